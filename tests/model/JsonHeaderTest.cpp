@@ -1,0 +1,3 @@
+#include "model/Json.h"
+#include <gtest/gtest.h>
+TEST(JsonHeader, Compiles) { SUCCEED(); }

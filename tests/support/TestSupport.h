@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace pq::test {
+
+// True when running under CI (CI=true): then a missing checker or missing test data fails.
+bool imCI();
+
+// Absolute path of a file or folder below the shared third-party test data, or an empty
+// string when PQ_TESTDATA is unset or the path does not exist.
+QString testdataPfad(const QString& relativ);
+
+// Reads a whole file; empty on failure.
+QByteArray dateiLesen(const QString& pfad);
+
+struct Prozessergebnis {
+    int exitCode = -1;
+    QByteArray stdOut;
+    QByteArray stdErr;
+};
+
+// Runs a program with arguments and standard input, waiting up to `sekunden`.
+Prozessergebnis ausfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {},
+    int sekunden = 120);
+
+// Debian's Python (never another python3 on PATH), used as independent checker.
+inline const QString python = QStringLiteral("/usr/bin/python3");
+
+// Empty when the Python modules can be imported, otherwise a reason.
+QString fehlendePythonModule(const QStringList& module);
+// Empty when the program exists and is executable, otherwise a reason.
+QString fehlendesProgramm(const QString& programm);
+
+} // namespace pq::test
+
+// Skips the test (or fails it under CI) when `reason` is not empty.
+#define PQ_SKIP_OR_FAIL_IF(reason)                                                                           \
+    do {                                                                                                     \
+        const QString pqReason_ = (reason);                                                                  \
+        if (!pqReason_.isEmpty()) {                                                                          \
+            if (::pq::test::imCI())                                                                          \
+                FAIL() << "required under CI: " << pqReason_.toStdString();                                  \
+            else                                                                                             \
+                GTEST_SKIP() << pqReason_.toStdString();                                                     \
+        }                                                                                                    \
+    } while (false)
+
+// Declares `var` as the absolute path of shared test data, skipping (failing under CI) when absent.
+#define PQ_TESTDATA_OR_SKIP(var, relativ)                                                                    \
+    const QString var = ::pq::test::testdataPfad(relativ);                                                   \
+    PQ_SKIP_OR_FAIL_IF(var.isEmpty() ? QStringLiteral("test data missing: ") + (relativ) : QString())
+
+#define PQ_REQUIRE_PYTHON_MODULES(...) PQ_SKIP_OR_FAIL_IF(::pq::test::fehlendePythonModule({ __VA_ARGS__ }))
+#define PQ_REQUIRE_PROGRAM(programm) PQ_SKIP_OR_FAIL_IF(::pq::test::fehlendesProgramm(programm))
