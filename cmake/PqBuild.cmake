@@ -54,10 +54,11 @@ function(pq_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     pq_use_pch(${name})
+    # The environment (offscreen, TZ, locale, PQ_TESTDATA, XDG folders) is pinned by the
+    # shared test main, so a test binary run by hand behaves as under ctest.
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Europe/Berlin;LANG=C.UTF-8;LC_ALL=C.UTF-8;PQ_TESTDATA=${PQ_TESTDATA};PQ_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
             SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
             TIMEOUT 300)
 endfunction()

@@ -21,6 +21,9 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     qputenv("TZ", "Europe/Berlin");
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("PQ_TESTDATA"))
+        qputenv("PQ_TESTDATA", PQ_TESTDATA_DEFAULT);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -1,0 +1,411 @@
+#include "formats/bank/Pain001Export.h"
+
+#include "model/Uuid.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace pq::Pain001Export {
+
+namespace {
+
+// The highest amount the SEPA schemas accept for one transaction.
+const Decimal hoechstbetrag = *Decimal::parse(u"999999999.99");
+
+bool sepaZeichen(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
+        || QStringView(u"/-?:().,'+ ").contains(QChar(char16_t(c)));
+}
+
+// Characters German banks committed to carry in addition to the SEPA Latin set.
+bool dkZeichen(char32_t c)
+{
+    return sepaZeichen(c) || (c < 0x10000 && QStringView(u"ÄÖÜäöüß&*$%").contains(QChar(char16_t(c))));
+}
+
+// Spellings of characters that have no accent to drop but a customary Latin form.
+QStringView ersatz(char32_t c, bool nurSepa)
+{
+    switch (c) {
+    case U'Ä':
+        return nurSepa ? u"Ae" : u"Ä";
+    case U'Ö':
+        return nurSepa ? u"Oe" : u"Ö";
+    case U'Ü':
+        return nurSepa ? u"Ue" : u"Ü";
+    case U'ä':
+        return nurSepa ? u"ae" : u"ä";
+    case U'ö':
+        return nurSepa ? u"oe" : u"ö";
+    case U'ü':
+        return nurSepa ? u"ue" : u"ü";
+    case U'ß':
+        return nurSepa ? u"ss" : u"ß";
+    case U'ẞ':
+        return u"SS";
+    case U'&':
+        return nurSepa ? u"+" : u"&";
+    case U'Æ':
+        return u"AE";
+    case U'æ':
+        return u"ae";
+    case U'Œ':
+        return u"OE";
+    case U'œ':
+        return u"oe";
+    case U'Ø':
+        return u"O";
+    case U'ø':
+        return u"o";
+    case U'Ł':
+        return u"L";
+    case U'ł':
+        return u"l";
+    case U'Đ':
+        return u"D";
+    case U'đ':
+        return u"d";
+    case U'€':
+        return u"EUR";
+    case U'‘':
+    case U'’':
+    case U'‚':
+    case U'´':
+    case U'`':
+    case U'"':
+    case U'“':
+    case U'”':
+    case U'„':
+    case U'«':
+    case U'»':
+        return u"'";
+    case U'‐':
+    case U'‑':
+    case U'–':
+    case U'—':
+    case U'−':
+        return u"-";
+    default:
+        return {};
+    }
+}
+
+// The base letter of an accented character ("é" → "e"), if it has one in the set.
+std::optional<QChar> grundbuchstabe(char32_t c)
+{
+    const QString zerlegt = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    if (zerlegt.size() < 2 || !sepaZeichen(zerlegt.front().unicode()))
+        return std::nullopt;
+    for (qsizetype i = 1; i < zerlegt.size(); ++i) {
+        if (zerlegt[i].category() != QChar::Mark_NonSpacing)
+            return std::nullopt;
+    }
+    return zerlegt.front();
+}
+
+QString umschreiben(QStringView text, int hoechstens, bool nurSepa)
+{
+    const QString nfc = text.toString().normalized(QString::NormalizationForm_C);
+    QString aus;
+    aus.reserve(nfc.size());
+    for (const char32_t c : nfc.toUcs4()) {
+        const bool erlaubt = nurSepa ? sepaZeichen(c) : dkZeichen(c);
+        if (erlaubt) {
+            aus.append(QChar(char16_t(c)));
+        } else if (const QStringView e = ersatz(c, nurSepa); !e.isEmpty()) {
+            aus.append(e);
+        } else if (const auto g = grundbuchstabe(c)) {
+            aus.append(*g);
+        } else {
+            // Line breaks, tabs and anything the banks would not carry separate words.
+            aus.append(u' ');
+        }
+    }
+    aus = aus.simplified();
+    if (aus.size() > hoechstens)
+        aus = aus.left(hoechstens).trimmed();
+    return aus;
+}
+
+class Dokument
+{
+public:
+    void zeile(int einrueckung, const QString& text)
+    {
+        m_text += QString(einrueckung, u' ');
+        m_text += text;
+        m_text += u'\n';
+    }
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+void transaktion(Dokument& d, Art art, const Posten& p)
+{
+    const QString name = pruefung::name(p.empfaenger, u"des Empfängers"_s);
+    const QString iban = pruefung::iban(p.empfaengerIBAN, u"des Empfängers"_s);
+    const std::optional<QString> bic = pruefung::bic(p.empfaengerBIC, u"der Bank des Empfängers"_s);
+    const QString betrag = pruefung::betrag(p.betrag, p.waehrung);
+    const QString referenz = sepaKennung(p.referenz.value_or(QString()), 35);
+    const QString zweck = sepaText(p.zweck.value_or(QString()), 140);
+    const bool ausland = art == Art::ausland;
+
+    d.zeile(6, u"<CdtTrfTxInf>"_s);
+    d.zeile(8,
+        u"<PmtId><EndToEndId>"_s + (referenz.isEmpty() ? u"NOTPROVIDED"_s : escape(referenz))
+            + u"</EndToEndId></PmtId>"_s);
+    d.zeile(8, u"<Amt><InstdAmt Ccy=\"EUR\">"_s + betrag + u"</InstdAmt></Amt>"_s);
+    if (ausland && p.gebuehren) {
+        const QString code = blank(*p.gebuehren);
+        // The schema knows no other charge code for single transactions.
+        if (!code.isEmpty() && code != u"SLEV"_s)
+            throw Fehler(u"Die Kostenregel „%1“ kann in dieser Überweisung nicht angegeben werden."_s.arg(code));
+        if (!code.isEmpty())
+            d.zeile(8, u"<ChrgBr>SLEV</ChrgBr>"_s);
+    }
+    if (bic)
+        d.zeile(8, u"<CdtrAgt><FinInstnId><BIC>"_s + *bic + u"</BIC></FinInstnId></CdtrAgt>"_s);
+    d.zeile(8, u"<Cdtr>"_s);
+    d.zeile(10, u"<Nm>"_s + escape(name) + u"</Nm>"_s);
+    if (ausland && (p.empfaengerStrasse || p.empfaengerOrt || p.empfaengerLand)) {
+        const std::optional<QString> land = pruefung::land(p.empfaengerLand, u"des Empfängers"_s);
+        d.zeile(10, u"<PstlAdr>"_s);
+        if (land)
+            d.zeile(12, u"<Ctry>"_s + *land + u"</Ctry>"_s);
+        for (const std::optional<QString>& adresszeile : { p.empfaengerStrasse, p.empfaengerOrt }) {
+            const QString z = sepaText(adresszeile.value_or(QString()), 70);
+            if (!z.isEmpty())
+                d.zeile(12, u"<AdrLine>"_s + escape(z) + u"</AdrLine>"_s);
+        }
+        d.zeile(10, u"</PstlAdr>"_s);
+    }
+    d.zeile(8, u"</Cdtr>"_s);
+    d.zeile(8, u"<CdtrAcct><Id><IBAN>"_s + iban + u"</IBAN></Id></CdtrAcct>"_s);
+    if (!zweck.isEmpty())
+        d.zeile(8, u"<RmtInf><Ustrd>"_s + escape(zweck) + u"</Ustrd></RmtInf>"_s);
+    d.zeile(6, u"</CdtTrfTxInf>"_s);
+}
+
+} // namespace
+
+QString serviceLevel(Art art)
+{
+    return art == Art::ausland ? u"NURG"_s : u"SEPA"_s;
+}
+
+QStringList schreibbareFassungen()
+{
+    return { standardFassung };
+}
+
+QByteArray daten(Art art, const Auftraggeber& auftraggeber, const QList<Posten>& posten,
+    const std::optional<QDateTime>& ausfuehrung, const QString& fassung)
+{
+    return xml(art, auftraggeber, posten, ausfuehrung, kennung(), QDateTime::currentDateTime(), fassung).toUtf8();
+}
+
+QString xml(Art art, const Auftraggeber& auftraggeber, const QList<Posten>& posten,
+    const std::optional<QDateTime>& ausfuehrung, const QString& nachrichtID, const QDateTime& erstellt,
+    const QString& fassung)
+{
+    pruefung::fassung(fassung, schreibbareFassungen());
+    if (posten.isEmpty())
+        throw Fehler(u"Der Auftrag enthält keine Zahlung."_s);
+    const QString id = sepaKennung(nachrichtID, 35);
+    if (id.isEmpty())
+        throw Fehler(u"Dem Auftrag fehlt eine Nachrichtenkennung."_s);
+    const QString name = pruefung::name(auftraggeber.name, u"des Auftraggebers"_s);
+    const QString iban = pruefung::iban(auftraggeber.iban, u"des Auftraggebers"_s);
+    const std::optional<QString> bic = pruefung::bic(auftraggeber.bic, u"der Bank des Auftraggebers"_s);
+
+    Decimal summe;
+    for (const Posten& p : posten)
+        summe += p.betrag;
+    const QString anzahl = QString::number(posten.size());
+    const QString kontrollsumme = betragText(summe);
+
+    Dokument d;
+    d.zeile(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
+    d.zeile(0,
+        u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"_s + fassung
+            + u"\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"_s);
+    d.zeile(2, u"<CstmrCdtTrfInitn>"_s);
+    d.zeile(4, u"<GrpHdr>"_s);
+    d.zeile(6, u"<MsgId>"_s + escape(id) + u"</MsgId>"_s);
+    d.zeile(6, u"<CreDtTm>"_s + zeitpunktText(erstellt) + u"</CreDtTm>"_s);
+    d.zeile(6, u"<NbOfTxs>"_s + anzahl + u"</NbOfTxs>"_s);
+    d.zeile(6, u"<CtrlSum>"_s + kontrollsumme + u"</CtrlSum>"_s);
+    d.zeile(6, u"<InitgPty><Nm>"_s + escape(name) + u"</Nm></InitgPty>"_s);
+    d.zeile(4, u"</GrpHdr>"_s);
+    d.zeile(4, u"<PmtInf>"_s);
+    d.zeile(6, u"<PmtInfId>"_s + escape(id) + u"</PmtInfId>"_s);
+    d.zeile(6, u"<PmtMtd>TRF</PmtMtd>"_s);
+    d.zeile(6, u"<BtchBookg>false</BtchBookg>"_s);
+    d.zeile(6, u"<NbOfTxs>"_s + anzahl + u"</NbOfTxs>"_s);
+    d.zeile(6, u"<CtrlSum>"_s + kontrollsumme + u"</CtrlSum>"_s);
+    d.zeile(6, u"<PmtTpInf><SvcLvl><Cd>"_s + serviceLevel(art) + u"</Cd></SvcLvl></PmtTpInf>"_s);
+    d.zeile(6, u"<ReqdExctnDt>"_s + (ausfuehrung ? tagText(*ausfuehrung) : sofortAusland) + u"</ReqdExctnDt>"_s);
+    d.zeile(6, u"<Dbtr><Nm>"_s + escape(name) + u"</Nm></Dbtr>"_s);
+    d.zeile(6, u"<DbtrAcct><Id><IBAN>"_s + iban + u"</IBAN></Id></DbtrAcct>"_s);
+    if (bic)
+        d.zeile(6, u"<DbtrAgt><FinInstnId><BIC>"_s + *bic + u"</BIC></FinInstnId></DbtrAgt>"_s);
+    else
+        d.zeile(6, u"<DbtrAgt><FinInstnId><Othr><Id>NOTPROVIDED</Id></Othr></FinInstnId></DbtrAgt>"_s);
+    d.zeile(6, u"<ChrgBr>SLEV</ChrgBr>"_s);
+    for (const Posten& p : posten)
+        transaktion(d, art, p);
+    d.zeile(4, u"</PmtInf>"_s);
+    d.zeile(2, u"</CstmrCdtTrfInitn>"_s);
+    d.zeile(0, u"</Document>"_s);
+    return d.text();
+}
+
+QString kennung()
+{
+    return u"PQ"_s + Uuid::neu().remove(u'-').toUpper().left(28);
+}
+
+QString escape(QStringView text)
+{
+    QString aus;
+    aus.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            aus += u"&amp;"_s;
+            break;
+        case u'<':
+            aus += u"&lt;"_s;
+            break;
+        case u'>':
+            aus += u"&gt;"_s;
+            break;
+        case u'"':
+            aus += u"&quot;"_s;
+            break;
+        case u'\'':
+            aus += u"&apos;"_s;
+            break;
+        default:
+            if (c.unicode() >= 0x20)
+                aus += c;
+        }
+    }
+    return aus;
+}
+
+QString blank(QStringView text)
+{
+    QString aus;
+    aus.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            aus += c;
+    }
+    return aus.toUpper();
+}
+
+QString tagText(const QDateTime& zeitpunkt)
+{
+    const QDate tag = zeitpunkt.toLocalTime().date();
+    return QString::asprintf("%04d-%02d-%02d", tag.year(), tag.month(), tag.day());
+}
+
+QString zeitpunktText(const QDateTime& zeitpunkt)
+{
+    const QDateTime lokal = zeitpunkt.toLocalTime();
+    const QDate tag = lokal.date();
+    const QTime zeit = lokal.time();
+    return QString::asprintf(
+        "%04d-%02d-%02dT%02d:%02d:%02d", tag.year(), tag.month(), tag.day(), zeit.hour(), zeit.minute(), zeit.second());
+}
+
+QString betragText(const Decimal& betrag)
+{
+    return betrag.abs().toFixed(2);
+}
+
+QString sepaText(QStringView text, int hoechstens)
+{
+    return umschreiben(text, hoechstens, false);
+}
+
+QString sepaKennung(QStringView text, int hoechstens)
+{
+    return umschreiben(text, hoechstens, true);
+}
+
+namespace pruefung {
+
+void fassung(const QString& fassung, const QStringList& fassungen)
+{
+    if (fassungen.contains(fassung))
+        return;
+    QStringList zitiert;
+    for (const QString& f : fassungen)
+        zitiert.append(u"„"_s + f + u"“"_s);
+    throw Fehler(u"Das SEPA-Format „%1“ kann nicht geschrieben werden. Möglich ist %2."_s.arg(
+        fassung.left(60), zitiert.join(u" oder "_s)));
+}
+
+QString iban(QStringView text, const QString& wer)
+{
+    static const QRegularExpression form(u"^[A-Z]{2}[0-9]{2}[A-Z0-9]{1,30}$"_s);
+    const QString iban = blank(text);
+    if (!form.match(iban).hasMatch())
+        throw Fehler(u"Die IBAN %1 ist ungültig: „%2“."_s.arg(wer, text.left(40)));
+    return iban;
+}
+
+std::optional<QString> bic(const std::optional<QString>& text, const QString& wer)
+{
+    static const QRegularExpression form(u"^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"_s);
+    if (!text)
+        return std::nullopt;
+    const QString bic = blank(*text);
+    if (bic.isEmpty())
+        return std::nullopt;
+    if (!form.match(bic).hasMatch())
+        throw Fehler(u"Die BIC %1 ist ungültig: „%2“."_s.arg(wer, text->left(40)));
+    return bic;
+}
+
+QString name(QStringView text, const QString& wer)
+{
+    const QString name = sepaText(text, 70);
+    if (name.isEmpty())
+        throw Fehler(u"Der Name %1 fehlt."_s.arg(wer));
+    return name;
+}
+
+QString betrag(const Decimal& betrag, const QString& waehrung)
+{
+    if (waehrung != u"EUR"_s)
+        throw Fehler(u"SEPA-Zahlungen sind nur in Euro möglich, nicht in „%1“."_s.arg(waehrung.left(10)));
+    // A cent fraction or a sign would be changed silently by writing two decimals.
+    if (betrag <= Decimal(0) || betrag > hoechstbetrag || betrag.nachkommastellen() > 2)
+        throw Fehler(u"Der Betrag %1 ist für eine SEPA-Zahlung ungültig: erlaubt sind 0,01 bis "
+                     u"999.999.999,99 Euro in ganzen Cent."_s.arg(betrag.toString().replace(u'.', u',')));
+    return betragText(betrag);
+}
+
+std::optional<QString> land(const std::optional<QString>& text, const QString& wer)
+{
+    static const QRegularExpression form(u"^[A-Z]{2}$"_s);
+    if (!text)
+        return std::nullopt;
+    const QString land = blank(*text);
+    if (land.isEmpty())
+        return std::nullopt;
+    if (!form.match(land).hasMatch())
+        throw Fehler(u"Das Land %1 ist kein zweistelliger Ländercode: „%2“."_s.arg(wer, text->left(20)));
+    return land;
+}
+
+} // namespace pruefung
+
+} // namespace pq::Pain001Export

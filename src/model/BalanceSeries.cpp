@@ -1,0 +1,69 @@
+#include "model/BalanceSeries.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace pq::BalanceSeries {
+namespace {
+
+QDate tagIn(const QDateTime& zeitpunkt, const QTimeZone& zone)
+{
+    return zeitpunkt.toTimeZone(zone).date();
+}
+
+} // namespace
+
+QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    const auto [frueher, spaeter] = std::minmax(from, to);
+    const QDate ersterTag = tagIn(frueher, zone);
+    const QDate letzterTag = tagIn(spaeter, zone);
+    if (!ersterTag.isValid() || !letzterTag.isValid())
+        return {};
+
+    QHash<QDate, Decimal> tagessummen;
+    for (const Posting& p : postings) {
+        if (p.isPending || p.currencyCode != waehrung)
+            continue;
+        const QDate tag = tagIn(p.bookingDate, zone);
+        if (tag >= ersterTag && tag <= letzterTag)
+            tagessummen[tag] += p.amount;
+    }
+    QHash<QDate, Decimal> gespeichert;
+    for (const Saldostand& s : stuetzpunkte)
+        gespeichert.insert(tagIn(s.tag, zone), s.betrag);
+
+    QList<BalancePoint> punkte;
+    punkte.reserve(ersterTag.daysTo(letzterTag) + 1);
+    Decimal saldo = currentBalance;
+    for (QDate tag = letzterTag; tag.isValid() && tag >= ersterTag; tag = tag.addDays(-1)) {
+        if (const auto it = gespeichert.constFind(tag); it != gespeichert.constEnd())
+            saldo = *it;
+        punkte.append(BalancePoint { tag.startOfDay(zone).toUTC(), saldo });
+        if (const auto it = tagessummen.constFind(tag); it != tagessummen.constEnd())
+            saldo -= *it;
+    }
+    std::reverse(punkte.begin(), punkte.end());
+    return punkte;
+}
+
+QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    // The daily series is ascending, so the last point seen of a month is its latest.
+    QList<BalancePoint> ergebnis;
+    QDate letzterMonat;
+    for (const BalancePoint& p : daily(postings, currentBalance, waehrung, from, to, stuetzpunkte, zone)) {
+        const QDate tag = tagIn(p.date, zone);
+        const QDate monat(tag.year(), tag.month(), 1);
+        if (!ergebnis.isEmpty() && monat == letzterMonat)
+            ergebnis.last() = p;
+        else
+            ergebnis.append(p);
+        letzterMonat = monat;
+    }
+    return ergebnis;
+}
+
+} // namespace pq::BalanceSeries

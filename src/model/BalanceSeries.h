@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/Decimal.h"
+#include "model/Posting.h"
+#include "model/Saldostand.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+namespace pq {
+
+// One point of a balance chart: the balance at the end of the day that starts at `date`.
+struct BalancePoint
+{
+    QDateTime date;
+    Decimal balance;
+
+    bool operator==(const BalancePoint&) const = default;
+
+    const QDateTime& id() const { return date; }
+};
+
+// Balance series computed backwards from an account's current balance, its booked postings
+// and its stored closing balances. Pure; nothing is cached between calls. `waehrung` is the
+// account's currency: only postings in it change the balance (a foreign amount cannot be
+// subtracted from it).
+namespace BalanceSeries {
+
+// One point per calendar day of `zone` from the day of the earlier to the day of the later
+// of `from` and `to`, both included, ascending. The last day carries `currentBalance` unless
+// a stored balance of that day replaces it; a stored balance resets every day before it.
+QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDateTime& from, const QDateTime& to = QDateTime::currentDateTimeUtc(),
+    const QList<Saldostand>& stuetzpunkte = {}, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// The daily series reduced to the latest point of every month in the range, ascending.
+QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDateTime& from, const QDateTime& to = QDateTime::currentDateTimeUtc(),
+    const QList<Saldostand>& stuetzpunkte = {}, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+} // namespace BalanceSeries
+
+} // namespace pq

@@ -1,0 +1,19 @@
+#include "model/CSV.h"
+
+#include <QDate>
+
+namespace pq::CSV {
+
+QString dateString(const QDateTime& zeitpunkt, const QTimeZone& zone)
+{
+    // QDate is proleptic Gregorian, so the fields are the Gregorian calendar's.
+    const QDate tag = zeitpunkt.toTimeZone(zone).date();
+    return QString::asprintf("%02d.%02d.%04d", tag.day(), tag.month(), tag.year());
+}
+
+QString decimalString(const Decimal& wert)
+{
+    return wert.toString().replace(u'.', u',');
+}
+
+} // namespace pq::CSV

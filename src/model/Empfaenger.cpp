@@ -1,0 +1,42 @@
+#include "model/Empfaenger.h"
+
+namespace pq {
+
+namespace json {
+
+void Codec<Empfaenger>::write(Writer& w, const Empfaenger& e)
+{
+    w.startObject();
+    w.field(u"id", e.id);
+    w.field(u"name", e.name);
+    w.field(u"iban", e.iban);
+    w.optionalField(u"bic", e.bic);
+    w.optionalField(u"notiz", e.notiz);
+    w.optionalField(u"zuletzt", e.zuletzt);
+    w.field(u"anzahl", e.anzahl);
+    w.endObject();
+}
+
+Empfaenger Codec<Empfaenger>::read(const Value& v)
+{
+    const ObjectReader r(v, u"Empfänger");
+    Empfaenger e;
+    // The id is a UUID; its upper-case form is kept whatever case the file used.
+    const QString id = r.required<QString>(u"id");
+    const std::optional<QUuid> uuid = Uuid::parse(id);
+    if (!uuid)
+        throw JsonFehler(
+            QStringLiteral("Keine gültige UUID: ") + zitiert(id) + QStringLiteral(" (Feld „id“ in „Empfänger“)"));
+    e.id = Uuid::text(*uuid);
+    e.name = r.required<QString>(u"name");
+    e.iban = r.required<QString>(u"iban");
+    e.bic = r.optional<QString>(u"bic");
+    e.notiz = r.optional<QString>(u"notiz");
+    e.zuletzt = r.optional<QDateTime>(u"zuletzt");
+    e.anzahl = r.required<int>(u"anzahl");
+    return e;
+}
+
+} // namespace json
+
+} // namespace pq

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/BankAccount.h"
+#include "model/Decimal.h"
+#include "model/Posting.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The cash book of accounts kept by hand: building a posting entered by the user and
+// recording, changing and removing postings. Each operation returns the changed copy of
+// the account with its postings ordered by booking date, latest first, and its balance
+// moved by the change. Only amounts in the account's own currency move its balance: an
+// amount in another currency cannot be added to it.
+namespace pq::Kassenbuch {
+
+// A booked posting with a random UUID as id (no content digest), name and purpose trimmed.
+Posting neuerUmsatz(const QDateTime& datum, const Decimal& betrag, const QString& empfaenger, const QString& zweck,
+    const std::optional<QString>& kategorie, const QString& waehrung,
+    const QDateTime& jetzt = QDateTime::currentDateTimeUtc());
+
+// Appends the posting (after postings of the same booking date) without comparing ids.
+BankAccount erfassen(const Posting& posting, const BankAccount& konto);
+
+// Replaces the first posting with the same id; the account unchanged when there is none.
+BankAccount aendern(const Posting& posting, const BankAccount& konto);
+
+// Removes the first posting with the id; the account unchanged when there is none.
+BankAccount entfernen(const QString& id, const BankAccount& konto);
+
+} // namespace pq::Kassenbuch

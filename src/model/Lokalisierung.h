@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// The locale services of the model, all on ICU: money texts made from the decimal's own
+// text (never through a binary floating-point number), dates by skeleton, weekday, month
+// and country names, and the language's collation. Every function takes an ICU locale id
+// ("de_DE", "en_US"); an empty id means the current default locale, read anew on every
+// call so that a change of the locale shows at once. Thread-safe: formatters and collators
+// are cached per thread.
+namespace pq::Lokalisierung {
+
+// The current default locale id, for example "de_DE".
+QString gebietsschema();
+
+// The amount in the locale's currency style for the ISO 4217 code: grouping, separators,
+// placement of symbol and minus sign, and the currency's usual number of decimal places.
+// A code that is not three ASCII letters gives the number in the locale's decimal style
+// followed by the code, so that an amount is never hidden.
+QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema = {});
+
+// The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
+// in the order and with the separators of the locale.
+QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});
+
+// The stand-alone month name (1 to 12) in the locale; absent for any other number.
+std::optional<QString> monatsname(int monat, const QString& gebietsschema = {});
+
+// The full weekday name of the day in the locale ("Montag").
+QString wochentag(const QDate& tag, const QString& gebietsschema = {});
+
+// The name of a country (ISO 3166 code) in the locale, German by default; absent when ICU
+// knows no name for the code.
+std::optional<QString> landName(const QString& laendercode, const QString& gebietsschema = QStringLiteral("de_DE"));
+
+// Compares by the rules of the locale's language, ignoring case but not accents:
+// negative, zero or positive.
+int vergleiche(const QString& a, const QString& b, const QString& gebietsschema = {});
+
+// The text folded for sorting: lower case and without diacritics, by the rules of the locale.
+QString sortierform(const QString& text, const QString& gebietsschema = QStringLiteral("de_DE"));
+
+} // namespace pq::Lokalisierung

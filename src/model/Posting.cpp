@@ -1,0 +1,114 @@
+#include "model/Posting.h"
+
+#include "model/Sha256.h"
+
+#include <QTimeZone>
+
+namespace pq {
+
+namespace {
+
+// The calendar day of the booking in the system's current time zone, so that a
+// booking at 23:30 UTC the evening before counts as the next day in Berlin.
+QString tagesText(const QDateTime& zeitpunkt)
+{
+    const QDate tag = zeitpunkt.toLocalTime().date();
+    return QString::asprintf("%04d-%02d-%02d", tag.year(), tag.month(), tag.day());
+}
+
+QString digest(const QString& text)
+{
+    return Sha256::hex(text.toUtf8());
+}
+
+bool istKleinesHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+} // namespace
+
+QString Posting::inhaltsText(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
+    const QString& purpose, const std::optional<QString>& bankReference)
+{
+    // No escaping of "|" inside the texts: the ids of existing databases depend on this exact form.
+    const QChar trenner = u'|';
+    return tagesText(bookingDate) + trenner + amount.toString() + trenner + counterpartyName.trimmed() + trenner
+        + purpose.trimmed() + trenner + bankReference.value_or(QString());
+}
+
+QString Posting::stableID(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
+    const QString& purpose, const std::optional<QString>& bankReference)
+{
+    return digest(inhaltsText(bookingDate, amount, counterpartyName, purpose, bankReference));
+}
+
+std::optional<QString> Posting::eigeneKennung(const std::optional<QString>& kandidat)
+{
+    if (!kandidat)
+        return std::nullopt;
+    const QString text = kandidat->trimmed();
+    if (text.size() != 64 || !std::all_of(text.cbegin(), text.cend(), istKleinesHex))
+        return std::nullopt;
+    return text;
+}
+
+QString Posting::inhaltsKennung() const
+{
+    return stableID(bookingDate, amount, counterpartyName, purpose, bankReference);
+}
+
+QString Kennungsvergabe::kennung(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
+    const QString& purpose, const std::optional<QString>& bankReference)
+{
+    const QString text = Posting::inhaltsText(bookingDate, amount, counterpartyName, purpose, bankReference);
+    const int n = ++m_anzahl[text];
+    if (n == 1)
+        return digest(text);
+    return digest(text + u'|' + QString::number(n));
+}
+
+namespace json {
+
+void Codec<Posting>::write(Writer& w, const Posting& p)
+{
+    w.startObject();
+    w.field(u"id", p.id);
+    w.field(u"bookingDate", p.bookingDate);
+    w.optionalField(u"valueDate", p.valueDate);
+    w.field(u"amount", p.amount);
+    w.field(u"currencyCode", p.currencyCode);
+    w.field(u"counterpartyName", p.counterpartyName);
+    w.optionalField(u"counterpartyIBAN", p.counterpartyIBAN);
+    w.field(u"purpose", p.purpose);
+    w.optionalField(u"transactionText", p.transactionText);
+    w.field(u"isPending", p.isPending);
+    w.optionalField(u"categoryID", p.categoryID);
+    w.optionalField(u"bankReference", p.bankReference);
+    w.optionalField(u"addedAt", p.addedAt);
+    w.endObject();
+}
+
+Posting Codec<Posting>::read(const Value& v)
+{
+    const ObjectReader r(v, u"Umsatz");
+    Posting p;
+    p.id = r.required<QString>(u"id");
+    p.bookingDate = r.required<QDateTime>(u"bookingDate");
+    p.valueDate = r.optional<QDateTime>(u"valueDate");
+    p.amount = r.required<Decimal>(u"amount");
+    p.currencyCode = r.required<QString>(u"currencyCode");
+    p.counterpartyName = r.required<QString>(u"counterpartyName");
+    p.counterpartyIBAN = r.optional<QString>(u"counterpartyIBAN");
+    p.purpose = r.required<QString>(u"purpose");
+    p.transactionText = r.optional<QString>(u"transactionText");
+    p.isPending = r.required<bool>(u"isPending");
+    p.categoryID = r.optional<QString>(u"categoryID");
+    p.bankReference = r.optional<QString>(u"bankReference");
+    p.addedAt = r.optional<QDateTime>(u"addedAt");
+    return p;
+}
+
+} // namespace json
+
+} // namespace pq

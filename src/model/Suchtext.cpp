@@ -1,0 +1,169 @@
+#include "model/Suchtext.h"
+
+#include <algorithm>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace pq::Suchtext {
+namespace {
+
+enum class Umlaute { ausschreiben, entschaerfen };
+
+struct Gefaltet
+{
+    QString text;
+    bool hatteUmlaut = false; // an "ä", "ö" or "ü" was folded: the two foldings differ
+};
+
+// Search filters fold every posting, so the common Latin-1 text (German names and
+// purposes) takes a table instead of ICU. Within Latin-1 the only canonical
+// decompositions are the accented letters below, so the table is exact there.
+bool nurLatin1(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+// Base letter of a lower-case Latin-1 letter with a diacritic, or 0 when it has none.
+char16_t latin1Grundbuchstabe(char16_t c)
+{
+    if (c < 0xE0)
+        return 0;
+    static constexpr char16_t tabelle[32] = {
+        u'a', u'a', u'a', u'a', u'a', u'a', 0, u'c', // à á â ã ä å æ ç
+        u'e', u'e', u'e', u'e', u'i', u'i', u'i', u'i', // è é ê ë ì í î ï
+        0, u'n', u'o', u'o', u'o', u'o', u'o', 0, // ð ñ ò ó ô õ ö ÷
+        0, u'u', u'u', u'u', u'u', u'y', 0, u'y', // ø ù ú û ü ý þ ÿ
+    };
+    return tabelle[c - 0xE0];
+}
+
+Gefaltet falteLatin1(const QString& text, Umlaute umlaute)
+{
+    Gefaltet ergebnis;
+    ergebnis.text.reserve(text.size() + 4);
+    for (QChar zeichen : text) {
+        char16_t c = zeichen.unicode();
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c += 0x20;
+        if (c == 0xDF) {
+            ergebnis.text.append(u"ss");
+        } else if (c == 0xE4 || c == 0xF6 || c == 0xFC) {
+            ergebnis.hatteUmlaut = true;
+            ergebnis.text.append(QChar(latin1Grundbuchstabe(c)));
+            if (umlaute == Umlaute::ausschreiben)
+                ergebnis.text.append(u'e');
+        } else if (const char16_t basis = latin1Grundbuchstabe(c)) {
+            ergebnis.text.append(QChar(basis));
+        } else {
+            ergebnis.text.append(QChar(c));
+        }
+    }
+    return ergebnis;
+}
+
+const icu::Normalizer2* normalisierer(bool zerlegen)
+{
+    // ICU keeps these instances for the life of the process; looking them up once
+    // spares the per-call lookup.
+    static const icu::Normalizer2* const nfd = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFDInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    static const icu::Normalizer2* const nfc = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return zerlegen ? nfd : nfc;
+}
+
+bool istMarke(UChar32 c)
+{
+    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
+}
+
+icu::UnicodeString normalisiert(const icu::UnicodeString& text, bool zerlegen)
+{
+    const icu::Normalizer2* n = normalisierer(zerlegen);
+    if (n == nullptr)
+        return text;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString ergebnis = n->normalize(text, status);
+    return U_SUCCESS(status) ? ergebnis : text;
+}
+
+Gefaltet falteUnicode(const QString& text, Umlaute umlaute)
+{
+    icu::UnicodeString klein(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    klein.toLower(icu::Locale::getRoot());
+    // Decomposed, "ä" and "a" + U+0308 are the same sequence, and every diacritic is a
+    // separate nonspacing mark that can simply be left out.
+    const icu::UnicodeString zerlegt = normalisiert(klein, true);
+
+    Gefaltet ergebnis;
+    icu::UnicodeString gefaltet;
+    const int32_t laenge = zerlegt.length();
+    for (int32_t i = 0; i < laenge;) {
+        const UChar32 c = zerlegt.char32At(i);
+        const int32_t naechstes = i + U16_LENGTH(c);
+        if (c == 0x00DF) {
+            gefaltet.append(u's').append(u's');
+            i = naechstes;
+            continue;
+        }
+        // An umlaut is the base letter with a diaeresis and no further mark: "ǘ" is not "ü".
+        const bool umlaut = (c == u'a' || c == u'o' || c == u'u') && naechstes < laenge
+            && zerlegt.charAt(naechstes) == 0x0308
+            && (naechstes + 1 >= laenge || !istMarke(zerlegt.char32At(naechstes + 1)));
+        if (umlaut) {
+            ergebnis.hatteUmlaut = true;
+            gefaltet.append(c);
+            if (umlaute == Umlaute::ausschreiben)
+                gefaltet.append(u'e');
+            i = naechstes + 1;
+            continue;
+        }
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            gefaltet.append(c);
+        i = naechstes;
+    }
+    const icu::UnicodeString zusammengesetzt = normalisiert(gefaltet, false);
+    ergebnis.text = QString(reinterpret_cast<const QChar*>(zusammengesetzt.getBuffer()), zusammengesetzt.length());
+    return ergebnis;
+}
+
+Gefaltet falte(const QString& text, Umlaute umlaute)
+{
+    return nurLatin1(text) ? falteLatin1(text, umlaute) : falteUnicode(text, umlaute);
+}
+
+} // namespace
+
+QString ausgeschrieben(const QString& text)
+{
+    return falte(text, Umlaute::ausschreiben).text;
+}
+
+QString entschaerft(const QString& text)
+{
+    return falte(text, Umlaute::entschaerfen).text;
+}
+
+bool enthaelt(const QString& text, const QString& begriff)
+{
+    if (begriff.isEmpty())
+        return true;
+    const Gefaltet textAus = falte(text, Umlaute::ausschreiben);
+    const Gefaltet begriffAus = falte(begriff, Umlaute::ausschreiben);
+    if (textAus.text.contains(begriffAus.text))
+        return true;
+    // Without any umlaut on either side the second folding gives the same texts again.
+    if (!textAus.hatteUmlaut && !begriffAus.hatteUmlaut)
+        return false;
+    return entschaerft(text).contains(entschaerft(begriff));
+}
+
+} // namespace pq::Suchtext

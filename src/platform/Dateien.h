@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/UserError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace pq {
+
+// A file or folder that could not be read or written. The text names the file and the
+// system's reason, so that the user can act on it.
+class DateiFehler : public UserErrorBase<DateiFehler>
+{
+public:
+    using UserErrorBase::UserErrorBase;
+
+    static DateiFehler nichtGeschrieben(const QString& pfad, const QString& grund);
+    static DateiFehler nichtGelesen(const QString& pfad, const QString& grund);
+    static DateiFehler ordnerFehlt(const QString& pfad);
+    static DateiFehler nichtVerschoben(const QString& von, const QString& nach, const QString& grund);
+};
+
+// File operations for user data: private permissions from the first byte on and writes
+// that leave either the old or the new content, never a mixture.
+namespace Dateien {
+
+// Creates the folder with every missing parent, each new one with mode 0700. True when
+// the folder exists afterwards (also when it existed already).
+bool legeOrdnerAn(const QString& pfad);
+
+// Replaces the file's content as one step: the bytes go to a temporary file in the same
+// folder, which is created with mode 0600, synced and renamed over the target. On failure
+// the previous file stays as it was and DateiFehler is thrown. The folder is not created.
+void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
+
+// The whole file; throws DateiFehler when it cannot be read.
+QByteArray lies(const QString& pfad);
+
+// Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
+void kopiere(const QString& von, const QString& nach);
+
+// True when something (file, folder, dangling symbolic link) exists at the path.
+bool vorhanden(const QString& pfad);
+
+} // namespace Dateien
+} // namespace pq

@@ -1,0 +1,175 @@
+#include "platform/Krypto.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+namespace pq::Krypto {
+
+namespace {
+
+struct KdfFrei
+{
+    void operator()(EVP_KDF* k) const { EVP_KDF_free(k); }
+    void operator()(EVP_KDF_CTX* c) const { EVP_KDF_CTX_free(c); }
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+// EVP update calls take an int length; large documents go through in pieces.
+constexpr qsizetype stueckgroesse = 1 << 24;
+
+int fehlercode()
+{
+    const unsigned long e = ERR_get_error();
+    ERR_clear_error();
+    const int code = static_cast<int>(ERR_GET_REASON(e));
+    return code != 0 ? code : -1;
+}
+
+// Runs AES-256-GCM decryption over the ciphertext in pieces. Each piece's plaintext is
+// handed to `senke` (which may drop it); true only when the tag verifies.
+template <class Senke> bool entschluessele(QByteArrayView schluessel, QByteArrayView box, Senke&& senke)
+{
+    if (schluessel.size() != schluesselLaenge || box.size() < nonceLaenge + tagLaenge)
+        return false;
+    std::unique_ptr<EVP_CIPHER_CTX, KdfFrei> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        return false;
+    const auto* key = reinterpret_cast<const unsigned char*>(schluessel.data());
+    const auto* nonce = reinterpret_cast<const unsigned char*>(box.data());
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, nonce) != 1)
+        return false;
+    const QByteArrayView chiffrat = box.sliced(nonceLaenge, box.size() - nonceLaenge - tagLaenge);
+    QByteArray puffer(std::min(chiffrat.size(), stueckgroesse) + 16, Qt::Uninitialized);
+    for (qsizetype pos = 0; pos < chiffrat.size(); pos += stueckgroesse) {
+        const int laenge = static_cast<int>(std::min(stueckgroesse, chiffrat.size() - pos));
+        int raus = 0;
+        if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(puffer.data()), &raus,
+                reinterpret_cast<const unsigned char*>(chiffrat.data() + pos), laenge)
+            != 1)
+            return false;
+        senke(QByteArrayView(puffer.constData(), raus));
+    }
+    QByteArray tag = box.last(tagLaenge).toByteArray();
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLaenge, tag.data()) != 1)
+        return false;
+    int raus = 0;
+    const bool echt = EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(puffer.data()), &raus) == 1;
+    OPENSSL_cleanse(puffer.data(), static_cast<size_t>(puffer.size()));
+    ERR_clear_error();
+    return echt;
+}
+
+} // namespace
+
+ZufallsFehler::ZufallsFehler()
+    : UserErrorBase(QStringLiteral("Der Zufallsgenerator des Systems steht nicht zur Verfügung."))
+{
+}
+
+QByteArray zufall(qsizetype anzahl)
+{
+    QByteArray bytes(anzahl, '\0');
+    if (anzahl > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(anzahl)) != 1) {
+        ERR_clear_error();
+        throw ZufallsFehler();
+    }
+    return bytes;
+}
+
+int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iterationen, QByteArray& ausgabe)
+{
+    ausgabe.fill('\0');
+    std::unique_ptr<EVP_KDF, KdfFrei> kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr));
+    if (!kdf)
+        return fehlercode();
+    std::unique_ptr<EVP_KDF_CTX, KdfFrei> ctx(EVP_KDF_CTX_new(kdf.get()));
+    if (!ctx)
+        return fehlercode();
+    uint64_t iter = iterationen;
+    // "pkcs5" = 1 turns off the SP 800-132 lower bounds (salt of 16 bytes, 1000 rounds):
+    // RFC 8018 allows shorter salts, and the published test vectors use them.
+    int ohneMindestmass = 1;
+    char digest[] = "SHA256";
+    // OpenSSL wants a non-null pointer even for an empty password or salt.
+    static const char leer = '\0';
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD,
+            const_cast<char*>(passwort.isEmpty() ? &leer : passwort.data()), static_cast<size_t>(passwort.size())),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(salz.isEmpty() ? &leer : salz.data()),
+            static_cast<size_t>(salz.size())),
+        OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iter),
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &ohneMindestmass),
+        OSSL_PARAM_construct_end(),
+    };
+    if (EVP_KDF_derive(
+            ctx.get(), reinterpret_cast<unsigned char*>(ausgabe.data()), static_cast<size_t>(ausgabe.size()), params)
+        != 1) {
+        OPENSSL_cleanse(ausgabe.data(), static_cast<size_t>(ausgabe.size()));
+        return fehlercode();
+    }
+    return 0;
+}
+
+QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext)
+{
+    if (schluessel.size() != schluesselLaenge)
+        return {};
+    std::unique_ptr<EVP_CIPHER_CTX, KdfFrei> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        return {};
+    QByteArray box(nonceLaenge + klartext.size() + tagLaenge, Qt::Uninitialized);
+    const QByteArray nonce = zufall(nonceLaenge);
+    std::copy(nonce.begin(), nonce.end(), box.begin());
+    auto* raus = reinterpret_cast<unsigned char*>(box.data());
+    if (EVP_EncryptInit_ex(
+            ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(schluessel.data()), raus)
+        != 1) {
+        ERR_clear_error();
+        return {};
+    }
+    qsizetype geschrieben = nonceLaenge;
+    for (qsizetype pos = 0; pos < klartext.size(); pos += stueckgroesse) {
+        const int laenge = static_cast<int>(std::min(stueckgroesse, klartext.size() - pos));
+        int n = 0;
+        if (EVP_EncryptUpdate(ctx.get(), raus + geschrieben, &n,
+                reinterpret_cast<const unsigned char*>(klartext.data() + pos), laenge)
+            != 1) {
+            ERR_clear_error();
+            return {};
+        }
+        geschrieben += n;
+    }
+    int n = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), raus + geschrieben, &n) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLaenge, raus + geschrieben + n) != 1) {
+        ERR_clear_error();
+        return {};
+    }
+    return box;
+}
+
+std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box)
+{
+    if (box.size() < nonceLaenge + tagLaenge)
+        return std::nullopt;
+    QByteArray klartext;
+    klartext.reserve(box.size() - nonceLaenge - tagLaenge);
+    if (!entschluessele(schluessel, box, [&](QByteArrayView stueck) { klartext.append(stueck); }))
+        return std::nullopt;
+    return klartext;
+}
+
+bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box)
+{
+    return entschluessele(schluessel, box, [](QByteArrayView) {});
+}
+
+} // namespace pq::Krypto

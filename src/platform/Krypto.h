@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/UserError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+// The cryptographic primitives of the database file (OpenSSL 3): secure random bytes,
+// PBKDF2-HMAC-SHA256 and AES-256-GCM sealed boxes in the combined form
+// nonce (12 bytes) || ciphertext || tag (16 bytes), without associated data.
+namespace pq::Krypto {
+
+inline constexpr int nonceLaenge = 12;
+inline constexpr int tagLaenge = 16;
+inline constexpr int schluesselLaenge = 32;
+
+// The system's random source failed; nothing may be encrypted without it.
+class ZufallsFehler : public UserErrorBase<ZufallsFehler>
+{
+public:
+    ZufallsFehler();
+};
+
+// `anzahl` bytes from OpenSSL's CSPRNG; throws ZufallsFehler when it cannot deliver.
+QByteArray zufall(qsizetype anzahl);
+
+// PBKDF2 with HMAC-SHA256 (RFC 8018) through EVP_KDF, which takes the full 32-bit
+// iteration count. Fills `ausgabe` (its size is the key length) and returns 0, or returns
+// the library's error code (never 0) and leaves `ausgabe` zeroed.
+int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iterationen, QByteArray& ausgabe);
+
+// Seals `klartext` under a 32-byte key with a fresh random nonce. Empty result when the
+// key has the wrong length or the library fails.
+QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext);
+
+// Opens a sealed box; nullopt for a wrong key, a key of the wrong length, a box shorter
+// than nonce and tag, or any altered byte.
+std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box);
+
+// Whether the box opens under the key, checked piecewise without keeping the plaintext.
+bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box);
+
+} // namespace pq::Krypto

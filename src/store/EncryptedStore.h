@@ -1,0 +1,95 @@
+#pragma once
+
+#include "model/Database.h"
+#include "platform/UserError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace pq {
+
+// The one encrypted database file "pennyquill.pqdb": the magic "PQSF", a format byte 2,
+// the header length (32-bit big-endian), a JSON header with the password derivation and
+// the wrapped data key, then the database document sealed with AES-256-GCM under the data
+// key. A random data key encrypts the document; the key from the password only wraps it,
+// so a password change leaves the document untouched.
+//
+// Stateless apart from the file location; every operation is synchronous and may block.
+class EncryptedStore
+{
+public:
+    class StoreError : public UserErrorBase<StoreError>
+    {
+    public:
+        enum class Fall { wrongFormat, cannotDecrypt, wrongPassword, noDatabase };
+        explicit StoreError(Fall fall);
+        Fall fall() const { return m_fall; }
+
+    private:
+        Fall m_fall;
+    };
+
+    // The header as stored; unknown keys are read past and not kept.
+    struct StoreHeader
+    {
+        QString kdf;
+        quint32 iterations = 0;
+        QByteArray salt;
+        QByteArray wrappedKey;
+
+        bool operator==(const StoreHeader&) const = default;
+    };
+
+    // Iteration counts above this are refused as a foreign format: a crafted file could
+    // otherwise keep the unlock busy for hours. Ours write 600,000.
+    static constexpr quint32 hoechsteIterationen = 10'000'000;
+
+    using Uhr = std::function<QDateTime()>;
+
+    // `uhr` gives the time written into `savedAt` (the current UTC time by default).
+    explicit EncryptedStore(QString url, Uhr uhr = {});
+
+    // The file at the database's current place (Datenbankort::aktuelleDatei).
+    static EncryptedStore standard();
+
+    const QString& url() const { return m_url; }
+    bool exists() const;
+
+    // Makes a new data key, wraps it under the password and writes `database` (by default
+    // the new database with the starter categories). Replaces any file at `url`.
+    QByteArray create(const QString& password, const Database& database = Database::empty()) const;
+    // The data key, opened with the password.
+    QByteArray dataKey(const QString& password) const;
+    Database load(const QByteArray& dataKey) const;
+    // Rewrites the document under the data key. The file on disk must belong to this data
+    // key: a file replaced meanwhile (by a sync folder, another computer, a new creation)
+    // is refused with `cannotDecrypt` and left as it is, since its header would not wrap
+    // the key the new document is sealed with.
+    void save(const Database& database, const QByteArray& dataKey) const;
+    // Wraps the same data key under the new password; the document stays byte for byte.
+    void changePassword(const QString& from, const QString& to) const;
+
+    struct Teile
+    {
+        StoreHeader kopf;
+        QByteArray nutzlast;
+    };
+    // Splits the container; throws `wrongFormat`.
+    static Teile parse(const QByteArray& datei);
+    // The container's bytes.
+    static QByteArray baue(const StoreHeader& kopf, const QByteArray& nutzlast);
+
+private:
+    Teile leseDatei() const;
+    void write(const Database& database, const QByteArray& dataKey, const StoreHeader& header) const;
+    void writeRaw(const StoreHeader& header, const QByteArray& payload) const;
+    static StoreHeader neuerKopf(const QByteArray& dataKey, const QString& password);
+    static QByteArray oeffneSchluessel(const StoreHeader& kopf, const QString& password);
+
+    QString m_url;
+    Uhr m_uhr;
+};
+
+} // namespace pq

@@ -1,0 +1,427 @@
+#include "fints/message/FinTSTransport.h"
+#include "fints/message/FinTSDialog.h"
+#include "fints/message/FinTSLeser.h"
+
+#include "FinTSTestdaten.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace pq;
+using namespace std::chrono_literals;
+using Fall = FinTSTransport::Fehler::Fall;
+
+namespace {
+
+const QByteArray bankantwort = "HNHBK:1:3+000000000000+300+DIALOG42+1+DIALOG42:1'HIRMG:2:2+0010::Nachricht "
+                               "entgegengenommen.+0100::Dialog beendet.'HIBPA:3:3:3+7+280:12030000+Testbank+0'"
+                               "HNHBS:4:1+1'";
+
+// A test CA and a server certificate for 127.0.0.1 signed by it, made with the openssl CLI.
+struct Zertifikate
+{
+    QTemporaryDir ordner;
+    QSslCertificate ca;
+    QSslCertificate server;
+    QSslKey schluessel;
+    QString fehler;
+
+    Zertifikate()
+    {
+        const QString d = ordner.path() + u'/';
+        QFile ext(d + QStringLiteral("server.ext"));
+        ext.open(QIODevice::WriteOnly);
+        ext.write(
+            "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        ext.close();
+        const QList<QStringList> schritte {
+            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-keyout"), d + QStringLiteral("ca.key"), QStringLiteral("-out"),
+                d + QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=Pennyquill Test CA"), QStringLiteral("-addext"),
+                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign") },
+            { QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                d + QStringLiteral("server.key"), QStringLiteral("-out"), d + QStringLiteral("server.csr"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=localhost") },
+            { QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), d + QStringLiteral("server.csr"),
+                QStringLiteral("-CA"), d + QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
+                d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                d + QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-extfile"), d + QStringLiteral("server.ext") },
+        };
+        for (const QStringList& argumente : schritte) {
+            const test::Prozessergebnis r = test::ausfuehren(QStringLiteral("openssl"), argumente);
+            if (r.exitCode != 0) {
+                fehler = QString::fromUtf8(r.stdErr);
+                return;
+            }
+        }
+        ca = QSslCertificate(test::dateiLesen(d + QStringLiteral("ca.pem")));
+        server = QSslCertificate(test::dateiLesen(d + QStringLiteral("server.pem")));
+        schluessel = QSslKey(test::dateiLesen(d + QStringLiteral("server.key")), QSsl::Ec);
+        if (ca.isNull() || server.isNull() || schluessel.isNull())
+            fehler = QStringLiteral("cannot load the test certificates");
+    }
+};
+
+struct HttpAntwort
+{
+    int status = 200;
+    QByteArray koerper;
+    QByteArray zusatzkopf;
+    bool schweigen = false; // never answer
+};
+
+// A loopback HTTPS bank on the test's main thread. It answers each POST with what `antworte`
+// returns for the request body and records what it received.
+class Testbank
+{
+public:
+    explicit Testbank(const Zertifikate& z)
+    {
+        QSslConfiguration konfiguration = QSslConfiguration::defaultConfiguration();
+        konfiguration.setLocalCertificate(z.server);
+        konfiguration.setPrivateKey(z.schluessel);
+        konfiguration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(konfiguration);
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
+                bediene(socket);
+        });
+    }
+
+    QString adresse() const { return QStringLiteral("https://127.0.0.1:%1/fints").arg(m_server.serverPort()); }
+
+    std::function<HttpAntwort(const QByteArray& koerper)> antworte;
+    QList<QByteArray> koepfe;
+    QList<QByteArray> koerper;
+
+private:
+    void bediene(QTcpSocket* socket)
+    {
+        auto puffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, puffer] {
+            puffer->append(socket->readAll());
+            const qsizetype ende = puffer->indexOf("\r\n\r\n");
+            if (ende < 0)
+                return;
+            const QByteArray kopf = puffer->left(ende);
+            qsizetype laenge = 0;
+            for (const QByteArray& zeile : kopf.split('\n')) {
+                if (zeile.toLower().startsWith("content-length:"))
+                    laenge = zeile.mid(15).trimmed().toLongLong();
+            }
+            if (puffer->size() < ende + 4 + laenge)
+                return;
+            const QByteArray inhalt = puffer->mid(ende + 4, laenge);
+            puffer->clear();
+            koepfe.append(kopf);
+            koerper.append(inhalt);
+            const HttpAntwort a = antworte(inhalt);
+            if (a.schweigen)
+                return;
+            socket->write("HTTP/1.1 " + QByteArray::number(a.status)
+                + " X\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(a.koerper.size()) + "\r\n"
+                + a.zusatzkopf + "Connection: close\r\n\r\n" + a.koerper);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QSslServer m_server;
+};
+
+// Base64 in lines of 76 characters, as some banks send it.
+QByteArray base64InZeilen(const QByteArray& bytes)
+{
+    const QByteArray b = bytes.toBase64();
+    QByteArray zeilen;
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        zeilen += b.mid(i, 76) + "\r\n";
+    return zeilen;
+}
+
+// Runs `arbeit` on its own worker thread, as a bank job does, while the main thread serves the
+// test bank; returns the error text of what it threw, or an empty text.
+struct Auftrag
+{
+    std::atomic<bool> fertig { false };
+    std::exception_ptr fehler;
+    std::jthread thread;
+
+    template <class F> void starte(F arbeit)
+    {
+        thread = std::jthread([this, arbeit](std::stop_token stopp) {
+            try {
+                arbeit(stopp);
+            } catch (...) {
+                fehler = std::current_exception();
+            }
+            fertig = true;
+        });
+    }
+    bool warte(int ms = 20000)
+    {
+        return QTest::qWaitFor([this] { return fertig.load(); }, ms);
+    }
+};
+
+std::optional<FinTSTransport::Fehler> transportfehler(const std::exception_ptr& p)
+{
+    if (!p)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(p);
+    } catch (const FinTSTransport::Fehler& f) {
+        return f;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+class FinTSTransportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PQ_REQUIRE_PROGRAM(QStringLiteral("openssl"));
+        ASSERT_TRUE(m_zertifikate.fehler.isEmpty()) << m_zertifikate.fehler.toStdString();
+        m_bank = std::make_unique<Testbank>(m_zertifikate);
+        m_sitzung.zusaetzlicheStammzertifikate = { m_zertifikate.ca };
+    }
+
+    FinTS::Nachricht anfrage() const
+    {
+        return FinTS::anonymeDialoginitialisierung(FinTS::Dialogstand::neu(
+            QStringLiteral("12030000"), QStringLiteral("123456789ABCDEF0123456789"), QStringLiteral("1.0")));
+    }
+
+    Zertifikate m_zertifikate;
+    std::unique_ptr<Testbank> m_bank;
+    FinTSTransport::Sitzung m_sitzung;
+};
+
+} // namespace
+
+TEST_F(FinTSTransportTest, SendsBase64AndReadsTheReply)
+{
+    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, base64InZeilen(bankantwort) }; };
+    QList<std::pair<QString, FinTSTransport::Mitschnitt>> geloggt;
+    m_sitzung.mitschnittziel = [&](const QString& adresse, const FinTSTransport::Mitschnitt& m) {
+        geloggt.append({ adresse, m });
+    };
+    const QString adresse = m_bank->adresse();
+    const FinTS::Nachricht nachricht = anfrage();
+
+    Auftrag auftrag;
+    std::optional<FinTSTransport::Sendeergebnis> ergebnis;
+    auftrag.starte([&](std::stop_token stopp) {
+        FinTSTransport::Sitzung sitzung = m_sitzung;
+        sitzung.stopp = stopp;
+        ergebnis = FinTSTransport::sende(nachricht, adresse, sitzung);
+    });
+    ASSERT_TRUE(auftrag.warte());
+    ASSERT_FALSE(auftrag.fehler);
+    ASSERT_TRUE(ergebnis.has_value());
+
+    ASSERT_EQ(m_bank->koerper.size(), 1);
+    const QByteArray draht = *FinTS::daten(nachricht);
+    EXPECT_EQ(m_bank->koerper[0], draht.toBase64()); // one line, no line breaks
+    EXPECT_TRUE(m_bank->koepfe[0].startsWith("POST /fints HTTP/1.1"));
+    EXPECT_TRUE(m_bank->koepfe[0].toLower().contains("content-type: application/octet-stream"));
+
+    EXPECT_EQ(ergebnis->antwort, FinTSLeser::lies(bankantwort));
+    EXPECT_EQ(ergebnis->mitschnitt.gesendet, QString::fromLatin1(draht)); // wire text, not base64
+    EXPECT_EQ(ergebnis->mitschnitt.empfangen, QString::fromLatin1(bankantwort));
+    EXPECT_EQ(ergebnis->mitschnitt.status, 200);
+    EXPECT_GT(ergebnis->mitschnitt.dauer, 0.0);
+    ASSERT_EQ(geloggt.size(), 1);
+    EXPECT_EQ(geloggt[0].first, adresse);
+    EXPECT_EQ(geloggt[0].second, ergebnis->mitschnitt);
+}
+
+TEST_F(FinTSTransportTest, AnonymousDialogEndsWithTheBanksDialogId)
+{
+    const QList<QByteArray> antworten { bankantwort,
+        "HNHBK:1:3+000000000000+300+DIALOG42+2'HIRMG:2:2+0100::Dialog beendet.'HNHBS:3:1+2'" };
+    m_bank->antworte = [&](const QByteArray&) {
+        return HttpAntwort { 200, antworten.value(m_bank->koerper.size() - 1).toBase64() };
+    };
+    const QString adresse = m_bank->adresse();
+    Auftrag auftrag;
+    std::optional<FinTSTransport::Frageergebnis> ergebnis;
+    auftrag.starte([&](std::stop_token stopp) {
+        FinTSTransport::Sitzung sitzung = m_sitzung;
+        sitzung.stopp = stopp;
+        ergebnis = FinTSTransport::frage(QStringLiteral("12030000"), adresse,
+            QStringLiteral("123456789ABCDEF0123456789"), QStringLiteral("1.0"), sitzung);
+    });
+    ASSERT_TRUE(auftrag.warte());
+    ASSERT_FALSE(auftrag.fehler);
+    ASSERT_EQ(ergebnis->mitschnitte.size(), 2);
+    EXPECT_EQ(ergebnis->antwort.dialogID, QStringLiteral("DIALOG42"));
+    EXPECT_EQ(ergebnis->antwort.segmente(QStringLiteral("HIBPA")).size(), 1);
+    ASSERT_EQ(m_bank->koerper.size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(m_bank->koerper[1]),
+        QByteArray("HNHBK:1:3+000000000069+300+DIALOG42+2'HKEND:2:1+DIALOG42'HNHBS:3:1+2'"));
+}
+
+TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
+{
+    const QByteArray html = "<html><body>" + QByteArray(400, 'x') + "</body></html>";
+    const struct
+    {
+        const char* name;
+        HttpAntwort antwort;
+        Fall fall;
+        int status;
+    } faelle[] = {
+        { "HTTP 500 with body", { 500, html }, Fall::abgewiesen, 500 },
+        { "HTTP 503 without body", { 503, {} }, Fall::abgewiesen, 503 },
+        { "redirect is not followed", { 302, {}, "Location: https://127.0.0.1:1/\r\n" }, Fall::abgewiesen, 302 },
+        { "empty body", { 200, {} }, Fall::leereAntwort, 0 },
+        { "not base64", { 200, "!!!! ***" }, Fall::antwortUnlesbar, 0 },
+        { "base64 of a broken group", { 200, "QUJD\nQ" }, Fall::antwortUnlesbar, 0 },
+        { "no answer before the deadline", { 200, {}, {}, true }, Fall::zeitUeberschritten, 0 },
+    };
+    const QString adresse = m_bank->adresse();
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        m_bank->antworte = [&](const QByteArray&) { return fall.antwort; };
+        Auftrag auftrag;
+        QElapsedTimer uhr;
+        uhr.start();
+        auftrag.starte([&](std::stop_token stopp) {
+            FinTSTransport::Sitzung sitzung = m_sitzung;
+            sitzung.stopp = stopp;
+            // Short only where the deadline is the point: a TLS handshake under the sanitizers on
+            // a busy machine can take longer than that.
+            sitzung.frist = fall.antwort.schweigen ? 400ms : 20000ms;
+            FinTSTransport::sende(anfrage(), adresse, sitzung);
+        });
+        ASSERT_TRUE(auftrag.warte());
+        const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+        ASSERT_TRUE(fehler.has_value());
+        EXPECT_EQ(fehler->fall(), fall.fall) << fehler->text().toStdString();
+        EXPECT_EQ(fehler->status(), fall.status);
+        if (fall.status == 500) {
+            EXPECT_EQ(fehler->angabe(), QString::fromUtf8(html.left(300)));
+            EXPECT_EQ(fehler->text(),
+                QStringLiteral("Die Bank hat die Anfrage abgewiesen (HTTP 500): ") + QString::fromUtf8(html.left(300)));
+        }
+        if (fall.fall == Fall::zeitUeberschritten) {
+            EXPECT_LT(uhr.elapsed(), 5000);
+        }
+    }
+
+    // Base64 that is not FinTS gives the reader's error.
+    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, QByteArray("<html>kein FinTS").toBase64() }; };
+    Auftrag auftrag;
+    auftrag.starte([&](std::stop_token) { FinTSTransport::sende(anfrage(), adresse, m_sitzung); });
+    ASSERT_TRUE(auftrag.warte());
+    EXPECT_THROW(std::rethrow_exception(auftrag.fehler), FinTSLeser::Fehler);
+}
+
+TEST_F(FinTSTransportTest, AnUntrustedCertificateStopsTheRequest)
+{
+    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, bankantwort.toBase64() }; };
+    const QString adresse = m_bank->adresse();
+    Auftrag auftrag;
+    auftrag.starte([&](std::stop_token) {
+        FinTSTransport::sende(anfrage(), adresse, FinTSTransport::Sitzung {}); // system store only
+    });
+    ASSERT_TRUE(auftrag.warte());
+    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+    ASSERT_TRUE(fehler.has_value());
+    EXPECT_EQ(fehler->fall(), Fall::zertifikatUngueltig) << fehler->text().toStdString();
+    EXPECT_TRUE(m_bank->koerper.isEmpty()); // the message never left
+}
+
+TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
+{
+    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, {}, {}, true }; };
+    const QString adresse = m_bank->adresse();
+    Auftrag auftrag;
+    auftrag.starte([&](std::stop_token stopp) {
+        FinTSTransport::Sitzung sitzung = m_sitzung;
+        sitzung.stopp = stopp;
+        FinTSTransport::sende(anfrage(), adresse, sitzung);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bank->koerper.isEmpty(); }, 20000));
+    QTest::qWait(100); // the worker is now waiting for the answer
+    QElapsedTimer uhr;
+    uhr.start();
+    auftrag.thread.request_stop();
+    ASSERT_TRUE(auftrag.warte());
+    EXPECT_LT(uhr.elapsed(), 500);
+    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+    ASSERT_TRUE(fehler.has_value());
+    EXPECT_EQ(fehler->fall(), Fall::abgebrochen);
+
+    // A job stopped before it sends contacts nobody.
+    std::stop_source quelle;
+    quelle.request_stop();
+    FinTSTransport::Sitzung gestoppt = m_sitzung;
+    gestoppt.stopp = quelle.get_token();
+    EXPECT_THROW(FinTSTransport::sende(anfrage(), adresse, gestoppt), FinTSTransport::Fehler);
+    EXPECT_EQ(m_bank->koerper.size(), 1);
+}
+
+TEST(FinTSTransport, RefusesBadAddressesAndUnencodableMessagesBeforeSending)
+{
+    const FinTS::Nachricht nachricht = FinTS::anonymeDialogbeendigung(
+        FinTS::Dialogstand::neu(QStringLiteral("12030000"), QStringLiteral("P"), QStringLiteral("1")));
+    for (const QString& adresse : { QStringLiteral("http://bank.example/fints"),
+             QStringLiteral(" https://bank.example/fints"), QStringLiteral("https://bank.example/fints "),
+             QStringLiteral("HTTPS://bank.example/fints"), QStringLiteral("bank.example/fints"), QString() }) {
+        try {
+            FinTSTransport::sende(nachricht, adresse);
+            ADD_FAILURE() << "sent to " << adresse.toStdString();
+        } catch (const FinTSTransport::Fehler& f) {
+            EXPECT_EQ(f.fall(), Fall::keineAdresse);
+            EXPECT_EQ(f.text(), QStringLiteral("Die Adresse der Bank ist unbrauchbar: „") + adresse + u'“');
+        }
+    }
+
+    FinTS::Dialogstand stand
+        = FinTS::Dialogstand::neu(QStringLiteral("12030000"), QStringLiteral("P"), QStringLiteral("1"));
+    stand.dialogID = QStringLiteral("€");
+    // An address nobody listens on: the error must come before any connection attempt.
+    EXPECT_THROW(FinTSTransport::sende(FinTS::anonymeDialogbeendigung(stand), QStringLiteral("https://127.0.0.1:9/")),
+        FinTS::Zeichensatzfehler);
+}
+
+TEST(FinTSTransport, JudgesTypedAddresses)
+{
+    const struct
+    {
+        const char* adresse;
+        bool brauchbar;
+    } faelle[] = {
+        { "", true },
+        { "   ", true },
+        { " https://fints.bank.de/fints ", true },
+        { "HTTPS://fints.bank.de", true },
+        { "https://localhost/fints", false },
+        { "https://.bank.de/", false },
+        { "https://bank.de./", false },
+        { "https://fints.bank.de/a b", false },
+        { "fints.bank.de/fints", false },
+        { "http://fints.bank.de/fints", false },
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(FinTS::adresseBrauchbar(QString::fromUtf8(fall.adresse)), fall.brauchbar) << fall.adresse;
+}

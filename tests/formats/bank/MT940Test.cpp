@@ -1,0 +1,229 @@
+#include "formats/bank/MT940.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using namespace pq;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QDateTime mittag(int j, int m, int t)
+{
+    return QDateTime(QDate(j, m, t), QTime(12, 0));
+}
+
+MT940::LeseFehler::Art fehlerArt(const QByteArray& daten)
+{
+    try {
+        MT940::lies(daten);
+    } catch (const MT940::LeseFehler& e) {
+        return e.art();
+    }
+    ADD_FAILURE() << "kein Fehler für " << daten.left(80).toStdString();
+    return MT940::LeseFehler::Art::zuGross;
+}
+
+const char* const kopf = ":20:STARTUMS\n:25:12345678/0001234567\n:28C:00001/001\n:60F:C260301EUR100,00\n";
+
+} // namespace
+
+TEST(MT940, Umsatzzeilen)
+{
+    struct Fall
+    {
+        const char* inhalt;
+        std::optional<QDateTime> valuta;
+        QDateTime buchung;
+        const char* betrag;
+        std::optional<QString> art;
+        std::optional<QString> kundenreferenz;
+        std::optional<QString> bankreferenz;
+        bool storno;
+    };
+    const QList<Fall> faelle = {
+        { "2301020102DR12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", s("NTRF"),
+            std::nullopt, s("BANKREF"), false },
+        { "2301020102RD12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "12.34", s("NTRF"),
+            std::nullopt, s("BANKREF"), true },
+        { "2301020102RC12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", s("NTRF"),
+            std::nullopt, s("BANKREF"), true },
+        { "2312290102C1,NMSC", mittag(2023, 12, 29), mittag(2024, 1, 2), "1", s("NMSC"), std::nullopt, std::nullopt,
+            false },
+        { "2401021229C1,NMSC", mittag(2024, 1, 2), mittag(2023, 12, 29), "1", s("NMSC"), std::nullopt, std::nullopt,
+            false },
+        { "800101C1,NMSC", mittag(1980, 1, 1), mittag(1980, 1, 1), "1", s("NMSC"), std::nullopt, std::nullopt, false },
+        { "790101C1,NMSC", mittag(2079, 1, 1), mittag(2079, 1, 1), "1", s("NMSC"), std::nullopt, std::nullopt, false },
+        { "230102C100,00NMSCNONREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "100", s("NMSC"), std::nullopt,
+            std::nullopt, false },
+        { "230102C1,00S202ABC", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", std::nullopt, s("S202ABC"), std::nullopt,
+            false },
+        { "230102C1,00NTRFnonref", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", s("NTRF"), std::nullopt, std::nullopt,
+            false },
+        // 30 February stays in February instead of losing the posting.
+        { "1602300301DR6,00N024NONREF", mittag(2016, 2, 29), mittag(2016, 3, 1), "-6", s("N024"), std::nullopt,
+            std::nullopt, false },
+        { "230102X1,00NTRF", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
+        { "230102C", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
+        { "231302C1,00", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
+        { "2301", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.inhalt);
+        const std::optional<MT940::Umsatzkopf> k = MT940::umsatzkopf(s(f.inhalt));
+        ASSERT_EQ(k.has_value(), f.valuta.has_value());
+        if (!k)
+            continue;
+        EXPECT_EQ(k->valuta, *f.valuta);
+        EXPECT_EQ(k->buchung, f.buchung);
+        EXPECT_EQ(k->betrag, Decimal::parse(s(f.betrag)).value());
+        EXPECT_EQ(k->art, f.art);
+        EXPECT_EQ(k->kundenreferenz, f.kundenreferenz);
+        EXPECT_EQ(k->bankreferenz, f.bankreferenz);
+        EXPECT_EQ(k->storno, f.storno);
+    }
+}
+
+TEST(MT940, Informationsfeld)
+{
+    const MT940::Verwendung v
+        = MT940::verwendung(s("166?00GUTSCHRIFT?20EREF+ABC123?21SVWZ+Rechnung 4711?32Max Muster"));
+    EXPECT_EQ(v.buchungstext, s("GUTSCHRIFT"));
+    EXPECT_EQ(v.zweck, s("Rechnung 4711"));
+    EXPECT_EQ(v.name, s("Max Muster"));
+    EXPECT_EQ(v.endeZuEnde, s("ABC123"));
+
+    EXPECT_EQ(MT940::verwendung(s("166?20Rech?21nung 1")).zweck, s("Rechnung 1"));
+    const MT940::Verwendung abweichend
+        = MT940::verwendung(s("166?20SVWZ+Miete?21ABWA+Vermieter GmbH?22IBAN+XX00?31DE89370400440532013000?32Max"));
+    EXPECT_EQ(abweichend.name, s("Vermieter GmbH"));
+    EXPECT_EQ(abweichend.iban, s("XX00"));
+    EXPECT_EQ(abweichend.zweck, s("Miete"));
+
+    const MT940::Verwendung frei = MT940::verwendung(s(" Miete Januar EREF+42 "));
+    EXPECT_EQ(frei.zweck, s("Miete Januar EREF+42"));
+    EXPECT_FALSE(frei.endeZuEnde);
+    EXPECT_FALSE(frei.name);
+}
+
+TEST(MT940, AuszugMitUmsaetzen)
+{
+    const QByteArray text = QByteArray(kopf)
+        + ":61:2603020302DR12,34NTRFNONREF//BANKREF\n"
+          ":86:166?00GUTSCHRIFT?20EREF+ABC123?21SVWZ+Rechnung 4711?31DE89370400440532013000?32Max Muster\n"
+          ":86:166?20wird ignoriert\n"
+          ":61:260303C2,34NMSCNONREF\n"
+          ":86:166?00?20ohne Namen\n"
+          ":61:260303X2,34NMSC\n"
+          ":86:166?20gehört zu keinem Umsatz\n"
+          ":62F:C260303EUR90,00\n-\n";
+    const MT940::Ergebnis e = MT940::lies(text);
+    ASSERT_EQ(e.auszuege.size(), 1);
+    EXPECT_EQ(e.uebersprungen, 1);
+    const MT940::Auszug& a = e.auszuege.first();
+    EXPECT_EQ(a.kontokennung, s("12345678/0001234567"));
+    EXPECT_FALSE(a.iban);
+    EXPECT_EQ(a.auszugsnummer, s("00001/001"));
+    EXPECT_EQ(a.anfangssaldo, Decimal(100));
+    EXPECT_EQ(a.schlusssaldo, Decimal(90));
+    EXPECT_EQ(a.schlusssaldoAm, mittag(2026, 3, 3));
+    ASSERT_EQ(a.umsaetze.size(), 2);
+    const Posting& p = a.umsaetze[0];
+    EXPECT_EQ(p.amount, Decimal::parse(u"-12.34"));
+    EXPECT_EQ(p.counterpartyName, s("Max Muster"));
+    EXPECT_EQ(p.counterpartyIBAN, s("DE89370400440532013000"));
+    EXPECT_EQ(p.purpose, s("Rechnung 4711"));
+    EXPECT_EQ(p.transactionText, s("GUTSCHRIFT"));
+    EXPECT_EQ(p.bankReference, s("BANKREF"));
+    EXPECT_EQ(p.currencyCode, s("EUR"));
+    // An empty booking text is no name.
+    EXPECT_EQ(a.umsaetze[1].counterpartyName, s("Unbekannt"));
+    EXPECT_EQ(a.umsaetze[1].purpose, s("ohne Namen"));
+}
+
+// Statements wrapped in SWIFT blocks, as many banks' downloads are: the trailer "-}" must
+// not spoil the closing balance, while a purpose continuation line starting with "-" stays.
+TEST(MT940, SwiftBloeckeBeendenDasFeld)
+{
+    const QByteArray text = "{1:F01BANKDEFFAXXX0000000000}{2:O9401200260303BANKDEFFAXXX00000000002603031200N}{4:\n"
+        + QByteArray(kopf)
+        + ":61:260302C5,00NTRFNONREF\n:86:166?20Rechnung 1\n- Teil 2\n:62F:C260303EUR105,00\n-}{5:{CHK:123}}\n"
+        + "{1:F01BANKDEFFAXXX0000000000}{2:O940}{4:\n:20:X\n:25:DE89370400440532013000\n:60F:C260303USD1,00\n"
+          ":62F:D260303USD2,00\n-}\n";
+    const MT940::Ergebnis e = MT940::lies(text);
+    ASSERT_EQ(e.auszuege.size(), 2);
+    EXPECT_EQ(e.auszuege[0].schlusssaldo, Decimal(105));
+    EXPECT_EQ(e.auszuege[0].umsaetze.first().purpose, s("Rechnung 1- Teil 2"));
+    EXPECT_EQ(e.auszuege[1].schlusssaldo, Decimal(-2));
+    EXPECT_EQ(e.auszuege[1].waehrung, s("USD"));
+    EXPECT_EQ(e.auszuege[1].iban, s("DE89370400440532013000"));
+    EXPECT_EQ(e.auszuege[1].anzeigename(), s("DE89 3704 0044 0532 0130 00"));
+}
+
+TEST(MT940, GleicheUmsaetzeBleibenBeideErhalten)
+{
+    const QByteArray umsatz = ":61:260302D4,20NTRFNONREF\n:86:166?20Kaffee?32Bäckerei\n";
+    const QByteArray text = QByteArray(kopf) + umsatz + umsatz + ":62F:C260302EUR91,60\n";
+    const MT940::Ergebnis e = MT940::lies(text);
+    ASSERT_EQ(e.umsaetze().size(), 2);
+    EXPECT_NE(e.umsaetze()[0].id, e.umsaetze()[1].id);
+    EXPECT_EQ(e, MT940::lies(text));
+}
+
+TEST(MT940, AuszuegeNachKonto)
+{
+    const QByteArray teil1 = ":20:A\n:25:12345678/0001234567/USD\n:28C:1/1\n:60F:C260301EUR10,00\n"
+                             ":61:260302C1,NMSC\n:62F:C260302USD11,00\n";
+    const QByteArray teil2 = ":20:B\n:25:12345678/0001234567/USD\n:28C:1/2\n:60F:C260302USD11,00\n"
+                             ":61:260303C1,NMSC\n:62F:C260303USD12,00\n";
+    const MT940::Ergebnis gleich = MT940::lies(teil1 + teil2);
+    ASSERT_EQ(gleich.auszuege.size(), 1);
+    const MT940::Auszug& a = gleich.auszuege.first();
+    EXPECT_EQ(a.kontokennung, s("12345678/0001234567"));
+    EXPECT_EQ(a.waehrung, s("USD"));
+    EXPECT_EQ(a.auszugsnummer, s("1/1"));
+    EXPECT_EQ(a.anfangssaldo, Decimal(10));
+    EXPECT_EQ(a.schlusssaldo, Decimal(12));
+    EXPECT_EQ(a.umsaetze.size(), 2);
+
+    QByteArray anderesKonto = teil2;
+    anderesKonto.replace("0001234567/USD", "0007654321");
+    anderesKonto.replace("USD", "CHF");
+    const MT940::Ergebnis zwei = MT940::lies(teil1 + anderesKonto);
+    ASSERT_EQ(zwei.auszuege.size(), 2);
+    EXPECT_EQ(zwei.auszuege[1].waehrung, s("CHF"));
+    EXPECT_EQ(zwei.auszuege[1].umsaetze.first().currencyCode, s("CHF"));
+}
+
+TEST(MT940, ZeichensatzUndFehler)
+{
+    QByteArray latin1 = QByteArray(kopf)
+        + ":61:260302C1,NMSC\n:86:166?20Gr\xFC\xDF"
+          "e\n";
+    EXPECT_EQ(MT940::lies(latin1).umsaetze().first().purpose, s("Grüße"));
+
+    using Art = MT940::LeseFehler::Art;
+    struct Fall
+    {
+        const char* was;
+        QByteArray daten;
+        Art art;
+    };
+    const QList<Fall> faelle = {
+        { "leer", QByteArray(), Art::keinMT940 },
+        { "anderes Format", QByteArray("<xml/>"), Art::keinMT940 },
+        { "nur :20: und :86:", QByteArray(":20:X\n:86:Text\n"), Art::keinMT940 },
+        { "ohne :25:", QByteArray(":61:260302C1,NMSC\n"), Art::leer },
+        { "nur Anfangssaldo", QByteArray(":25:1/2\n:60F:C260301EUR1,00\n"), Art::leer },
+        { "Binärdaten", QByteArray("\x00\xff:\x01:25", 7), Art::keinMT940 },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        EXPECT_EQ(fehlerArt(f.daten), f.art);
+    }
+}

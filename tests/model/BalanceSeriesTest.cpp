@@ -1,0 +1,101 @@
+#include "model/BalanceSeries.h"
+
+#include <gtest/gtest.h>
+
+namespace pq {
+namespace {
+
+const QTimeZone berlin("Europe/Berlin");
+const QString eur = QStringLiteral("EUR");
+
+QDateTime am(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0), berlin);
+}
+
+Posting umsatz(const QDateTime& tag, int betrag, bool offen = false, const QString& waehrung = eur)
+{
+    Posting p;
+    p.id = QString::number(betrag);
+    p.bookingDate = tag;
+    p.amount = Decimal(betrag);
+    p.currencyCode = waehrung;
+    p.isPending = offen;
+    return p;
+}
+
+QList<int> salden(const QList<BalancePoint>& punkte)
+{
+    QList<int> r;
+    for (const BalancePoint& p : punkte)
+        r.append(p.balance.toString().toInt());
+    return r;
+}
+
+TEST(BalanceSeries, Daily)
+{
+    const QDateTime heute = am(2026, 3, 10);
+    struct Fall
+    {
+        const char* name;
+        QList<Posting> postings;
+        QDateTime from;
+        QDateTime to;
+        QList<Saldostand> gespeichert;
+        QList<int> erwartet;
+    };
+    const QList<Fall> faelle = {
+        { "same day", {}, am(2026, 3, 10, 1), am(2026, 3, 10, 23), {}, { 100 } },
+        { "no postings", {}, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
+        { "postings", { umsatz(heute, -30), umsatz(am(2026, 3, 9), 50) }, am(2026, 3, 8), heute, {}, { 80, 130, 100 } },
+        { "swapped ends", { umsatz(heute, -30), umsatz(am(2026, 3, 9), 50) }, heute, am(2026, 3, 8), {},
+            { 80, 130, 100 } },
+        { "pending", { umsatz(am(2026, 3, 9), 999, true) }, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
+        { "after the range", { umsatz(am(2026, 3, 11), 70) }, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
+        { "foreign currency", { umsatz(heute, 70, false, QStringLiteral("USD")) }, am(2026, 3, 9), heute, {},
+            { 100, 100 } },
+        { "stored balance", {}, am(2026, 3, 8), heute, { Saldostand::amTag(am(2026, 3, 9), Decimal(500), berlin) },
+            { 500, 500, 100 } },
+        { "later stored wins", {}, am(2026, 3, 9), heute,
+            { Saldostand::amTag(am(2026, 3, 9), Decimal(1), berlin),
+                Saldostand::amTag(am(2026, 3, 9, 20), Decimal(2), berlin) },
+            { 2, 100 } },
+        { "stored today", { umsatz(heute, 5) }, am(2026, 3, 9), heute,
+            { Saldostand::amTag(heute, Decimal(40), berlin) }, { 35, 40 } },
+    };
+    for (const Fall& f : faelle) {
+        const auto punkte = BalanceSeries::daily(f.postings, Decimal(100), eur, f.from, f.to, f.gespeichert, berlin);
+        EXPECT_EQ(salden(punkte), f.erwartet) << f.name;
+        if (!punkte.isEmpty()) {
+            EXPECT_EQ(punkte.last().date, QDate(2026, 3, 10).startOfDay(berlin)) << f.name;
+            EXPECT_EQ(punkte.first().date, qMin(f.from, f.to).toTimeZone(berlin).date().startOfDay(berlin)) << f.name;
+        }
+    }
+    // Across the change to summer time every point is a local midnight.
+    const auto umstellung = BalanceSeries::daily({}, Decimal(1), eur, am(2026, 3, 28), am(2026, 3, 30), {}, berlin);
+    ASSERT_EQ(umstellung.size(), 3);
+    EXPECT_EQ(umstellung[1].date, QDate(2026, 3, 29).startOfDay(berlin));
+    EXPECT_EQ(umstellung[2].date, QDate(2026, 3, 30).startOfDay(berlin));
+}
+
+TEST(BalanceSeries, Monthly)
+{
+    const QList<Posting> postings = { umsatz(am(2026, 3, 5), 10), umsatz(am(2026, 2, 10), -20) };
+    const auto punkte
+        = BalanceSeries::monthly(postings, Decimal(100), eur, am(2026, 1, 15), am(2026, 3, 10), {}, berlin);
+    ASSERT_EQ(punkte.size(), 3);
+    EXPECT_EQ(punkte[0].date, QDate(2026, 1, 31).startOfDay(berlin));
+    EXPECT_EQ(punkte[1].date, QDate(2026, 2, 28).startOfDay(berlin));
+    EXPECT_EQ(punkte[2].date, QDate(2026, 3, 10).startOfDay(berlin));
+    EXPECT_EQ(salden(punkte), (QList<int> { 110, 90, 100 }));
+
+    const auto einMonat = BalanceSeries::monthly({}, Decimal(7), eur, am(2026, 4, 3), am(2026, 4, 20), {}, berlin);
+    ASSERT_EQ(einMonat.size(), 1);
+    EXPECT_EQ(einMonat[0].date, QDate(2026, 4, 20).startOfDay(berlin));
+    const auto amErsten = BalanceSeries::monthly({}, Decimal(7), eur, am(2026, 3, 20), am(2026, 4, 1), {}, berlin);
+    ASSERT_EQ(amErsten.size(), 2);
+    EXPECT_EQ(amErsten[1].date, QDate(2026, 4, 1).startOfDay(berlin));
+}
+
+} // namespace
+} // namespace pq

@@ -1,0 +1,163 @@
+#include "model/Empfaengerbuch.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace pq {
+namespace {
+
+QStringList texte(const QList<const char*>& liste)
+{
+    QStringList r;
+    for (const char* t : liste)
+        r.append(QString::fromUtf8(t));
+    return r;
+}
+
+const QTimeZone berlin("Europe/Berlin");
+const QString iban = QStringLiteral("DE02120300000000202051");
+
+QDateTime am(int tag)
+{
+    return QDateTime(QDate(2026, 4, tag), QTime(9, 0), berlin);
+}
+
+Empfaenger eintrag(const QString& name, int anzahl, const QString& konto = QStringLiteral("DE02500105170137075030"))
+{
+    Empfaenger e;
+    e.name = name;
+    e.iban = konto;
+    e.anzahl = anzahl;
+    return e;
+}
+
+Posting umsatz(const QString& name, const std::optional<QString>& konto, int tag)
+{
+    Posting p;
+    p.id = name;
+    p.bookingDate = am(tag);
+    p.counterpartyName = name;
+    p.counterpartyIBAN = konto;
+    p.currencyCode = QStringLiteral("EUR");
+    return p;
+}
+
+QStringList namen(const QList<Empfaenger>& buch)
+{
+    QStringList r;
+    for (const Empfaenger& e : buch)
+        r.append(e.name);
+    return r;
+}
+
+TEST(Empfaengerbuch, RecordingUses)
+{
+    EXPECT_TRUE(Empfaengerbuch::ergaenze({}, QStringLiteral(" \n "), iban).isEmpty());
+    EXPECT_TRUE(Empfaengerbuch::ergaenze({}, QStringLiteral("Name"), QStringLiteral(" - / . ")).isEmpty());
+
+    auto buch = Empfaengerbuch::ergaenze({}, QStringLiteral("  Stadtwerke "), iban, QString(), am(5));
+    ASSERT_EQ(buch.size(), 1);
+    EXPECT_EQ(buch[0].name, QStringLiteral("Stadtwerke"));
+    EXPECT_EQ(buch[0].iban, iban);
+    EXPECT_EQ(buch[0].bic, std::nullopt); // an empty BIC is none
+    EXPECT_EQ(buch[0].anzahl, 1);
+    EXPECT_EQ(buch[0].zuletzt, am(5));
+
+    // Lower case with blanks matches; stored form, name and note stay.
+    buch[0].iban = QStringLiteral("DE02 1203 0000 0000 2020 51");
+    buch[0].notiz = QStringLiteral("Strom");
+    buch = Empfaengerbuch::ergaenze(buch, QStringLiteral("Andere"), QStringLiteral("de02 1203 0000 0000 2020 51"),
+        QStringLiteral("BYLADEM1001"), am(3));
+    ASSERT_EQ(buch.size(), 1);
+    EXPECT_EQ(buch[0].iban, QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    EXPECT_EQ(buch[0].name, QStringLiteral("Stadtwerke"));
+    EXPECT_EQ(buch[0].notiz, QStringLiteral("Strom"));
+    EXPECT_EQ(buch[0].bic, QStringLiteral("BYLADEM1001"));
+    EXPECT_EQ(buch[0].zuletzt, am(5)); // an earlier use leaves the last use
+    EXPECT_EQ(buch[0].anzahl, 2);
+    buch = Empfaengerbuch::ergaenze(buch, QStringLiteral("X"), iban, QStringLiteral("OTHERBIC"));
+    EXPECT_EQ(buch[0].bic, QStringLiteral("BYLADEM1001"));
+    EXPECT_EQ(buch[0].zuletzt, am(5));
+    EXPECT_EQ(buch[0].anzahl, 3);
+    buch = Empfaengerbuch::ergaenze(buch, QStringLiteral("X"), iban, std::nullopt, am(9));
+    EXPECT_EQ(buch[0].zuletzt, am(9));
+
+    // An entry whose name was emptied takes the next name; one with an empty BIC keeps it.
+    buch[0].name.clear();
+    buch[0].bic = QString();
+    buch = Empfaengerbuch::ergaenze(buch, QStringLiteral("Neu"), iban, QStringLiteral("BIC"));
+    EXPECT_EQ(buch[0].name, QStringLiteral("Neu"));
+    EXPECT_EQ(buch[0].bic, QString());
+}
+
+TEST(Empfaengerbuch, FromPostings)
+{
+    const QList<Posting> postings = {
+        umsatz(QStringLiteral("Erster Name"), iban, 1),
+        umsatz(QStringLiteral("Ohne IBAN"), std::nullopt, 2),
+        umsatz(QStringLiteral("Leere IBAN"), QString(), 2),
+        umsatz(QStringLiteral("  "), QStringLiteral("DE02500105170137075030"), 2),
+        umsatz(QStringLiteral("Zweiter Name"), iban, 3),
+    };
+    auto buch = Empfaengerbuch::ausUmsaetzen(postings, {});
+    ASSERT_EQ(buch.size(), 1);
+    EXPECT_EQ(buch[0].name, QStringLiteral("Erster Name"));
+    EXPECT_EQ(buch[0].anzahl, 2);
+    EXPECT_EQ(buch[0].zuletzt, am(3));
+    buch = Empfaengerbuch::ausUmsaetzen(postings, buch);
+    ASSERT_EQ(buch.size(), 1);
+    EXPECT_EQ(buch[0].anzahl, 4);
+}
+
+TEST(Empfaengerbuch, Suggestions)
+{
+    const QList<Empfaenger> buch = {
+        eintrag(QStringLiteral("Muller"), 9),
+        eintrag(QStringLiteral("Mueller"), 3),
+        eintrag(QStringLiteral("Müller"), 7),
+        eintrag(QStringLiteral("Emmüll AG"), 1),
+        eintrag(QStringLiteral("zebra"), 3, iban),
+        eintrag(QStringLiteral("Anna"), 3, iban),
+    };
+    struct Fall
+    {
+        const char* eingabe;
+        int hoechstens;
+        QList<const char*> erwartet;
+    };
+    const QList<Fall> faelle = {
+        { "mü", 5, { "Müller", "Mueller", "Muller", "Emmüll AG" } },
+        { " \tmü ", 2, { "Müller", "Mueller" } },
+        { "   ", 5, {} },
+        { "", 5, {} },
+        // Equal counts in name order, whatever the case; the IBAN is searched as stored.
+        { "1203", 5, { "Anna", "zebra" } },
+        { "1203 0000", 5, {} },
+        { "a", 5, { "Anna", "zebra", "Emmüll AG" } },
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(
+            namen(Empfaengerbuch::vorschlaege(QString::fromUtf8(f.eingabe), buch, f.hoechstens)), texte(f.erwartet))
+            << f.eingabe;
+    QList<Empfaenger> viele;
+    for (int i = 0; i < 8; ++i)
+        viele.append(eintrag(QStringLiteral("Firma %1").arg(i), i));
+    EXPECT_EQ(Empfaengerbuch::vorschlaege(QStringLiteral("firma"), viele).size(), 5);
+}
+
+TEST(Empfaengerbuch, SortForms)
+{
+    const QList<Empfaenger> buch = { eintrag(QStringLiteral("zoe"), 1), eintrag(QStringLiteral("Ärzte"), 1),
+        eintrag(QStringLiteral("bernd"), 1), eintrag(QStringLiteral("Zoe"), 2) };
+    EXPECT_EQ(namen(Empfaengerbuch::nachNamen(buch)), texte({ "Ärzte", "bernd", "zoe", "Zoe" }));
+    Empfaenger e = eintrag(QStringLiteral("Crème Brûlée GmbH"), 1, iban);
+    EXPECT_EQ(Empfaengerbuch::sortName(e), QStringLiteral("creme brulee gmbh"));
+    EXPECT_EQ(Empfaengerbuch::ibanFormatiert(e), QStringLiteral("DE02 1203 0000 0000 2020 51"));
+    EXPECT_EQ(Empfaengerbuch::sortZuletzt(e).date(), QDate(1, 1, 1));
+    EXPECT_GT(Empfaengerbuch::sortBIC(e), QStringLiteral("ZZZZZZZZXXX"));
+    e.bic = QStringLiteral("BYLADEM1001");
+    EXPECT_EQ(Empfaengerbuch::sortBIC(e), QStringLiteral("BYLADEM1001"));
+}
+
+} // namespace
+} // namespace pq

@@ -1,3 +1,0 @@
-#include "model/Json.h"
-#include <gtest/gtest.h>
-TEST(JsonHeader, Compiles) { SUCCEED(); }

@@ -1,0 +1,110 @@
+#include "model/Kassenbuch.h"
+#include "model/Uuid.h"
+
+#include <gtest/gtest.h>
+
+namespace pq {
+namespace {
+
+QStringList texte(const QList<const char*>& liste)
+{
+    QStringList r;
+    for (const char* t : liste)
+        r.append(QString::fromUtf8(t));
+    return r;
+}
+
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime mai(int tag)
+{
+    return QDateTime(QDate(2026, 5, tag), QTime(12, 0), berlin);
+}
+
+Posting bar(const QString& id, int tag, int betrag, const QString& waehrung = QStringLiteral("EUR"))
+{
+    Posting p = Kassenbuch::neuerUmsatz(
+        mai(tag), Decimal(betrag), QStringLiteral("Kasse"), QString(), std::nullopt, waehrung, mai(1));
+    p.id = id;
+    return p;
+}
+
+QStringList ids(const BankAccount& konto)
+{
+    QStringList r;
+    for (const Posting& p : konto.postings)
+        r.append(p.id);
+    return r;
+}
+
+class KassenbuchTest : public ::testing::Test
+{
+protected:
+    KassenbuchTest()
+    {
+        konto = BankAccount::neu(QStringLiteral("offline"), QStringLiteral("kasse"), QStringLiteral("Kasse"));
+        konto.balance = Decimal(100);
+        konto.postings
+            = { bar(QStringLiteral("5"), 5, 10), bar(QStringLiteral("3"), 3, 30), bar(QStringLiteral("1"), 1, -25) };
+    }
+    BankAccount konto;
+};
+
+TEST(Kassenbuch, NewPosting)
+{
+    const QDateTime jetzt = mai(9);
+    const Posting p = Kassenbuch::neuerUmsatz(mai(4), Decimal(-20), QStringLiteral("  Bäckerei \n"),
+        QStringLiteral("\tBrötchen "), QStringLiteral("essen"), QStringLiteral("EUR"), jetzt);
+    EXPECT_EQ(p.counterpartyName, QStringLiteral("Bäckerei"));
+    EXPECT_EQ(p.purpose, QStringLiteral("Brötchen"));
+    EXPECT_EQ(p.bookingDate, mai(4));
+    EXPECT_EQ(p.amount, Decimal(-20));
+    EXPECT_EQ(p.currencyCode, QStringLiteral("EUR"));
+    EXPECT_EQ(p.categoryID, QStringLiteral("essen"));
+    EXPECT_EQ(p.addedAt, jetzt);
+    EXPECT_FALSE(p.isPending);
+    EXPECT_FALSE(p.valueDate || p.counterpartyIBAN || p.transactionText || p.bankReference);
+    EXPECT_TRUE(Uuid::parse(p.id).has_value());
+    EXPECT_EQ(p.id, p.id.toUpper());
+    const Posting q = Kassenbuch::neuerUmsatz(mai(4), Decimal(-20), QStringLiteral("  Bäckerei \n"),
+        QStringLiteral("\tBrötchen "), QStringLiteral("essen"), QStringLiteral("EUR"), jetzt);
+    EXPECT_NE(p.id, q.id);
+}
+
+TEST_F(KassenbuchTest, RecordChangeRemove)
+{
+    BankAccount k = Kassenbuch::erfassen(bar(QStringLiteral("neu"), 4, -20), konto);
+    EXPECT_EQ(ids(k), texte({ "5", "neu", "3", "1" }));
+    EXPECT_EQ(k.balance, Decimal(80));
+
+    k = Kassenbuch::aendern(bar(QStringLiteral("neu"), 2, -25), k);
+    EXPECT_EQ(ids(k), texte({ "5", "3", "neu", "1" }));
+    EXPECT_EQ(k.balance, Decimal(75));
+
+    // Same instant: the new one after the one already there.
+    k = Kassenbuch::erfassen(bar(QStringLiteral("auch5"), 5, 1), k);
+    EXPECT_EQ(ids(k).mid(0, 2), texte({ "5", "auch5" }));
+
+    EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("3"), konto).balance, Decimal(70));
+    EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("1"), konto).balance, Decimal(125));
+    EXPECT_EQ(ids(Kassenbuch::entfernen(QStringLiteral("1"), konto)), texte({ "5", "3" }));
+
+    EXPECT_EQ(Kassenbuch::aendern(bar(QStringLiteral("fremd"), 2, 99), konto), konto);
+    EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("fremd"), konto), konto);
+}
+
+TEST_F(KassenbuchTest, OnlyTheAccountCurrencyMovesTheBalance)
+{
+    BankAccount k = Kassenbuch::erfassen(bar(QStringLiteral("usd"), 4, -50, QStringLiteral("USD")), konto);
+    EXPECT_EQ(k.balance, Decimal(100));
+    EXPECT_EQ(k.postings.size(), 4);
+    // Changed into the account's currency, it now counts; removed, nothing of it remains.
+    k = Kassenbuch::aendern(bar(QStringLiteral("usd"), 4, -50), k);
+    EXPECT_EQ(k.balance, Decimal(50));
+    k = Kassenbuch::aendern(bar(QStringLiteral("usd"), 4, -50, QStringLiteral("USD")), k);
+    EXPECT_EQ(k.balance, Decimal(100));
+    EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("usd"), k).balance, Decimal(100));
+}
+
+} // namespace
+} // namespace pq

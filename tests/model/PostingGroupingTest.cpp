@@ -1,0 +1,237 @@
+#include "model/PostingGrouping.h"
+#include "model/DayTitle.h"
+#include "model/Suchtext.h"
+#include "model/Umsatzfilter.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace pq {
+namespace {
+
+QStringList texte(const QList<const char*>& liste)
+{
+    QStringList r;
+    for (const char* t : liste)
+        r.append(QString::fromUtf8(t));
+    return r;
+}
+
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime um(int y, int m, int d, int h = 12, int mi = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, mi), berlin);
+}
+
+Decimal d(const char* text)
+{
+    return *Decimal::parse(QByteArrayView(text));
+}
+
+Posting umsatz(const QString& id, const QDateTime& gebucht, const char* betrag,
+    std::optional<QString> referenz = std::nullopt, const QString& waehrung = QStringLiteral("EUR"))
+{
+    Posting p;
+    p.id = id;
+    p.bookingDate = gebucht;
+    p.amount = d(betrag);
+    p.currencyCode = waehrung;
+    p.counterpartyName = id;
+    p.bankReference = std::move(referenz);
+    return p;
+}
+
+QStringList ids(const QList<Posting>& postings)
+{
+    QStringList r;
+    for (const Posting& p : postings)
+        r.append(p.id);
+    return r;
+}
+
+TEST(PostingGrouping, NewestFirstIsATotalOrder)
+{
+    const QDateTime t = um(2026, 3, 1);
+    const auto mit
+        = [&](const char* id, std::optional<QString> ref) { return umsatz(QString::fromLatin1(id), t, "1", ref); };
+    struct Fall
+    {
+        QList<Posting> eingabe;
+        QList<const char*> erwartet;
+    };
+    const QList<Fall> faelle = {
+        { { mit("A", QStringLiteral("A")), mit("B", QStringLiteral("B")) }, { "B", "A" } },
+        { { mit("B", QStringLiteral("B")), mit("A", QStringLiteral("A")) }, { "B", "A" } },
+        // One reference missing or empty: the later in the list comes first.
+        { { mit("R", QStringLiteral("Z")), mit("N", std::nullopt) }, { "N", "R" } },
+        { { mit("N", std::nullopt), mit("R", QStringLiteral("Z")) }, { "R", "N" } },
+        { { mit("R", QStringLiteral("A")), mit("E", QString()) }, { "E", "R" } },
+        { { mit("1", QStringLiteral("X")), mit("2", QStringLiteral("X")) }, { "2", "1" } },
+        // References "b", none, "a" in this order are a cycle for the pairwise rule; the
+        // order is still fixed: referenced postings by reference in their places.
+        { { mit("b", QStringLiteral("b")), mit("n", std::nullopt), mit("a", QStringLiteral("a")) }, { "b", "n", "a" } },
+        { { mit("a", QStringLiteral("a")), mit("n", std::nullopt), mit("b", QStringLiteral("b")) }, { "b", "n", "a" } },
+        { { umsatz(QStringLiteral("alt"), um(2026, 2, 28), "1"), mit("neu", std::nullopt) }, { "neu", "alt" } },
+        { {}, {} },
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(ids(PostingGrouping::neuesteZuerst(f.eingabe)), texte(f.erwartet))
+            << texte(f.erwartet).join(u',').toStdString();
+
+    // Any order of the same postings gives an order in which every pair of referenced
+    // postings stands by reference, and the result does not depend on a comparator's luck.
+    QList<Posting> viele;
+    for (int i = 0; i < 40; ++i)
+        viele.append(mit(QByteArray::number(i).constData(),
+            i % 3 == 0 ? std::nullopt : std::optional<QString>(QString::number(i % 7))));
+    std::mt19937 zufall(7);
+    for (int runde = 0; runde < 20; ++runde) {
+        std::shuffle(viele.begin(), viele.end(), zufall);
+        const QList<Posting> sortiert = PostingGrouping::neuesteZuerst(viele);
+        ASSERT_EQ(sortiert.size(), viele.size());
+        QString letzte;
+        for (const Posting& p : sortiert) {
+            if (!p.bankReference)
+                continue;
+            if (!letzte.isNull())
+                EXPECT_GE(letzte, *p.bankReference);
+            letzte = *p.bankReference;
+        }
+    }
+}
+
+TEST(PostingGrouping, DaysAndClosingBalances)
+{
+    const QList<Posting> maerz = {
+        umsatz(QStringLiteral("p1"), um(2026, 3, 1), "100"),
+        umsatz(QStringLiteral("p3"), um(2026, 3, 3), "10"),
+        umsatz(QStringLiteral("p2"), um(2026, 3, 2), "-4"),
+    };
+    const QString eur = QStringLiteral("EUR");
+    const QDateTime now = um(2026, 3, 20);
+
+    auto tage = PostingGrouping::byDay(maerz, {}, d("500"), eur, now, berlin);
+    ASSERT_EQ(tage.size(), 3);
+    EXPECT_EQ(tage[0].date, um(2026, 3, 3, 0));
+    EXPECT_EQ(tage[0].id, tage[0].date);
+    EXPECT_EQ(tage[0].closingBalance, d("500"));
+    EXPECT_EQ(tage[1].closingBalance, d("490"));
+    EXPECT_EQ(tage[2].closingBalance, d("494"));
+    EXPECT_EQ(ids(tage[2].postings), QStringList { QStringLiteral("p1") });
+
+    // A filter hides days but never changes a balance.
+    PostingFilter nurGross;
+    nurGross.amount = PostingFilter::Amount::from100;
+    tage = PostingGrouping::byDay(maerz, nurGross, d("500"), eur, now, berlin);
+    ASSERT_EQ(tage.size(), 1);
+    EXPECT_EQ(tage[0].date, um(2026, 3, 1, 0));
+    EXPECT_EQ(tage[0].closingBalance, d("494"));
+
+    for (const PostingDay& tag : PostingGrouping::byDay(maerz, {}, std::nullopt, eur, now, berlin))
+        EXPECT_EQ(tag.closingBalance, std::nullopt);
+
+    // Pending postings never form a section and never move the balance.
+    Posting offen = umsatz(QStringLiteral("offen"), um(2026, 3, 4), "-1000");
+    offen.isPending = true;
+    EXPECT_TRUE(PostingGrouping::byDay({ offen }, {}, d("1"), eur, now, berlin).isEmpty());
+    EXPECT_TRUE(PostingGrouping::byDay({}, {}, d("1"), eur, now, berlin).isEmpty());
+    tage = PostingGrouping::byDay(maerz + QList<Posting> { offen }, {}, d("500"), eur, now, berlin);
+    ASSERT_EQ(tage.size(), 3);
+    EXPECT_EQ(tage[2].closingBalance, d("494"));
+
+    // 00:10 and 23:50 of one day are one section, the later first; 00:30 Berlin time on
+    // 5 March is still 4 March in UTC.
+    tage = PostingGrouping::byDay({ umsatz(QStringLiteral("frueh"), um(2026, 3, 5, 0, 10), "1"),
+                                      umsatz(QStringLiteral("spaet"), um(2026, 3, 5, 23, 50), "2") },
+        {}, d("0"), eur, now, berlin);
+    ASSERT_EQ(tage.size(), 1);
+    EXPECT_EQ(ids(tage[0].postings), (QStringList { QStringLiteral("spaet"), QStringLiteral("frueh") }));
+}
+
+TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
+{
+    const QList<Posting> postings = {
+        umsatz(QStringLiteral("eur"), um(2026, 3, 2), "-40"),
+        umsatz(QStringLiteral("usd"), um(2026, 3, 3), "-1000", std::nullopt, QStringLiteral("USD")),
+        umsatz(QStringLiteral("eur2"), um(2026, 3, 3), "10"),
+    };
+    const auto tage = PostingGrouping::byDay(postings, {}, d("100"), QStringLiteral("EUR"), um(2026, 3, 20), berlin);
+    ASSERT_EQ(tage.size(), 2);
+    EXPECT_EQ(tage[0].postings.size(), 2); // the foreign posting is listed
+    EXPECT_EQ(tage[0].closingBalance, d("100"));
+    EXPECT_EQ(tage[1].closingBalance, d("90"));
+}
+
+// The prepared filter answers exactly like PostingFilter::matches for every posting.
+TEST(Umsatzfilter, AgreesWithThePlainFilter)
+{
+    std::mt19937 zufall(11);
+    const QStringList namen = { QStringLiteral("Müller GmbH"), QStringLiteral("Café Crème"), QStringLiteral("Straße 5"),
+        QStringLiteral("Mueller"), QStringLiteral("REWE"), QStringLiteral("Ärztehaus") };
+    QList<Posting> postings;
+    for (int i = 0; i < 300; ++i) {
+        Posting p
+            = umsatz(QString::number(i), um(2026, 1 + int(zufall() % 3), 1 + int(zufall() % 28), int(zufall() % 24)),
+                "0", i % 5 ? std::optional<QString>(QString::number(zufall() % 4)) : std::nullopt);
+        p.amount = Decimal(int(zufall() % 3000) - 1500);
+        p.counterpartyName = namen[zufall() % namen.size()];
+        p.purpose = namen[zufall() % namen.size()];
+        p.isPending = zufall() % 10 == 0;
+        if (zufall() % 2)
+            p.categoryID = QStringLiteral("k");
+        postings.append(p);
+    }
+    const Umsatzfilter index(postings, berlin);
+    const QDateTime now = um(2026, 3, 31);
+    QList<PostingFilter> filter;
+    for (const char* text : { "", "muller", "müller", "cafe", "strasse", "aerzte", "arzte", "5 str", "-1" }) {
+        PostingFilter f;
+        f.searchText = QString::fromUtf8(text);
+        filter.append(f);
+        f.period = PostingFilter::Period::month(2026, 2);
+        f.amount = PostingFilter::Amount::outgoing;
+        filter.append(f);
+        f.categoryID = QString();
+        f.status = PostingFilter::Status::booked;
+        filter.append(f);
+    }
+    // The filter's own search equals Suchtext::enthaelt per word on the joined text.
+    for (const PostingFilter& f : filter) {
+        for (const Posting& p : postings) {
+            const QStringList woerter = f.suchwoerter();
+            const bool gefunden = std::all_of(woerter.begin(), woerter.end(),
+                [&](const QString& w) { return Suchtext::enthaelt(PostingFilter::suchtext(p), w); });
+            PostingFilter nurSuche;
+            nurSuche.searchText = f.searchText;
+            EXPECT_EQ(nurSuche.matches(p, now, berlin), gefunden) << f.searchText.toStdString();
+        }
+    }
+    for (const PostingFilter& f : filter) {
+        QList<Posting> erwartetGebucht;
+        QList<Posting> erwartetOffen;
+        for (const Posting& p : PostingGrouping::neuesteZuerst(postings)) {
+            if (f.matches(p, now, berlin))
+                (p.isPending ? erwartetOffen : erwartetGebucht).append(p);
+        }
+        QList<Posting> gebucht;
+        for (const PostingDay& tag : index.tage(f, d("0"), QStringLiteral("EUR"), now))
+            gebucht.append(tag.postings);
+        EXPECT_EQ(ids(gebucht), ids(erwartetGebucht)) << f.searchText.toStdString();
+        EXPECT_EQ(ids(index.vorgemerkt(f, now)), ids(erwartetOffen)) << f.searchText.toStdString();
+        EXPECT_EQ(index.anzahl(f, now), erwartetGebucht.size() + erwartetOffen.size());
+    }
+}
+
+TEST(DayTitle, TodayYesterdayAndWeekday)
+{
+    const QDateTime now = um(2026, 3, 7, 0, 30);
+    EXPECT_EQ(DayTitle::text(um(2026, 3, 7, 0, 0), now, berlin), QStringLiteral("Heute, 7.03.2026"));
+    EXPECT_EQ(DayTitle::text(um(2026, 3, 6, 23, 0), now, berlin), QStringLiteral("Gestern, 6.03.2026"));
+    EXPECT_EQ(DayTitle::text(um(2026, 3, 5, 0, 0), now, berlin), QStringLiteral("Donnerstag, 5.03.2026"));
+    EXPECT_EQ(DayTitle::text(um(2026, 3, 5, 0, 0), now, berlin, QStringLiteral("en_US")),
+        QStringLiteral("Thursday, 03/5/2026"));
+}
+
+} // namespace
+} // namespace pq

@@ -1,0 +1,104 @@
+#include "model/Suchtext.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace pq {
+namespace {
+
+const QString cafeZerlegt = QStringLiteral("Cafe\u0301");
+
+TEST(Suchtext, Foldings)
+{
+    struct Fall
+    {
+        QString text;
+        QString ausgeschrieben;
+        QString entschaerft;
+    };
+    const QList<Fall> faelle = {
+        { QStringLiteral("Müller GmbH"), QStringLiteral("mueller gmbh"), QStringLiteral("muller gmbh") },
+        { QStringLiteral("ÄÖÜ äöü"), QStringLiteral("aeoeue aeoeue"), QStringLiteral("aou aou") },
+        { QStringLiteral("Straße STRAẞE"), QStringLiteral("strasse strasse"), QStringLiteral("strasse strasse") },
+        { QStringLiteral("Crème brûlée"), QStringLiteral("creme brulee"), QStringLiteral("creme brulee") },
+        { cafeZerlegt, QStringLiteral("cafe"), QStringLiteral("cafe") },
+        // Decomposed umlauts are umlauts: a canonically equivalent form folds alike.
+        { QStringLiteral("Mu\u0308ller A\u0308RGER"), QStringLiteral("mueller aerger"),
+            QStringLiteral("muller arger") },
+        { QStringLiteral("Ça Øre Åland Ñandú"), QStringLiteral("ca øre aland nandu"),
+            QStringLiteral("ca øre aland nandu") },
+        // Beyond Latin-1: marks removed, letters kept, no width folding.
+        { QStringLiteral("Łódź Ĳssel Ǘ ＡＢ"), QStringLiteral("łodz ĳssel u ａｂ"),
+            QStringLiteral("łodz ĳssel u ａｂ") },
+        { QStringLiteral("ΆΘΗΝΑ"), QStringLiteral("αθηνα"), QStringLiteral("αθηνα") },
+        { QStringLiteral("İstanbul"), QStringLiteral("istanbul"), QStringLiteral("istanbul") },
+        { QStringLiteral("  Tab\tEnde "), QStringLiteral("  tab\tende "), QStringLiteral("  tab\tende ") },
+        { QString(), QString(), QString() },
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(Suchtext::ausgeschrieben(f.text), f.ausgeschrieben) << f.text.toStdString();
+        EXPECT_EQ(Suchtext::entschaerft(f.text), f.entschaerft) << f.text.toStdString();
+    }
+}
+
+// Latin-1 text takes a shortcut; a character beyond Latin-1 forces the full Unicode path.
+// Both must fold every Latin-1 character alike.
+TEST(Suchtext, Latin1ShortcutMatchesUnicodeFolding)
+{
+    const QString euro = QStringLiteral("€");
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        const QString zeichen = QStringLiteral("x") + QChar(c) + QStringLiteral("y");
+        EXPECT_EQ(Suchtext::ausgeschrieben(zeichen + euro), Suchtext::ausgeschrieben(zeichen) + euro)
+            << "U+" << std::hex << int(c);
+        EXPECT_EQ(Suchtext::entschaerft(zeichen + euro), Suchtext::entschaerft(zeichen) + euro)
+            << "U+" << std::hex << int(c);
+    }
+}
+
+TEST(Suchtext, Enthaelt)
+{
+    struct Fall
+    {
+        QString text;
+        QString begriff;
+        bool gefunden;
+    };
+    const QString mueller = QStringLiteral("Müller GmbH");
+    const QList<Fall> faelle = {
+        { QStringLiteral("Miete"), QString(), true },
+        { QString(), QString(), true },
+        { QString(), QStringLiteral("a"), false },
+        { mueller, QStringLiteral("MÜLLER"), true },
+        { mueller, QStringLiteral("mueller"), true },
+        { mueller, QStringLiteral("muller"), true },
+        { mueller, QStringLiteral("Mül"), true },
+        { mueller, QStringLiteral("gmbh"), true },
+        { mueller, QStringLiteral("mueler"), false },
+        { QStringLiteral("Mueller"), QStringLiteral("Müller"), true },
+        { QStringLiteral("Mueller"), QStringLiteral("Muller"), false },
+        { QStringLiteral("Muller"), QStringLiteral("Müller"), true },
+        { QStringLiteral("Straße"), QStringLiteral("strasse"), true },
+        { QStringLiteral("Straße"), QStringLiteral("STRASSE"), true },
+        { QStringLiteral("Straße"), QStringLiteral("Straße"), true },
+        { QStringLiteral("Straße"), QStringLiteral("strase"), false },
+        { QStringLiteral("Crème brûlée"), QStringLiteral("creme brulee"), true },
+        { cafeZerlegt, QStringLiteral("cafe"), true },
+        { cafeZerlegt, QStringLiteral("café"), true },
+        { QStringLiteral("Café"), cafeZerlegt, true },
+        { QStringLiteral("Ärger"), QStringLiteral("A\u0308rger"), true },
+        // A blank is a character like any other: only where the text has one.
+        { QStringLiteral("Miete Berlin"), QStringLiteral(" berlin"), true },
+        { QStringLiteral("Berlin"), QStringLiteral(" berlin"), false },
+        { QStringLiteral("Berlin"), QStringLiteral("berlin "), false },
+        { QStringLiteral("Miete  Berlin"), QStringLiteral("  "), true },
+        { QStringLiteral("Miete"), QStringLiteral(" "), false },
+        { QStringLiteral("ＡＢ"), QStringLiteral("ab"), false },
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(Suchtext::enthaelt(f.text, f.begriff), f.gefunden)
+            << f.text.toStdString() << " / " << f.begriff.toStdString();
+    }
+}
+
+} // namespace
+} // namespace pq

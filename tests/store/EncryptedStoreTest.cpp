@@ -1,0 +1,271 @@
+#include "store/EncryptedStore.h"
+
+#include "model/Json.h"
+#include "platform/Dateien.h"
+#include "platform/PasswordKey.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+using namespace pq;
+using Fall = EncryptedStore::StoreError::Fall;
+
+namespace {
+
+int modus(const QString& pfad)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+const QDateTime gespeichert(QDate(2026, 11, 17), QTime(8, 15, 30), Qt::UTC);
+
+EncryptedStore store(const QString& pfad)
+{
+    return EncryptedStore(pfad, [] { return gespeichert; });
+}
+
+Database beispiel(const QString& gruppenname)
+{
+    Database db = Database::empty();
+    db.root.name = gruppenname;
+    db.savedAt = gespeichert;
+    return db;
+}
+
+template <class F> std::optional<Fall> fehlerfall(F&& f)
+{
+    try {
+        f();
+    } catch (const EncryptedStore::StoreError& e) {
+        return e.fall();
+    }
+    return std::nullopt;
+}
+
+// Reads the files with the given passwords and prints each document; then writes a new
+// file under a password. Only the standard library and python3-cryptography: it knows
+// nothing of our code but the documented layout.
+const char* pruefer = R"PY(
+import base64, hashlib, json, os, struct, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+
+auftrag = json.load(sys.stdin)
+def oeffne(key, box):
+    return AESGCM(key).decrypt(box[:12], box[12:], None)
+
+ergebnisse = []
+for lesen in auftrag["lesen"]:
+    daten = open(lesen["pfad"], "rb").read()
+    assert daten[:5] == b"PQSF\x02", daten[:5]
+    (n,) = struct.unpack(">I", daten[5:9])
+    kopf = json.loads(daten[9:9 + n].decode("utf-8"))
+    schluessel = hashlib.pbkdf2_hmac("sha256", lesen["passwort"].encode("utf-8"),
+                                     base64.b64decode(kopf["salt"], validate=True), kopf["iterations"], 32)
+    datenschluessel = oeffne(schluessel, base64.b64decode(kopf["wrappedKey"], validate=True))
+    assert len(datenschluessel) == 32
+    ergebnisse.append({"kdf": kopf["kdf"], "iterations": kopf["iterations"],
+                       "dokument": json.loads(oeffne(datenschluessel, daten[9 + n:]).decode("utf-8"))})
+
+s = auftrag["schreiben"]
+datenschluessel = os.urandom(32)
+salz = os.urandom(16)
+schluessel = hashlib.pbkdf2_hmac("sha256", s["passwort"].encode("utf-8"), salz, 600000, 32)
+def versiegele(key, klar):
+    nonce = os.urandom(12)
+    return nonce + AESGCM(key).encrypt(nonce, klar, None)
+kopf = json.dumps({"kdf": "PBKDF2-HMAC-SHA256", "iterations": 600000,
+                   "salt": base64.b64encode(salz).decode(),
+                   "wrappedKey": base64.b64encode(versiegele(schluessel, datenschluessel)).decode()},
+                  separators=(",", ":")).encode()
+with open(s["pfad"], "wb") as f:
+    f.write(b"PQSF\x02" + struct.pack(">I", len(kopf)) + kopf
+            + versiegele(datenschluessel, s["dokument"].encode("utf-8")))
+json.dump(ergebnisse, sys.stdout)
+)PY";
+
+} // namespace
+
+TEST(EncryptedStore, IndependentImplementationReadsOurFilesAndWritesOnesWeOpen)
+{
+    PQ_REQUIRE_PYTHON_MODULES(QStringLiteral("cryptography"));
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const EncryptedStore es = store(pfad);
+    const QString alt = QStringLiteral("Grüße, 'alt' ?+:@");
+    const QString neu = QStringLiteral("ganz neues Passwort ✓");
+
+    const QByteArray key = es.create(alt, beispiel(QStringLiteral("Erstellt")));
+    ASSERT_EQ(key.size(), 32);
+    EXPECT_EQ(modus(pfad), 0600);
+    const QByteArray erstellt = test::dateiLesen(pfad);
+    QFile::copy(pfad, tmp.filePath(QStringLiteral("a.pqdb")));
+
+    es.save(beispiel(QStringLiteral("Gespeichert")), key);
+    EXPECT_EQ(modus(pfad), 0600);
+    QFile::copy(pfad, tmp.filePath(QStringLiteral("b.pqdb")));
+    const QByteArray nutzlastVorher = EncryptedStore::parse(test::dateiLesen(pfad)).nutzlast;
+
+    es.changePassword(alt, neu);
+    EXPECT_EQ(modus(pfad), 0600);
+    EXPECT_EQ(EncryptedStore::parse(test::dateiLesen(pfad)).nutzlast, nutzlastVorher);
+    EXPECT_EQ(es.dataKey(neu), key);
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(alt); }), Fall::wrongPassword);
+
+    // Layout: magic, format 2, header length, header, nonce + document + tag.
+    const quint32 n = qFromBigEndian<quint32>(erstellt.constData() + 5);
+    EXPECT_TRUE(erstellt.startsWith(QByteArray::fromHex("5051534602")));
+    EXPECT_EQ(erstellt.size(), 9 + n + 12 + json::encode(beispiel(QStringLiteral("Erstellt"))).size() + 16);
+
+    const Database fremd = beispiel(QStringLiteral("Von Python"));
+    QByteArray auftrag = R"({"lesen":[)";
+    const QList<std::pair<QString, QString>> lesen = { { tmp.filePath(QStringLiteral("a.pqdb")), alt },
+        { tmp.filePath(QStringLiteral("b.pqdb")), alt }, { pfad, neu } };
+    for (const auto& [datei, passwort] : lesen) {
+        json::Writer w;
+        w.startObject();
+        w.field(u"pfad", datei);
+        w.field(u"passwort", passwort);
+        w.endObject();
+        auftrag += w.result() + ',';
+    }
+    auftrag.chop(1);
+    json::Writer s;
+    s.startObject();
+    s.field(u"pfad", tmp.filePath(QStringLiteral("python.pqdb")));
+    s.field(u"passwort", neu);
+    s.field(u"dokument", QString::fromUtf8(json::encode(fremd)));
+    s.endObject();
+    auftrag += "],\"schreiben\":" + s.result() + '}';
+
+    const auto lauf = test::ausfuehren(test::python, { QStringLiteral("-c"), QString::fromUtf8(pruefer) }, auftrag);
+    ASSERT_EQ(lauf.exitCode, 0) << lauf.stdErr.constData();
+    const json::Value ergebnisse = json::parse(lauf.stdOut);
+    const QStringList namen
+        = { QStringLiteral("Erstellt"), QStringLiteral("Gespeichert"), QStringLiteral("Gespeichert") };
+    ASSERT_EQ(ergebnisse.asArray().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const json::ObjectReader r(ergebnisse.asArray()[i]);
+        EXPECT_EQ(r.required<QString>(u"kdf"), QStringLiteral("PBKDF2-HMAC-SHA256"));
+        EXPECT_EQ(r.required<qint64>(u"iterations"), 600000);
+        EXPECT_EQ(r.required<Database>(u"dokument"), beispiel(namen[i])) << i;
+    }
+
+    const EncryptedStore vonPython = store(tmp.filePath(QStringLiteral("python.pqdb")));
+    EXPECT_EQ(vonPython.load(vonPython.dataKey(neu)), fremd);
+}
+
+TEST(EncryptedStore, DamagedAndForeignFilesAreRefusedWithTheRightError)
+{
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const QString passwort = QStringLiteral("richtig-geheim");
+    const QByteArray key = store(pfad).create(passwort, beispiel(QStringLiteral("Original")));
+    const QByteArray original = test::dateiLesen(pfad);
+    const EncryptedStore::Teile teile = EncryptedStore::parse(original);
+
+    auto mitKopf = [&](auto aendern) {
+        EncryptedStore::StoreHeader kopf = teile.kopf;
+        aendern(kopf);
+        return EncryptedStore::baue(kopf, teile.nutzlast);
+    };
+    QByteArray nutzlastByte = original;
+    nutzlastByte[nutzlastByte.size() - 20] = char(nutzlastByte[nutzlastByte.size() - 20] ^ 0x40);
+    QByteArray format1 = original, format3 = original, magie = original;
+    format1[4] = 1;
+    format3[4] = 3;
+    magie[0] = 'X';
+    QByteArray zuLang = original;
+    qToBigEndian<quint32>(quint32(original.size() - 9 + 1), zuLang.data() + 5);
+    const QByteArray kopfJson = original.mid(9, qFromBigEndian<quint32>(original.constData() + 5));
+    QByteArray ohneNutzlast = original.left(9 + kopfJson.size());
+
+    struct Fall_
+    {
+        const char* name;
+        QByteArray datei;
+        std::optional<Fall> beimSchluessel; // dataKey(passwort)
+        std::optional<Fall> beimLaden; // load(key)
+    };
+    const Fall_ faelle[] = {
+        { "payload byte", nutzlastByte, std::nullopt, Fall::cannotDecrypt },
+        { "iterations", mitKopf([](auto& k) { k.iterations = 600001; }), Fall::wrongPassword, std::nullopt },
+        { "salt", mitKopf([](auto& k) { k.salt = QByteArray(16, 'S'); }), Fall::wrongPassword, std::nullopt },
+        { "wrapped key", mitKopf([](auto& k) { k.wrappedKey[20] = char(k.wrappedKey[20] ^ 1); }), Fall::wrongPassword,
+            std::nullopt },
+        { "kdf text", mitKopf([](auto& k) { k.kdf = QStringLiteral("anders"); }), std::nullopt, std::nullopt },
+        { "nine bytes", original.left(9), Fall::wrongFormat, Fall::wrongFormat },
+        { "format byte 1", format1, Fall::wrongFormat, Fall::wrongFormat },
+        { "format byte 3", format3, Fall::wrongFormat, Fall::wrongFormat },
+        { "magic", magie, Fall::wrongFormat, Fall::wrongFormat },
+        { "header past end", zuLang, Fall::wrongFormat, Fall::wrongFormat },
+        { "empty payload", ohneNutzlast, std::nullopt, Fall::cannotDecrypt },
+        { "header not json", original.left(9) + "{kaputt" + original.mid(9 + 7), Fall::wrongFormat, Fall::wrongFormat },
+        { "four billion iterations", mitKopf([](auto& k) { k.iterations = 4'000'000'000u; }), Fall::wrongFormat,
+            Fall::wrongFormat },
+        { "zero iterations", mitKopf([](auto& k) { k.iterations = 0; }), Fall::wrongFormat, Fall::wrongFormat },
+    };
+    for (const Fall_& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Dateien::schreibeAtomar(pfad, f.datei);
+        const EncryptedStore es = store(pfad);
+        EXPECT_EQ(fehlerfall([&] { EXPECT_EQ(es.dataKey(passwort), key); }), f.beimSchluessel);
+        EXPECT_EQ(fehlerfall([&] { es.load(key); }), f.beimLaden);
+    }
+
+    Dateien::schreibeAtomar(pfad, original);
+    EXPECT_EQ(fehlerfall([&] { store(pfad).dataKey(QStringLiteral("falsches-Passwort")); }), Fall::wrongPassword);
+    try {
+        store(pfad).dataKey(QStringLiteral("1234567"));
+        ADD_FAILURE();
+    } catch (const PasswordKey::PasswordError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Das Passwort muss mindestens 8 Zeichen haben."));
+    }
+    const EncryptedStore fehlt = store(tmp.filePath(QStringLiteral("fehlt.pqdb")));
+    EXPECT_FALSE(fehlt.exists());
+    EXPECT_EQ(fehlerfall([&] { fehlt.dataKey(passwort); }), Fall::noDatabase);
+    EXPECT_EQ(fehlerfall([&] { fehlt.save(Database::empty(), key); }), Fall::noDatabase);
+    EXPECT_EQ(EncryptedStore::StoreError(Fall::cannotDecrypt).text(),
+        QStringLiteral("Die Datenbank ließ sich nicht entschlüsseln. Entweder passt der Schlüssel nicht, oder die "
+                       "Datei wurde verändert."));
+}
+
+TEST(EncryptedStore, SaveKeepsTheHeaderButRefusesAFileOfAnotherKey)
+{
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const EncryptedStore es = store(pfad);
+    const QByteArray alterKey = es.create(QStringLiteral("erstes Passwort"), beispiel(QStringLiteral("A")));
+
+    // A header with an older iteration count and an extra key: kept and dropped on save.
+    EncryptedStore::Teile teile = EncryptedStore::parse(test::dateiLesen(pfad));
+    teile.kopf.iterations = 1000;
+    QByteArray mitExtra = EncryptedStore::baue(teile.kopf, teile.nutzlast);
+    const quint32 n = qFromBigEndian<quint32>(mitExtra.constData() + 5);
+    QByteArray kopf = mitExtra.mid(9, n);
+    kopf.insert(1, R"("zusatz":1,)");
+    mitExtra = mitExtra.left(5) + QByteArray(4, '\0') + kopf + teile.nutzlast;
+    qToBigEndian<quint32>(quint32(kopf.size()), mitExtra.data() + 5);
+    Dateien::schreibeAtomar(pfad, mitExtra);
+    es.save(beispiel(QStringLiteral("B")), alterKey);
+    const QByteArray nachSave = test::dateiLesen(pfad);
+    EXPECT_EQ(EncryptedStore::parse(nachSave).kopf, teile.kopf);
+    EXPECT_FALSE(nachSave.contains("zusatz"));
+    EXPECT_EQ(es.load(alterKey), beispiel(QStringLiteral("B")));
+
+    // The file is replaced by another creation (a second computer through a sync folder):
+    // a save with the old key must not seal a document the new header cannot open.
+    const QByteArray neuerKey = es.create(QStringLiteral("zweites Passwort"), beispiel(QStringLiteral("C")));
+    const QByteArray vorher = test::dateiLesen(pfad);
+    EXPECT_EQ(fehlerfall([&] { es.save(beispiel(QStringLiteral("D")), alterKey); }), Fall::cannotDecrypt);
+    EXPECT_EQ(test::dateiLesen(pfad), vorher);
+    EXPECT_EQ(es.load(es.dataKey(QStringLiteral("zweites Passwort"))), beispiel(QStringLiteral("C")));
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("erstes Passwort")); }), Fall::wrongPassword);
+    EXPECT_EQ(es.dataKey(QStringLiteral("zweites Passwort")), neuerKey);
+}

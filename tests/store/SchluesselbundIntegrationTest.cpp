@@ -1,0 +1,151 @@
+// The keychain against a real Secret Service: a throw-away gnome-keyring on a private
+// D-Bus session, and a private bus on which no Secret Service can be started. The test
+// runs itself again inside `dbus-run-session`; the environment variable tells the inner
+// run which side it is on.
+
+#include "model/Json.h"
+#include "platform/Schluesselbund.h"
+#include "store/DatabaseKey.h"
+#include "store/PayPalZugang.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace pq;
+
+namespace {
+
+const QString konto1 = QStringLiteral("paypal:integration@example.de");
+const QString konto2 = QStringLiteral("paypal:zweites@example.de");
+
+PayPal::Zugang zugang(const QString& geheimnis)
+{
+    return { PayPal::Zugangsart::signatur, QStringLiteral("api_user"), QStringLiteral("pw'\"ä"), QStringLiteral("sig"),
+        {}, geheimnis, false };
+}
+
+void mitGnomeKeyring()
+{
+    Schluesselbund& sb = Schluesselbund::system();
+    PayPalZugang::sichere(zugang(QStringLiteral("ErstesGeheimnis")), konto1);
+    PayPalZugang::sichere(zugang(QStringLiteral("ZweitesKonto")), konto2);
+    // Saving again replaces the item in place.
+    PayPalZugang::sichere(zugang(QStringLiteral("NeuesGeheimnis")), konto1);
+    EXPECT_EQ(PayPalZugang::lies(konto1), zugang(QStringLiteral("NeuesGeheimnis")));
+    EXPECT_EQ(sb.konten(PayPalZugang::dienst()), QStringList({ konto1, konto2 }));
+    PayPalZugang::loesche(konto2);
+    EXPECT_FALSE(PayPalZugang::lies(konto2));
+    EXPECT_EQ(sb.konten(PayPalZugang::dienst()), QStringList({ konto1 }));
+    // Binary values come back byte for byte.
+    const QByteArray binaer = QByteArray::fromHex("00ff10807f");
+    sb.lege(QStringLiteral("de.pennyquill.Pennyquill.Test"), QStringLiteral("bin"), QStringLiteral("Test"), binaer);
+    EXPECT_EQ(sb.lies(QStringLiteral("de.pennyquill.Pennyquill.Test"), QStringLiteral("bin")), binaer);
+    // No data key ever goes into the keyring on Linux.
+    EXPECT_FALSE(DatabaseKey::read());
+    EXPECT_FALSE(sb.lies(DatabaseKey::dienst(), DatabaseKey::konto()));
+}
+
+void ohneSecretService()
+{
+    try {
+        PayPalZugang::sichere(zugang(QStringLiteral("NirgendwoGeheimnis")), konto1);
+        ADD_FAILURE() << "stored without a Secret Service";
+    } catch (const PayPalZugang::ZugangsFehler& e) {
+        EXPECT_EQ(
+            e.text(), QStringLiteral("Die Zugangsdaten ließen sich nicht im Schlüsselbund ablegen (Fehler -25291)."));
+    }
+    EXPECT_FALSE(PayPalZugang::lies(konto1));
+    EXPECT_THROW(Schluesselbund::system().konten(PayPalZugang::dienst()), SchluesselbundFehler);
+    // Nothing fell back to a file anywhere in this process's folders.
+    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME" }) {
+        QDirIterator it(qEnvironmentVariable(name), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString datei = it.next();
+            EXPECT_FALSE(test::dateiLesen(datei).contains("NirgendwoGeheimnis")) << datei.toStdString();
+        }
+    }
+}
+
+const char* skript = R"SH(#!/bin/sh
+set -e
+tmp="$1"; shift
+export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
+unset SECRET_BACKEND
+# libsecret 0.20 leaks a few bytes per item found by a search (inside its own item
+# construction); that is not ours to fix, and LeakSanitizer would fail the inner run.
+printf 'leak:secret_item_new_for_dbus_path\n' > "$tmp/lsan.supp"
+# glib has no frame pointers: only the slow unwinder sees the libsecret frame.
+export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+mkdir -p "$XDG_DATA_HOME" "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+eval "$(printf 'wegwerf-passwort' | gnome-keyring-daemon --unlock --components=secrets)"
+PQ_SCHLUESSELBUND_MODUS=gnome "$@"
+secret-tool lookup service de.pennyquill.Pennyquill.PayPal account "paypal:integration@example.de" > "$tmp/konto1"
+if secret-tool lookup service de.pennyquill.Pennyquill.PayPal account "paypal:zweites@example.de" > "$tmp/konto2"
+then echo gefunden > "$tmp/konto2-status"; fi
+)SH";
+
+const char* busOhneDienste = R"XML(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=TMPDIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)XML";
+
+} // namespace
+
+TEST(SchluesselbundIntegration, GnomeKeyringOnAPrivateBusAndNoSecretService)
+{
+    const QString modus = qEnvironmentVariable("PQ_SCHLUESSELBUND_MODUS");
+    if (modus == QStringLiteral("gnome"))
+        return mitGnomeKeyring();
+    if (modus == QStringLiteral("ohne"))
+        return ohneSecretService();
+
+    for (const char* programm :
+        { "/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon", "/usr/bin/secret-tool" })
+        PQ_REQUIRE_PROGRAM(QString::fromLatin1(programm));
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=") + QString::fromLatin1(info->test_suite_name()) + u'.'
+        + QString::fromLatin1(info->name());
+    const QString selbst = QCoreApplication::applicationFilePath();
+
+    QTemporaryDir tmp;
+    const QString skriptdatei = tmp.filePath(QStringLiteral("mit-keyring.sh"));
+    {
+        QFile f(skriptdatei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(skript);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const auto mitKeyring = test::ausfuehren(QStringLiteral("/usr/bin/dbus-run-session"),
+        { QStringLiteral("--"), QStringLiteral("/bin/sh"), skriptdatei, tmp.path(), selbst, filter });
+    ASSERT_EQ(mitKeyring.exitCode, 0) << mitKeyring.stdOut.constData() << mitKeyring.stdErr.constData();
+    EXPECT_EQ(test::dateiLesen(tmp.filePath(QStringLiteral("konto1"))),
+        PayPalZugang::kodiere(zugang(QStringLiteral("NeuesGeheimnis"))));
+    EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("konto2-status"))));
+
+    const QString konfiguration = tmp.filePath(QStringLiteral("bus.conf"));
+    {
+        QFile f(konfiguration);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(busOhneDienste).replace("TMPDIR", QFile::encodeName(tmp.path())));
+    }
+    const auto ohne = test::ausfuehren(QStringLiteral("/usr/bin/dbus-run-session"),
+        { QStringLiteral("--config-file=") + konfiguration, QStringLiteral("--"), QStringLiteral("/usr/bin/env"),
+            QStringLiteral("-u"), QStringLiteral("SECRET_BACKEND"), QStringLiteral("PQ_SCHLUESSELBUND_MODUS=ohne"),
+            selbst, filter });
+    EXPECT_EQ(ohne.exitCode, 0) << ohne.stdOut.constData() << ohne.stdErr.constData();
+}
