@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QTimeZone>
 #include <algorithm>
 #include <memory>
@@ -119,6 +120,14 @@ icu::Collator* kollator(const QString& ort)
 QString gebietsschema()
 {
     return QString::fromLatin1(uloc_getDefault());
+}
+
+void setzeGebietsschema(const QString& id)
+{
+    const QString wahl = (id.isEmpty() || id == u"C" || id == u"POSIX") ? QStringLiteral("de_DE") : id;
+    QLocale::setDefault(QLocale(wahl));
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault(wahl.toLatin1().constData(), &status);
 }
 
 QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema)

@@ -17,6 +17,10 @@ namespace pq::Lokalisierung {
 // The current default locale id, for example "de_DE".
 QString gebietsschema();
 
+// Makes `id` ("de_DE") the default locale of both Qt and ICU. The program calls it once at
+// start with the user's locale; an empty id or the POSIX "C" locale means German (Germany).
+void setzeGebietsschema(const QString& id);
+
 // The amount in the locale's currency style for the ISO 4217 code: grouping, separators,
 // placement of symbol and minus sign, and the currency's usual number of decimal places.
 // A code that is not three ASCII letters gives the number in the locale's decimal style
