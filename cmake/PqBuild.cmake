@@ -2,7 +2,8 @@
 # helpers every folder uses to declare its library and its tests.
 
 add_library(pq_build_options INTERFACE)
-target_compile_options(pq_build_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# -pthread everywhere: libsecret's flags bring it (and _REENTRANT), which must match the shared PCH.
+target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(pq_build_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER)

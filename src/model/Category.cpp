@@ -1,6 +1,5 @@
 #include "model/Category.h"
 
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 
 #include <algorithm>
@@ -41,13 +40,6 @@ const Farbeintrag& eintrag(const QString& name)
     const auto it = std::find_if(
         tabelle.begin(), tabelle.end(), [&](const Farbeintrag& e) { return QStringView(e.name) == name; });
     return it != tabelle.end() ? *it : tabelle.back();
-}
-
-// Blanks and tabs, but no line breaks: a text of only these carries nothing to match.
-bool nurLeerzeichen(const QString& text)
-{
-    return std::all_of(
-        text.cbegin(), text.cend(), [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
 }
 
 } // namespace
@@ -106,42 +98,6 @@ QList<Category> Category::starterSet()
         k(u"einkauf", u"Einkauf", u"pink", { u"amazon", u"otto", u"zalando" }),
     };
 }
-
-namespace CategoryRules {
-
-std::optional<QString> suggestion(const Posting& posting, const QList<Category>& categories)
-{
-    // The fields are joined by one blank, so a rule may span the end of one field and the start of the next.
-    const QString text
-        = posting.counterpartyName + u' ' + posting.purpose + u' ' + posting.transactionText.value_or(QString());
-    if (nurLeerzeichen(text))
-        return std::nullopt;
-    for (const Category& category : categories) {
-        for (const QString& regel : category.rules) {
-            if (nurLeerzeichen(regel))
-                continue;
-            if (Suchtext::enthaelt(text, regel))
-                return category.id;
-        }
-    }
-    return std::nullopt;
-}
-
-Ergebnis apply(const QList<Posting>& postings, const QList<Category>& categories)
-{
-    Ergebnis ergebnis { postings, 0 };
-    for (Posting& p : ergebnis.postings) {
-        if (p.categoryID)
-            continue;
-        if (std::optional<QString> id = suggestion(p, categories)) {
-            p.categoryID = std::move(id);
-            ++ergebnis.changed;
-        }
-    }
-    return ergebnis;
-}
-
-} // namespace CategoryRules
 
 namespace json {
 

@@ -21,13 +21,7 @@ Empfaenger Codec<Empfaenger>::read(const Value& v)
 {
     const ObjectReader r(v, u"Empfänger");
     Empfaenger e;
-    // The id is a UUID; its upper-case form is kept whatever case the file used.
-    const QString id = r.required<QString>(u"id");
-    const std::optional<QUuid> uuid = Uuid::parse(id);
-    if (!uuid)
-        throw JsonFehler(
-            QStringLiteral("Keine gültige UUID: ") + zitiert(id) + QStringLiteral(" (Feld „id“ in „Empfänger“)"));
-    e.id = Uuid::text(*uuid);
+    e.id = r.requiredUuid(u"id");
     e.name = r.required<QString>(u"name");
     e.iban = r.required<QString>(u"iban");
     e.bic = r.optional<QString>(u"bic");

@@ -1,5 +1,7 @@
 #include "model/Json.h"
 
+#include "model/Uuid.h"
+
 #include <QHash>
 #include <QStringEncoder>
 
@@ -464,6 +466,25 @@ QString ObjectReader::wo(QStringView key) const
     if (!m_was.isEmpty())
         text += QStringLiteral(" in „") + m_was + QStringLiteral("“");
     return text + QLatin1Char(')');
+}
+
+QString ObjectReader::requiredUuid(QStringView key) const
+{
+    return uuidText(required<QString>(key), key);
+}
+
+std::optional<QString> ObjectReader::optionalUuid(QStringView key) const
+{
+    if (const std::optional<QString> text = optional<QString>(key))
+        return uuidText(*text, key);
+    return std::nullopt;
+}
+
+QString ObjectReader::uuidText(const QString& text, QStringView key) const
+{
+    if (const std::optional<QUuid> uuid = Uuid::parse(text))
+        return Uuid::text(*uuid);
+    throw JsonFehler(QStringLiteral("Keine gültige UUID: ") + zitiert(text) + wo(key));
 }
 
 void ObjectReader::fehlt(QStringView key) const

@@ -161,6 +161,11 @@ public:
         return readMember<T>(*v, key);
     }
 
+    // A UUID text field in its upper-case form, whatever case the file used; anything but a
+    // UUID makes the record unreadable, since ids are what other records refer to.
+    QString requiredUuid(QStringView key) const;
+    std::optional<QString> optionalUuid(QStringView key) const;
+
 private:
     const Value* findPresent(QStringView key) const;
     template <class T> T readMember(const Value& v, QStringView key) const
@@ -172,6 +177,7 @@ private:
         }
     }
     QString wo(QStringView key) const;
+    QString uuidText(const QString& text, QStringView key) const;
     [[noreturn]] void fehlt(QStringView key) const;
 
     const Value* m_value;

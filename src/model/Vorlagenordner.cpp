@@ -16,14 +16,6 @@ const QStringList& Vorlagenordner::symbolChoices()
 
 namespace json {
 
-QString uuidFeld(const QString& text, QStringView feld, QStringView was)
-{
-    if (const std::optional<QUuid> uuid = Uuid::parse(text))
-        return Uuid::text(*uuid);
-    throw JsonFehler(QStringLiteral("Keine gültige UUID: ") + zitiert(text) + QStringLiteral(" (Feld „") + feld
-        + QStringLiteral("“ in „") + was + QStringLiteral("“)"));
-}
-
 void Codec<Vorlagenordner>::write(Writer& w, const Vorlagenordner& o)
 {
     w.startObject();
@@ -37,13 +29,11 @@ void Codec<Vorlagenordner>::write(Writer& w, const Vorlagenordner& o)
 
 Vorlagenordner Codec<Vorlagenordner>::read(const Value& v)
 {
-    const QStringView was = u"Vorlagenordner";
-    const ObjectReader r(v, was);
+    const ObjectReader r(v, u"Vorlagenordner");
     Vorlagenordner o;
-    o.id = uuidFeld(r.required<QString>(u"id"), u"id", was);
+    o.id = r.requiredUuid(u"id");
     o.name = r.required<QString>(u"name");
-    if (const std::optional<QString> eltern = r.optional<QString>(u"elternID"))
-        o.elternID = uuidFeld(*eltern, u"elternID", was);
+    o.elternID = r.optionalUuid(u"elternID");
     o.colorName = r.optional<QString>(u"colorName");
     o.symbolName = r.optional<QString>(u"symbolName");
     return o;

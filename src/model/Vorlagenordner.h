@@ -35,10 +35,6 @@ template <> struct Codec<Vorlagenordner>
     static void write(Writer& w, const Vorlagenordner& o);
     static Vorlagenordner read(const Value& v);
 };
-
-// A UUID text of a record field: upper case whatever case the file used; anything
-// but a UUID makes the record unreadable.
-QString uuidFeld(const QString& text, QStringView feld, QStringView was);
 } // namespace json
 
 } // namespace pq

@@ -90,16 +90,6 @@ QString dauerauftragText(const Zahlungsauftrag& a)
     return titel(*a.rhythmus) + QLatin1Char(' ') + tag + QStringLiteral(", ") + ende;
 }
 
-// Ids are UUID texts; anything else makes the order unreadable. The upper-case form is
-// kept whatever case the file used.
-QString uuidLesen(const QString& text, QStringView feld)
-{
-    if (const auto uuid = Uuid::parse(text))
-        return Uuid::text(*uuid);
-    throw JsonFehler(QStringLiteral("Keine gültige UUID: ") + json::zitiert(text) + QStringLiteral(" (Feld „") + feld
-        + QStringLiteral("“ in „Zahlungsauftrag“)"));
-}
-
 } // namespace
 
 std::optional<QString> Zahlungsauftrag::bankkennung() const
@@ -365,7 +355,7 @@ Zahlungsauftrag Codec<Zahlungsauftrag>::read(const Value& v)
 {
     const ObjectReader r(v, u"Zahlungsauftrag");
     Zahlungsauftrag a;
-    a.id = uuidLesen(r.required<QString>(u"id"), u"id");
+    a.id = r.requiredUuid(u"id");
     a.kontoID = r.required<QString>(u"kontoID");
     a.empfaenger = r.required<QString>(u"empfaenger");
     a.iban = r.required<QString>(u"iban");
@@ -390,8 +380,7 @@ Zahlungsauftrag Codec<Zahlungsauftrag>::read(const Value& v)
     a.lastschriftart = r.optional<Zahlungsauftrag::Lastschriftart>(u"lastschriftart");
     a.sequenz = r.optional<Zahlungsauftrag::Sequenz>(u"sequenz");
     a.faelligkeit = r.optional<QDateTime>(u"faelligkeit");
-    if (const auto kennung = r.optional<QString>(u"sammelkennung"))
-        a.sammelkennung = uuidLesen(*kennung, u"sammelkennung");
+    a.sammelkennung = r.optionalUuid(u"sammelkennung");
     a.rhythmus = r.optional<Zahlungsauftrag::Rhythmus>(u"rhythmus");
     a.ausfuehrungstag = r.optional<int>(u"ausfuehrungstag");
     a.ersteAusfuehrung = r.optional<QDateTime>(u"ersteAusfuehrung");

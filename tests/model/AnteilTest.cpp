@@ -1,17 +1,13 @@
 #include "model/Anteil.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
+using namespace test;
 
 Anteil stueck(const QString& id, int wert, std::optional<QString> farbe = std::nullopt,
     std::optional<QString> waehrung = std::nullopt)

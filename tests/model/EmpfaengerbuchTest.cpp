@@ -1,20 +1,15 @@
 #include "model/Empfaengerbuch.h"
 
+#include "ModelTestHilfen.h"
+
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
+using namespace test;
 
-const QTimeZone berlin("Europe/Berlin");
 const QString iban = QStringLiteral("DE02120300000000202051");
 
 QDateTime am(int tag)

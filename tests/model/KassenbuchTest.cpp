@@ -1,20 +1,14 @@
 #include "model/Kassenbuch.h"
 #include "model/Uuid.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
-
-const QTimeZone berlin("Europe/Berlin");
+using namespace test;
 
 QDateTime mai(int tag)
 {

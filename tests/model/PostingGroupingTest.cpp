@@ -3,30 +3,19 @@
 #include "model/Suchtext.h"
 #include "model/Umsatzfilter.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
-
-const QTimeZone berlin("Europe/Berlin");
+using namespace test;
 
 QDateTime um(int y, int m, int d, int h = 12, int mi = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, mi), berlin);
-}
-
-Decimal d(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
 }
 
 Posting umsatz(const QString& id, const QDateTime& gebucht, const char* betrag,

@@ -1,22 +1,15 @@
 #include "model/Posting.h"
 
+#include "ModelTestHilfen.h"
+
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
 
 using namespace pq;
+using namespace pq::test;
 
 namespace {
-
-QDateTime utc(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 // Lets Python build the joined text from the raw ingredients: the day in Berlin from the
 // epoch seconds, the shortest decimal text, the trimmed texts, and the repetition rule
@@ -92,7 +85,7 @@ TEST(PostingKennung, StimmtMitUnabhaengigerBerechnungUeberein)
         eingabe += QByteArray::number(f.gruppe) + ' ' + QByteArray::number(zeit.toSecsSinceEpoch()) + ' ' + f.betrag
             + ' ' + b64(f.name) + ' ' + b64(f.zweck) + ' '
             + (f.referenz ? QByteArray("=") + b64(*f.referenz) : QByteArray("-")) + '\n';
-        erwartet.append(vergaben[f.gruppe].kennung(zeit, betrag(f.betrag), f.name, f.zweck, f.referenz));
+        erwartet.append(vergaben[f.gruppe].kennung(zeit, d(f.betrag), f.name, f.zweck, f.referenz));
     }
 
     const auto ergebnis
@@ -105,7 +98,7 @@ TEST(PostingKennung, StimmtMitUnabhaengigerBerechnungUeberein)
 
     // The first occurrence keeps the plain content id; repeats differ from it and from each other.
     EXPECT_EQ(erwartet[0],
-        Posting::stableID(utc(faelle[0].zeitpunkt), betrag("12.5"), miete, QStringLiteral("März"), std::nullopt));
+        Posting::stableID(utc(faelle[0].zeitpunkt), d("12.5"), miete, QStringLiteral("März"), std::nullopt));
     EXPECT_NE(erwartet[7], erwartet[8]);
     EXPECT_NE(erwartet[8], erwartet[9]);
     EXPECT_EQ(erwartet[7], erwartet[10]);
@@ -116,7 +109,7 @@ TEST(PostingKennung, HaengtNurAnTagBetragNameZweckUndReferenz)
     Posting a;
     a.id = QStringLiteral("x");
     a.bookingDate = utc("2026-03-07T09:30:00Z");
-    a.amount = betrag("-12.5");
+    a.amount = d("-12.5");
     a.currencyCode = QStringLiteral("EUR");
     a.counterpartyName = QStringLiteral("Miete");
     a.purpose = QStringLiteral("März");
@@ -167,7 +160,7 @@ TEST(PostingJson, OptionaleFelderFehlenDuerfenPflichtfelderNicht)
     const QByteArray vollstaendig = R"({"id":"a","bookingDate":"2026-03-07T09:30:00Z","amount":-12.50,
         "currencyCode":"EUR","counterpartyName":"Miete","purpose":"März","isPending":false})";
     const Posting p = json::decode<Posting>(vollstaendig);
-    EXPECT_EQ(p.amount, betrag("-12.5"));
+    EXPECT_EQ(p.amount, d("-12.5"));
     EXPECT_FALSE(
         p.valueDate || p.counterpartyIBAN || p.transactionText || p.categoryID || p.bankReference || p.addedAt);
     // An amount keeps its exact number text through a round trip.

@@ -1,26 +1,21 @@
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "model/CategoryRules.h"
 #include "model/Saldostand.h"
 #include "model/Vorlage.h"
+#include "model/Vorlagenbaum.h"
 #include "model/Wertpapier.h"
+
+#include "ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 using namespace pq;
+using namespace pq::test;
 
 namespace {
-
-QDateTime utc(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
-
-Decimal d(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 std::optional<Decimal> od(const char* text)
 {

@@ -1,17 +1,13 @@
 #include "model/Sammellastschrift.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
+using namespace test;
 
 using Z = Zahlungsauftrag;
 const QString glaeubiger = QStringLiteral("DE98ZZZ09999999999");

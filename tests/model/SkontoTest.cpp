@@ -1,23 +1,14 @@
 #include "model/Skonto.h"
 #include "model/Umbuchung.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-QStringList texte(const QList<const char*>& liste)
-{
-    QStringList r;
-    for (const char* t : liste)
-        r.append(QString::fromUtf8(t));
-    return r;
-}
-
-Decimal d(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
+using namespace test;
 
 TEST(Skonto, DeductionAndTexts)
 {

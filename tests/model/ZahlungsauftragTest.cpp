@@ -1,5 +1,7 @@
 #include "model/Zahlungsauftrag.h"
 
+#include "ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -8,6 +10,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace pq;
+using namespace pq::test;
 using Z = Zahlungsauftrag;
 
 namespace {
@@ -17,11 +20,6 @@ QDateTime utc(int jahr, int monat, int tag, int stunde = 12, int minute = 0)
     return QDateTime(QDate(jahr, monat, tag), QTime(stunde, minute), QTimeZone::utc());
 }
 
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
-
 Zahlungsauftrag einfach()
 {
     Zahlungsauftrag a;
@@ -29,7 +27,7 @@ Zahlungsauftrag einfach()
     a.kontoID = QStringLiteral("12030000:1234567890");
     a.empfaenger = QStringLiteral("Müller & Söhne");
     a.iban = QStringLiteral("DE02120300000000202051");
-    a.betrag = betrag("12.5");
+    a.betrag = d("12.5");
     a.zweck = QStringLiteral("Rechnung 4711");
     a.tanVerfahren = QStringLiteral("pushTAN");
     a.erstelltAm = utc(2026, 3, 5, 9, 30);
@@ -155,7 +153,7 @@ TEST(Zahlungsauftrag, Gleichheit)
 {
     Zahlungsauftrag a = einfach();
     Zahlungsauftrag b = a;
-    b.betrag = betrag("12.50");
+    b.betrag = d("12.50");
     EXPECT_EQ(a, b);
     b.id = Uuid::neu();
     EXPECT_NE(a, b);

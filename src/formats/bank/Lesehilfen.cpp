@@ -48,4 +48,10 @@ QStringView ohneBlanks(QStringView text)
     return text.sliced(anfang, ende - anfang);
 }
 
+bool istZeilenende(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
 } // namespace pq::lesehilfen

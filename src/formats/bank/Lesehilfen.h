@@ -26,6 +26,25 @@ int zahlAus(QStringView ziffern);
 // month instead of being lost; month 1-12 and day 1-31 are the caller's checks.
 std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde);
 
+// Whether the character ends a line: LF, VT, FF, CR, NEL and the Unicode line and paragraph
+// separators. A CR LF pair thus yields an empty line, which the readers skip anyway.
+bool istZeilenende(QChar c);
+
+// Calls `weiter` with each line of `text` in order, without its end; the text after the last
+// line end counts as a line too, even when empty.
+template <class Fn> void jedeZeile(QStringView text, Fn&& weiter)
+{
+    qsizetype anfang = 0;
+    const qsizetype n = text.size();
+    while (anfang <= n) {
+        qsizetype ende = anfang;
+        while (ende < n && !istZeilenende(text[ende]))
+            ++ende;
+        weiter(text.sliced(anfang, ende - anfang));
+        anfang = ende + 1;
+    }
+}
+
 // QString::trimmed for blanks and tabs only.
 QStringView ohneBlanks(QStringView text);
 

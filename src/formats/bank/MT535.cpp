@@ -10,12 +10,6 @@ namespace {
 
 using L = QLatin1StringView;
 
-bool istZeilenende(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 bool istAsciiBuchstabe(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -220,15 +214,7 @@ LeseFehler LeseFehler::zuGross()
 QList<Feld> zerlege(const QString& text)
 {
     QList<Feld> felder;
-    qsizetype anfang = 0;
-    const qsizetype n = text.size();
-    while (anfang <= n) {
-        qsizetype ende = anfang;
-        while (ende < n && !istZeilenende(text[ende]))
-            ++ende;
-        const QStringView zeile = QStringView(text).sliced(anfang, ende - anfang);
-        anfang = ende + 1;
-
+    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
         QStringView kennung;
         QStringView wert;
         if (kopf(zeile, kennung, wert)) {
@@ -238,7 +224,7 @@ QList<Feld> zerlege(const QString& text)
             if (!fortsetzung.isEmpty() && fortsetzung != u"-")
                 felder.last().wert += u'\n' + fortsetzung;
         }
-    }
+    });
     return felder;
 }
 

@@ -13,12 +13,6 @@ namespace {
 
 using L = QLatin1StringView;
 
-bool istZeilenende(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 std::optional<QString> nichtLeer(QStringView s)
 {
     if (s.isEmpty())
@@ -55,17 +49,9 @@ template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
 {
     std::optional<Feld> letztes;
     bool offen = false; // whether continuation lines still belong to the last field
-    qsizetype anfang = 0;
-    const qsizetype n = text.size();
-    while (anfang <= n) {
-        qsizetype ende = anfang;
-        while (ende < n && !istZeilenende(text[ende]))
-            ++ende;
-        const QStringView zeile = QStringView(text).sliced(anfang, ende - anfang);
-        anfang = ende + 1;
-
+    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
         if (zeile.trimmed() == u"-")
-            continue;
+            return;
         if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
             if (letztes)
                 weiter(std::move(*letztes));
@@ -76,7 +62,7 @@ template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
         } else if (offen) {
             letztes->inhalt += zeile;
         }
-    }
+    });
     if (letztes)
         weiter(std::move(*letztes));
 }

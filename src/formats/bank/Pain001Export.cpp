@@ -1,5 +1,7 @@
 #include "formats/bank/Pain001Export.h"
 
+#include "formats/bank/PainDokument.h"
+
 #include "model/Uuid.h"
 
 #include <QRegularExpression>
@@ -129,35 +131,32 @@ QString umschreiben(QStringView text, int hoechstens, bool nurSepa)
     return aus;
 }
 
-class Dokument
+// An optional code (BIC, country) without blanks in upper case: absent when absent or empty,
+// refused with `fehler` (naming `wer` and the start of the input) when not of `form`.
+std::optional<QString> code(const std::optional<QString>& text, const QRegularExpression& form, const QString& fehler,
+    const QString& wer, qsizetype zitatlaenge)
 {
-public:
-    void zeile(int einrueckung, const QString& text)
-    {
-        m_text += QString(einrueckung, u' ');
-        m_text += text;
-        m_text += u'\n';
-    }
-    QString text() const { return m_text; }
+    if (!text)
+        return std::nullopt;
+    const QString wert = blank(*text);
+    if (wert.isEmpty())
+        return std::nullopt;
+    if (!form.match(wert).hasMatch())
+        throw Fehler(fehler.arg(wer, text->left(zitatlaenge)));
+    return wert;
+}
 
-private:
-    QString m_text;
-};
-
-void transaktion(Dokument& d, Art art, const Posten& p)
+void transaktion(PainDokument& d, Art art, const Posten& p)
 {
-    const QString name = pruefung::name(p.empfaenger, u"des Empfängers"_s);
-    const QString iban = pruefung::iban(p.empfaengerIBAN, u"des Empfängers"_s);
-    const std::optional<QString> bic = pruefung::bic(p.empfaengerBIC, u"der Bank des Empfängers"_s);
+    const PainDokument::Partei empfaenger
+        = PainDokument::partei(p.empfaenger, p.empfaengerIBAN, p.empfaengerBIC, u"des Empfängers"_s);
     const QString betrag = pruefung::betrag(p.betrag, p.waehrung);
     const QString referenz = sepaKennung(p.referenz.value_or(QString()), 35);
     const QString zweck = sepaText(p.zweck.value_or(QString()), 140);
     const bool ausland = art == Art::ausland;
 
     d.zeile(6, u"<CdtTrfTxInf>"_s);
-    d.zeile(8,
-        u"<PmtId><EndToEndId>"_s + (referenz.isEmpty() ? u"NOTPROVIDED"_s : escape(referenz))
-            + u"</EndToEndId></PmtId>"_s);
+    d.endeZuEndeKennung(referenz);
     d.zeile(8, u"<Amt><InstdAmt Ccy=\"EUR\">"_s + betrag + u"</InstdAmt></Amt>"_s);
     if (ausland && p.gebuehren) {
         const QString code = blank(*p.gebuehren);
@@ -167,26 +166,13 @@ void transaktion(Dokument& d, Art art, const Posten& p)
         if (!code.isEmpty())
             d.zeile(8, u"<ChrgBr>SLEV</ChrgBr>"_s);
     }
-    if (bic)
-        d.zeile(8, u"<CdtrAgt><FinInstnId><BIC>"_s + *bic + u"</BIC></FinInstnId></CdtrAgt>"_s);
-    d.zeile(8, u"<Cdtr>"_s);
-    d.zeile(10, u"<Nm>"_s + escape(name) + u"</Nm>"_s);
-    if (ausland && (p.empfaengerStrasse || p.empfaengerOrt || p.empfaengerLand)) {
-        const std::optional<QString> land = pruefung::land(p.empfaengerLand, u"des Empfängers"_s);
-        d.zeile(10, u"<PstlAdr>"_s);
-        if (land)
-            d.zeile(12, u"<Ctry>"_s + *land + u"</Ctry>"_s);
-        for (const std::optional<QString>& adresszeile : { p.empfaengerStrasse, p.empfaengerOrt }) {
-            const QString z = sepaText(adresszeile.value_or(QString()), 70);
-            if (!z.isEmpty())
-                d.zeile(12, u"<AdrLine>"_s + escape(z) + u"</AdrLine>"_s);
-        }
-        d.zeile(10, u"</PstlAdr>"_s);
-    }
-    d.zeile(8, u"</Cdtr>"_s);
-    d.zeile(8, u"<CdtrAcct><Id><IBAN>"_s + iban + u"</IBAN></Id></CdtrAcct>"_s);
-    if (!zweck.isEmpty())
-        d.zeile(8, u"<RmtInf><Ustrd>"_s + escape(zweck) + u"</Ustrd></RmtInf>"_s);
+    if (empfaenger.bic)
+        d.agent(8, u"Cdtr"_s, empfaenger.bic);
+    const bool mitAnschrift = ausland && (p.empfaengerStrasse || p.empfaengerOrt || p.empfaengerLand);
+    d.gegenpartei(u"Cdtr"_s, empfaenger.name, mitAnschrift, p.empfaengerLand, { p.empfaengerStrasse, p.empfaengerOrt },
+        u"des Empfängers"_s);
+    d.konto(8, u"Cdtr"_s, empfaenger.iban);
+    d.verwendungszweck(zweck);
     d.zeile(6, u"</CdtTrfTxInf>"_s);
 }
 
@@ -215,52 +201,31 @@ QString xml(Art art, const Auftraggeber& auftraggeber, const QList<Posten>& post
     pruefung::fassung(fassung, schreibbareFassungen());
     if (posten.isEmpty())
         throw Fehler(u"Der Auftrag enthält keine Zahlung."_s);
-    const QString id = sepaKennung(nachrichtID, 35);
-    if (id.isEmpty())
-        throw Fehler(u"Dem Auftrag fehlt eine Nachrichtenkennung."_s);
-    const QString name = pruefung::name(auftraggeber.name, u"des Auftraggebers"_s);
-    const QString iban = pruefung::iban(auftraggeber.iban, u"des Auftraggebers"_s);
-    const std::optional<QString> bic = pruefung::bic(auftraggeber.bic, u"der Bank des Auftraggebers"_s);
+    const QString id = PainDokument::nachrichtenkennung(nachrichtID);
+    const PainDokument::Partei schuldner
+        = PainDokument::partei(auftraggeber.name, auftraggeber.iban, auftraggeber.bic, u"des Auftraggebers"_s);
 
     Decimal summe;
     for (const Posten& p : posten)
         summe += p.betrag;
-    const QString anzahl = QString::number(posten.size());
-    const QString kontrollsumme = betragText(summe);
 
-    Dokument d;
-    d.zeile(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
-    d.zeile(0,
-        u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"_s + fassung
-            + u"\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"_s);
-    d.zeile(2, u"<CstmrCdtTrfInitn>"_s);
-    d.zeile(4, u"<GrpHdr>"_s);
-    d.zeile(6, u"<MsgId>"_s + escape(id) + u"</MsgId>"_s);
-    d.zeile(6, u"<CreDtTm>"_s + zeitpunktText(erstellt) + u"</CreDtTm>"_s);
-    d.zeile(6, u"<NbOfTxs>"_s + anzahl + u"</NbOfTxs>"_s);
-    d.zeile(6, u"<CtrlSum>"_s + kontrollsumme + u"</CtrlSum>"_s);
-    d.zeile(6, u"<InitgPty><Nm>"_s + escape(name) + u"</Nm></InitgPty>"_s);
-    d.zeile(4, u"</GrpHdr>"_s);
-    d.zeile(4, u"<PmtInf>"_s);
-    d.zeile(6, u"<PmtInfId>"_s + escape(id) + u"</PmtInfId>"_s);
-    d.zeile(6, u"<PmtMtd>TRF</PmtMtd>"_s);
-    d.zeile(6, u"<BtchBookg>false</BtchBookg>"_s);
-    d.zeile(6, u"<NbOfTxs>"_s + anzahl + u"</NbOfTxs>"_s);
-    d.zeile(6, u"<CtrlSum>"_s + kontrollsumme + u"</CtrlSum>"_s);
+    const QString wurzel = u"CstmrCdtTrfInitn"_s;
+    PainDokument d;
+    d.kopf({ .fassung = fassung,
+        .wurzel = wurzel,
+        .nachrichtID = id,
+        .erstellt = erstellt,
+        .anzahl = posten.size(),
+        .summe = summe,
+        .name = schuldner.name,
+        .zahlweise = u"TRF"_s,
+        .sammelbuchung = false });
     d.zeile(6, u"<PmtTpInf><SvcLvl><Cd>"_s + serviceLevel(art) + u"</Cd></SvcLvl></PmtTpInf>"_s);
     d.zeile(6, u"<ReqdExctnDt>"_s + (ausfuehrung ? tagText(*ausfuehrung) : sofortAusland) + u"</ReqdExctnDt>"_s);
-    d.zeile(6, u"<Dbtr><Nm>"_s + escape(name) + u"</Nm></Dbtr>"_s);
-    d.zeile(6, u"<DbtrAcct><Id><IBAN>"_s + iban + u"</IBAN></Id></DbtrAcct>"_s);
-    if (bic)
-        d.zeile(6, u"<DbtrAgt><FinInstnId><BIC>"_s + *bic + u"</BIC></FinInstnId></DbtrAgt>"_s);
-    else
-        d.zeile(6, u"<DbtrAgt><FinInstnId><Othr><Id>NOTPROVIDED</Id></Othr></FinInstnId></DbtrAgt>"_s);
-    d.zeile(6, u"<ChrgBr>SLEV</ChrgBr>"_s);
+    d.auftraggeber(u"Dbtr"_s, schuldner);
     for (const Posten& p : posten)
         transaktion(d, art, p);
-    d.zeile(4, u"</PmtInf>"_s);
-    d.zeile(2, u"</CstmrCdtTrfInitn>"_s);
-    d.zeile(0, u"</Document>"_s);
+    d.schluss(wurzel);
     return d.text();
 }
 
@@ -364,14 +329,7 @@ QString iban(QStringView text, const QString& wer)
 std::optional<QString> bic(const std::optional<QString>& text, const QString& wer)
 {
     static const QRegularExpression form(u"^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"_s);
-    if (!text)
-        return std::nullopt;
-    const QString bic = blank(*text);
-    if (bic.isEmpty())
-        return std::nullopt;
-    if (!form.match(bic).hasMatch())
-        throw Fehler(u"Die BIC %1 ist ungültig: „%2“."_s.arg(wer, text->left(40)));
-    return bic;
+    return code(text, form, u"Die BIC %1 ist ungültig: „%2“."_s, wer, 40);
 }
 
 QString name(QStringView text, const QString& wer)
@@ -396,14 +354,7 @@ QString betrag(const Decimal& betrag, const QString& waehrung)
 std::optional<QString> land(const std::optional<QString>& text, const QString& wer)
 {
     static const QRegularExpression form(u"^[A-Z]{2}$"_s);
-    if (!text)
-        return std::nullopt;
-    const QString land = blank(*text);
-    if (land.isEmpty())
-        return std::nullopt;
-    if (!form.match(land).hasMatch())
-        throw Fehler(u"Das Land %1 ist kein zweistelliger Ländercode: „%2“."_s.arg(wer, text->left(20)));
-    return land;
+    return code(text, form, u"Das Land %1 ist kein zweistelliger Ländercode: „%2“."_s, wer, 20);
 }
 
 } // namespace pruefung

@@ -1,0 +1,227 @@
+#include "model/Bankenliste.h"
+
+#include "model/Json.h"
+#include "platform/Dateien.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace pq::Bankenliste {
+
+namespace {
+
+// A bank list is flat: root, bank map, entry. The limits leave room for ten times the
+// banks that exist, and keep a hostile document from costing more than a few megabytes.
+json::Limits grenzen()
+{
+    json::Limits l;
+    l.maxBytes = maxListengroesse;
+    l.maxDepth = 8;
+    l.maxStringBytes = 64 * 1024;
+    l.maxValues = 4 * 1024 * 1024;
+    return l;
+}
+
+bool istBase64Zeichen(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Standard base64 without any tolerance: a length that is a multiple of four, only the
+// alphabet, and at most two "=" at the very end.
+std::optional<QByteArray> strengesBase64(QByteArrayView text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype fuellung = 0;
+    while (fuellung < 2 && fuellung < text.size() && text[text.size() - 1 - fuellung] == '=')
+        ++fuellung;
+    for (qsizetype i = 0; i < text.size() - fuellung; ++i) {
+        if (!istBase64Zeichen(text[i]))
+            return std::nullopt;
+    }
+    const auto ergebnis = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!ergebnis)
+        return std::nullopt;
+    return ergebnis.decoded;
+}
+
+struct PkeyFrei
+{
+    void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
+struct MdCtxFrei
+{
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+// The key in OpenSSL's form; null when the text is not base64 of a 32-byte Ed25519 key.
+std::unique_ptr<EVP_PKEY, PkeyFrei> oeffentlicherSchluessel(const QString& schluessel)
+{
+    const std::optional<QByteArray> roh = strengesBase64(schluessel.toUtf8());
+    if (!roh || roh->size() != 32)
+        return nullptr;
+    return std::unique_ptr<EVP_PKEY, PkeyFrei>(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(roh->constData()), size_t(roh->size())));
+}
+
+bool pruefe(EVP_PKEY* schluessel, QByteArrayView nutzdaten, QByteArrayView signatur)
+{
+    if (signatur.size() != 64)
+        return false;
+    const std::unique_ptr<EVP_MD_CTX, MdCtxFrei> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, schluessel) != 1)
+        return false;
+    // Ed25519 is one-shot: the whole message goes in with the signature.
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signatur.data()), size_t(signatur.size()),
+               reinterpret_cast<const unsigned char*>(nutzdaten.data()), size_t(nutzdaten.size()))
+        == 1;
+}
+
+// The whole file when it exists, is readable and not larger than `hoechstens`.
+std::optional<QByteArray> liesDatei(const QString& pfad, qsizetype hoechstens)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray inhalt = datei.read(hoechstens + 1);
+    if (inhalt.size() > hoechstens || datei.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return inhalt;
+}
+
+} // namespace
+
+QString name(Befund::Fall fall)
+{
+    switch (fall) {
+    case Befund::Fall::brauchbar:
+        return QStringLiteral("brauchbar");
+    case Befund::Fall::schonAktuell:
+        return QStringLiteral("schonAktuell");
+    case Befund::Fall::keinSchluessel:
+        return QStringLiteral("keinSchluessel");
+    case Befund::Fall::ohneSignatur:
+        return QStringLiteral("ohneSignatur");
+    case Befund::Fall::gefaelscht:
+        return QStringLiteral("gefaelscht");
+    case Befund::Fall::unlesbar:
+        return QStringLiteral("unlesbar");
+    }
+    return {};
+}
+
+std::optional<Kopf> kopf(QByteArrayView aus)
+{
+    try {
+        const json::Value wurzel = json::parse(aus, grenzen());
+        if (wurzel.typ() != json::Value::Typ::object)
+            return std::nullopt;
+        const json::Value::Object& mitglieder = wurzel.asObject();
+        const json::Value* banken = wurzel.find(u"banken");
+        if (banken && banken->typ() == json::Value::Typ::object) {
+            const json::Value* fassung = wurzel.find(u"fassung");
+            if (!fassung || fassung->typ() != json::Value::Typ::number)
+                return std::nullopt;
+            const json::Value* stand = wurzel.find(u"stand");
+            return Kopf { json::read<qint64>(*fassung),
+                stand && stand->typ() == json::Value::Typ::string ? stand->asString() : QString(),
+                banken->asObject().size() };
+        }
+        // The bare map: one entry decides whether it looks like a bank list at all.
+        if (mitglieder.isEmpty())
+            return std::nullopt;
+        const json::Value& erster = mitglieder.first().second;
+        if (erster.typ() != json::Value::Typ::object || !erster.find(u"n"))
+            return std::nullopt;
+        return Kopf { 0, QString(), mitglieder.size() };
+    } catch (const JsonFehler&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> signaturbytes(QByteArrayView aus)
+{
+    if (aus.size() > maxSignaturgroesse)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(aus).trimmed();
+    const std::optional<QByteArray> bytes = strengesBase64(text.toUtf8());
+    if (!bytes || bytes->size() != 64)
+        return std::nullopt;
+    return bytes;
+}
+
+bool istEcht(QByteArrayView nutzdaten, QByteArrayView signatur, const QString& schluessel)
+{
+    if (schluessel.isEmpty())
+        return false;
+    const auto pkey = oeffentlicherSchluessel(schluessel);
+    return pkey && pruefe(pkey.get(), nutzdaten, signatur);
+}
+
+bool istNeuer(const Kopf& kopf, const Kopf& als)
+{
+    return kopf.fassung > als.fassung;
+}
+
+Befund befund(QByteArrayView nutzdaten, const std::optional<QByteArray>& signatur, const Kopf& gegenueber,
+    const QString& schluessel)
+{
+    if (schluessel.isEmpty())
+        return Befund::nur(Befund::Fall::keinSchluessel);
+    if (!signatur)
+        return Befund::nur(Befund::Fall::ohneSignatur);
+    const std::optional<QByteArray> bytes = signaturbytes(*signatur);
+    if (!bytes)
+        return Befund::nur(Befund::Fall::ohneSignatur);
+    const auto pkey = oeffentlicherSchluessel(schluessel);
+    if (!pkey || !pruefe(pkey.get(), nutzdaten, *bytes))
+        return Befund::nur(Befund::Fall::gefaelscht);
+    const std::optional<Kopf> neu = kopf(nutzdaten);
+    if (!neu)
+        return Befund::nur(Befund::Fall::unlesbar);
+    if (istNeuer(*neu, gegenueber))
+        return Befund::brauchbar(*neu);
+    return Befund::schonAktuell(gegenueber);
+}
+
+QString programmordner()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pennyquill");
+}
+
+QString ablage(const QString& in)
+{
+    return in + QStringLiteral("/banken.json");
+}
+
+QString signaturablage(const QString& in)
+{
+    return ablage(in) + QStringLiteral(".sig");
+}
+
+void lege(QByteArrayView nutzdaten, QByteArrayView signatur, const QString& in)
+{
+    if (!Dateien::legeOrdnerAn(in))
+        throw DateiFehler::ordnerFehlt(in);
+    Dateien::schreibeAtomar(signaturablage(in), signatur);
+    Dateien::schreibeAtomar(ablage(in), nutzdaten);
+}
+
+std::optional<QByteArray> abgelegteNutzdaten(const QString& in, const QString& schluessel)
+{
+    if (schluessel.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> nutzdaten = liesDatei(ablage(in), maxListengroesse);
+    const std::optional<QByteArray> signatur = liesDatei(signaturablage(in), maxSignaturgroesse);
+    if (!nutzdaten || !signatur)
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = signaturbytes(*signatur);
+    if (!bytes || !istEcht(*nutzdaten, *bytes, schluessel))
+        return std::nullopt;
+    return nutzdaten;
+}
+
+} // namespace pq::Bankenliste

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/Decimal.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+// Small builders the model tests share, so that tables of cases can be written as literals.
+namespace pq::test {
+
+// Expected texts written as UTF-8 literals.
+inline QStringList texte(const QList<const char*>& liste)
+{
+    QStringList r;
+    for (const char* t : liste)
+        r.append(QString::fromUtf8(t));
+    return r;
+}
+
+// The zone the tests run in (TZ is pinned to it), for local times that do not depend on the machine.
+inline const QTimeZone berlin("Europe/Berlin");
+
+// A decimal from its plain text; the literals in the tests are always valid.
+inline Decimal d(const char* text)
+{
+    return *Decimal::parse(QByteArrayView(text));
+}
+
+// A point in time from ISO 8601 text, in UTC.
+inline QDateTime utc(const char* iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+}
+
+} // namespace pq::test
