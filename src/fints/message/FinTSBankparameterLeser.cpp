@@ -1,0 +1,332 @@
+#include "fints/message/FinTSBankparameter.h"
+
+#include "fints/message/FinTSLesen.h"
+
+#include <QMap>
+#include <algorithm>
+
+// The reader of the bank parameter data. Element positions in the comments count from 1, as
+// the bank's segment definitions do; the code indexes from 0.
+namespace pq::FinTS {
+
+namespace {
+
+using Vorfaelle = QMap<QString, Geschaeftsvorfall>;
+
+Geschaeftsvorfall& eintrag(Vorfaelle& vorfaelle, const QString& kennung)
+{
+    auto it = vorfaelle.find(kennung);
+    if (it == vorfaelle.end())
+        it = vorfaelle.insert(kennung, Geschaeftsvorfall { kennung, {}, std::nullopt, std::nullopt, std::nullopt });
+    return *it;
+}
+
+QStringList nichtLeer(const QStringList& texte)
+{
+    QStringList ergebnis;
+    for (const QString& t : texte)
+        if (!t.isEmpty())
+            ergebnis.append(t);
+    return ergebnis;
+}
+
+std::optional<QString> nichtLeer(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+int zahlOderNull(const QString& text)
+{
+    return Lesen::zahl(text).value_or(0);
+}
+
+QList<int> ziffernEinzeln(const QString& text)
+{
+    QList<int> zahlen;
+    for (const QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            zahlen.append(c.unicode() - u'0');
+    return zahlen;
+}
+
+// The element's text parts: a binary part counts as the empty text.
+QStringList texte4(const Segment& s)
+{
+    return Lesen::teile(s, 3);
+}
+
+std::optional<QString> elementText(const Segment& s, qsizetype n)
+{
+    const Element* e = Lesen::element(s, n);
+    return e ? e->alsText() : std::nullopt;
+}
+
+void liesHIBPA(const Segment& s, Bankparameter& bpd)
+{
+    bpd.bpdVersion = Lesen::zahl(elementText(s, 0));
+    if (const Element* kennung = Lesen::element(s, 1); kennung && kennung->teile.size() >= 2) {
+        bpd.laendercode = kennung->teile.at(0).alsText();
+        bpd.bankleitzahl = kennung->teile.at(1).alsText();
+    }
+    bpd.institut = elementText(s, 2);
+    bpd.gvArtenProNachricht = Lesen::zahl(elementText(s, 3));
+    bpd.sprachen = nichtLeer(Lesen::teile(s, 4));
+    bpd.hbciVersionen = nichtLeer(Lesen::teile(s, 5));
+    bpd.maximaleNachrichtenKB = Lesen::zahl(elementText(s, 6));
+    bpd.timeoutSekunden = Lesen::zahl(elementText(s, 8));
+}
+
+void liesHIPINS(const Segment& s, Bankparameter& bpd, Vorfaelle& vorfaelle)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 5)
+        return;
+    bpd.pinLaengeVon = Lesen::zahl(t.at(0));
+    bpd.pinLaengeBis = Lesen::zahl(t.at(1));
+    bpd.tanLaenge = Lesen::zahl(t.at(2));
+    bpd.textBenutzerkennung = nichtLeer(t.at(3));
+    bpd.textKundenID = nichtLeer(t.at(4));
+    for (qsizetype i = 5; i + 1 < t.size(); i += 2) {
+        if (t.at(i).size() != 5)
+            continue;
+        eintrag(vorfaelle, t.at(i)).tanPflichtig = Lesen::flag(t.at(i + 1));
+    }
+}
+
+void liesHICAZS(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 4)
+        return;
+    bpd.camtSpeicherzeitraum = Lesen::zahl(t.at(0));
+    bpd.camtAnzahlErlaubt = Lesen::flag(t.at(1));
+    bpd.camtFormate = namensraeume(t);
+}
+
+void liesHIKAZS(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.isEmpty())
+        return;
+    const std::optional<int> tage = Lesen::zahl(Lesen::teile(s.elemente.back()).value(0));
+    if (tage && *tage >= 1 && *tage <= 3650)
+        bpd.mt940Speicherzeitraum = std::max(*tage, bpd.mt940Speicherzeitraum.value_or(0));
+}
+
+void liesHIDSES(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    QList<int> zahlen;
+    for (const QString& t : texte4(s))
+        if (const std::optional<int> z = Lesen::zahl(t))
+            zahlen.append(*z);
+    if (zahlen.size() >= 4)
+        bpd.lastschriftfristen = Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) };
+}
+
+void liesHIDMES(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 7)
+        return;
+    QList<int> zahlen;
+    for (qsizetype i = 0; i < 5; ++i) {
+        const std::optional<int> z = Lesen::zahl(t.at(i));
+        if (!z)
+            return;
+        zahlen.append(*z);
+    }
+    bpd.sammellastschrift
+        = Sammellastschriftparameter { Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) },
+              zahlen.at(4), Lesen::flag(t.at(5)), Lesen::flag(t.at(6)) };
+}
+
+void liesHICDLS(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 4)
+        return;
+    bpd.dauerauftragsloeschung = Dauerauftragsloeschung { zahlOderNull(t.at(0)), zahlOderNull(t.at(1)),
+        Lesen::flag(t.at(2)), Lesen::flag(t.at(3)) };
+}
+
+void liesHICDNS(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 12)
+        return;
+    Dauerauftragsaenderung a;
+    a.terminierteAenderungen = zahlOderNull(t.at(0));
+    a.minVorlauf = zahlOderNull(t.at(1));
+    a.maxVorlauf = zahlOderNull(t.at(2));
+    bool* const flags[] = { &a.empfaengerkontoAenderbar, &a.empfaengernameAenderbar, &a.betragAenderbar,
+        &a.zweckAenderbar, &a.ersteAusfuehrungAenderbar, &a.zeiteinheitAenderbar, &a.turnusAenderbar,
+        &a.ausfuehrungstagAenderbar, &a.letzteAusfuehrungAenderbar };
+    for (qsizetype i = 0; i < 9; ++i)
+        *flags[i] = Lesen::flag(t.at(3 + i));
+    a.turnusMonate = zahlenpaare(t.value(12));
+    a.ausfuehrungstage = zahlenpaare(t.value(13));
+    a.turnusWochen = zahlenpaare(t.value(14));
+    a.wochentage = ziffernEinzeln(t.value(15));
+    bpd.dauerauftragsaenderung = a;
+}
+
+void liesHICDES(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (t.size() < 5)
+        return;
+    Dauerauftragsparameter p;
+    p.zweckzeilen = zahlOderNull(t.at(0));
+    p.minVorlauf = zahlOderNull(t.at(1));
+    p.maxVorlauf = zahlOderNull(t.at(2));
+    p.turnusMonate = zahlenpaare(t.at(3));
+    p.ausfuehrungstage = zahlenpaare(t.at(4));
+    p.turnusWochen = zahlenpaare(t.value(5));
+    p.wochentage = ziffernEinzeln(t.value(6));
+    bpd.dauerauftrag = p;
+}
+
+void liesHIVPPS(const Segment& s, Bankparameter& bpd)
+{
+    if (s.elemente.size() < 4 || s.elemente.at(3).teile.isEmpty())
+        return;
+    const QStringList t = texte4(s);
+    const QStringList formate = namensraeume(t);
+    if (!formate.isEmpty())
+        bpd.vopFormate = formate;
+    QStringList vorfaelle;
+    for (const QString& text : t)
+        if (text.size() == 5 && (text.startsWith(u"HK") || text.startsWith(u"DK")))
+            vorfaelle.append(text);
+    if (!vorfaelle.isEmpty())
+        bpd.vopVorfaelle = vorfaelle;
+}
+
+void liesKontoauszug(const Segment& s, Bankparameter& bpd, bool mitFormaten)
+{
+    if (s.elemente.size() < 4)
+        return;
+    const QStringList t = texte4(s);
+    if (!t.isEmpty())
+        bpd.kontoauszugsnummerErlaubt = Lesen::flag(t.at(0));
+    if (t.size() >= 2)
+        bpd.kontoauszugQuittung = Lesen::flag(t.at(1));
+    if (!mitFormaten || t.size() <= 3)
+        return;
+    QList<int> formate;
+    for (qsizetype i = 3; i < t.size(); ++i) {
+        const std::optional<int> f = Lesen::zahl(t.at(i));
+        if (f && *f >= 1 && *f <= 3)
+            formate.append(*f);
+    }
+    if (!formate.isEmpty())
+        bpd.kontoauszugsformate = formate;
+}
+
+void liesHISPAS(const Segment& s, Bankparameter& bpd)
+{
+    if (const QStringList formate = sepaFormate(s); !formate.isEmpty())
+        bpd.sepaFormate = formate;
+    if (s.elemente.isEmpty())
+        return;
+    const QStringList letzte = Lesen::teile(s.elemente.back());
+    if (letzte.size() >= 2 && (letzte.at(1) == u"J" || letzte.at(1) == u"N"))
+        bpd.nationaleKontoverbindung = Lesen::flag(letzte.at(1));
+}
+
+void liesHITANS(const Segment& s, Bankparameter& bpd)
+{
+    const TanVerfahrenliste liste = tanVerfahren(s);
+    bpd.tanVerfahren.append(liste.verfahren);
+    if (liste.einschrittErlaubt && s.kopf.version >= bpd.einschrittAusVersion) {
+        bpd.einschrittErlaubt = liste.einschrittErlaubt;
+        bpd.einschrittAusVersion = s.kopf.version;
+    }
+}
+
+void merke(const Segment& s, Vorfaelle& vorfaelle)
+{
+    const std::optional<QString> id = kundenkennung(s.kopf.kennung);
+    if (!id)
+        return;
+    Geschaeftsvorfall& g = eintrag(vorfaelle, *id);
+    if (!g.versionen.contains(s.kopf.version)) {
+        g.versionen.append(s.kopf.version);
+        std::sort(g.versionen.begin(), g.versionen.end());
+    }
+    if (s.elemente.size() >= 2) {
+        g.hoechstensProNachricht = Lesen::zahl(elementText(s, 0));
+        g.unterschriften = Lesen::zahl(elementText(s, 1));
+    }
+}
+
+} // namespace
+
+QStringList sepaFormate(const Segment& segment)
+{
+    if (segment.elemente.size() < 4)
+        return {};
+    return namensraeume(Lesen::teile(segment, 3));
+}
+
+Bankparameter bankparameter(const Antwort& antwort)
+{
+    Bankparameter bpd;
+    Vorfaelle vorfaelle;
+    for (const Segment& s : antwort.nachricht.segmente) {
+        const QString& k = s.kopf.kennung;
+        if (k == u"HIBPA") {
+            liesHIBPA(s, bpd);
+            continue;
+        }
+        if (k == u"HIPINS") {
+            liesHIPINS(s, bpd, vorfaelle);
+            continue;
+        }
+        if (k == u"HICAZS")
+            liesHICAZS(s, bpd);
+        else if (k == u"HIKAZS")
+            liesHIKAZS(s, bpd);
+        else if (k == u"HIDSES")
+            liesHIDSES(s, bpd);
+        else if (k == u"HIDMES")
+            liesHIDMES(s, bpd);
+        else if (k == u"HICDLS")
+            liesHICDLS(s, bpd);
+        else if (k == u"HICDNS")
+            liesHICDNS(s, bpd);
+        else if (k == u"HICDES")
+            liesHICDES(s, bpd);
+        else if (k == u"HIVPPS")
+            liesHIVPPS(s, bpd);
+        else if (k == u"HIEKAS")
+            liesKontoauszug(s, bpd, true);
+        else if (k == u"HIEKPS")
+            liesKontoauszug(s, bpd, false);
+        else if (k == u"HIAUPS") {
+            if (const QStringList formate = sepaFormate(s); !formate.isEmpty())
+                bpd.azvFormate = formate;
+        } else if (k == u"HISPAS")
+            liesHISPAS(s, bpd);
+        else if (k == u"HITANS")
+            liesHITANS(s, bpd);
+        merke(s, vorfaelle);
+    }
+    bpd.geschaeftsvorfaelle = vorfaelle.values();
+    return bpd;
+}
+
+} // namespace pq::FinTS

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "fints/message/FinTSNachricht.h"
+#include "model/RawValue.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// HKTAN and its answer HITAN, challenge images, and the TAN media list (HKTAB/HITAB).
+namespace pq::FinTS {
+
+enum class TanProzess { variante1, tanEinreichen, neueChallenge, freigabeAnfordern, statusAbfragen };
+QString rawValue(TanProzess prozess);
+
+inline const QString keineAuftragsreferenz = QStringLiteral("noref");
+inline const QString keineChallenge = QStringLiteral("nochallenge");
+
+// The content of one HITAN.
+struct TanAufforderung
+{
+    QString prozess;
+    std::optional<QString> auftragsreferenz;
+    std::optional<QString> challenge;
+    std::optional<QByteArray> challengeHHDUC;
+    std::optional<QDateTime> gueltigBis;
+    std::optional<QString> tanMedium;
+
+    // The bank needs no TAN for the announced order.
+    bool istPlatzhalter() const;
+
+    bool operator==(const TanAufforderung&) const = default;
+};
+
+// A graphical challenge.
+struct MatrixCode
+{
+    QString art;
+    QByteArray bild;
+
+    bool operator==(const MatrixCode&) const = default;
+};
+
+// One TAN medium of HITAB.
+struct TanMedium
+{
+    QString kategorie;
+    QString status;
+    QString bezeichnung;
+    std::optional<QString> handynummer;
+    std::optional<QDateTime> gueltigBis;
+
+    bool istAktiv() const { return status == u"1" || status == u"3"; }
+    const QString& id() const { return bezeichnung; }
+
+    bool operator==(const TanMedium&) const = default;
+};
+
+Segment tanAuftrag(int nummer, int version, TanProzess prozess, const std::optional<QString>& segmentkennung,
+    const std::optional<QString>& auftragsreferenz, const std::optional<QString>& tanMedium);
+std::optional<TanAufforderung> tanAufforderung(const Segment& segment);
+
+// A date group (YYYYMMDD and optionally HHMMSS) as a moment in local time.
+std::optional<QDateTime> zeitpunkt(const Element& element);
+
+std::optional<MatrixCode> matrixCode(const QByteArray& daten);
+
+Segment tanMedienAuftrag(int nummer, int version);
+QList<TanMedium> tanMedien(const Segment& segment);
+
+} // namespace pq::FinTS
+
+namespace pq {
+template <> std::optional<FinTS::TanProzess> fromRaw<FinTS::TanProzess>(const QString& raw);
+}

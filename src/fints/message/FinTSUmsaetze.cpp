@@ -1,0 +1,158 @@
+#include "fints/message/FinTSUmsaetze.h"
+
+#include "fints/message/FinTSLesen.h"
+
+#include <QStringDecoder>
+
+namespace pq::FinTS {
+
+namespace {
+
+std::optional<QString> alsText(const std::optional<QByteArray>& bytes, Umsatzformat format)
+{
+    if (!bytes)
+        return std::nullopt;
+    if (format == Umsatzformat::camt) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(*bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return QString::fromLatin1(*bytes);
+}
+
+QList<Element> datumsfelder(std::optional<QDate> von, std::optional<QDate> bis, std::optional<int> hoechstens,
+    const std::optional<QString>& aufsetzpunkt)
+{
+    return { Element::text(von ? tagText(*von) : QString()), Element::text(bis ? tagText(*bis) : QString()),
+        Element::text(Lesen::zahlText(hoechstens)), Element::text(aufsetzpunkt.value_or(QString())) };
+}
+
+} // namespace
+
+bool Umsatzantwort::istLeer() const
+{
+    if (gebucht && !gebucht->isEmpty())
+        return false;
+    if (vorgemerkt && !vorgemerkt->isEmpty())
+        return false;
+    for (const QByteArray& dokument : camtDokumente)
+        if (!dokument.isEmpty())
+            return false;
+    return true;
+}
+
+std::optional<QString> Umsatzantwort::gebuchterText() const
+{
+    return alsText(gebucht, format);
+}
+
+std::optional<QString> Umsatzantwort::vorgemerkterText() const
+{
+    return alsText(vorgemerkt, format);
+}
+
+Segment umsatzauftrag(int nummer, int version, const Kontobezug& konto, std::optional<QDate> von,
+    std::optional<QDate> bis, std::optional<int> hoechstens, const std::optional<QString>& aufsetzpunkt)
+{
+    QList<Element> elemente { version < 7 ? konto.national() : konto.international(),
+        Element::text(QStringLiteral("N")) };
+    elemente.append(datumsfelder(von, bis, hoechstens, aufsetzpunkt));
+    Lesen::kuerzen(elemente, 2);
+    return Lesen::segment(QStringLiteral("HKKAZ"), nummer, version, elemente);
+}
+
+Segment camtAuftrag(int nummer, int version, const Kontobezug& konto, const QStringList& formate,
+    std::optional<QDate> von, std::optional<QDate> bis, std::optional<int> hoechstens,
+    const std::optional<QString>& aufsetzpunkt)
+{
+    QList<Element> elemente { konto.international(), Element::gruppe(formate), Element::text(QStringLiteral("N")) };
+    elemente.append(datumsfelder(von, bis, hoechstens, aufsetzpunkt));
+    Lesen::kuerzen(elemente, 3);
+    return Lesen::segment(QStringLiteral("HKCAZ"), nummer, version, elemente);
+}
+
+void mt940Anfuegen(QByteArray& text, const QByteArray& stueck)
+{
+    if (stueck.isEmpty())
+        return;
+    const bool trennt = text.isEmpty() || text.endsWith('\n') || text.endsWith('\r') || stueck.startsWith('\n')
+        || stueck.startsWith('\r');
+    if (!trennt)
+        text.append("\r\n");
+    text.append(stueck);
+}
+
+Umsatzantwort umsaetze(const Antwort& antwort)
+{
+    Umsatzantwort ergebnis;
+    for (const Segment& s : antwort.segmente(QStringLiteral("HIKAZ"))) {
+        if (const std::optional<QByteArray> gebucht = binaer(s, 0)) {
+            QByteArray text = ergebnis.gebucht.value_or(QByteArray());
+            mt940Anfuegen(text, *gebucht);
+            ergebnis.gebucht = text;
+        }
+        if (const std::optional<QByteArray> vorgemerkt = binaer(s, 1)) {
+            QByteArray text = ergebnis.vorgemerkt.value_or(QByteArray());
+            mt940Anfuegen(text, *vorgemerkt);
+            ergebnis.vorgemerkt = text;
+        }
+    }
+    ergebnis.aufsetzpunkt = aufsetzpunkt(antwort);
+    return ergebnis;
+}
+
+Umsatzantwort camtUmsaetze(const Antwort& antwort)
+{
+    Umsatzantwort ergebnis;
+    ergebnis.format = Umsatzformat::camt;
+    for (const Segment& s : antwort.segmente(QStringLiteral("HICAZ"))) {
+        if (!ergebnis.descriptor)
+            ergebnis.descriptor = Lesen::text(s, 1);
+        if (const Element* e = Lesen::element(s, 2)) {
+            for (const Teil& teil : e->teile)
+                if (teil.istBinaer() && !teil.bytes().isEmpty())
+                    ergebnis.camtDokumente.append(teil.bytes());
+        }
+        if (!ergebnis.vorgemerkt)
+            ergebnis.vorgemerkt = binaer(s, 3);
+    }
+    if (!ergebnis.camtDokumente.isEmpty())
+        ergebnis.gebucht = ergebnis.camtDokumente.front();
+    ergebnis.aufsetzpunkt = aufsetzpunkt(antwort);
+    return ergebnis;
+}
+
+std::optional<QString> aufsetzpunkt(const Antwort& antwort)
+{
+    for (const Rueckmeldung& r : antwort.alleRueckmeldungen()) {
+        if (r.code != Meldung::weitereInformationen)
+            continue;
+        if (r.parameter.isEmpty() || r.parameter.front().isEmpty())
+            return std::nullopt;
+        return r.parameter.front();
+    }
+    return std::nullopt;
+}
+
+QString tagText(const QDate& tag)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(tag.year(), 4, 10, QChar(u'0'))
+        .arg(tag.month(), 2, 10, QChar(u'0'))
+        .arg(tag.day(), 2, 10, QChar(u'0'));
+}
+
+QString kurzform(const std::optional<QString>& format)
+{
+    if (!format || format->isEmpty())
+        return QStringLiteral("ohne Format");
+    return format->section(u':', -1);
+}
+
+std::optional<QByteArray> binaer(const Segment& segment, qsizetype index)
+{
+    return Lesen::binaer(segment, index);
+}
+
+} // namespace pq::FinTS
