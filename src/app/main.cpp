@@ -1,20 +1,71 @@
+#include "app/AutoLock.h"
+#include "app/Design.h"
+#include "app/Fensterregister.h"
+#include "app/Programmende.h"
+#include "app/Ruhesignale.h"
+#include "app/UIState.h"
 #include "model/Lokalisierung.h"
+#include "platform/Einstellungen.h"
+#include "platform/Einzelinstanz.h"
+#include "platform/Programmordner.h"
+#include "store/AccountStore.h"
+#include "ui/main/Hauptfenster.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QLocale>
-#include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennyquill"));
     QApplication::setOrganizationName(QStringLiteral("Pennyquill"));
+    QApplication::setApplicationVersion(QStringLiteral(PQ_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pennyquill"));
-    window.resize(820, 560);
-    window.show();
+    // A second running copy would overwrite the first one's saves: refuse before anything opens.
+    QDir().mkpath(pq::Programmordner::basis());
+    pq::Einzelinstanz instanz(pq::Programmordner::basis());
+    try {
+        instanz.erwirb();
+    } catch (const pq::UserError& fehler) {
+        QMessageBox::critical(nullptr, QStringLiteral("Pennyquill"), fehler.text());
+        return 1;
+    }
+
+    pq::Einstellungen& einstellungen = pq::Einstellungen::shared();
+    pq::AccountStore store(einstellungen);
+    pq::UIState& ui = pq::UIState::geteilt();
+    pq::Fensterregister fenster;
+    pq::DBusRuhesignale ruhe;
+    pq::AutoLock autoLock(einstellungen, {}, &ruhe);
+    pq::Programmende ende;
+
+    pq::Hauptfenster hauptfenster(store, ui, fenster);
+    auto toenen = [&] {
+        pq::Design::toene(&hauptfenster,
+            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), hauptfenster.palette()));
+    };
+    toenen();
+    einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
+
+    // The automatic lock calls the same action as the menu's "Datenbank sperren", and is
+    // armed only while the database is open; the idle time counts from the unlock.
+    autoLock.setOnLock([&store] { store.lock(); });
+    QObject::connect(&store, &pq::AccountStore::phaseChanged, &autoLock, [&] {
+        const bool offen = store.phase() == pq::AccountStore::Phase::unlocked;
+        autoLock.setzeIsUnlocked(offen);
+        if (offen)
+            autoLock.noteActivity();
+    });
+    store.gibSperreFreiBeimBeenden();
+
+    hauptfenster.show();
+    autoLock.start();
     return app.exec();
 }

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QStringEncoder>
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -376,9 +375,21 @@ struct Writer::Impl
     // UTF-8 of `s` in a reused buffer, so that writing a string allocates nothing.
     std::pair<const char*, rapidjson::SizeType> utf8(QStringView s)
     {
-        scratch.resize(encoder.requiredSpace(s.size()));
-        char* end = encoder.appendToBuffer(scratch.data(), s);
-        return { scratch.constData(), static_cast<rapidjson::SizeType>(end - scratch.constData()) };
+        const qsizetype platz = encoder.requiredSpace(s.size());
+        if (scratch.size() < platz)
+            scratch.resize(platz);
+        char* ziel = scratch.data();
+        // Every key and most values are ASCII: copied unit by unit they skip the encoder,
+        // whose per-call cost was a tenth of encoding a database.
+        const char16_t* quelle = s.utf16();
+        qsizetype i = 0;
+        while (i < s.size() && quelle[i] < 0x80) {
+            ziel[i] = static_cast<char>(quelle[i]);
+            ++i;
+        }
+        if (i < s.size())
+            i = encoder.appendToBuffer(ziel, s) - ziel;
+        return { ziel, static_cast<rapidjson::SizeType>(i) };
     }
 };
 
@@ -559,12 +570,21 @@ void Codec<QDateTime>::write(Writer& w, const QDateTime& t)
     if (!utc.isValid() || d.year() < 1 || d.year() > 9999)
         throw JsonFehler(QStringLiteral("Der Zeitpunkt kann nicht gespeichert werden."));
     const QTime z = utc.time();
-    // Built by hand: Qt::ISODate writes years outside 0–9999 in other forms, and this
-    // runs for every record of a large database.
-    char text[21];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), z.hour(),
-        z.minute(), z.second());
-    w.string(QString::fromLatin1(text, 20));
+    // Built by hand, without printf and without a QString: Qt::ISODate writes years outside
+    // 0–9999 in other forms, and this runs for every record of a large database.
+    const auto zwei = [](char16_t* ziel, int wert) {
+        ziel[0] = static_cast<char16_t>(u'0' + wert / 10);
+        ziel[1] = static_cast<char16_t>(u'0' + wert % 10);
+    };
+    char16_t text[20] = { 0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0, u'T', 0, 0, u':', 0, 0, u':', 0, 0, u'Z' };
+    zwei(text, d.year() / 100);
+    zwei(text + 2, d.year() % 100);
+    zwei(text + 5, d.month());
+    zwei(text + 8, d.day());
+    zwei(text + 11, z.hour());
+    zwei(text + 14, z.minute());
+    zwei(text + 17, z.second());
+    w.string(QStringView(text, 20));
 }
 
 // "YYYY-MM-DDTHH:MM:SS" followed by "Z" or "±HH:MM" (RFC 3339 without fractional seconds;

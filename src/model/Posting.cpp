@@ -13,7 +13,15 @@ namespace {
 QString tagesText(const QDateTime& zeitpunkt)
 {
     const QDate tag = zeitpunkt.toLocalTime().date();
-    return QString::asprintf("%04d-%02d-%02d", tag.year(), tag.month(), tag.day());
+    const int jahr = tag.year();
+    if (jahr < 1 || jahr > 9999)
+        return QString::asprintf("%04d-%02d-%02d", jahr, tag.month(), tag.day());
+    // Written by hand: every read statement computes this for each posting, and
+    // QString::asprintf cost more than the rest of the id's text.
+    const auto ziffer = [](int wert) { return QChar(static_cast<char16_t>(u'0' + wert % 10)); };
+    const QChar text[10] = { ziffer(jahr / 1000), ziffer(jahr / 100), ziffer(jahr / 10), ziffer(jahr), u'-',
+        ziffer(tag.month() / 10), ziffer(tag.month()), u'-', ziffer(tag.day() / 10), ziffer(tag.day()) };
+    return QString(text, 10);
 }
 
 QString digest(const QString& text)

@@ -152,6 +152,29 @@ TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
     EXPECT_EQ(tage[1].closingBalance, d("90"));
 }
 
+// The prepared filter searches all texts of an account together; a word must still be found
+// within one posting's text, never across the end of one and the start of the next.
+TEST(Umsatzfilter, SearchStaysWithinOnePosting)
+{
+    const QDateTime t = um(2026, 3, 2);
+    const QList<Posting> postings = { umsatz(QStringLiteral("Ende"), t, "7"), umsatz(QStringLiteral("Anfang"), t, "8"),
+        umsatz(QStringLiteral("Müller Ende"), t, "9"), umsatz(QStringLiteral("Ärger"), t, "9") };
+    const Umsatzfilter index(postings, berlin);
+    const QDateTime now = um(2026, 3, 31);
+    for (const char* text : { "7anf", "7 anfang", "ende", "8", "9 arger", "9ärger", "\u0301", "ller ende 9",
+             "muller ende", "mueller", "aerger 9", "erger", "e", "ende 7 ende" }) {
+        PostingFilter f;
+        f.searchText = QString::fromUtf8(text);
+        qsizetype erwartet = 0;
+        for (const Posting& p : postings)
+            erwartet += f.matches(p, now, berlin) ? 1 : 0;
+        EXPECT_EQ(index.anzahl(f, now), erwartet) << text;
+    }
+    PostingFilter ueberDieGrenze;
+    ueberDieGrenze.searchText = QStringLiteral("7anf");
+    EXPECT_EQ(index.anzahl(ueberDieGrenze, now), 0);
+}
+
 // The prepared filter answers exactly like PostingFilter::matches for every posting.
 TEST(Umsatzfilter, AgreesWithThePlainFilter)
 {

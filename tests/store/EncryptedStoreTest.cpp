@@ -1,5 +1,6 @@
 #include "store/EncryptedStore.h"
 
+#include "PqdbPruefer.h"
 #include "model/Json.h"
 #include "platform/Dateien.h"
 #include "platform/PasswordKey.h"
@@ -48,47 +49,6 @@ template <class F> std::optional<Fall> fehlerfall(F&& f)
     }
     return std::nullopt;
 }
-
-// Reads the files with the given passwords and prints each document; then writes a new
-// file under a password. Only the standard library and python3-cryptography: it knows
-// nothing of our code but the documented layout.
-const char* pruefer = R"PY(
-import base64, hashlib, json, os, struct, sys
-from cryptography.hazmat.primitives.ciphers.aead import AESGCM
-
-auftrag = json.load(sys.stdin)
-def oeffne(key, box):
-    return AESGCM(key).decrypt(box[:12], box[12:], None)
-
-ergebnisse = []
-for lesen in auftrag["lesen"]:
-    daten = open(lesen["pfad"], "rb").read()
-    assert daten[:5] == b"PQSF\x02", daten[:5]
-    (n,) = struct.unpack(">I", daten[5:9])
-    kopf = json.loads(daten[9:9 + n].decode("utf-8"))
-    schluessel = hashlib.pbkdf2_hmac("sha256", lesen["passwort"].encode("utf-8"),
-                                     base64.b64decode(kopf["salt"], validate=True), kopf["iterations"], 32)
-    datenschluessel = oeffne(schluessel, base64.b64decode(kopf["wrappedKey"], validate=True))
-    assert len(datenschluessel) == 32
-    ergebnisse.append({"kdf": kopf["kdf"], "iterations": kopf["iterations"],
-                       "dokument": json.loads(oeffne(datenschluessel, daten[9 + n:]).decode("utf-8"))})
-
-s = auftrag["schreiben"]
-datenschluessel = os.urandom(32)
-salz = os.urandom(16)
-schluessel = hashlib.pbkdf2_hmac("sha256", s["passwort"].encode("utf-8"), salz, 600000, 32)
-def versiegele(key, klar):
-    nonce = os.urandom(12)
-    return nonce + AESGCM(key).encrypt(nonce, klar, None)
-kopf = json.dumps({"kdf": "PBKDF2-HMAC-SHA256", "iterations": 600000,
-                   "salt": base64.b64encode(salz).decode(),
-                   "wrappedKey": base64.b64encode(versiegele(schluessel, datenschluessel)).decode()},
-                  separators=(",", ":")).encode()
-with open(s["pfad"], "wb") as f:
-    f.write(b"PQSF\x02" + struct.pack(">I", len(kopf)) + kopf
-            + versiegele(datenschluessel, s["dokument"].encode("utf-8")))
-json.dump(ergebnisse, sys.stdout)
-)PY";
 
 } // namespace
 
@@ -144,7 +104,8 @@ TEST(EncryptedStore, IndependentImplementationReadsOurFilesAndWritesOnesWeOpen)
     s.endObject();
     auftrag += "],\"schreiben\":" + s.result() + '}';
 
-    const auto lauf = test::ausfuehren(test::python, { QStringLiteral("-c"), QString::fromUtf8(pruefer) }, auftrag);
+    const auto lauf
+        = test::ausfuehren(test::python, { QStringLiteral("-c"), QString::fromUtf8(test::pqdbPruefer) }, auftrag);
     ASSERT_EQ(lauf.exitCode, 0) << lauf.stdErr.constData();
     const json::Value ergebnisse = json::parse(lauf.stdOut);
     const QStringList namen

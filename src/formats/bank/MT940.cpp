@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace pq::MT940 {
@@ -488,15 +489,20 @@ SepaFelder sepaFelder(const QString& text)
         qsizetype ende;
         int art;
     };
-    QList<Fund> funde;
-    for (int art = 0; art < int(std::size(schluessel)); ++art) {
-        qsizetype ab = 0;
-        while ((ab = text.indexOf(schluessel[art], ab)) >= 0) {
-            funde.append({ ab, ab + schluessel[art].size(), art });
-            ab += schluessel[art].size();
+    // Every keyword ends in its only "+", and none is the end of another one: so each "+"
+    // ends at most one keyword, and walking the "+" signs finds every occurrence once, in
+    // order, in one pass instead of one search per keyword.
+    QVarLengthArray<Fund, 16> funde;
+    const QStringView t(text);
+    for (qsizetype plus = t.indexOf(u'+'); plus >= 0; plus = t.indexOf(u'+', plus + 1)) {
+        for (int art = 0; art < int(std::size(schluessel)); ++art) {
+            const qsizetype anfang = plus + 1 - schluessel[art].size();
+            if (anfang >= 0 && t.sliced(anfang, schluessel[art].size()) == schluessel[art]) {
+                funde.append({ anfang, plus + 1, art });
+                break;
+            }
         }
     }
-    std::stable_sort(funde.begin(), funde.end(), [](const Fund& a, const Fund& b) { return a.anfang < b.anfang; });
 
     std::optional<QString> werte[std::size(schluessel)];
     for (qsizetype i = 0; i < funde.size(); ++i) {

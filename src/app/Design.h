@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QPalette>
+#include <QString>
+#include <optional>
+
+namespace pq {
+
+// The few visual constants the windows share: corner radii, the house accent colour, the
+// opacities of card surfaces, and the conversion between a colour and the six hexadecimal
+// digits in which the user's accent colour is stored ("accentColorHex").
+namespace Design {
+
+namespace Radius {
+inline constexpr qreal chip = 6;
+inline constexpr qreal control = 10;
+inline constexpr qreal card = 12;
+inline constexpr qreal panel = 16;
+} // namespace Radius
+
+inline const QString defaultAccentHex = QStringLiteral("004170");
+inline constexpr double cardFill = 0.06;
+inline constexpr double headerFill = 0.12;
+inline constexpr double cardStroke = 0.18;
+
+// The house colour for the light (004170) or the dark appearance (6AA8E0).
+QColor accent(bool dunkel);
+// The house colour for the appearance of `palette`: dark when its window colour is dark.
+QColor accent(const QPalette& palette);
+// The colour of `hex` when it converts, else the house colour of the appearance.
+QColor accent(const QString& hex, const QPalette& palette);
+
+// Six hexadecimal digits after trimming blanks and tabs at both ends and dropping every "#";
+// absent otherwise. Line breaks are not trimmed.
+std::optional<QColor> farbe(const QString& hex);
+// Six upper-case hexadecimal digits, absent for an invalid colour.
+std::optional<QString> hexWert(const QColor& farbe);
+
+// Sets the accent colour of a window's palette (its highlight), which cards and selections use.
+void toene(QWidget* fenster, const QColor& akzent);
+
+} // namespace Design
+
+// The card surface most panels and sheets are drawn on: a rounded rectangle filled with the
+// accent at a low opacity (or the window background when `fill` is absent) and outlined
+// 1 pixel wide in the accent at `Design::cardStroke`. It adds no inner spacing of its own.
+class Karte : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Karte(
+        qreal radius = Design::Radius::card, std::optional<double> fill = Design::cardFill, QWidget* parent = nullptr);
+
+    qreal radius() const { return m_radius; }
+    std::optional<double> fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius;
+    std::optional<double> m_fill;
+};
+
+} // namespace pq

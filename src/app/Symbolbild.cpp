@@ -1,0 +1,151 @@
+#include "app/Symbolbild.h"
+
+#include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace pq {
+
+namespace Symbolbild {
+
+namespace {
+
+// Theme names for the symbols in use; the own images take precedence.
+const QHash<QString, QString>& themen()
+{
+    static const QHash<QString, QString> tabelle {
+        { QStringLiteral("building.2"), QStringLiteral("go-home") },
+        { QStringLiteral("tray.full"), QStringLiteral("mail-folder-inbox") },
+        { QStringLiteral("tag.fill"), QStringLiteral("tag") },
+        { QStringLiteral("person.2"), QStringLiteral("system-users") },
+        { QStringLiteral("chart.pie"), QStringLiteral("office-chart-pie") },
+        { QStringLiteral("wrench.and.screwdriver"), QStringLiteral("preferences-system") },
+        { QStringLiteral("chart.line.uptrend.xyaxis"), QStringLiteral("office-chart-line") },
+        { QStringLiteral("info.circle"), QStringLiteral("dialog-information") },
+        { QStringLiteral("info.circle.fill"), QStringLiteral("dialog-information") },
+        { QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning") },
+        { QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning") },
+        { QStringLiteral("questionmark.circle"), QStringLiteral("help-about") },
+        { QStringLiteral("arrow.left.arrow.right"), QStringLiteral("view-refresh") },
+        { QStringLiteral("arrow.left.arrow.right.circle"), QStringLiteral("view-refresh") },
+        { QStringLiteral("globe.europe.africa"), QStringLiteral("applications-internet") },
+        { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok") },
+        { QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok") },
+        { QStringLiteral("arrow.down.circle"), QStringLiteral("go-down") },
+        { QStringLiteral("folder.fill"), QStringLiteral("folder") },
+        { QStringLiteral("doc.text"), QStringLiteral("text-x-generic") },
+        { QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent") },
+        { QStringLiteral("tray.and.arrow.up"), QStringLiteral("mail-send") },
+        { QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send") },
+        { QStringLiteral("paperplane.fill"), QStringLiteral("mail-send") },
+        { QStringLiteral("xmark.circle.fill"), QStringLiteral("window-close") },
+        { QStringLiteral("wifi.slash"), QStringLiteral("network-offline") },
+        { QStringLiteral("list.bullet"), QStringLiteral("view-list-details") },
+        { QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new") },
+    };
+    return tabelle;
+}
+
+} // namespace
+
+QString eigenesBild(const QString& name)
+{
+    const QString pfad = QStringLiteral(":/symbole/") + name + QStringLiteral(".svg");
+    return QFile::exists(pfad) ? pfad : QString();
+}
+
+QString themenname(const QString& name)
+{
+    return themen().value(name);
+}
+
+namespace {
+
+// The bare image at `kante` pixels, black on transparent; the neutral image when nothing fits.
+QImage zeichne(const QString& name, int kante)
+{
+    QImage bild(kante, kante, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    QString pfad = eigenesBild(name);
+    if (pfad.isEmpty() && !themenname(name).isEmpty() && QIcon::hasThemeIcon(themenname(name))) {
+        QPainter maler(&bild);
+        QIcon::fromTheme(themenname(name)).paint(&maler, bild.rect());
+        return bild;
+    }
+    if (pfad.isEmpty())
+        pfad = QStringLiteral(":/symbole/fallback.svg");
+    QSvgRenderer leser(pfad);
+    QPainter maler(&bild);
+    leser.render(&maler, QRectF(0, 0, kante, kante));
+    return bild;
+}
+
+} // namespace
+
+QPixmap pixmap(const QString& name, qreal groesse, const QColor& farbe)
+{
+    const int kante = std::max(1, int(std::lround(groesse * Symbolmass::ausgleich(name))));
+    QImage bild = zeichne(name, kante);
+    QPainter maler(&bild);
+    maler.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    maler.fillRect(bild.rect(), farbe);
+    maler.end();
+    return QPixmap::fromImage(bild);
+}
+
+} // namespace Symbolbild
+
+namespace Symbolmass {
+
+qreal faktor(std::optional<QSize> tinte)
+{
+    if (!tinte || tinte->width() <= 0 || tinte->height() <= 0)
+        return 1;
+    const qreal w = tinte->width();
+    const qreal h = tinte->height();
+    const qreal rahmen = (messgroesse * zielRahmen) / std::max(w, h);
+    const qreal kante = (messgroesse * zielKante) / std::sqrt(w * h);
+    return std::sqrt(rahmen * kante);
+}
+
+std::optional<QSize> tinte(const QImage& bild)
+{
+    const QImage argb = bild.convertToFormat(QImage::Format_ARGB32);
+    int minX = argb.width(), minY = argb.height(), maxX = -1, maxY = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* zeile = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(zeile[x]) < 14)
+                continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0)
+        return std::nullopt;
+    return QSize(maxX - minX + 1, maxY - minY + 1);
+}
+
+qreal ausgleich(const QString& name)
+{
+    static QMutex sperre;
+    static QHash<QString, qreal> werte;
+    // Held through the measurement, so one name is measured once.
+    QMutexLocker halter(&sperre);
+    const auto da = werte.constFind(name);
+    if (da != werte.constEnd())
+        return *da;
+    const qreal f = faktor(tinte(Symbolbild::zeichne(name, int(messgroesse))));
+    werte.insert(name, f);
+    return f;
+}
+
+} // namespace Symbolmass
+} // namespace pq

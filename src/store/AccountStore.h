@@ -1,0 +1,242 @@
+#pragma once
+
+#include "model/AccountGroup.h"
+#include "model/BankAccount.h"
+#include "model/Category.h"
+#include "model/Database.h"
+#include "model/Empfaenger.h"
+#include "model/Vorlage.h"
+#include "model/Vorlagenordner.h"
+#include "model/Zahlungsauftrag.h"
+#include "store/Datenbankort.h"
+#include "store/EncryptedStore.h"
+#include "store/SpeicherSchlange.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace pq {
+
+class Einstellungen;
+
+// The one owner of the open database: the account tree, categories, orders, payees,
+// templates and the data key. Every window reads it and every change goes through it.
+// Lives on the GUI thread; its fields notify only on a real change. The tree and the lists
+// are read through their getters and change signals; they are no Qt properties, since the
+// recursive account tree cannot be a meta type.
+//
+// Key derivation, decryption and every file step run on the save queue's thread; the
+// operations return futures that finish on the GUI thread once the store's fields reflect
+// the outcome. Writes are queued in order and each writes the whole file from a snapshot
+// taken when the save was asked for.
+class AccountStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(std::optional<QString> speicherfehler READ speicherfehler NOTIFY speicherfehlerChanged)
+    Q_PROPERTY(bool showingSampleData READ showingSampleData NOTIFY showingSampleDataChanged)
+    Q_PROPERTY(bool datenbankOffen READ datenbankOffen NOTIFY keyChanged)
+    Q_PROPERTY(QString datenbankDatei READ datenbankDatei NOTIFY storeChanged)
+
+public:
+    enum class Phase { starting, needsSetup, locked, unlocking, unlocked };
+    Q_ENUM(Phase)
+
+    enum class Speicherart { aenderung, nebenbei };
+
+    // The outcome of starting over.
+    struct Neuanfang
+    {
+        enum class Art { fertig, fehler };
+        Art art = Art::fertig;
+        std::optional<QString> ordner; // fertig: the folder the old database was put into
+        QString text; // fehler
+
+        bool operator==(const Neuanfang&) const = default;
+        static Neuanfang fertig(std::optional<QString> ordner) { return { Art::fertig, std::move(ordner), {} }; }
+        static Neuanfang fehler(QString text) { return { Art::fehler, std::nullopt, std::move(text) }; }
+    };
+
+    // The outcome of resetting the open database.
+    struct Ruecksetzung
+    {
+        enum class Art { fertig, fehler, falschesPasswort };
+        Art art = Art::fertig;
+        std::optional<QString> sicherung; // fertig: the safety copy
+        QString text; // fehler
+
+        bool operator==(const Ruecksetzung&) const = default;
+        static Ruecksetzung fertig(std::optional<QString> sicherung)
+        {
+            return { Art::fertig, std::move(sicherung), {} };
+        }
+        static Ruecksetzung fehler(QString text) { return { Art::fehler, std::nullopt, std::move(text) }; }
+        static Ruecksetzung falschesPasswort() { return { Art::falschesPasswort, std::nullopt, {} }; }
+    };
+
+    static QString beispieldatenSchluessel() { return QStringLiteral("beispieldatenZeigen"); }
+    // How long quitting waits for queued writes before it gives up on them.
+    static constexpr int wartezeitBeimBeenden = 30'000; // milliseconds
+
+    // The database file at its current place, per `einstellungen` (which must outlive the store).
+    explicit AccountStore(QObject* parent = nullptr);
+    explicit AccountStore(Einstellungen& einstellungen, QObject* parent = nullptr);
+    ~AccountStore() override;
+
+    // Observed fields.
+    Phase phase() const { return m_phase; }
+    const AccountGroup& root() const { return m_root; }
+    const QList<Category>& categories() const { return m_categories; }
+    const QList<Zahlungsauftrag>& auftraege() const { return m_auftraege; }
+    const QList<Empfaenger>& empfaenger() const { return m_empfaenger; }
+    const QList<Vorlage>& vorlagen() const { return m_vorlagen; }
+    const QList<Vorlagenordner>& vorlagenordner() const { return m_vorlagenordner; }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // The failure of the latest write while it is the latest outcome; cleared by the next
+    // successful write. Unlike `errorMessage` it survives unlocking and locking, so the
+    // main window can warn that changes have not reached the disk.
+    const std::optional<QString>& speicherfehler() const { return m_speicherfehler; }
+    bool showingSampleData() const { return m_showingSampleData; }
+    bool datenbankOffen() const { return m_key.has_value(); }
+    const std::optional<Datenbankort::Sperre>& fremdeSperre() const { return m_fremdeSperre; }
+    const QUuid& laufKennung() const { return m_laufKennung; }
+
+    // Derived on every read.
+    QList<BankAccount> accounts() const { return m_root.allAccounts(); }
+    QList<Zahlungsauftrag> ausgangskorb() const;
+    QList<Zahlungsauftrag> daueraufraege() const;
+    QString datenbankDatei() const { return m_store.url(); }
+    QString datenbankOrdner() const;
+    QStringList sicherungen() const;
+
+    // Life cycle. A future finishes on the GUI thread once the outcome is in the fields.
+    QFuture<void> start();
+    QFuture<void> unlockWithTouchID(bool silentIfMissing);
+    QFuture<void> unlockWithPassword(const QString& password);
+    QFuture<void> createDatabase(const QString& password, bool useTouchID, bool mitKategorien);
+    QFuture<Neuanfang> fangeNeuAn();
+    void lock();
+    // Absent on success, else the message.
+    QFuture<std::optional<QString>> verschiebeDatenbank(const QString& nach);
+    QFuture<std::optional<QString>> datenbankZurueckAnStandardort();
+    QFuture<std::optional<QString>> hole(const QString& sicherung);
+    QFuture<Ruecksetzung> setzeZurueck(const QString& passwort, bool mitKategorien);
+    // Waits for the queued writes (at most `wartezeitBeimBeenden`) and removes this run's
+    // lock file when the application quits.
+    void gibSperreFreiBeimBeenden();
+
+    // Re-wraps the data key under the new password. Fails with the error of the file
+    // (a wrong old password: StoreError wrongPassword); the file keeps the old password then.
+    QFuture<void> changePassword(const QString& from, const QString& to);
+    // Throws StoreError noDatabase without an open database, else the keychain's error.
+    void enableTouchID();
+    void disableTouchID();
+    void beispieldatenPruefen();
+
+    // Saving and the mutations of single accounts and groups. Each future finishes after
+    // its own write has ended.
+    QFuture<void> save(Speicherart art);
+    QFuture<void> updateAccount(const BankAccount& konto);
+    QFuture<void> deletePostings(const QString& from);
+    QFuture<void> markSeen(const QString& kontoID);
+    QFuture<void> setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer);
+    QFuture<void> updateGroup(const AccountGroup& gruppe);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void rootChanged();
+    void categoriesChanged();
+    void auftraegeChanged();
+    void empfaengerChanged();
+    void vorlagenChanged();
+    void vorlagenordnerChanged();
+    void errorMessageChanged();
+    void speicherfehlerChanged();
+    void showingSampleDataChanged();
+    void keyChanged();
+    void storeChanged();
+    void fremdeSperreChanged();
+
+private:
+    // Where queued writes go, shared with the queue's thread and changed only there, in
+    // queue order. A move changes `url`, so a write queued behind it follows the file. A
+    // restored backup or a database put aside sets `verworfenAb` to its job's number: the
+    // writes queued after it still carry the database that was open before, and they must
+    // not undo the restore; they are dropped until the next opening clears the mark.
+    struct Schreibziel
+    {
+        mutable QMutex mutex;
+        QString url;
+        std::optional<quint64> verworfenAb;
+
+        QString ort() const;
+        void setzeOrt(const QString& neu);
+        void verwirfAb(std::optional<quint64> nummer);
+        bool verworfen(quint64 nummer) const;
+    };
+
+    struct Entsperrt
+    {
+        QByteArray key;
+        Database database;
+    };
+
+    void setzePhase(Phase phase);
+    void setzeRoot(const AccountGroup& root);
+    void setzeCategories(const QList<Category>& categories);
+    void setzeAuftraege(const QList<Zahlungsauftrag>& auftraege);
+    void setzeEmpfaenger(const QList<Empfaenger>& empfaenger);
+    void setzeVorlagen(const QList<Vorlage>& vorlagen);
+    void setzeVorlagenordner(const QList<Vorlagenordner>& vorlagenordner);
+    void setzeErrorMessage(const std::optional<QString>& text);
+    void setzeSpeicherfehler(const std::optional<QString>& text);
+    void setzeShowingSampleData(bool zeigen);
+    void setzeKey(const std::optional<QByteArray>& key);
+    void setzeStore(const EncryptedStore& store);
+    void setzeFremdeSperre(const std::optional<Datenbankort::Sperre>& sperre);
+
+    // Changes the tree in place; observers hear of it even when nothing ended up different.
+    void aendereRoot(const std::function<void(AccountGroup&)>& aenderung);
+    void uebernimm(const Database& database);
+    void schreibeEigeneSperre();
+    void oeffne(const Entsperrt& entsperrt);
+    // True, and the store is busy opening, unless an unlock or creation already runs.
+    bool beginneOeffnen();
+    QString aktuellerOrdner() const;
+    // Every job gets the next number when it is queued.
+    quint64 naechsteNummer() { return ++m_jobnummer; }
+
+    Einstellungen& m_einstellungen;
+
+    Phase m_phase = Phase::starting;
+    AccountGroup m_root = AccountGroup::leereWurzel();
+    QList<Category> m_categories;
+    QList<Zahlungsauftrag> m_auftraege;
+    QList<Empfaenger> m_empfaenger;
+    QList<Vorlage> m_vorlagen;
+    QList<Vorlagenordner> m_vorlagenordner;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_speicherfehler;
+    bool m_showingSampleData = false;
+    std::optional<QByteArray> m_key;
+    EncryptedStore m_store;
+    const QUuid m_laufKennung = QUuid::createUuid();
+    std::optional<Datenbankort::Sperre> m_fremdeSperre;
+
+    bool m_oeffnetGerade = false;
+    bool m_beendenVerbunden = false;
+    quint64 m_jobnummer = 0;
+    std::shared_ptr<Schreibziel> m_ziel;
+    // Last member: destroyed first, so its threads have ended before the fields above go.
+    SpeicherSchlange m_schlange;
+};
+
+} // namespace pq

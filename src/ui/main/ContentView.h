@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/AccountStore.h"
+#include "ui/setup/SetupView.h"
+#include "ui/setup/UnlockView.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+#include <QMessageBox>
+class QStackedLayout;
+
+namespace pq {
+
+class UIState;
+
+// The main window's content: one of three faces chosen by the store's phase (setup while no
+// database exists, unlock while it is closed or being opened, the split view while it is
+// open), the warning of a failed last write, the progress note of a menu job and the notice
+// alert. It starts the store when it is first shown.
+class ContentView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Gesicht { einrichten, entsperren, inhalt };
+
+    // The notice of the main window; every notice is a new one, even with the same words.
+    struct BankHinweisText
+    {
+        QUuid id = QUuid::createUuid();
+        QString titel;
+        QString text;
+    };
+
+    static Gesicht gesichtFuer(AccountStore::Phase phase);
+
+    ContentView(AccountStore& store, UIState& ui, QWidget* parent = nullptr);
+
+    Gesicht gesicht() const { return m_gesicht; }
+    SetupView* setupView() const { return m_setup; }
+    UnlockView* unlockView() const { return m_unlock; }
+    QWidget* inhalt() const { return m_inhalt; }
+    QLabel* speicherwarnung() const { return m_speicherwarnung; }
+
+    const std::optional<BankHinweisText>& bankHinweis() const { return m_bankHinweis; }
+    void setzeBankHinweis(const QString& titel, const QString& text);
+    QMessageBox* hinweisAlert() const { return m_alert; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void waehleGesicht();
+    void zeigeHinweis();
+    void aktualisiereLeisten();
+
+    AccountStore& m_store;
+    UIState& m_ui;
+    bool m_gestartet = false;
+    Gesicht m_gesicht = Gesicht::entsperren;
+    QStackedLayout* m_stapel;
+    QPointer<SetupView> m_setup;
+    QPointer<UnlockView> m_unlock;
+    QWidget* m_inhalt;
+    QLabel* m_speicherwarnung;
+    QLabel* m_vorgang;
+    std::optional<BankHinweisText> m_bankHinweis;
+    QPointer<QMessageBox> m_alert;
+};
+
+} // namespace pq

@@ -1,0 +1,60 @@
+#include "ui/main/Hauptfenster.h"
+
+#include "app/Menubefehle.h"
+#include "store/AccountStore.h"
+#include "ui/main/ContentView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pq {
+
+Hauptfenster::Hauptfenster(AccountStore& store, UIState& ui, Fensterregister& fensterregister, QWidget* parent)
+    : QMainWindow(parent)
+    , m_store(store)
+{
+    setWindowTitle(QStringLiteral("Pennyquill"));
+    m_inhalt = new ContentView(store, ui, this);
+    setCentralWidget(m_inhalt);
+    m_menues = new Menuleiste(
+        *this, store, ui, fensterregister, [this](const QString& titel, const QString& text, bool warnung) {
+            auto* alert = new QMessageBox(
+                warnung ? QMessageBox::Warning : QMessageBox::Information, titel, text, QMessageBox::Ok, this);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->setWindowModality(Qt::WindowModal);
+            alert->open();
+        });
+    resize(1000, 680);
+}
+
+void Hauptfenster::closeEvent(QCloseEvent* event)
+{
+    if (m_trotzdem || !m_store.speicherfehler()) {
+        QMainWindow::closeEvent(event);
+        QApplication::quit();
+        return;
+    }
+    event->ignore();
+    if (m_frage)
+        return;
+    auto* frage = new QMessageBox(QMessageBox::Warning, QStringLiteral("Trotzdem beenden?"),
+        QStringLiteral("Die letzten Änderungen ließen sich nicht speichern: ") + *m_store.speicherfehler()
+            + QStringLiteral("\n\nBeim Beenden gehen sie verloren."),
+        QMessageBox::NoButton, this);
+    frage->setAttribute(Qt::WA_DeleteOnClose);
+    frage->setWindowModality(Qt::WindowModal);
+    QPushButton* beenden = frage->addButton(QStringLiteral("Beenden"), QMessageBox::DestructiveRole);
+    beenden->setObjectName(QStringLiteral("beenden"));
+    QPushButton* abbrechen = frage->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    frage->setDefaultButton(abbrechen);
+    connect(beenden, &QPushButton::clicked, this, [this] {
+        m_trotzdem = true;
+        close();
+    });
+    m_frage = frage;
+    frage->open();
+}
+
+} // namespace pq

@@ -1,0 +1,120 @@
+#include "ui/setup/SetupModell.h"
+
+#include "platform/PasswordKey.h"
+#include "store/DatabaseKey.h"
+
+#include <QTextBoundaryFinder>
+
+namespace pq {
+
+SetupModell::SetupModell(bool busy, std::optional<QString> errorMessage, Anlegen create, QObject* parent)
+    : QObject(parent)
+    , m_busy(busy)
+    , m_errorMessage(std::move(errorMessage))
+    , m_create(std::move(create))
+    , m_useTouchID(DatabaseKey::biometryAvailable)
+{
+}
+
+int SetupModell::zeichen(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int anzahl = 0;
+    while (finder.toNextBoundary() > 0)
+        ++anzahl;
+    return anzahl;
+}
+
+bool SetupModell::gleich(const QString& a, const QString& b)
+{
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+void SetupModell::setzePassword(const QString& text)
+{
+    if (text == m_password)
+        return;
+    m_password = text;
+    Q_EMIT geaendert();
+}
+
+void SetupModell::setzeRepeated(const QString& text)
+{
+    if (text == m_repeated)
+        return;
+    m_repeated = text;
+    Q_EMIT geaendert();
+}
+
+void SetupModell::setzeMitKategorien(bool an)
+{
+    if (an == m_mitKategorien)
+        return;
+    m_mitKategorien = an;
+    Q_EMIT geaendert();
+}
+
+void SetupModell::setzeErrorMessage(const std::optional<QString>& text)
+{
+    if (text == m_errorMessage)
+        return;
+    m_errorMessage = text;
+    Q_EMIT geaendert();
+}
+
+QString SetupModell::hinweis() const
+{
+    if (!m_password.isEmpty() && zeichen(m_password) < PasswordKey::minimumLength)
+        return QStringLiteral("Mindestens ") + QString::number(PasswordKey::minimumLength)
+            + QStringLiteral(" Zeichen.");
+    if (!m_repeated.isEmpty() && !gleich(m_repeated, m_password))
+        return QStringLiteral("Die Eingaben stimmen nicht überein.");
+    if (m_errorMessage)
+        return *m_errorMessage;
+    return QStringLiteral("Drei zufällige Wörter sind sicherer und leichter zu merken als Sonderzeichen.");
+}
+
+bool SetupModell::hinweisIstFehler() const
+{
+    if (!m_password.isEmpty() && zeichen(m_password) < PasswordKey::minimumLength)
+        return false;
+    if (!m_repeated.isEmpty() && !gleich(m_repeated, m_password))
+        return true;
+    return m_errorMessage.has_value();
+}
+
+bool SetupModell::anlegenAktiv() const
+{
+    return zeichen(m_password) >= PasswordKey::minimumLength && gleich(m_repeated, m_password) && !m_busy;
+}
+
+QString SetupModell::kategorienHinweis() const
+{
+    return m_mitKategorien
+        ? QStringLiteral("Einkommen, Wohnen, Auto und sieben weitere, jeweils mit ein paar Suchtexten. Ändern und "
+                         "löschen lässt sich alles.")
+        : QStringLiteral("Die Datenbank bleibt leer. Sinnvoll, wenn die Kategorien aus einem Import kommen sollen.");
+}
+
+QString SetupModell::warnung() const
+{
+    return DatabaseKey::biometryAvailable
+        ? QStringLiteral("Ohne dieses Passwort und ohne den Schlüsselbund dieses Rechners sind die Daten endgültig "
+                         "unlesbar. Es lässt sich nicht zurücksetzen.")
+        : QStringLiteral("Ohne dieses Passwort sind die Daten endgültig unlesbar. Es lässt sich nicht zurücksetzen.");
+}
+
+QString SetupModell::touchIDHinweis() const
+{
+    return DatabaseKey::biometryAvailable ? QString() : QStringLiteral("Dieser Rechner bietet kein Touch ID an.");
+}
+
+void SetupModell::anlegen()
+{
+    if (!anlegenAktiv() || !m_create)
+        return;
+    // The password exactly as typed: blanks are part of it.
+    m_create(m_password, m_useTouchID, m_mitKategorien);
+}
+
+} // namespace pq

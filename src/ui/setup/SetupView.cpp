@@ -1,0 +1,149 @@
+#include "ui/setup/SetupView.h"
+
+#include "app/Design.h"
+#include "store/DatabaseKey.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pq {
+
+namespace {
+
+QLabel* hinweisZeile(const QString& text, QWidget* eltern)
+{
+    auto* label = new QLabel(text, eltern);
+    label->setWordWrap(true);
+    label->setMaximumWidth(380);
+    return label;
+}
+
+void setzeFarbe(QLabel* label, bool fehler)
+{
+    label->setStyleSheet(fehler ? QStringLiteral("color: #c62828;") : QStringLiteral("color: palette(mid);"));
+}
+
+} // namespace
+
+SetupView::SetupView(SetupModell* modell, QWidget* parent)
+    : QWidget(parent)
+    , m_modell(modell)
+{
+    modell->setParent(this);
+    auto* aussen = new QVBoxLayout(this);
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
+    karte->setFixedWidth(520);
+    aussen->addStretch();
+    aussen->addWidget(karte, 0, Qt::AlignHCenter);
+    aussen->addStretch();
+
+    auto* spalte = new QVBoxLayout(karte);
+    spalte->setContentsMargins(28, 28, 28, 28);
+
+    auto* titel = new QLabel(QStringLiteral("Datenbank einrichten"), karte);
+    QFont titelschrift = titel->font();
+    titelschrift.setPointSizeF(titelschrift.pointSizeF() * 1.4);
+    titelschrift.setWeight(QFont::DemiBold);
+    titel->setFont(titelschrift);
+    spalte->addWidget(titel);
+    auto* einleitung = hinweisZeile(
+        QStringLiteral("Pennyquill verschlüsselt deine Kontodaten. Lege dafür ein Passwort fest."), karte);
+    setzeFarbe(einleitung, false);
+    spalte->addWidget(einleitung);
+    spalte->addSpacing(18);
+
+    auto* raster = new QGridLayout;
+    raster->setHorizontalSpacing(12);
+    raster->setVerticalSpacing(10);
+    m_password = new QLineEdit(karte);
+    m_password->setObjectName(QStringLiteral("passwort"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_repeated = new QLineEdit(karte);
+    m_repeated->setObjectName(QStringLiteral("wiederholung"));
+    m_repeated->setEchoMode(QLineEdit::Password);
+    raster->addWidget(new QLabel(QStringLiteral("Passwort:"), karte), 0, 0);
+    raster->addWidget(m_password, 0, 1);
+    raster->addWidget(new QLabel(QStringLiteral("Wiederholen:"), karte), 1, 0);
+    raster->addWidget(m_repeated, 1, 1);
+    auto* rasterHuelle = new QWidget(karte);
+    rasterHuelle->setLayout(raster);
+    rasterHuelle->setMaximumWidth(380);
+    spalte->addWidget(rasterHuelle);
+
+    spalte->addSpacing(8);
+    m_hinweis = hinweisZeile({}, karte);
+    m_hinweis->setObjectName(QStringLiteral("hinweis"));
+    spalte->addWidget(m_hinweis);
+
+    spalte->addSpacing(14);
+    m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID öffnen"), karte);
+    m_touchID->setChecked(modell->useTouchID());
+    m_touchID->setEnabled(DatabaseKey::biometryAvailable);
+    spalte->addWidget(m_touchID);
+    if (!modell->touchIDHinweis().isEmpty()) {
+        auto* ohne = hinweisZeile(modell->touchIDHinweis(), karte);
+        setzeFarbe(ohne, false);
+        spalte->addWidget(ohne);
+    }
+
+    spalte->addSpacing(10);
+    m_kategorien = new QCheckBox(QStringLiteral("Mit zehn Starterkategorien beginnen"), karte);
+    m_kategorien->setObjectName(QStringLiteral("kategorien"));
+    m_kategorien->setChecked(modell->mitKategorien());
+    spalte->addWidget(m_kategorien);
+    m_kategorienHinweis = hinweisZeile({}, karte);
+    m_kategorienHinweis->setObjectName(QStringLiteral("kategorienHinweis"));
+    setzeFarbe(m_kategorienHinweis, false);
+    spalte->addWidget(m_kategorienHinweis);
+
+    spalte->addSpacing(18);
+    auto* linie = new QFrame(karte);
+    linie->setFrameShape(QFrame::HLine);
+    spalte->addWidget(linie);
+    spalte->addSpacing(18);
+    auto* warnung = hinweisZeile(modell->warnung(), karte);
+    warnung->setMaximumWidth(QWIDGETSIZE_MAX);
+    setzeFarbe(warnung, false);
+    spalte->addWidget(warnung);
+
+    spalte->addSpacing(18);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    m_anlegen = new QPushButton(QStringLiteral("Datenbank anlegen"), karte);
+    m_anlegen->setObjectName(QStringLiteral("anlegen"));
+    m_anlegen->setDefault(true);
+    knoepfe->addWidget(m_anlegen);
+    spalte->addLayout(knoepfe);
+
+    connect(m_password, &QLineEdit::textChanged, modell, &SetupModell::setzePassword);
+    connect(m_repeated, &QLineEdit::textChanged, modell, &SetupModell::setzeRepeated);
+    connect(m_kategorien, &QCheckBox::toggled, modell, &SetupModell::setzeMitKategorien);
+    connect(m_anlegen, &QPushButton::clicked, modell, &SetupModell::anlegen);
+    // Return in either field acts like the default button, which the model ignores while disabled.
+    connect(m_password, &QLineEdit::returnPressed, modell, &SetupModell::anlegen);
+    connect(m_repeated, &QLineEdit::returnPressed, modell, &SetupModell::anlegen);
+    connect(modell, &SetupModell::geaendert, this, &SetupView::zeige);
+    zeige();
+}
+
+void SetupView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_password->setFocus();
+}
+
+void SetupView::zeige()
+{
+    m_hinweis->setText(m_modell->hinweis());
+    setzeFarbe(m_hinweis, m_modell->hinweisIstFehler());
+    m_kategorienHinweis->setText(m_modell->kategorienHinweis());
+    m_anlegen->setEnabled(m_modell->anlegenAktiv());
+}
+
+} // namespace pq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/setup/SetupModell.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pq {
+
+// The main window's face on first start: the password twice, the starter categories, the
+// hint line and "Datenbank anlegen" (Return while it is enabled). A thin view over SetupModell.
+class SetupView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SetupView(SetupModell* modell, QWidget* parent = nullptr);
+
+    SetupModell& modell() const { return *m_modell; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void zeige();
+
+    SetupModell* m_modell;
+    QLineEdit* m_password;
+    QLineEdit* m_repeated;
+    QLabel* m_hinweis;
+    QCheckBox* m_touchID;
+    QCheckBox* m_kategorien;
+    QLabel* m_kategorienHinweis;
+    QPushButton* m_anlegen;
+};
+
+} // namespace pq

@@ -1,0 +1,398 @@
+#include "model/Kontenabgleich.h"
+
+#include "ModelTestHilfen.h"
+
+#include <gtest/gtest.h>
+
+namespace pq {
+namespace {
+
+using namespace test;
+using Kontenabgleich::Bericht;
+
+const QDateTime jetzt = utc("2026-05-20T10:00:00Z");
+
+QDateTime am(int tag, int stunde = 12)
+{
+    return QDateTime(QDate(2026, 5, tag), QTime(stunde, 0), berlin).toUTC();
+}
+
+Posting umsatz(const char* id, int tag, const char* betrag, bool vorgemerkt = false)
+{
+    Posting p;
+    p.id = QString::fromLatin1(id);
+    p.bookingDate = am(tag);
+    p.amount = d(betrag);
+    p.currencyCode = QStringLiteral("EUR");
+    p.counterpartyName = QStringLiteral("Bäckerei");
+    p.isPending = vorgemerkt;
+    return p;
+}
+
+// A stored posting the user has categorised.
+Posting gesehen(const char* id, int tag, const char* betrag, const char* kategorie)
+{
+    Posting p = umsatz(id, tag, betrag);
+    p.categoryID = QString::fromLatin1(kategorie);
+    p.addedAt = am(1);
+    return p;
+}
+
+BankAccount konto(const QList<Posting>& umsaetze = {}, const char* id = "10020030:DE1")
+{
+    BankAccount k = BankAccount::neu(QStringLiteral("10020030"), QString::fromLatin1(id).section(u':', 1), {});
+    k.displayName = QStringLiteral("Girokonto");
+    k.postings = umsaetze;
+    return k;
+}
+
+QStringList kennungen(const BankAccount& k)
+{
+    QStringList r;
+    for (const Posting& p : k.postings)
+        r.append(p.id);
+    return r;
+}
+
+const Posting& umsatzMit(const BankAccount& k, const char* id)
+{
+    for (const Posting& p : k.postings) {
+        if (p.id == QString::fromLatin1(id))
+            return p;
+    }
+    throw std::runtime_error(id);
+}
+
+Bericht zahlen(int neu, int bestaetigt, int ersetzt, int entfernt)
+{
+    Bericht b;
+    b.neueUmsaetze = neu;
+    b.bestaetigteUmsaetze = bestaetigt;
+    b.ersetzteUmsaetze = ersetzt;
+    b.entfernteUmsaetze = entfernt;
+    return b;
+}
+
+TEST(Kontenabgleich, PostingsOfTheFetchedPeriodAreConfirmedReplacedOrRemoved)
+{
+    // Stored: one posting before the fetched period, three inside it and a pending one.
+    const BankAccount alt = konto({ gesehen("s-alt", 2, "-5", "k-alt"), gesehen("s-bleibt", 10, "-20", "k1"),
+        gesehen("s-geaendert", 11, "-30.0", "k2"), gesehen("s-storniert", 12, "-40", "k3"),
+        umsatz("s-vorgemerkt", 13, "-1", true) });
+    // The bank reports from day 10 on: one confirmed, one with another id (same day and amount),
+    // one new, and a pending posting; s-alt lies before the period, s-storniert is gone.
+    BankAccount frisch = konto({ umsatz("s-bleibt", 10, "-20"), umsatz("neu-id", 11, "-30.00"),
+        umsatz("ganz-neu", 14, "7"), umsatz("v-jetzt", 15, "-2", true) });
+
+    const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+
+    EXPECT_EQ(bericht, zahlen(1, 1, 1, 1));
+    EXPECT_EQ(kennungen(ergebnis), texte({ "v-jetzt", "ganz-neu", "neu-id", "s-bleibt", "s-alt" }));
+    EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").categoryID, QStringLiteral("k1"));
+    EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").addedAt, am(1));
+    EXPECT_EQ(umsatzMit(ergebnis, "neu-id").categoryID, QStringLiteral("k2"));
+    EXPECT_EQ(umsatzMit(ergebnis, "neu-id").amount.toString(), QStringLiteral("-30")); // the bank's fields win
+    EXPECT_EQ(umsatzMit(ergebnis, "neu-id").addedAt, am(1));
+    EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").addedAt, jetzt);
+    EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").categoryID, std::nullopt);
+    EXPECT_EQ(umsatzMit(ergebnis, "s-alt"), alt.postings[0]);
+    EXPECT_FALSE(bericht.istLeer());
+}
+
+TEST(Kontenabgleich, WithoutBookedPostingsOnlyPendingOnesAreExchanged)
+{
+    const BankAccount alt
+        = konto({ gesehen("a", 12, "-1", "k"), umsatz("v-alt", 13, "-2", true), gesehen("b", 3, "4", "k") });
+    const BankAccount frisch = konto({ umsatz("v-neu", 14, "-3", true) });
+
+    const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+
+    EXPECT_EQ(bericht, Bericht());
+    EXPECT_TRUE(bericht.istLeer());
+    EXPECT_EQ(kennungen(ergebnis), texte({ "a", "b", "v-neu" }));
+}
+
+TEST(Kontenabgleich, MatchingByDayAndAmount)
+{
+    // Two equal stored postings, two fetched with other ids: each takes one, in stored order.
+    {
+        const BankAccount alt = konto({ gesehen("x1", 11, "-9.5", "erste"), gesehen("x2", 11, "-9.50", "zweite") });
+        const BankAccount frisch = konto({ umsatz("y1", 11, "-9.5"), umsatz("y2", 11, "-9.5") });
+        const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+        EXPECT_EQ(bericht, zahlen(0, 0, 2, 0));
+        EXPECT_EQ(umsatzMit(ergebnis, "y1").categoryID, QStringLiteral("erste"));
+        EXPECT_EQ(umsatzMit(ergebnis, "y2").categoryID, QStringLiteral("zweite"));
+    }
+    // Another amount (by a cent) or another calendar day is no match; the day is Berlin's:
+    // 22:30 UTC on the 10th is already the 11th there.
+    {
+        Posting spaet = gesehen("spaet", 11, "-9.5", "k");
+        spaet.bookingDate = utc("2026-05-10T22:30:00Z");
+        const BankAccount alt = konto({ gesehen("cent", 11, "10.00", "k"), spaet, gesehen("tag", 12, "3", "k") });
+        const BankAccount frisch
+            = konto({ umsatz("a", 10, "10.01"), umsatz("b", 11, "-9.5"), umsatz("c", 13, "3"), umsatz("d", 11, "10") });
+        const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+        EXPECT_EQ(bericht, zahlen(2, 0, 2, 1));
+        EXPECT_EQ(umsatzMit(ergebnis, "b").categoryID, QStringLiteral("k")); // same Berlin day as "spaet"
+        EXPECT_EQ(umsatzMit(ergebnis, "d").categoryID, QStringLiteral("k")); // 10 == 10.00
+        EXPECT_EQ(umsatzMit(ergebnis, "a").categoryID, std::nullopt);
+    }
+}
+
+TEST(Kontenabgleich, AFetchedPostingWithANewIdDoesNotTakeAPostingTheBankConfirmsLater)
+{
+    // The bank lists the changed posting (new id) before the unchanged one of the same day and
+    // amount. The unchanged one must keep its own category, the changed one takes the other's.
+    const BankAccount alt = konto({ gesehen("a", 11, "-10", "miete"), gesehen("b", 11, "-10", "strom") });
+    const BankAccount frisch = konto({ umsatz("c", 11, "-10"), umsatz("a", 11, "-10") });
+
+    const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+
+    EXPECT_EQ(bericht, zahlen(0, 1, 1, 0));
+    EXPECT_EQ(umsatzMit(ergebnis, "a").categoryID, QStringLiteral("miete"));
+    EXPECT_EQ(umsatzMit(ergebnis, "c").categoryID, QStringLiteral("strom"));
+}
+
+TEST(Kontenabgleich, IdenticalPostingsOfOneReadSurviveAndARepeatedMergeAddsNothing)
+{
+    // Two identical card payments on one day, numbered by the content id assignment.
+    Kennungsvergabe vergabe;
+    QList<Posting> gelesen = { umsatz("", 11, "-4.2"), umsatz("", 11, "-4.2"), umsatz("", 12, "100") };
+    for (Posting& p : gelesen)
+        p.id = vergabe.kennung(p);
+    ASSERT_NE(gelesen[0].id, gelesen[1].id);
+
+    const BankAccount leer = konto({ gesehen("frueher", 1, "1", "k") });
+    const auto [einmal, bericht1] = Kontenabgleich::vereine(leer, konto(gelesen), jetzt);
+    EXPECT_EQ(bericht1, zahlen(3, 0, 0, 0));
+    EXPECT_EQ(einmal.postings.size(), 4);
+
+    // The same statement again, later: nothing new, nothing removed, the first-seen times stay.
+    const auto [zweimal, bericht2] = Kontenabgleich::vereine(einmal, konto(gelesen), jetzt.addDays(1));
+    EXPECT_EQ(bericht2, zahlen(0, 3, 0, 0));
+    EXPECT_TRUE(bericht2.istLeer());
+    EXPECT_EQ(zweimal.postings, einmal.postings);
+
+    // Stored postings from before numbered ids (both carry the same id) still pair up one to one.
+    BankAccount altDoppelt = konto({ gesehen("gleich", 11, "-4.2", "erste"), gesehen("gleich", 11, "-4.2", "zweite") });
+    const auto [neu, bericht3] = Kontenabgleich::vereine(
+        altDoppelt, konto({ umsatz("gleich", 11, "-4.2"), umsatz("gleich", 11, "-4.2") }), jetzt);
+    EXPECT_EQ(bericht3, zahlen(0, 2, 0, 0));
+    EXPECT_EQ(neu.postings[0].categoryID, QStringLiteral("erste"));
+    EXPECT_EQ(neu.postings[1].categoryID, QStringLiteral("zweite"));
+}
+
+TEST(Kontenabgleich, AccountFieldsOfTheUserStayAndTheBanksAreTakenOver)
+{
+    BankAccount alt = konto();
+    alt.displayName = QStringLiteral("Mein Konto");
+    alt.symbolName = QStringLiteral("house");
+    alt.colorName = QStringLiteral("blau");
+    alt.owner = QStringLiteral("Erika");
+    alt.kontoart = QStringLiteral("Girokonto");
+    alt.abrufFehler = QStringLiteral("alt");
+    alt.holeKontoauszuege = true;
+    alt.iban = QStringLiteral("DE02120300000000202051");
+    alt.bic = QString();
+    alt.bankVorfaelle = QStringList { QStringLiteral("HKSAL") };
+    alt.wertpapiere = QList<Wertpapier> { Wertpapier { .name = QStringLiteral("Fonds") } };
+    alt.saldostaende = QList<Saldostand> { { am(1, 0), d("1") }, { am(2, 0), d("2") } };
+
+    BankAccount frisch = alt;
+    frisch.displayName = QStringLiteral("Bankname");
+    frisch.symbolName = QStringLiteral("banknote");
+    frisch.owner = QStringLiteral("Bank");
+    frisch.kontoart = QStringLiteral("Sparkonto");
+    frisch.iban = QStringLiteral("DE89370400440532013000");
+    frisch.bic = QStringLiteral("COBADEFFXXX");
+    frisch.accountNumber = QStringLiteral("532013000");
+    frisch.balance = d("123.45");
+    frisch.pendingTotal = d("-3");
+    frisch.currencyCode = QStringLiteral("CHF");
+    frisch.lastUpdate.reset();
+    frisch.bankVorfaelle = QStringList();
+    frisch.wertpapiere = QList<Wertpapier>();
+    frisch.saldostaende = QList<Saldostand> { { am(2, 0), d("20") }, { am(3, 0), d("3") } };
+
+    const auto [k, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
+
+    EXPECT_EQ(k.displayName, alt.displayName);
+    EXPECT_EQ(k.symbolName, alt.symbolName);
+    EXPECT_EQ(k.colorName, alt.colorName);
+    EXPECT_EQ(k.owner, alt.owner);
+    EXPECT_EQ(k.kontoart, alt.kontoart);
+    EXPECT_EQ(k.abrufFehler, alt.abrufFehler);
+    EXPECT_EQ(k.holeKontoauszuege, true);
+    EXPECT_EQ(k.iban, alt.iban); // the stored IBAN stays
+    EXPECT_EQ(k.bic, frisch.bic); // an empty one is filled in
+    EXPECT_EQ(k.accountNumber, frisch.accountNumber);
+    EXPECT_EQ(k.balance, d("123.45"));
+    EXPECT_EQ(k.pendingTotal, d("-3"));
+    EXPECT_EQ(k.currencyCode, QStringLiteral("CHF"));
+    EXPECT_EQ(k.lastUpdate, jetzt);
+    EXPECT_EQ(k.bankVorfaelle, alt.bankVorfaelle); // an empty list says nothing
+    EXPECT_EQ(k.wertpapiere, QList<Wertpapier>()); // an empty depot clears the holdings
+    EXPECT_EQ(bericht.wertpapiere, 0);
+    const QList<Saldostand> verlauf { { am(1, 0), d("1") }, { am(2, 0), d("20") }, { am(3, 0), d("3") } };
+    EXPECT_EQ(k.saldostaende, verlauf);
+
+    // Without a securities list the stored one stays; a reported one is counted.
+    frisch.wertpapiere.reset();
+    frisch.lastUpdate = am(19);
+    EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).first.wertpapiere, alt.wertpapiere);
+    EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).first.lastUpdate, am(19));
+    frisch.wertpapiere = QList<Wertpapier>(3);
+    EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).second.wertpapiere, 3);
+}
+
+TEST(Kontenabgleich, HistoryMergeEqualsMergingEachEntryInTurn)
+{
+    // A full stored history and a fetched one that repeats part of it, changes a day, adds
+    // newer days and an older one: the result is what entry-by-entry merging gives.
+    QList<Saldostand> alt;
+    const QDateTime beginn = utc("2019-01-01T00:00:00Z");
+    for (int i = 0; i < Saldostand::hoechstens; ++i)
+        alt.append({ beginn.addDays(i), Decimal(i) });
+    QList<Saldostand> frisch = alt.mid(1990);
+    frisch[3].betrag = d("-7");
+    frisch.append({ beginn.addDays(Saldostand::hoechstens + 5), d("5") });
+    frisch.append({ beginn.addDays(Saldostand::hoechstens), d("6") });
+    frisch.append({ beginn.addDays(-3), d("8") }); // older than everything kept
+    frisch.append({ beginn.addDays(Saldostand::hoechstens), d("9") }); // the same day again: the later wins
+
+    QList<Saldostand> erwartet = alt;
+    for (const Saldostand& s : frisch)
+        erwartet = Saldostand::ergaenzt(erwartet, s);
+
+    BankAccount a = konto();
+    a.saldostaende = alt;
+    BankAccount f = konto();
+    f.saldostaende = frisch;
+    EXPECT_EQ(Kontenabgleich::vereine(a, f, jetzt).first.saldostaende, erwartet);
+
+    // A missing stored history takes the fetched one; a missing fetched one keeps the stored one.
+    BankAccount ohne = konto();
+    QList<Saldostand> nurFrisch;
+    for (const Saldostand& s : frisch)
+        nurFrisch = Saldostand::ergaenzt(nurFrisch, s);
+    EXPECT_EQ(Kontenabgleich::vereine(ohne, f, jetzt).first.saldostaende, nurFrisch);
+    EXPECT_EQ(Kontenabgleich::vereine(a, ohne, jetzt).first.saldostaende, alt);
+    EXPECT_EQ(Kontenabgleich::vereine(ohne, ohne, jetzt).first.saldostaende, std::nullopt);
+}
+
+TEST(Kontenabgleich, AccountsAreMergedAddedOrLeftAlone)
+{
+    BankAccount giro = konto({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
+    BankAccount zweiterGiro = giro; // a duplicate id in the tree: the first one counts
+    zweiterGiro.displayName = QStringLiteral("Doppelt");
+    BankAccount offline = konto({ gesehen("o1", 10, "1", "k") }, "10020030:OFF");
+    offline.offline = true;
+    BankAccount aufgeloest = konto({}, "10020030:ZU");
+    aufgeloest.aufgeloest = true;
+
+    BankAccount neu
+        = konto({ umsatz("n1", 10, "1"), umsatz("n2", 11, "2"), umsatz("nv", 12, "3", true) }, "10020030:NEU");
+    neu.wertpapiere = QList<Wertpapier>(2);
+    const BankAccount frischGiro = konto({ umsatz("g1", 10, "1"), umsatz("g2", 11, "2") }, "10020030:GIRO");
+
+    const Kontenabgleich::Ergebnis e = Kontenabgleich::zusammenfuehren({ giro, zweiterGiro, offline, aufgeloest },
+        { konto({ umsatz("x", 10, "1") }, "10020030:OFF"), neu, frischGiro, konto({}, "10020030:ZU") }, jetzt);
+
+    ASSERT_EQ(e.aktualisierte.size(), 1);
+    EXPECT_EQ(e.aktualisierte[0].displayName, QStringLiteral("Girokonto"));
+    EXPECT_EQ(kennungen(e.aktualisierte[0]), texte({ "g2", "g1" }));
+    ASSERT_EQ(e.neue.size(), 1);
+    EXPECT_EQ(e.neue[0], neu); // as fetched
+    Bericht erwartet = zahlen(3, 1, 0, 0); // n1, n2 and g2 are new; nv is pending
+    erwartet.aktualisierteKonten = 1;
+    erwartet.neueKonten = 1;
+    erwartet.wertpapiere = 2;
+    EXPECT_EQ(e.bericht, erwartet);
+
+    EXPECT_EQ(Kontenabgleich::zusammenfuehren({ giro }, {}, jetzt), Kontenabgleich::Ergebnis());
+}
+
+TEST(Kontenabgleich, AnAccountFetchedTwiceInOneListLosesNothing)
+{
+    const BankAccount giro = konto({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
+    const BankAccount ersterAbruf = konto({ umsatz("g1", 10, "1"), umsatz("g2", 11, "2") }, "10020030:GIRO");
+    const BankAccount zweiterAbruf = konto({ umsatz("g2", 11, "2"), umsatz("g3", 12, "3") }, "10020030:GIRO");
+    const BankAccount neuEins = konto({ umsatz("n1", 10, "1") }, "10020030:NEU");
+    const BankAccount neuZwei = konto({ umsatz("n1", 10, "1"), umsatz("n2", 11, "2") }, "10020030:NEU");
+
+    const Kontenabgleich::Ergebnis e
+        = Kontenabgleich::zusammenfuehren({ giro }, { ersterAbruf, neuEins, zweiterAbruf, neuZwei }, jetzt);
+
+    ASSERT_EQ(e.aktualisierte.size(), 1);
+    EXPECT_EQ(kennungen(e.aktualisierte[0]), texte({ "g3", "g2", "g1" }));
+    ASSERT_EQ(e.neue.size(), 1);
+    EXPECT_EQ(kennungen(e.neue[0]), texte({ "n2", "n1" }));
+    EXPECT_EQ(e.bericht.aktualisierteKonten, 1);
+    EXPECT_EQ(e.bericht.neueKonten, 1);
+    EXPECT_EQ(e.bericht.neueUmsaetze, 4); // g2, g3, n1, n2
+}
+
+Zahlungsauftrag auftrag(const char* konto, std::optional<QString> bankauftrag, const char* empfaenger)
+{
+    Zahlungsauftrag a;
+    a.kontoID = QString::fromLatin1(konto);
+    a.bankauftrag = std::move(bankauftrag);
+    a.empfaenger = QString::fromLatin1(empfaenger);
+    a.erstelltAm = utc("2026-01-01T08:00:00Z");
+    return a;
+}
+
+QStringList empfaengerVon(const QList<Zahlungsauftrag>& liste)
+{
+    QStringList r;
+    for (const Zahlungsauftrag& a : liste)
+        r.append(a.empfaenger);
+    return r;
+}
+
+TEST(Kontenabgleich, OrdersHeldAtTheBankReplaceTheStoredOnes)
+{
+    const QString b1 = QStringLiteral("B1");
+    const QList<Zahlungsauftrag> gespeichert = {
+        auftrag("A", std::nullopt, "Ausgang A"), // outbox: stays
+        auftrag("A", b1, "Miete alt"), auftrag("A", QStringLiteral("B2"), "Gekuendigt"), // no longer reported: goes
+        auftrag("A", Zahlungsauftrag::ohneKennung, "Eingerichtet"), // replaced by the bank's list
+        auftrag("A", QString(), "Leere Kennung"), // not at the bank: stays
+        auftrag("X", QStringLiteral("B9"), "Anderes Konto"), // account not asked: stays
+    };
+    Zahlungsauftrag miete = auftrag("A", b1, "Miete neu");
+    miete.erstelltAm = jetzt;
+    const Zahlungsauftrag neu = auftrag("A", QStringLiteral("B3"), "Neu");
+
+    const QList<Zahlungsauftrag> ergebnis
+        = Kontenabgleich::zusammenfuehren(gespeichert, { miete, neu }, { QStringLiteral("A") });
+
+    EXPECT_EQ(empfaengerVon(ergebnis), texte({ "Ausgang A", "Leere Kennung", "Anderes Konto", "Miete neu", "Neu" }));
+    EXPECT_EQ(ergebnis[3].id, gespeichert[1].id); // keeps its identity and creation time
+    EXPECT_EQ(ergebnis[3].erstelltAm, gespeichert[1].erstelltAm);
+    EXPECT_EQ(ergebnis[4], neu);
+
+    // Taken over again, the list stays the same; with no account asked nothing changes.
+    EXPECT_EQ(Kontenabgleich::zusammenfuehren(ergebnis, { miete, neu }, { QStringLiteral("A") }), ergebnis);
+    EXPECT_EQ(Kontenabgleich::zusammenfuehren(gespeichert, { miete, neu }, {}), gespeichert);
+}
+
+TEST(Kontenabgleich, NoTwoOrdersEndUpWithTheSameId)
+{
+    // Another bank numbers its orders the same way; and the bank reports one id twice.
+    const QString nr = QStringLiteral("0001");
+    const QList<Zahlungsauftrag> gespeichert = { auftrag("X", nr, "Andere Bank"), auftrag("A", nr, "Miete") };
+    const QList<Zahlungsauftrag> ergebnis = Kontenabgleich::zusammenfuehren(
+        gespeichert, { auftrag("A", nr, "Miete"), auftrag("A", nr, "Doppelt gemeldet") }, { QStringLiteral("A") });
+
+    ASSERT_EQ(ergebnis.size(), 3);
+    EXPECT_EQ(ergebnis[0], gespeichert[0]);
+    EXPECT_EQ(ergebnis[1].id, gespeichert[1].id);
+    QSet<QString> ids;
+    for (const Zahlungsauftrag& a : ergebnis)
+        ids.insert(a.id);
+    EXPECT_EQ(ids.size(), 3);
+}
+
+} // namespace
+} // namespace pq

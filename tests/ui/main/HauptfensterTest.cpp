@@ -1,0 +1,100 @@
+#include "ui/main/Hauptfenster.h"
+#include "app/Fensterregister.h"
+#include "app/Menubefehle.h"
+#include "app/UIState.h"
+#include "platform/Einstellungen.h"
+#include "store/AccountStore.h"
+#include "ui/main/ContentView.h"
+#include "ui/setup/SetupView.h"
+#include "ui/setup/UnlockView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pq;
+
+namespace {
+
+using Gesicht = ContentView::Gesicht;
+
+bool warteAuf(ContentView* inhalt, Gesicht gesicht)
+{
+    return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
+}
+
+} // namespace
+
+TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
+{
+    AccountStore store(Einstellungen::shared());
+    UIState ui;
+    Fensterregister fenster;
+    Hauptfenster haupt(store, ui, fenster);
+    haupt.show();
+    ContentView* inhalt = haupt.inhalt();
+
+    // First start: the store decides for the setup face.
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    SetupView* setup = inhalt->setupView();
+    ASSERT_TRUE(setup);
+    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
+    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
+    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
+    QTest::keyClick(wiederholung, Qt::Key_Return);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    EXPECT_TRUE(haupt.menues()->aktion(Menubefehle::Befehl::sperren)->isEnabled());
+
+    // Lock with the menu's key.
+    QTest::keyClick(&haupt, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    EXPECT_EQ(store.phase(), AccountStore::Phase::locked);
+    // Disabled now: its key does nothing, and the payment key changes no wish.
+    EXPECT_FALSE(haupt.menues()->aktion(Menubefehle::Befehl::sperren)->isEnabled());
+    QTest::keyClick(&haupt, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(ui.auftragswunsch(), std::nullopt);
+
+    UnlockView* unlock = inhalt->unlockView();
+    ASSERT_TRUE(unlock);
+    auto* feld = unlock->findChild<QLineEdit*>(QStringLiteral("passwort"));
+    QTest::keyClicks(feld, QStringLiteral("falsch falsch"));
+    QTest::keyClick(feld, Qt::Key_Return);
+    auto* fehler = unlock->findChild<QLabel*>(QStringLiteral("fehler"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store.phase() == AccountStore::Phase::locked && store.errorMessage().has_value(); }, 30'000));
+    EXPECT_EQ(fehler->text(), *store.errorMessage());
+    EXPECT_EQ(fehler->text(), QStringLiteral("Das Passwort ist falsch."));
+
+    feld->clear();
+    QTest::keyClicks(feld, QStringLiteral("drei gute worte"));
+    QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("oeffnen")), Qt::LeftButton);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+
+    // Lock again and start over: confirmed, the setup face returns; the notice waits for the split view.
+    haupt.menues()->aktion(Menubefehle::Befehl::sperren)->trigger();
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    unlock = inhalt->unlockView();
+    QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("vergessen")), Qt::LeftButton);
+    QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("vonVorn")), Qt::LeftButton);
+    ASSERT_TRUE(unlock->bestaetigung());
+    QTest::mouseClick(unlock->bestaetigung()->findChild<QPushButton*>(QStringLiteral("bestaetigen")), Qt::LeftButton);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    ASSERT_TRUE(inhalt->bankHinweis().has_value());
+    EXPECT_EQ(inhalt->bankHinweis()->titel, QStringLiteral("Von vorn angefangen"));
+    EXPECT_TRUE(inhalt->bankHinweis()->text.startsWith(
+        QStringLiteral("Die bisherige Datenbank liegt mit ihren Sicherungen in:\n\n")));
+    EXPECT_EQ(inhalt->hinweisAlert(), nullptr);
+}
+
+TEST(HauptfensterTest, FacesFollowThePhase)
+{
+    using P = AccountStore::Phase;
+    EXPECT_EQ(ContentView::gesichtFuer(P::needsSetup), Gesicht::einrichten);
+    EXPECT_EQ(ContentView::gesichtFuer(P::unlocked), Gesicht::inhalt);
+    for (P p : { P::starting, P::locked, P::unlocking })
+        EXPECT_EQ(ContentView::gesichtFuer(p), Gesicht::entsperren);
+}
