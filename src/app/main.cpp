@@ -1,3 +1,4 @@
+#include "app/AboutView.h"
 #include "app/AutoLock.h"
 #include "app/Design.h"
 #include "app/Fensterregister.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     pq::AccountStore store(einstellungen);
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
+    fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;

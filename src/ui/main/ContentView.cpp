@@ -4,6 +4,7 @@
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -176,22 +177,48 @@ void ContentView::zeigeHinweis()
 {
     if (!m_bankHinweis || m_gesicht != Gesicht::inhalt)
         return;
-    // A newer notice replaces the one on show.
-    if (m_alert)
+    // A newer notice replaces the one on show, which goes unanswered.
+    if (m_alert) {
+        m_alert->disconnect(this);
         m_alert->deleteLater();
+    }
     auto* alert = new QMessageBox(
         QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->text, QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("bankHinweis"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     QPushButton* ok = alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert->setDefaultButton(ok);
+    // A message box would turn Escape into a click on its only button; here Escape is a plain
+    // dismissal that must not start the waiting fetch.
+    alert->installEventFilter(this);
     const QUuid id = m_bankHinweis->id;
+    connect(ok, &QPushButton::clicked, this, [this, id] { hinweisBestaetigt(id); });
     connect(alert, &QMessageBox::finished, this, [this, id] {
         if (m_bankHinweis && m_bankHinweis->id == id)
             m_bankHinweis.reset();
     });
     m_alert = alert;
     alert->open();
+}
+
+void ContentView::hinweisBestaetigt(const QUuid& id)
+{
+    if (m_bankHinweis && m_bankHinweis->id == id)
+        m_bankHinweis.reset();
+    const QList<BankAccount> konten = std::exchange(m_nachAbruf, {});
+    if (!konten.isEmpty() && m_abruf)
+        m_abruf(konten);
+}
+
+bool ContentView::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == m_alert && ereignis->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(ereignis)->matches(QKeySequence::Cancel)) {
+        m_alert->reject();
+        return true;
+    }
+    return QWidget::eventFilter(objekt, ereignis);
 }
 
 void ContentView::aktualisiereLeisten()

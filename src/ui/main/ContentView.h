@@ -1,18 +1,22 @@
 #pragma once
 
+#include "model/BankAccount.h"
 #include "store/AccountStore.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
 #include <QMessageBox>
 class QStackedLayout;
+class QEvent;
 
 namespace pq {
 
@@ -51,12 +55,22 @@ public:
     void setzeBankHinweis(const QString& titel, const QString& text);
     QMessageBox* hinweisAlert() const { return m_alert; }
 
+    // Accounts to fetch once the user closes the next notice with "OK" (left by an accepted
+    // transfer between own accounts, whose balances the bank has changed).
+    const QList<BankAccount>& nachAbruf() const { return m_nachAbruf; }
+    void setzeNachAbruf(QList<BankAccount> konten) { m_nachAbruf = std::move(konten); }
+    // The main window's fetch of the given accounts; it starts its job and returns at once.
+    using Abruf = std::function<void(const QList<BankAccount>&)>;
+    void setzeAbruf(Abruf abruf) { m_abruf = std::move(abruf); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void waehleGesicht();
     void zeigeHinweis();
+    void hinweisBestaetigt(const QUuid& id);
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void aktualisiereLeisten();
 
     AccountStore& m_store;
@@ -71,6 +85,8 @@ private:
     QLabel* m_vorgang;
     std::optional<BankHinweisText> m_bankHinweis;
     QPointer<QMessageBox> m_alert;
+    QList<BankAccount> m_nachAbruf;
+    Abruf m_abruf;
 };
 
 } // namespace pq

@@ -58,22 +58,23 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->addWidget(einleitung);
     spalte->addSpacing(18);
 
-    auto* raster = new QGridLayout;
+    // The grid lives on its own widget from the start, so its fields are never reparented.
+    auto* rasterHuelle = new QWidget(karte);
+    rasterHuelle->setMaximumWidth(380);
+    auto* raster = new QGridLayout(rasterHuelle);
+    raster->setContentsMargins(0, 0, 0, 0);
     raster->setHorizontalSpacing(12);
     raster->setVerticalSpacing(10);
-    m_password = new QLineEdit(karte);
+    m_password = new QLineEdit(rasterHuelle);
     m_password->setObjectName(QStringLiteral("passwort"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_repeated = new QLineEdit(karte);
+    m_repeated = new QLineEdit(rasterHuelle);
     m_repeated->setObjectName(QStringLiteral("wiederholung"));
     m_repeated->setEchoMode(QLineEdit::Password);
-    raster->addWidget(new QLabel(QStringLiteral("Passwort:"), karte), 0, 0);
+    raster->addWidget(new QLabel(QStringLiteral("Passwort:"), rasterHuelle), 0, 0);
     raster->addWidget(m_password, 0, 1);
-    raster->addWidget(new QLabel(QStringLiteral("Wiederholen:"), karte), 1, 0);
+    raster->addWidget(new QLabel(QStringLiteral("Wiederholen:"), rasterHuelle), 1, 0);
     raster->addWidget(m_repeated, 1, 1);
-    auto* rasterHuelle = new QWidget(karte);
-    rasterHuelle->setLayout(raster);
-    rasterHuelle->setMaximumWidth(380);
     spalte->addWidget(rasterHuelle);
 
     spalte->addSpacing(8);
@@ -130,6 +131,10 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     connect(m_repeated, &QLineEdit::returnPressed, modell, &SetupModell::anlegen);
     connect(modell, &SetupModell::geaendert, this, &SetupView::zeige);
     zeige();
+    // The outer layout sizes the card by its plain size hint, which undercounts the wrapped
+    // texts; reserve the height they need at the card's fixed width (one spare line for a
+    // longer hint or error text).
+    karte->setMinimumHeight(spalte->totalHeightForWidth(karte->width()) + fontMetrics().lineSpacing());
 }
 
 void SetupView::showEvent(QShowEvent* event)

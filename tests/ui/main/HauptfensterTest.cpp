@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -97,4 +98,77 @@ TEST(HauptfensterTest, FacesFollowThePhase)
     EXPECT_EQ(ContentView::gesichtFuer(P::unlocked), Gesicht::inhalt);
     for (P p : { P::starting, P::locked, P::unlocking })
         EXPECT_EQ(ContentView::gesichtFuer(p), Gesicht::entsperren);
+}
+
+TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAccountsOnce)
+{
+    AccountStore store(Einstellungen::shared());
+    UIState ui;
+    Fensterregister fenster;
+    Hauptfenster haupt(store, ui, fenster);
+    haupt.show();
+    ContentView* inhalt = haupt.inhalt();
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    SetupView* setup = inhalt->setupView();
+    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
+    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
+    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
+    QTest::keyClick(wiederholung, Qt::Key_Return);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+
+    QList<QStringList> abrufe;
+    inhalt->setzeAbruf([&abrufe](const QList<BankAccount>& konten) {
+        QStringList ids;
+        for (const BankAccount& konto : konten)
+            ids.append(konto.id);
+        abrufe.append(ids);
+    });
+    const auto okKlicken = [&] {
+        QMessageBox* alert = inhalt->hinweisAlert();
+        ASSERT_TRUE(alert);
+        QTest::mouseClick(alert->buttons().value(0), Qt::LeftButton);
+    };
+
+    // Closing with "OK" while nothing waits only closes the notice.
+    inhalt->setzeBankHinweis(QStringLiteral("Fertig"), QStringLiteral("Alles abgerufen."));
+    ASSERT_TRUE(inhalt->hinweisAlert());
+    EXPECT_EQ(inhalt->hinweisAlert()->windowTitle(), QStringLiteral("Fertig"));
+    EXPECT_EQ(inhalt->hinweisAlert()->text(), QStringLiteral("Alles abgerufen."));
+    okKlicken();
+    EXPECT_FALSE(inhalt->bankHinweis());
+    EXPECT_TRUE(abrufe.isEmpty());
+
+    // The same words twice are two notices; the second replaces the first at once.
+    BankAccount giro;
+    giro.id = QStringLiteral("10020030:1");
+    BankAccount tagesgeld;
+    tagesgeld.id = QStringLiteral("10020030:2");
+    inhalt->setzeNachAbruf({ giro, tagesgeld });
+    inhalt->setzeBankHinweis(QStringLiteral("Überweisung"), QStringLiteral("Angenommen."));
+    QPointer<QMessageBox> erster = inhalt->hinweisAlert();
+    const QUuid ersteId = inhalt->bankHinweis()->id;
+    inhalt->setzeBankHinweis(QStringLiteral("Überweisung"), QStringLiteral("Angenommen."));
+    EXPECT_NE(inhalt->bankHinweis()->id, ersteId);
+    EXPECT_NE(inhalt->hinweisAlert(), erster.data());
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(erster.isNull()) << "the replaced alert must go without being answered";
+    EXPECT_TRUE(abrufe.isEmpty());
+
+    // Escape is a dismissal: the notice goes, the accounts keep waiting for the next "OK".
+    QTest::keyClick(inhalt->hinweisAlert(), Qt::Key_Escape);
+    EXPECT_FALSE(inhalt->bankHinweis());
+    EXPECT_TRUE(abrufe.isEmpty());
+    EXPECT_EQ(inhalt->nachAbruf().size(), 2);
+
+    inhalt->setzeBankHinweis(QStringLiteral("Anderes"), QStringLiteral("Etwas anderes."));
+    okKlicken();
+    EXPECT_FALSE(inhalt->bankHinweis());
+    ASSERT_EQ(abrufe.size(), 1);
+    EXPECT_EQ(abrufe.first(), (QStringList { giro.id, tagesgeld.id }));
+    EXPECT_TRUE(inhalt->nachAbruf().isEmpty());
+
+    inhalt->setzeBankHinweis(QStringLiteral("Noch einer"), QString());
+    okKlicken();
+    EXPECT_EQ(abrufe.size(), 1);
 }

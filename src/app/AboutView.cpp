@@ -1,0 +1,145 @@
+#include "app/AboutView.h"
+
+#include "app/Design.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace pq {
+
+namespace {
+
+QLabel* zeile(
+    const QString& text, QWidget* eltern, qreal groesse = 1.0, int gewicht = QFont::Normal, bool zweitrangig = false)
+{
+    auto* label = new QLabel(text, eltern);
+    QFont schrift = label->font();
+    schrift.setPointSizeF(schrift.pointSizeF() * groesse);
+    schrift.setWeight(static_cast<QFont::Weight>(gewicht));
+    label->setFont(schrift);
+    if (zweitrangig)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+} // namespace
+
+AboutView::AboutView(QWidget* parent)
+    : QWidget(parent)
+    , m_modell(new AboutModell(this))
+{
+    setObjectName(QStringLiteral("ueber"));
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+
+    auto* kopf = new QVBoxLayout;
+    kopf->setContentsMargins(24, 24, 24, 24);
+    kopf->setSpacing(10);
+
+    auto* symbol = new QLabel(this);
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/pennyquill.svg"));
+    symbol->setPixmap(icon.pixmap(96, 96));
+    symbol->setFixedSize(96, 96);
+    kopf->addWidget(symbol, 0, Qt::AlignHCenter);
+
+    kopf->addWidget(zeile(QStringLiteral("Pennyquill"), this, 1.6, QFont::DemiBold), 0, Qt::AlignHCenter);
+    m_version = zeile(AboutModell::versionszeile(), this, 1.0, QFont::Normal, true);
+    m_version->setObjectName(QStringLiteral("version"));
+    kopf->addWidget(m_version, 0, Qt::AlignHCenter);
+
+    QLabel* beschreibung = zeile(AboutModell::beschreibung(), this, 1.0, QFont::Normal, true);
+    beschreibung->setWordWrap(true);
+    beschreibung->setAlignment(Qt::AlignHCenter);
+    beschreibung->setContentsMargins(24, 0, 24, 0);
+    kopf->addWidget(beschreibung);
+
+    QLabel* copyright = zeile(Credits::copyright(), this);
+    copyright->setContentsMargins(0, 4, 0, 0);
+    kopf->addWidget(copyright, 0, Qt::AlignHCenter);
+
+    m_knopf = new QPushButton(this);
+    m_knopf->setObjectName(QStringLiteral("lizenzen"));
+    kopf->addSpacing(6);
+    kopf->addWidget(m_knopf, 0, Qt::AlignHCenter);
+    spalte->addLayout(kopf);
+
+    m_trenner = new QFrame(this);
+    m_trenner->setFrameShape(QFrame::HLine);
+    m_trenner->setFrameShadow(QFrame::Sunken);
+    spalte->addWidget(m_trenner);
+
+    m_liste = new QScrollArea(this);
+    m_liste->setObjectName(QStringLiteral("bestandteile"));
+    m_liste->setFixedHeight(320);
+    m_liste->setWidgetResizable(true);
+    m_liste->setFrameShape(QFrame::NoFrame);
+    m_liste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_liste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* innen = new QWidget(m_liste);
+    m_eintraege = new QVBoxLayout(innen);
+    m_eintraege->setContentsMargins(16, 16, 16, 16);
+    m_eintraege->setSpacing(16);
+    m_liste->setWidget(innen);
+    spalte->addWidget(m_liste);
+
+    connect(m_knopf, &QPushButton::clicked, m_modell, &AboutModell::umschalten);
+    connect(m_modell, &AboutModell::zeigtLizenzenChanged, this, &AboutView::aktualisiere);
+    aktualisiere();
+}
+
+void AboutView::fuelleListe()
+{
+    while (QLayoutItem* alt = m_eintraege->takeAt(0)) {
+        delete alt->widget();
+        delete alt;
+    }
+    // Read on every opening: a bank list replaced meanwhile shows its own source.
+    for (const Credit& credit : Credits::bestandteile()) {
+        auto* karte = new Karte(Design::Radius::control, Design::cardFill, m_liste->widget());
+        auto* zeilen = new QVBoxLayout(karte);
+        zeilen->setContentsMargins(12, 12, 12, 12);
+        zeilen->setSpacing(3);
+        zeilen->addWidget(zeile(credit.name, karte, 1.1, QFont::DemiBold));
+        QLabel* herkunft = zeile(credit.herkunft, karte, 0.85, QFont::Normal, true);
+        herkunft->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        herkunft->setWordWrap(true);
+        zeilen->addWidget(herkunft);
+        QLabel* lizenz = zeile(credit.lizenz, karte, 0.85, QFont::Medium, true);
+        lizenz->setWordWrap(true);
+        zeilen->addWidget(lizenz);
+        QLabel* hinweis = zeile(credit.hinweis, karte);
+        hinweis->setWordWrap(true);
+        hinweis->setContentsMargins(0, 2, 0, 0);
+        zeilen->addWidget(hinweis);
+        m_eintraege->addWidget(karte);
+    }
+    m_eintraege->addStretch(1);
+}
+
+void AboutView::aktualisiere()
+{
+    const bool zeigen = m_modell->zeigtLizenzen();
+    m_knopf->setText(m_modell->knopfText());
+    if (zeigen)
+        fuelleListe();
+    m_trenner->setVisible(zeigen);
+    m_liste->setVisible(zeigen);
+    // The window follows the content: narrow without the list, wide and taller with it.
+    const int breite = m_modell->breite();
+    layout()->activate();
+    // Wrapped lines make the height depend on the width; never go below what the items need.
+    int hoehe = layout()->totalMinimumSize().height();
+    if (layout()->hasHeightForWidth())
+        hoehe = qMax(hoehe, layout()->totalHeightForWidth(breite));
+    setFixedSize(breite, hoehe);
+}
+
+} // namespace pq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/AboutModell.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QFrame;
+class QVBoxLayout;
+
+namespace pq {
+
+// The content of the about window: icon, name, version, description, copyright notice and,
+// on request, the component list with sources and licences.
+class AboutView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AboutView(QWidget* parent = nullptr);
+
+    AboutModell& modell() { return *m_modell; }
+    QPushButton* lizenzKnopf() const { return m_knopf; }
+    QLabel* versionLabel() const { return m_version; }
+    QScrollArea* liste() const { return m_liste; }
+
+private:
+    void aktualisiere();
+    void fuelleListe();
+
+    AboutModell* m_modell;
+    QLabel* m_version;
+    QPushButton* m_knopf;
+    QFrame* m_trenner;
+    QScrollArea* m_liste;
+    QVBoxLayout* m_eintraege;
+};
+
+} // namespace pq

@@ -1,0 +1,187 @@
+#include "app/TanCoordinator.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace pq {
+
+namespace {
+
+// Travels with a question posted to the GUI thread. If the post is never delivered (the
+// coordinator is gone before the event loop reaches it), the asker must still get an answer,
+// or its worker thread would wait forever.
+template <class T> struct Zustellung
+{
+    std::shared_ptr<TanAntwort<T>> antwort;
+    T nein;
+    bool uebergeben = false;
+
+    ~Zustellung()
+    {
+        if (!uebergeben)
+            antwort->gib(nein);
+    }
+};
+
+} // namespace
+
+TanCoordinator::TanCoordinator(QObject* parent)
+    : QObject(parent)
+{
+    // On quit nobody will answer any more: release the waiting bank jobs with a cancel.
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            m_beendet = true;
+            reset();
+        });
+    }
+}
+
+TanCoordinator::~TanCoordinator()
+{
+    verwirfWartende();
+}
+
+bool TanCoordinator::aufEigenemThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+void TanCoordinator::setzeRequest(std::optional<TanRequest> request)
+{
+    if (request == m_request)
+        return;
+    m_request = std::move(request);
+    Q_EMIT requestChanged();
+}
+
+void TanCoordinator::setzeAbbruch(Abbruch abbruch)
+{
+    // Two closures cannot be compared: any closure set is a change, nothing over nothing is not.
+    if (!abbruch && !m_abbruch)
+        return;
+    m_abbruch = std::move(abbruch);
+    Q_EMIT abbruchChanged();
+}
+
+TextAntwort TanCoordinator::frage(TanRequest request)
+{
+    auto antwort = std::make_shared<TanAntwort<std::optional<QString>>>();
+    if (aufEigenemThread()) {
+        stelleFrage(antwort, std::move(request));
+        return antwort;
+    }
+    auto zustellung = std::make_shared<Zustellung<std::optional<QString>>>(antwort, std::nullopt);
+    QMetaObject::invokeMethod(
+        this,
+        [this, zustellung, request = std::move(request)]() mutable {
+            zustellung->uebergeben = true;
+            stelleFrage(zustellung->antwort, std::move(request));
+        },
+        Qt::QueuedConnection);
+    return antwort;
+}
+
+JaNeinAntwort TanCoordinator::frageJaNein(TanRequest request)
+{
+    auto antwort = std::make_shared<TanAntwort<bool>>();
+    if (aufEigenemThread()) {
+        stelleJaNeinFrage(antwort, std::move(request));
+        return antwort;
+    }
+    auto zustellung = std::make_shared<Zustellung<bool>>(antwort, false);
+    QMetaObject::invokeMethod(
+        this,
+        [this, zustellung, request = std::move(request)]() mutable {
+            zustellung->uebergeben = true;
+            stelleJaNeinFrage(zustellung->antwort, std::move(request));
+        },
+        Qt::QueuedConnection);
+    return antwort;
+}
+
+void TanCoordinator::zeige(TanRequest request)
+{
+    if (aufEigenemThread()) {
+        if (!m_beendet)
+            setzeRequest(std::move(request));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, request = std::move(request)]() mutable {
+            if (!m_beendet)
+                setzeRequest(std::move(request));
+        },
+        Qt::QueuedConnection);
+}
+
+void TanCoordinator::stelleFrage(TextAntwort antwort, TanRequest request)
+{
+    if (m_beendet) {
+        antwort->gib(std::nullopt);
+        return;
+    }
+    // Take the earlier asker out of the field before answering it, so it is answered once.
+    if (TextAntwort frueher = std::exchange(m_fortsetzung, nullptr))
+        frueher->gib(std::nullopt);
+    m_fortsetzung = std::move(antwort);
+    setzeRequest(std::move(request));
+}
+
+void TanCoordinator::stelleJaNeinFrage(JaNeinAntwort antwort, TanRequest request)
+{
+    if (m_beendet) {
+        antwort->gib(false);
+        return;
+    }
+    if (JaNeinAntwort frueher = std::exchange(m_entscheidung, nullptr))
+        frueher->gib(false);
+    m_entscheidung = std::move(antwort);
+    setzeRequest(std::move(request));
+}
+
+void TanCoordinator::schliesse()
+{
+    setzeRequest(std::nullopt);
+}
+
+void TanCoordinator::submit(const QString& tan)
+{
+    setzeRequest(std::nullopt);
+    if (TextAntwort antwort = std::exchange(m_fortsetzung, nullptr))
+        antwort->gib(tan);
+}
+
+void TanCoordinator::bejahe()
+{
+    setzeRequest(std::nullopt);
+    if (JaNeinAntwort antwort = std::exchange(m_entscheidung, nullptr))
+        antwort->gib(true);
+}
+
+void TanCoordinator::verwirfWartende()
+{
+    if (TextAntwort antwort = std::exchange(m_fortsetzung, nullptr))
+        antwort->gib(std::nullopt);
+    if (JaNeinAntwort antwort = std::exchange(m_entscheidung, nullptr))
+        antwort->gib(false);
+}
+
+void TanCoordinator::cancel()
+{
+    setzeRequest(std::nullopt);
+    verwirfWartende();
+    // A copy: the closure may clear or replace `abbruch` while it runs.
+    if (Abbruch abbruch = m_abbruch)
+        abbruch();
+}
+
+void TanCoordinator::reset()
+{
+    setzeRequest(std::nullopt);
+    verwirfWartende();
+    setzeAbbruch(nullptr);
+}
+
+} // namespace pq

@@ -1,0 +1,107 @@
+// Shows the main window's faces (setup, unlock, split view) and the about window in a
+// throwaway profile and saves each as a PNG into the folder given as the first argument.
+// Run by tests/screenshots.sh under a virtual X server; not a test.
+
+#include "app/AboutView.h"
+#include "app/Fensterregister.h"
+#include "app/UIState.h"
+#include "platform/Einstellungen.h"
+#include "store/AccountStore.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/setup/SetupView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace pq;
+
+namespace {
+
+bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
+{
+    QTest::qWait(200); // let layouts settle and paint
+    const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
+    const bool ok = widget->grab().save(pfad);
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(pfad));
+    return ok;
+}
+
+bool warteAuf(ContentView* inhalt, ContentView::Gesicht gesicht)
+{
+    return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 60'000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    // A fresh profile: the pictures must never show, or touch, the user's own database.
+    QTemporaryDir profil;
+    if (!profil.isValid())
+        return 1;
+    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" }) {
+        const QString pfad = profil.path() + u'/' + QString::fromLatin1(name).toLower();
+        QDir().mkpath(pfad);
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, pfad.toLocal8Bit());
+    }
+    qputenv("TZ", "Europe/Berlin");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pennyquill"));
+    QApplication::setOrganizationName(QStringLiteral("Pennyquill"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
+
+    QDir ziel(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(ziel.absolutePath()))
+        return 1;
+
+    AccountStore store(Einstellungen::shared());
+    UIState ui;
+    Fensterregister fenster;
+    fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    Hauptfenster haupt(store, ui, fenster);
+    haupt.show();
+    ContentView* inhalt = haupt.inhalt();
+    bool ok = true;
+
+    if (!warteAuf(inhalt, ContentView::Gesicht::einrichten))
+        return 1;
+    ok &= speichere(&haupt, ziel, QStringLiteral("einrichten"));
+
+    SetupView* setup = inhalt->setupView();
+    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
+    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
+    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
+    QTest::keyClick(wiederholung, Qt::Key_Return);
+    if (!warteAuf(inhalt, ContentView::Gesicht::inhalt))
+        return 1;
+    ok &= speichere(&haupt, ziel, QStringLiteral("inhalt"));
+
+    store.lock();
+    if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
+        return 1;
+    ok &= speichere(&haupt, ziel, QStringLiteral("entsperren"));
+
+    auto* ueber = qobject_cast<AboutView*>(fenster.oeffne(Fensterregister::ueber()));
+    if (!ueber)
+        return 1;
+    ok &= speichere(ueber, ziel, QStringLiteral("ueber"));
+    ueber->lizenzKnopf()->click();
+    ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
+    return ok ? 0 : 1;
+}
