@@ -372,24 +372,45 @@ struct Writer::Impl
     QStringEncoder encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
     QByteArray scratch;
 
+    // Writes a string, or a key where the writer expects one (RapidJSON writes both alike).
+    void text(QStringView s)
+    {
+        if (!alsRohtext(s)) {
+            const auto [data, len] = utf8(s);
+            writer.String(data, len, true);
+        }
+    }
+
+private:
+    // Keys and most values are printable ASCII without a quote or backslash: quoted as they
+    // are, they skip both the encoder's per-call setup and RapidJSON's escaping, which
+    // together took a third of encoding a database. The bytes are exactly what String()
+    // writes for them. False (nothing written) for any other text.
+    bool alsRohtext(QStringView s)
+    {
+        const qsizetype n = s.size();
+        if (scratch.size() < n + 2)
+            scratch.resize(n + 2);
+        char* ziel = scratch.data();
+        const char16_t* quelle = s.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = quelle[i];
+            if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\')
+                return false;
+            ziel[i + 1] = static_cast<char>(c);
+        }
+        ziel[0] = '"';
+        ziel[n + 1] = '"';
+        writer.RawValue(ziel, static_cast<std::size_t>(n + 2), rapidjson::kStringType);
+        return true;
+    }
+
     // UTF-8 of `s` in a reused buffer, so that writing a string allocates nothing.
     std::pair<const char*, rapidjson::SizeType> utf8(QStringView s)
     {
-        const qsizetype platz = encoder.requiredSpace(s.size());
-        if (scratch.size() < platz)
-            scratch.resize(platz);
-        char* ziel = scratch.data();
-        // Every key and most values are ASCII: copied unit by unit they skip the encoder,
-        // whose per-call cost was a tenth of encoding a database.
-        const char16_t* quelle = s.utf16();
-        qsizetype i = 0;
-        while (i < s.size() && quelle[i] < 0x80) {
-            ziel[i] = static_cast<char>(quelle[i]);
-            ++i;
-        }
-        if (i < s.size())
-            i = encoder.appendToBuffer(ziel, s) - ziel;
-        return { ziel, static_cast<rapidjson::SizeType>(i) };
+        scratch.resize(encoder.requiredSpace(s.size()));
+        char* end = encoder.appendToBuffer(scratch.data(), s);
+        return { scratch.constData(), static_cast<rapidjson::SizeType>(end - scratch.constData()) };
     }
 };
 
@@ -419,8 +440,7 @@ void Writer::endArray()
 
 void Writer::key(QStringView k)
 {
-    const auto [data, len] = m_impl->utf8(k);
-    m_impl->writer.Key(data, len, true);
+    m_impl->text(k);
 }
 
 void Writer::null()
@@ -444,8 +464,7 @@ void Writer::number(const Decimal& d)
 
 void Writer::string(QStringView s)
 {
-    const auto [data, len] = m_impl->utf8(s);
-    m_impl->writer.String(data, len, true);
+    m_impl->text(s);
 }
 
 QByteArray Writer::result() const

@@ -5,6 +5,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pq {
 namespace {
@@ -222,8 +227,10 @@ bool PostingFilter::Pruefung::passt(const Posting& posting) const
         return false;
     if (m_woerter.isEmpty())
         return true;
-    const QString text = suchtext(posting);
-    return passt(posting, Suchtext::ausgeschrieben(text), Suchtext::entschaerft(text));
+    // Both foldings at once: without an umlaut they share one text, and Wort::gefunden then
+    // skips the second search.
+    const Suchtext::Faltungen gefaltet = Suchtext::beide(suchtext(posting));
+    return passt(posting, gefaltet.ausgeschrieben, gefaltet.entschaerft);
 }
 
 bool PostingFilter::Pruefung::passt(
@@ -238,28 +245,48 @@ bool PostingFilter::Pruefung::passt(
 PostingFilter::Pruefung::Sucher::Sucher(QString muster)
     : m_muster(std::move(muster))
 {
-    const qsizetype m = m_muster.size();
-    m_sprung.fill(std::max<qsizetype>(m, 1));
-    // The last occurrence of any unit with the same low byte gives the smallest, safe shift.
-    for (qsizetype i = 0; i + 1 < m; ++i)
-        m_sprung[m_muster[i].unicode() & 0xFF] = m - 1 - i;
 }
 
 bool PostingFilter::Pruefung::Sucher::in(const QString& text) const
 {
+    return finde(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), 0) >= 0;
+}
+
+qsizetype PostingFilter::Pruefung::Sucher::finde(const char16_t* t, qsizetype n, qsizetype ab) const
+{
     const qsizetype m = m_muster.size();
-    const qsizetype n = text.size();
     if (m == 0)
-        return true;
-    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+        return ab <= n ? ab : -1;
     const char16_t* p = reinterpret_cast<const char16_t*>(m_muster.utf16());
-    for (qsizetype i = 0; i + m <= n;) {
-        const char16_t letztes = t[i + m - 1];
-        if (letztes == p[m - 1] && std::equal(p, p + m - 1, t + i))
-            return true;
-        i += m_sprung[letztes & 0xFF];
+    const char16_t erstes = p[0];
+    const char16_t letztes = p[m - 1];
+    // Only where the first and the last unit both fit is the middle compared.
+    const auto passtHier = [&](qsizetype i) { return m <= 2 || std::equal(p + 1, p + m - 1, t + i + 1); };
+    qsizetype i = ab;
+#if defined(__SSE2__)
+    // Eight places per step and no chain of dependent loads: with a skip table each step
+    // waited for the previous one, and that latency bounded a search over all texts of an
+    // account.
+    const __m128i erste = _mm_set1_epi16(static_cast<short>(erstes));
+    const __m128i letzte = _mm_set1_epi16(static_cast<short>(letztes));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        const __m128i vorn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i hinten = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
+        auto maske = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(vorn, erste), _mm_cmpeq_epi16(hinten, letzte))));
+        while (maske != 0) {
+            const int bit = std::countr_zero(maske); // two mask bits per unit
+            if (passtHier(i + bit / 2))
+                return i + bit / 2;
+            maske &= ~(3U << bit);
+        }
     }
-    return false;
+#endif
+    for (; i + m <= n; ++i) {
+        if (t[i] == erstes && t[i + m - 1] == letztes && passtHier(i))
+            return i;
+    }
+    return -1;
 }
 
 PostingFilter::Pruefung::Wort::Wort(const QString& wort)

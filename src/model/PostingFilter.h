@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
-#include <array>
 #include <optional>
 
 namespace pq {
@@ -127,18 +126,19 @@ struct PostingFilter
         bool passtOhneSuche(const Posting& posting) const;
         bool hatSuche() const { return !m_woerter.isEmpty(); }
 
-    private:
-        // Finds one fixed text (Boyer-Moore-Horspool, skips by the low byte of a UTF-16 unit).
+        // Finds one fixed text: where its first and last unit fit (tested at eight places at
+        // once with SSE2), the middle is compared.
         class Sucher
         {
         public:
             explicit Sucher(QString muster);
             bool in(const QString& text) const;
+            // The first occurrence starting at `ab` or later in text[0, n), or -1.
+            qsizetype finde(const char16_t* text, qsizetype n, qsizetype ab) const;
             const QString& muster() const { return m_muster; }
 
         private:
             QString m_muster;
-            std::array<qsizetype, 256> m_sprung {};
         };
 
         // One search word in both foldings, prepared once for all postings.
@@ -151,6 +151,11 @@ struct PostingFilter
             Sucher entschaerft;
         };
 
+        // For callers that search many texts at once: a posting passes when every word is
+        // found in its text, in the one folding or the other (as `passt` does).
+        const QList<Wort>& woerter() const { return m_woerter; }
+
+    private:
         std::optional<qint64> m_von; // milliseconds since the epoch
         std::optional<qint64> m_bis;
         Status m_status;

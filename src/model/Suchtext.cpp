@@ -152,18 +152,26 @@ QString entschaerft(const QString& text)
     return falte(text, Umlaute::entschaerfen).text;
 }
 
+Faltungen beide(const QString& text)
+{
+    Gefaltet aus = falte(text, Umlaute::ausschreiben);
+    Faltungen ergebnis { std::move(aus.text), QString(), !aus.hatteUmlaut };
+    ergebnis.entschaerft = ergebnis.gleich ? ergebnis.ausgeschrieben : entschaerft(text);
+    return ergebnis;
+}
+
 bool enthaelt(const QString& text, const QString& begriff)
 {
     if (begriff.isEmpty())
         return true;
-    const Gefaltet textAus = falte(text, Umlaute::ausschreiben);
-    const Gefaltet begriffAus = falte(begriff, Umlaute::ausschreiben);
-    if (textAus.text.contains(begriffAus.text))
+    const Faltungen t = beide(text);
+    const Faltungen b = beide(begriff);
+    if (t.ausgeschrieben.contains(b.ausgeschrieben))
         return true;
     // Without any umlaut on either side the second folding gives the same texts again.
-    if (!textAus.hatteUmlaut && !begriffAus.hatteUmlaut)
+    if (t.gleich && b.gleich)
         return false;
-    return entschaerft(text).contains(entschaerft(begriff));
+    return t.entschaerft.contains(b.entschaerft);
 }
 
 } // namespace pq::Suchtext

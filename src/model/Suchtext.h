@@ -14,6 +14,17 @@ QString ausgeschrieben(const QString& text);
 // Lower case, "ß" as "ss", every diacritic removed (so "ä" becomes "a").
 QString entschaerft(const QString& text);
 
+// Both foldings of one text. Only an umlaut makes them differ; without one, `entschaerft`
+// shares `ausgeschrieben`'s buffer and the second folding is never made, which halves the
+// work of folding every posting of an account.
+struct Faltungen
+{
+    QString ausgeschrieben;
+    QString entschaerft;
+    bool gleich = true; // no umlaut: both foldings are the same text
+};
+Faltungen beide(const QString& text);
+
 // Whether `begriff` occurs in `text` in either folding. An empty term is always found;
 // a term of blanks is searched like any other. Callers split several words themselves.
 bool enthaelt(const QString& text, const QString& begriff);

@@ -3,18 +3,95 @@
 #include "model/Suchtext.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <mutex>
 #include <numeric>
+#include <string>
+#include <vector>
 
 namespace pq {
 
+// The folded search texts of all postings, each folding in one contiguous buffer: a word is
+// searched once through the whole buffer instead of once per posting, and the texts cost no
+// allocation each. Posting i's text is [anfang[i], anfang[i + 1]).
 struct Umsatzfilter::Faltung
 {
+    struct Puffer
+    {
+        std::u16string text;
+        std::vector<qsizetype> anfang { 0 };
+
+        void anhaengen(const QString& t)
+        {
+            text.append(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
+            anfang.push_back(static_cast<qsizetype>(text.size()));
+        }
+    };
+
     std::once_flag einmal;
-    QList<QString> ausgeschrieben;
-    QList<QString> entschaerft;
+    Puffer ausgeschrieben; // every posting
+    // Only the texts with an umlaut, where dropping it gives another text; the rest folds
+    // the same both ways.
+    Puffer entschaerft;
+    std::vector<qsizetype> entschaerftVon; // the posting of each text in `entschaerft`
+    std::vector<qsizetype> entschaerftIndex; // per posting: its text in `entschaerft`, or -1
+
+    std::vector<bool> alleMit(const PostingFilter::Pruefung::Wort& wort) const;
+
+    // Whether posting k's text holds the word in either folding, as Pruefung::passt decides.
+    bool enthaelt(const PostingFilter::Pruefung::Wort& wort, qsizetype k) const
+    {
+        const auto in = [](const PostingFilter::Pruefung::Sucher& sucher, const Puffer& puffer, qsizetype i) {
+            const qsizetype von = puffer.anfang[static_cast<std::size_t>(i)];
+            const qsizetype bis = puffer.anfang[static_cast<std::size_t>(i) + 1];
+            return sucher.finde(puffer.text.data() + von, bis - von, 0) >= 0;
+        };
+        if (in(wort.ausgeschrieben, ausgeschrieben, k))
+            return true;
+        const qsizetype j = entschaerftIndex[static_cast<std::size_t>(k)];
+        if (j >= 0)
+            return in(wort.entschaerft, entschaerft, j);
+        return wort.entschaerft.muster() != wort.ausgeschrieben.muster() && in(wort.entschaerft, ausgeschrieben, k);
+    }
 };
+
+namespace {
+
+using Sucher = PostingFilter::Pruefung::Sucher;
+
+// Calls `treffer(k)` for every text k, texte[anfang[k], anfang[k + 1]), that contains the
+// word, searching all texts in one go. A match that would run over a text's end into the
+// next one is no match: the search goes on one unit later, so no separator between the
+// texts is needed (none could be safe, since a search word may hold any character).
+template <class Fn>
+void jederTreffer(const Sucher& sucher, const std::u16string& texte, const std::vector<qsizetype>& anfang, Fn&& treffer)
+{
+    const qsizetype anzahl = static_cast<qsizetype>(anfang.size()) - 1;
+    const qsizetype m = sucher.muster().size();
+    if (m == 0) {
+        // A word that folds to nothing (a lone combining mark) is found in every text.
+        for (qsizetype k = 0; k < anzahl; ++k)
+            treffer(k);
+        return;
+    }
+    const char16_t* text = texte.data();
+    const qsizetype n = static_cast<qsizetype>(texte.size());
+    qsizetype k = 0;
+    for (qsizetype pos = sucher.finde(text, n, 0); pos >= 0; pos = sucher.finde(text, n, pos)) {
+        while (anfang[k + 1] <= pos)
+            ++k;
+        const qsizetype ende = anfang[k + 1];
+        if (pos + m <= ende) {
+            treffer(k);
+            pos = ende; // one hit per text is enough
+        } else {
+            ++pos;
+        }
+    }
+}
+
+} // namespace
 
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     : m_postings(std::move(postings))
@@ -52,37 +129,109 @@ const Umsatzfilter::Faltung& Umsatzfilter::faltung() const
 {
     Faltung& f = *m_faltung;
     std::call_once(f.einmal, [&] {
-        f.ausgeschrieben.reserve(m_postings.size());
-        f.entschaerft.reserve(m_postings.size());
-        for (const Posting& p : m_postings) {
-            const QString text = PostingFilter::suchtext(p);
-            f.ausgeschrieben.append(Suchtext::ausgeschrieben(text));
-            QString ohneUmlaute = Suchtext::entschaerft(text);
-            // Most texts have no umlaut: share one buffer for both foldings then.
-            f.entschaerft.append(ohneUmlaute == f.ausgeschrieben.last() ? f.ausgeschrieben.last() : ohneUmlaute);
+        f.ausgeschrieben.anfang.reserve(static_cast<std::size_t>(m_postings.size()) + 1);
+        f.entschaerftIndex.reserve(static_cast<std::size_t>(m_postings.size()));
+        for (qsizetype i = 0; i < m_postings.size(); ++i) {
+            const Suchtext::Faltungen gefaltet = Suchtext::beide(PostingFilter::suchtext(m_postings[i]));
+            f.ausgeschrieben.anhaengen(gefaltet.ausgeschrieben);
+            f.entschaerftIndex.push_back(gefaltet.gleich ? -1 : static_cast<qsizetype>(f.entschaerftVon.size()));
+            if (!gefaltet.gleich) {
+                f.entschaerft.anhaengen(gefaltet.entschaerft);
+                f.entschaerftVon.push_back(i);
+            }
         }
     });
     return f;
 }
 
-bool Umsatzfilter::passt(const PostingFilter::Pruefung& pruefung, qsizetype index) const
+// Marks the texts that hold the word in either folding, each folding searched through its
+// whole buffer at once.
+std::vector<bool> Umsatzfilter::Faltung::alleMit(const PostingFilter::Pruefung::Wort& wort) const
 {
+    std::vector<bool> gefunden(entschaerftIndex.size());
+    const auto markiere = [&](qsizetype k) { gefunden[static_cast<std::size_t>(k)] = true; };
+    jederTreffer(wort.ausgeschrieben, ausgeschrieben.text, ausgeschrieben.anfang, markiere);
+    // A text without umlaut is its own second folding; a word without umlaut would find
+    // nothing there that the first search has not found.
+    if (wort.entschaerft.muster() != wort.ausgeschrieben.muster()) {
+        jederTreffer(wort.entschaerft, ausgeschrieben.text, ausgeschrieben.anfang, [&](qsizetype k) {
+            if (entschaerftIndex[static_cast<std::size_t>(k)] < 0)
+                markiere(k);
+        });
+    }
+    jederTreffer(wort.entschaerft, entschaerft.text, entschaerft.anfang,
+        [&](qsizetype j) { markiere(entschaerftVon[static_cast<std::size_t>(j)]); });
+    return gefunden;
+}
+
+// Which of the booked or pending postings (or both) pass the filter, by posting index. The
+// conditions without search go first. Each word is then searched through the whole buffer
+// while many postings are left, and text by text once few are: a period or a status can
+// leave a tiny share of the account to search. Longer words go first, being as a rule the
+// rarer ones.
+std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const
+{
+    std::vector<bool> ergebnis(static_cast<std::size_t>(m_postings.size()));
+    qsizetype uebrig = 0;
+    const auto pruefe = [&](const QList<qsizetype>& indizes) {
+        for (qsizetype i : indizes) {
+            if (pruefung.passtOhneSuche(m_postings[i])) {
+                ergebnis[static_cast<std::size_t>(i)] = true;
+                ++uebrig;
+            }
+        }
+    };
+    if (auswahl != Auswahl::vorgemerkt)
+        pruefe(m_gebucht);
+    if (auswahl != Auswahl::gebucht)
+        pruefe(m_vorgemerkt);
     if (!pruefung.hatSuche())
-        return pruefung.passtOhneSuche(m_postings[index]);
+        return ergebnis;
+
+    using Wort = PostingFilter::Pruefung::Wort;
     const Faltung& f = faltung();
-    return pruefung.passt(m_postings[index], f.ausgeschrieben[index], f.entschaerft[index]);
+    QVarLengthArray<const Wort*, 8> woerter;
+    for (const Wort& w : pruefung.woerter())
+        woerter.append(&w);
+    std::stable_sort(woerter.begin(), woerter.end(), [](const Wort* a, const Wort* b) {
+        return a->ausgeschrieben.muster().size() > b->ausgeschrieben.muster().size();
+    });
+    for (const Wort* w : woerter) {
+        if (uebrig == 0)
+            break;
+        const qsizetype vorher = uebrig;
+        uebrig = 0;
+        if (vorher * 4 > m_postings.size()) {
+            const std::vector<bool> gefunden = f.alleMit(*w);
+            for (std::size_t k = 0; k < ergebnis.size(); ++k) {
+                ergebnis[k] = ergebnis[k] && gefunden[k];
+                uebrig += ergebnis[k] ? 1 : 0;
+            }
+        } else {
+            for (qsizetype k = 0; k < m_postings.size(); ++k) {
+                if (!ergebnis[static_cast<std::size_t>(k)])
+                    continue;
+                if (f.enthaelt(*w, k))
+                    ++uebrig;
+                else
+                    ergebnis[static_cast<std::size_t>(k)] = false;
+            }
+        }
+    }
+    return ergebnis;
 }
 
 QList<Umsatzfilter::Abschnitt> Umsatzfilter::abschnitte(const PostingFilter& filter,
     const std::optional<Decimal>& startingFrom, const QString& waehrung, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
+    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::gebucht);
     QList<Abschnitt> ergebnis;
     std::optional<Decimal> saldo = startingFrom;
     for (const Tag& tag : m_tage) {
         QList<qsizetype> passend;
         for (qsizetype k = tag.von; k < tag.bis; ++k) {
-            if (passt(pruefung, m_gebucht[k]))
+            if (gezeigt[static_cast<std::size_t>(m_gebucht[k])])
                 passend.append(m_gebucht[k]);
         }
         if (!passend.isEmpty())
@@ -115,9 +264,10 @@ QList<PostingDay> Umsatzfilter::tage(const PostingFilter& filter, const std::opt
 QList<Posting> Umsatzfilter::vorgemerkt(const PostingFilter& filter, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
+    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::vorgemerkt);
     QList<Posting> ergebnis;
     for (qsizetype i : m_vorgemerkt) {
-        if (passt(pruefung, i))
+        if (gezeigt[static_cast<std::size_t>(i)])
             ergebnis.append(m_postings[i]);
     }
     return ergebnis;
@@ -126,10 +276,8 @@ QList<Posting> Umsatzfilter::vorgemerkt(const PostingFilter& filter, const QDate
 qsizetype Umsatzfilter::anzahl(const PostingFilter& filter, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < m_postings.size(); ++i)
-        n += passt(pruefung, i) ? 1 : 0;
-    return n;
+    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::alle);
+    return std::count(gezeigt.begin(), gezeigt.end(), true);
 }
 
 } // namespace pq

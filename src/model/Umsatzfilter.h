@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pq {
 
@@ -62,7 +63,9 @@ private:
     };
     struct Faltung;
 
-    bool passt(const PostingFilter::Pruefung& pruefung, qsizetype index) const;
+    enum class Auswahl { gebucht, vorgemerkt, alle };
+
+    std::vector<bool> passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const;
     const Faltung& faltung() const;
 
     QList<Posting> m_postings;

@@ -4,6 +4,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/Programmordner.h"
 #include "platform/Protokoll.h"
+#include "platform/Schluesselbund.h"
 #include "store/DatabaseKey.h"
 #include "store/SampleData.h"
 #include "store/Sicherungen.h"
@@ -110,6 +111,7 @@ AccountStore::AccountStore(Einstellungen& einstellungen, QObject* parent)
     , m_einstellungen(einstellungen)
     , m_store(Datenbankort::aktuelleDatei(einstellungen))
     , m_ziel(std::make_shared<Schreibziel>())
+    , m_schluesselbund(&Schluesselbund::system())
 {
     m_ziel->url = m_store.url();
     m_einstellungen.beiAenderung(beispieldatenSchluessel(), this, [this] { beispieldatenPruefen(); });
@@ -549,8 +551,16 @@ QFuture<AccountStore::Ruecksetzung> AccountStore::setzeZurueck(const QString& pa
                 if (!m_key)
                     return QtFuture::makeReadyFuture(Ruecksetzung::fehler(
                         EncryptedStore::StoreError(EncryptedStore::StoreError::Fall::noDatabase).text()));
+                // The accounts go, and with them their PayPal credentials; the sample
+                // accounts never had any.
+                QStringList entfernt;
+                if (!m_showingSampleData) {
+                    for (const BankAccount& konto : m_root.allAccounts())
+                        entfernt.append(konto.id);
+                }
                 setzeEmpfaenger({});
                 uebernimm(Database::empty(mitKategorien));
+                loeschePayPalZugaenge(entfernt);
                 return save(Speicherart::aenderung).then(this, [r] { return r; });
             })
         .unwrap();

@@ -5,6 +5,9 @@
 #include "model/Category.h"
 #include "model/Database.h"
 #include "model/Empfaenger.h"
+#include "model/Kontenabgleich.h"
+#include "model/MoneyMoneyUebernahme.h"
+#include "model/Posting.h"
 #include "model/Vorlage.h"
 #include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
@@ -16,15 +19,18 @@
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace pq {
 
 class Einstellungen;
+class Schluesselbund;
 
 // The one owner of the open database: the account tree, categories, orders, payees,
 // templates and the data key. Every window reads it and every change goes through it.
@@ -150,6 +156,97 @@ public:
     QFuture<void> setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer);
     QFuture<void> updateGroup(const AccountGroup& gruppe);
 
+    // The keychain that holds the accounts' PayPal credentials (the system's by default);
+    // it must outlive the store.
+    void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
+
+    // Merging a fetch. Accounts the tree holds are replaced by their merged state wherever
+    // they sit; new ones go into the direct sub-group of the root named `gruppenname`, made
+    // with an id no other group holds when missing.
+    QFuture<Kontenabgleich::Bericht> uebernehme(const QList<BankAccount>& abruf, const QString& gruppenname);
+    // Replaces the orders at the bank of the accounts `fuer`; the number of orders reported.
+    QFuture<int> uebernehme(const QList<Zahlungsauftrag>& bankauftraege, const QSet<QString>& fuer);
+
+    // The account tree. Adding one account whose id the tree holds already is refused (a
+    // twin would make every later change by id hit both): the result is the message then.
+    QFuture<std::optional<QString>> lege(const BankAccount& konto, const QString& in = QStringLiteral("Eigene Konten"));
+    // Adds the accounts whose id the tree does not hold yet (each id once); their number.
+    QFuture<int> lege(const QList<BankAccount>& konten, const QString& in);
+    // Ids are taken by value here: a caller may pass one that lives in the tree being changed.
+    QFuture<bool> verschiebe(QString konto, QString nachGruppe);
+    // Removes the account with its postings and its PayPal credentials.
+    QFuture<void> entferneKonto(QString konto);
+    QFuture<void> legeGruppe(const QString& name, const std::optional<QString>& in);
+    // Removes the group with its subtree, its accounts and their PayPal credentials.
+    QFuture<void> entferneGruppe(QString gruppe);
+    QFuture<void> verschiebeGruppe(QString gruppe, AccountGroup::Richtung richtung);
+    QFuture<void> verschiebeKonto(QString konto, AccountGroup::Richtung richtung);
+
+    // Hand-kept postings of offline accounts; accounts fetched from a bank are not touched.
+    QFuture<void> erfasse(const Posting& umsatz, const QString& auf);
+    QFuture<void> aendere(const Posting& umsatz, const QString& auf);
+    QFuture<void> entferneUmsatz(QString umsatz, QString von);
+
+    // The payee book.
+    QFuture<void> setze(const Empfaenger& eintrag);
+    QFuture<void> loesche(const QSet<QString>& empfaenger);
+    // Completes the payee book from every posting; the number of entries added.
+    QFuture<int> empfaengerAusUmsaetzen();
+
+    // Categories and their rules.
+    std::optional<Category> category(const std::optional<QString>& id) const;
+    int postingCount(const QString& categoryID) const;
+    QFuture<void> addCategory(const QString& name, const QString& colorName);
+    QFuture<void> updateCategory(const Category& kategorie);
+    // Removes the category and takes it off every posting that carries it.
+    QFuture<void> deleteCategory(QString id);
+    QFuture<void> assign(std::optional<QString> categoryID, QString to);
+    // Categorises the postings without a category by the rules; the number categorised.
+    QFuture<int> applyRules();
+
+    // Imports postings read from a file into the account `into`, or into `neuesKonto` (built
+    // by the caller with the postings), which goes into a group of its own; a new account
+    // whose id the tree holds already is merged into that account instead. The number of
+    // postings taken in.
+    QFuture<int> importPostings(const QList<Posting>& umsaetze, const std::optional<QString>& into,
+        const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
+        const std::optional<Decimal>& kontostand);
+
+    // What a take-over from MoneyMoney brought in.
+    struct Uebernommen
+    {
+        int umsaetze = 0; // postings taken in
+        int konten = 0; // accounts made
+
+        bool operator==(const Uebernommen&) const = default;
+    };
+    // Takes accounts over from MoneyMoney: into the named existing accounts, or as new offline
+    // accounts in the groups of their paths. A new account whose id the tree holds already
+    // (a second take-over) is merged into that account.
+    QFuture<Uebernommen> uebernimmAusMoneyMoney(
+        const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien);
+
+    // The outbox. An order goes in at the front; one of the same id already in the list is
+    // taken out, so that no order can stand (and be sent) twice.
+    QFuture<void> legeInAusgangskorb(const Zahlungsauftrag& auftrag);
+    // Replaces the order of that id in place, or puts it into the outbox when there is none.
+    QFuture<void> aktualisiere(const Zahlungsauftrag& auftrag);
+    QFuture<void> entferneAusAusgangskorb(const QSet<QString>& ids);
+    // Records the order's payee in the payee book; no save.
+    void merkeEmpfaenger(const Zahlungsauftrag& auftrag);
+
+    // Templates and their folders.
+    QFuture<void> lege(const Vorlage& vorlage);
+    QFuture<void> aktualisiere(const Vorlage& vorlage);
+    QFuture<void> entferneVorlage(const QString& id);
+    QFuture<void> verschiebeVorlage(const QString& id, const std::optional<QString>& nach);
+    QFuture<void> legeVorlagenordner(const QString& name, const std::optional<QString>& in);
+    // Name, colour and symbol; the folder keeps its place.
+    QFuture<void> aktualisiere(const Vorlagenordner& ordner);
+    QFuture<bool> verschiebeVorlagenordner(const QString& id, const std::optional<QString>& nach);
+    // Removes the folder, its sub-folders and every template filed in them.
+    QFuture<void> entferneVorlagenordner(const QString& id);
+
 Q_SIGNALS:
     void phaseChanged();
     void rootChanged();
@@ -210,6 +307,16 @@ private:
     void oeffne(const Entsperrt& entsperrt);
     // True, and the store is busy opening, unless an unlock or creation already runs.
     bool beginneOeffnen();
+    // The id of the group reached by the path of group names, made where missing; none for
+    // an empty path.
+    std::optional<QString> gruppeAnlegen(const QStringList& pfad);
+    // Operations that add accounts replace the sample tree by an empty root first.
+    void beendeBeispieldaten();
+    // Deletes the PayPal credentials of the accounts `ids` the tree no longer holds.
+    void loeschePayPalZugaenge(const QStringList& ids);
+    // Applies a Kassenbuch change to the offline account `kontoID`; false when it is no
+    // offline account of the tree.
+    bool aendereKasse(const QString& kontoID, const std::function<BankAccount(const BankAccount&)>& aenderung);
     QString aktuellerOrdner() const;
     // Every job gets the next number when it is queued.
     quint64 naechsteNummer() { return ++m_jobnummer; }
@@ -235,6 +342,7 @@ private:
     bool m_beendenVerbunden = false;
     quint64 m_jobnummer = 0;
     std::shared_ptr<Schreibziel> m_ziel;
+    Schluesselbund* m_schluesselbund;
     // Last member: destroyed first, so its threads have ended before the fields above go.
     SpeicherSchlange m_schlange;
 };

@@ -175,6 +175,42 @@ TEST(Umsatzfilter, SearchStaysWithinOnePosting)
     EXPECT_EQ(index.anzahl(ueberDieGrenze, now), 0);
 }
 
+// Texts of few letters hold many near-matches: every search of the filter and of the
+// prepared filter agrees with Suchtext::enthaelt on them, for words from one unit to longer
+// than most texts.
+TEST(Umsatzfilter, SearchAgreesOnNearMatches)
+{
+    std::mt19937 zufall(5);
+    const QString buchstaben = QStringLiteral("abäb ");
+    const auto text = [&](int laenge) {
+        QString t;
+        for (int i = 0; i < laenge; ++i)
+            t += buchstaben[int(zufall() % buchstaben.size())];
+        return t;
+    };
+    QList<Posting> postings;
+    for (int i = 0; i < 200; ++i) {
+        Posting p = umsatz(text(int(zufall() % 40)), um(2026, 3, 2), "1");
+        p.purpose = text(int(zufall() % 30));
+        postings.append(p);
+    }
+    const Umsatzfilter index(postings, berlin);
+    const QDateTime now = um(2026, 3, 31);
+    for (int versuch = 0; versuch < 120; ++versuch) {
+        PostingFilter f;
+        f.searchText = text(1 + versuch % 14);
+        const QStringList woerter = f.suchwoerter();
+        qsizetype erwartet = 0;
+        for (const Posting& p : postings) {
+            const bool gefunden = std::all_of(woerter.begin(), woerter.end(),
+                [&](const QString& w) { return Suchtext::enthaelt(PostingFilter::suchtext(p), w); });
+            EXPECT_EQ(f.matches(p, now, berlin), gefunden) << f.searchText.toStdString();
+            erwartet += gefunden ? 1 : 0;
+        }
+        EXPECT_EQ(index.anzahl(f, now), erwartet) << f.searchText.toStdString();
+    }
+}
+
 // The prepared filter answers exactly like PostingFilter::matches for every posting.
 TEST(Umsatzfilter, AgreesWithThePlainFilter)
 {

@@ -44,9 +44,9 @@ public:
 
 private:
     void beginn(const QString& name, const QXmlStreamAttributes& attribute);
-    void ende(const QString& name);
-    bool endeBeiAuszug(const QString& name, const QString& wert);
-    void endeBeiUmsatz(const QString& name, const QString& wert);
+    void ende(QStringView name);
+    bool endeBeiAuszug(QStringView name, const QString& wert);
+    void endeBeiUmsatz(QStringView name, const QString& wert);
     void schliesseSaldo();
     void schliesseAuszug();
     void schliesseUmsatz();
@@ -99,10 +99,12 @@ private:
     std::optional<QString> m_buchungsschluessel;
 };
 
-QString lokalerName(QStringView qualifiziert)
+// A view into the reader's current token: an end tag is only compared, so only the names
+// kept in the path become strings.
+QStringView lokalerName(QStringView qualifiziert)
 {
     const qsizetype doppelpunkt = qualifiziert.lastIndexOf(u':');
-    return qualifiziert.sliced(doppelpunkt + 1).toString();
+    return qualifiziert.sliced(doppelpunkt + 1);
 }
 
 void Sammler::lies(const QByteArray& daten)
@@ -114,7 +116,7 @@ void Sammler::lies(const QByteArray& daten)
         case QXmlStreamReader::StartElement:
             if (m_pfad.size() >= maxTiefe)
                 throw LeseFehler::kaputt(QStringLiteral("Die Elemente sind zu tief verschachtelt."));
-            beginn(lokalerName(xml.qualifiedName()), xml.attributes());
+            beginn(lokalerName(xml.qualifiedName()).toString(), xml.attributes());
             break;
         case QXmlStreamReader::EndElement:
             ende(lokalerName(xml.qualifiedName()));
@@ -183,7 +185,7 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
     }
 }
 
-void Sammler::ende(const QString& name)
+void Sammler::ende(QStringView name)
 {
     const QString wert = m_text.trimmed();
     if (!endeBeiAuszug(name, wert))
@@ -198,7 +200,7 @@ void Sammler::ende(const QString& name)
 }
 
 // The statement-level rules; true when one of them handled the element.
-bool Sammler::endeBeiAuszug(const QString& name, const QString& wert)
+bool Sammler::endeBeiAuszug(QStringView name, const QString& wert)
 {
     if (endetMit({ L("Acct"), L("Id"), L("IBAN") })) {
         m_auszug.iban = IBAN::normalized(wert);
@@ -232,7 +234,7 @@ bool Sammler::endeBeiAuszug(const QString& name, const QString& wert)
     return true;
 }
 
-void Sammler::endeBeiUmsatz(const QString& name, const QString& wert)
+void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
 {
     if (endetMit({ L("Ntry"), L("Amt") })) {
         m_betragText = wert;

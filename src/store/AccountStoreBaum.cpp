@@ -1,0 +1,165 @@
+// Editing the account tree: adding, moving and removing accounts and groups.
+
+#include "store/AccountStore.h"
+
+#include "model/Uuid.h"
+#include "store/PayPalZugang.h"
+
+#include <QSet>
+
+namespace pq {
+
+namespace {
+
+// "gruppe-" and eight hexadecimal digits, taken again in the unlikely case the tree has it.
+QString neueGruppenID(const AccountGroup& root)
+{
+    for (;;) {
+        const QString id = QStringLiteral("gruppe-") + Uuid::neu().left(8);
+        if (id != AccountGroup::wurzelID() && !root.gruppe(id))
+            return id;
+    }
+}
+
+AccountGroup neueGruppe(const QString& id, const QString& name, const QList<BankAccount>& konten = {})
+{
+    return AccountGroup { id, name, std::nullopt, std::nullopt, konten, {} };
+}
+
+AccountGroup* direkteGruppe(AccountGroup& root, const QString& name)
+{
+    for (AccountGroup& g : root.groups) {
+        if (g.name == name)
+            return &g;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void AccountStore::beendeBeispieldaten()
+{
+    if (!m_showingSampleData)
+        return;
+    setzeRoot(AccountGroup::leereWurzel());
+    setzeShowingSampleData(false);
+}
+
+void AccountStore::loeschePayPalZugaenge(const QStringList& ids)
+{
+    QSet<QString> bleiben;
+    for (const BankAccount& konto : m_root.allAccounts())
+        bleiben.insert(konto.id);
+    for (const QString& id : ids) {
+        // An account of that id still in the tree keeps its credentials.
+        if (!bleiben.contains(id))
+            PayPalZugang::loesche(id, *m_schluesselbund);
+    }
+}
+
+QFuture<std::optional<QString>> AccountStore::lege(const BankAccount& konto, const QString& in)
+{
+    beendeBeispieldaten();
+    for (const BankAccount& vorhanden : m_root.allAccounts()) {
+        if (vorhanden.id == konto.id)
+            return QtFuture::makeReadyFuture(std::optional<QString>(
+                QStringLiteral("Das Konto „%1“ hat dieselbe Kennung und ist schon angelegt. Ein zweites Konto mit "
+                               "dieser Kennung lässt sich nicht anlegen.")
+                    .arg(vorhanden.displayName)));
+    }
+    aendereRoot([&](AccountGroup& root) {
+        if (AccountGroup* gruppe = direkteGruppe(root, in))
+            gruppe->accounts.append(konto);
+        else
+            root.groups.append(neueGruppe(root.freieGruppenID(in), in, { konto }));
+    });
+    setzeShowingSampleData(false);
+    return save(Speicherart::aenderung).then(this, [] { return std::optional<QString>(); });
+}
+
+QFuture<int> AccountStore::lege(const QList<BankAccount>& konten, const QString& in)
+{
+    QSet<QString> bekannt;
+    for (const BankAccount& konto : m_root.allAccounts())
+        bekannt.insert(konto.id);
+    QList<BankAccount> neue;
+    for (const BankAccount& konto : konten) {
+        // Each id once, also when the list repeats it.
+        if (!bekannt.contains(konto.id)) {
+            bekannt.insert(konto.id);
+            neue.append(konto);
+        }
+    }
+    if (neue.isEmpty())
+        return QtFuture::makeReadyFuture(0);
+    beendeBeispieldaten();
+    aendereRoot([&](AccountGroup& root) {
+        if (AccountGroup* gruppe = direkteGruppe(root, in))
+            gruppe->accounts += neue;
+        else
+            root.groups.append(neueGruppe(neueGruppenID(root), in, neue));
+    });
+    setzeShowingSampleData(false);
+    const int anzahl = static_cast<int>(neue.size());
+    return save(Speicherart::aenderung).then(this, [anzahl] { return anzahl; });
+}
+
+QFuture<bool> AccountStore::verschiebe(QString konto, QString nachGruppe)
+{
+    std::optional<BankAccount> gefunden;
+    for (const BankAccount& a : m_root.allAccounts()) {
+        if (a.id == konto) {
+            gefunden = a;
+            break;
+        }
+    }
+    if (!gefunden || !m_root.alleGruppennamen().contains(nachGruppe))
+        return QtFuture::makeReadyFuture(false);
+    aendereRoot([&](AccountGroup& root) {
+        root.removeAccount(konto);
+        root.addAccount(*gefunden, nachGruppe);
+    });
+    return save(Speicherart::aenderung).then(this, [] { return true; });
+}
+
+QFuture<void> AccountStore::entferneKonto(QString konto)
+{
+    aendereRoot([&](AccountGroup& root) { root.removeAccount(konto); });
+    loeschePayPalZugaenge({ konto });
+    return save(Speicherart::aenderung);
+}
+
+QFuture<void> AccountStore::legeGruppe(const QString& name, const std::optional<QString>& in)
+{
+    aendereRoot([&](AccountGroup& root) { root.fuege(neueGruppe(neueGruppenID(root), name), in); });
+    return save(Speicherart::aenderung);
+}
+
+QFuture<void> AccountStore::entferneGruppe(QString gruppe)
+{
+    QStringList vorher;
+    for (const BankAccount& konto : m_root.allAccounts())
+        vorher.append(konto.id);
+    aendereRoot([&](AccountGroup& root) { root.removeGroup(gruppe); });
+    // The accounts that went with the group leave no credentials behind.
+    loeschePayPalZugaenge(vorher);
+    return save(Speicherart::aenderung);
+}
+
+QFuture<void> AccountStore::verschiebeGruppe(QString gruppe, AccountGroup::Richtung richtung)
+{
+    if (!m_root.verschiebeGruppe(gruppe, richtung))
+        return QtFuture::makeReadyFuture();
+    Q_EMIT rootChanged();
+    return save(Speicherart::aenderung);
+}
+
+QFuture<void> AccountStore::verschiebeKonto(QString konto, AccountGroup::Richtung richtung)
+{
+    if (!m_root.verschiebeKonto(konto, richtung))
+        return QtFuture::makeReadyFuture();
+    Q_EMIT rootChanged();
+    return save(Speicherart::aenderung);
+}
+
+} // namespace pq

@@ -1,0 +1,193 @@
+#include "OffenerStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace pq;
+using test::warte;
+
+namespace {
+
+Decimal betrag(const char* text)
+{
+    return *Decimal::parse(QByteArrayView(text));
+}
+
+QDateTime tag(int d)
+{
+    return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
+}
+
+Posting umsatz(
+    int d, const char* summe, const QString& zweck, const QString& iban = QStringLiteral("DE02120300000000202051"))
+{
+    Posting p;
+    p.bookingDate = tag(d);
+    p.amount = betrag(summe);
+    p.currencyCode = QStringLiteral("EUR");
+    p.counterpartyName = QStringLiteral("Bäckerei Müller");
+    p.counterpartyIBAN = iban;
+    p.purpose = zweck;
+    p.id = p.inhaltsKennung();
+    return p;
+}
+
+BankAccount konto(const QString& nummer, QList<Posting> postings = {})
+{
+    BankAccount k = BankAccount::neu(QStringLiteral("12030000"), nummer, QStringLiteral("Konto ") + nummer);
+    k.postings = std::move(postings);
+    k.balance = betrag("100");
+    return k;
+}
+
+const AccountGroup* direkteGruppe(const AccountGroup& root, const QString& name)
+{
+    for (const AccountGroup& g : root.groups)
+        if (g.name == name)
+            return &g;
+    return nullptr;
+}
+
+Zahlungsauftrag auftrag(const QString& kontoID, std::optional<QString> bankauftrag, const QString& zweck)
+{
+    Zahlungsauftrag a;
+    a.kontoID = kontoID;
+    a.empfaenger = QStringLiteral("Vermieter");
+    a.iban = QStringLiteral("DE02120300000000202051");
+    a.betrag = betrag("850");
+    a.zweck = zweck;
+    a.erstelltAm = tag(1);
+    a.bankauftrag = std::move(bankauftrag);
+    return a;
+}
+
+} // namespace
+
+TEST(AccountStoreAbgleich, FetchedAccountsGoIntoTheTreeOnceAndEveryNewGroupGetsItsOwnId)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    const Posting brot = umsatz(3, "-2.50", QStringLiteral("Brot"));
+    const Posting kuchen = umsatz(3, "-2.50", QStringLiteral("Kuchen"));
+
+    // A new account and no group of that name: a group with the lower-cased name as id.
+    const BankAccount giro = konto(QStringLiteral("1"), { brot, kuchen });
+    auto bericht = warte(store.uebernehme({ giro }, QStringLiteral("Eigene Konten")));
+    EXPECT_EQ(bericht.neueKonten, 1);
+    ASSERT_EQ(store.root().groups.size(), 1);
+    EXPECT_EQ(store.root().groups[0].id, QStringLiteral("eigene konten"));
+    EXPECT_EQ(store.root().groups[0].accounts.size(), 1);
+    ASSERT_EQ(store.empfaenger().size(), 1);
+    EXPECT_EQ(store.empfaenger()[0].anzahl, 2);
+
+    // The two postings of one day and amount carry different categories; the bank returns
+    // them the other way round, and each keeps its own.
+    warte(store.assign(QStringLiteral("essen"), brot.id));
+    warte(store.assign(QStringLiteral("feiern"), kuchen.id));
+    bericht
+        = warte(store.uebernehme({ konto(QStringLiteral("1"), { kuchen, brot }) }, QStringLiteral("Eigene Konten")));
+    EXPECT_EQ(bericht.aktualisierteKonten, 1);
+    EXPECT_EQ(bericht.neueKonten, 0);
+    EXPECT_EQ(store.accounts().size(), 1);
+    QHash<QString, std::optional<QString>> kategorien;
+    const BankAccount giroJetzt = store.accounts()[0];
+    for (const Posting& p : giroJetzt.postings)
+        kategorien[p.id] = p.categoryID;
+    EXPECT_EQ(kategorien.value(brot.id), QStringLiteral("essen"));
+    EXPECT_EQ(kategorien.value(kuchen.id), QStringLiteral("feiern"));
+    // Fetching the same postings again counts their payee again.
+    EXPECT_EQ(store.empfaenger()[0].anzahl, 4);
+
+    // The renamed group keeps its id; a new account fetched for "Eigene Konten" then gets a
+    // group of its own id, and removing that group leaves the renamed one whole.
+    AccountGroup umbenannt = store.root().groups[0];
+    umbenannt.name = QStringLiteral("Girokonten");
+    warte(store.updateGroup(umbenannt));
+    warte(store.uebernehme({ konto(QStringLiteral("2")) }, QStringLiteral("Eigene Konten")));
+    const AccountGroup* neu = direkteGruppe(store.root(), QStringLiteral("Eigene Konten"));
+    ASSERT_TRUE(neu);
+    const QString neuID = neu->id;
+    EXPECT_NE(neuID, QStringLiteral("eigene konten"));
+    warte(store.entferneGruppe(neuID));
+    ASSERT_EQ(store.root().groups.size(), 1);
+    EXPECT_EQ(store.root().groups[0].name, QStringLiteral("Girokonten"));
+    ASSERT_EQ(store.accounts().size(), 1);
+    EXPECT_EQ(store.accounts()[0].postings.size(), 2);
+
+    // A group named "Alle" must not take the root's id.
+    warte(store.uebernehme({ konto(QStringLiteral("3")) }, QStringLiteral("Alle")));
+    const AccountGroup* alle = direkteGruppe(store.root(), QStringLiteral("Alle"));
+    ASSERT_TRUE(alle);
+    const QString alleID = alle->id;
+    EXPECT_NE(alleID, AccountGroup::wurzelID());
+
+    // A group of the name deeper in the tree is not used: a second one under the root.
+    warte(store.legeGruppe(QStringLiteral("Privat"), alleID));
+    warte(store.uebernehme({ konto(QStringLiteral("4")) }, QStringLiteral("Privat")));
+    const AccountGroup* privat = direkteGruppe(store.root(), QStringLiteral("Privat"));
+    ASSERT_TRUE(privat);
+    EXPECT_EQ(privat->accounts.size(), 1);
+    EXPECT_EQ(store.root().gruppe(alleID)->groups.value(0).accounts.size(), 0);
+
+    // A stored offline account is neither merged nor doubled; the payees still count.
+    BankAccount kasse = konto(QStringLiteral("5"));
+    kasse.offline = true;
+    ASSERT_FALSE(warte(store.lege(kasse)));
+    const AccountGroup vorher = store.root();
+    bericht = warte(store.uebernehme(
+        { konto(QStringLiteral("5"), { umsatz(4, "-1", QStringLiteral("Milch")) }) }, QStringLiteral("Eigene Konten")));
+    EXPECT_EQ(bericht.neueKonten + bericht.aktualisierteKonten, 0);
+    EXPECT_EQ(store.root(), vorher);
+    EXPECT_EQ(store.empfaenger()[0].anzahl, 5);
+
+    QSet<QString> gruppenIDs;
+    std::function<void(const AccountGroup&)> sammle = [&](const AccountGroup& g) {
+        EXPECT_FALSE(gruppenIDs.contains(g.id)) << g.id.toStdString();
+        gruppenIDs.insert(g.id);
+        for (const AccountGroup& u : g.groups)
+            sammle(u);
+    };
+    sammle(store.root());
+    o.pruefeDatei();
+}
+
+TEST(AccountStoreAbgleich, BankOrdersReplaceOnlyTheAskedAccountsOrdersAtTheBank)
+{
+    const QString a = BankAccount::kennung(QStringLiteral("12030000"), QStringLiteral("1"));
+    const QString b = BankAccount::kennung(QStringLiteral("12030000"), QStringLiteral("2"));
+    Database anfang = Database::empty(false);
+    const Zahlungsauftrag ausgang = auftrag(a, std::nullopt, QStringLiteral("im Ausgang"));
+    const Zahlungsauftrag fremd = auftrag(b, QStringLiteral("B-9"), QStringLiteral("anderes Konto"));
+    const Zahlungsauftrag alt = auftrag(a, QStringLiteral("B-1"), QStringLiteral("alt"));
+    const Zahlungsauftrag weg = auftrag(a, QStringLiteral("B-7"), QStringLiteral("gestrichen"));
+    anfang.ueberweisungen = QList<Zahlungsauftrag> { alt, ausgang, weg, fremd };
+    test::OffenerStore o(anfang);
+    AccountStore& store = o.store();
+
+    Zahlungsauftrag b1 = auftrag(a, QStringLiteral("B-1"), QStringLiteral("neu gemeldet"));
+    b1.erstelltAm = tag(9);
+    const Zahlungsauftrag b2 = auftrag(a, QStringLiteral("B-2"), QStringLiteral("dazugekommen"));
+    const QList<Zahlungsauftrag> gemeldet { b1, b2 };
+
+    // Nobody asked: nothing happens, though the bank reported orders.
+    QByteArray bytes = o.dateiBytes();
+    EXPECT_EQ(warte(store.uebernehme(gemeldet, QSet<QString> {})), 0);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+
+    EXPECT_EQ(warte(store.uebernehme(gemeldet, QSet<QString> { a })), 2);
+    ASSERT_EQ(store.auftraege().size(), 4);
+    EXPECT_EQ(store.auftraege()[0], ausgang);
+    EXPECT_EQ(store.auftraege()[1], fremd);
+    Zahlungsauftrag erwartet = b1;
+    erwartet.id = alt.id;
+    erwartet.erstelltAm = alt.erstelltAm;
+    EXPECT_EQ(store.auftraege()[2], erwartet);
+    EXPECT_EQ(store.auftraege()[3], b2);
+
+    // The same report again changes nothing and writes nothing.
+    bytes = o.dateiBytes();
+    EXPECT_EQ(warte(store.uebernehme(gemeldet, QSet<QString> { a })), 2);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+    o.pruefeDatei();
+}

@@ -1,0 +1,150 @@
+#include "OffenerStore.h"
+
+#include "store/PayPalZugang.h"
+#include "store/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace pq;
+using test::warte;
+using Richtung = AccountGroup::Richtung;
+
+namespace {
+
+BankAccount konto(const QString& nummer)
+{
+    return BankAccount::neu(QStringLiteral("12030000"), nummer, QStringLiteral("Konto ") + nummer);
+}
+
+QString kennung(const QString& nummer)
+{
+    return BankAccount::kennung(QStringLiteral("12030000"), nummer);
+}
+
+PayPal::Zugang zugang()
+{
+    PayPal::Zugang z;
+    return z;
+}
+
+std::optional<QString> gruppeVon(const AccountStore& store, const QString& nummer)
+{
+    return store.root().gruppenname(kennung(nummer));
+}
+
+} // namespace
+
+TEST(AccountStoreBaum, AddingMovingAndRemovingAccountsAndGroups)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+
+    // One account, default group: made under the root with the lower-cased name as id.
+    EXPECT_EQ(warte(store.lege(konto(QStringLiteral("1")))), std::nullopt);
+    ASSERT_EQ(store.root().groups.size(), 1);
+    EXPECT_EQ(store.root().groups[0].id, QStringLiteral("eigene konten"));
+    EXPECT_EQ(store.root().groups[0].name, QStringLiteral("Eigene Konten"));
+
+    // The same account again is refused: a twin would make removing one remove both.
+    QByteArray bytes = o.dateiBytes();
+    const std::optional<QString> abgelehnt = warte(store.lege(konto(QStringLiteral("1")), QStringLiteral("Andere")));
+    ASSERT_TRUE(abgelehnt);
+    EXPECT_TRUE(abgelehnt->contains(QStringLiteral("„Konto 1“"))) << abgelehnt->toStdString();
+    EXPECT_EQ(store.accounts().size(), 1);
+    EXPECT_EQ(store.root().groups.size(), 1);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+
+    // The list form: only known accounts add nothing and write nothing; new ones (each id
+    // once) go into one new group with a "gruppe-" id.
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")) }, QStringLiteral("Bank"))), 0);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")),
+                                   konto(QStringLiteral("3")), konto(QStringLiteral("2")) },
+                  QStringLiteral("Bank"))),
+        2);
+    ASSERT_EQ(store.root().groups.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^gruppe-[0-9A-F]{8}$")).match(store.root().groups[1].id).hasMatch())
+        << store.root().groups[1].id.toStdString();
+    EXPECT_EQ(store.accounts().size(), 3);
+
+    // Groups: an unknown parent places nothing but still saves; a deeper "Bank" loses to
+    // the direct one when moving by name; the root's name is no target.
+    bytes = o.dateiBytes();
+    warte(store.legeGruppe(QStringLiteral("Nirgends"), QStringLiteral("gibt-es-nicht")));
+    EXPECT_NE(o.dateiBytes(), bytes);
+    EXPECT_EQ(store.root().groups.size(), 2);
+    const QString eigene = store.root().groups[0].id;
+    warte(store.legeGruppe(QStringLiteral("Bank"), eigene));
+    EXPECT_EQ(store.root().groups[0].groups.size(), 1);
+    EXPECT_TRUE(warte(store.verschiebe(kennung(QStringLiteral("1")), QStringLiteral("Bank"))));
+    EXPECT_EQ(store.root().groups[1].accounts.last().id, kennung(QStringLiteral("1")));
+    EXPECT_FALSE(warte(store.verschiebe(kennung(QStringLiteral("1")), QStringLiteral("Alle Konten"))));
+    EXPECT_FALSE(warte(store.verschiebe(kennung(QStringLiteral("1")), QStringLiteral("Unbekannt"))));
+    EXPECT_FALSE(warte(store.verschiebe(kennung(QStringLiteral("9")), QStringLiteral("Bank"))));
+    EXPECT_EQ(store.accounts().size(), 3);
+
+    // Reordering: moves that cannot happen write nothing.
+    bytes = o.dateiBytes();
+    warte(store.verschiebeGruppe(eigene, Richtung::hoch));
+    warte(store.verschiebeKonto(kennung(QStringLiteral("1")), Richtung::runter));
+    warte(store.verschiebeKonto(kennung(QStringLiteral("9")), Richtung::anfang));
+    EXPECT_EQ(o.dateiBytes(), bytes);
+    warte(store.verschiebeKonto(kennung(QStringLiteral("1")), Richtung::anfang));
+    EXPECT_EQ(store.root().groups[1].accounts.first().id, kennung(QStringLiteral("1")));
+    warte(store.verschiebeGruppe(eigene, Richtung::ende));
+    EXPECT_EQ(store.root().groups.last().id, eigene);
+    EXPECT_EQ(gruppeVon(store, QStringLiteral("2")), QStringLiteral("Bank"));
+    o.pruefeDatei();
+}
+
+TEST(AccountStoreBaum, RemovedAccountsTakeTheirPayPalCredentialsWithThem)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    for (const char* nummer : { "1", "2", "3", "4" })
+        PayPalZugang::sichere(zugang(), kennung(QString::fromLatin1(nummer)), o.schluesselbund);
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")) },
+                  QStringLiteral("PayPal"))),
+        2);
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("3")) }, QStringLiteral("Weitere"))), 1);
+    const QString paypal = store.root().groups[0].id;
+
+    warte(store.entferneKonto(kennung(QStringLiteral("1"))));
+    EXPECT_FALSE(PayPalZugang::lies(kennung(QStringLiteral("1")), o.schluesselbund));
+    EXPECT_TRUE(PayPalZugang::lies(kennung(QStringLiteral("2")), o.schluesselbund));
+
+    warte(store.entferneGruppe(paypal));
+    EXPECT_FALSE(PayPalZugang::lies(kennung(QStringLiteral("2")), o.schluesselbund));
+    EXPECT_TRUE(PayPalZugang::lies(kennung(QStringLiteral("3")), o.schluesselbund));
+    // Credentials of an account the tree never held are no business of the tree's.
+    EXPECT_TRUE(PayPalZugang::lies(kennung(QStringLiteral("4")), o.schluesselbund));
+    EXPECT_EQ(store.accounts().size(), 1);
+
+    // A keychain that fails does not stop the removal.
+    o.schluesselbund.scheitereMit(Schluesselbund::gesperrt);
+    warte(store.entferneKonto(kennung(QStringLiteral("9"))));
+    o.schluesselbund.scheitereMit(std::nullopt);
+    o.pruefeDatei();
+
+    // Resetting the database removes every account and so every account's credentials.
+    const auto r = warte(store.setzeZurueck(test::storePasswort, false));
+    ASSERT_EQ(r.art, AccountStore::Ruecksetzung::Art::fertig);
+    EXPECT_FALSE(PayPalZugang::lies(kennung(QStringLiteral("3")), o.schluesselbund));
+    EXPECT_TRUE(PayPalZugang::lies(kennung(QStringLiteral("4")), o.schluesselbund));
+    o.pruefeDatei();
+}
+
+TEST(AccountStoreBaum, AddingAnAccountEndsTheSampleDisplay)
+{
+    test::OffenerStore o(std::nullopt, true);
+    AccountStore& store = o.store();
+    ASSERT_TRUE(store.showingSampleData());
+    EXPECT_EQ(warte(store.lege(konto(QStringLiteral("1")), QStringLiteral("Privat"))), std::nullopt);
+    EXPECT_FALSE(store.showingSampleData());
+    ASSERT_EQ(store.accounts().size(), 1);
+    EXPECT_EQ(store.root().groups.size(), 1);
+    EXPECT_EQ(gruppeVon(store, QStringLiteral("1")), QStringLiteral("Privat"));
+    o.pruefeDatei();
+}
