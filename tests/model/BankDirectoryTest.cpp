@@ -2,6 +2,7 @@
 #include "model/Json.h"
 #include "platform/Dateien.h"
 
+#include "support/TestSchluesselpaar.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -14,45 +15,7 @@ using Bankenliste::Kopf;
 
 namespace {
 
-// A fresh Ed25519 key pair held by the test, to sign stored lists.
-class Schluesselpaar
-{
-public:
-    Schluesselpaar()
-    {
-        EVP_PKEY* pkey = nullptr;
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(ctx);
-        EVP_PKEY_keygen(ctx, &pkey);
-        EVP_PKEY_CTX_free(ctx);
-        m_pkey.reset(pkey);
-    }
-    QString oeffentlich() const
-    {
-        QByteArray roh(32, '\0');
-        size_t laenge = 32;
-        EVP_PKEY_get_raw_public_key(m_pkey.get(), reinterpret_cast<unsigned char*>(roh.data()), &laenge);
-        return QString::fromLatin1(roh.toBase64());
-    }
-    QByteArray signaturdatei(const QByteArray& daten) const
-    {
-        QByteArray sig(64, '\0');
-        size_t laenge = 64;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_pkey.get());
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &laenge,
-            reinterpret_cast<const unsigned char*>(daten.constData()), size_t(daten.size()));
-        EVP_MD_CTX_free(ctx);
-        return sig.toBase64() + '\n';
-    }
-
-private:
-    struct Frei
-    {
-        void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-    };
-    std::unique_ptr<EVP_PKEY, Frei> m_pkey;
-};
+using test::Schluesselpaar;
 
 // A form-1 list of the given version with the given banks (code and name; city "Ort").
 QByteArray liste(int fassung, const QStringList& codes, const QByteArray& extra = {})

@@ -1,6 +1,7 @@
 #include "model/Bankenliste.h"
 #include "platform/Dateien.h"
 
+#include "support/TestSchluesselpaar.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -16,50 +17,7 @@ using Bankenliste::Kopf;
 
 namespace {
 
-// A fresh Ed25519 key pair held by the test; signs in process.
-class Schluesselpaar
-{
-public:
-    Schluesselpaar()
-    {
-        EVP_PKEY* pkey = nullptr;
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(ctx);
-        EVP_PKEY_keygen(ctx, &pkey);
-        EVP_PKEY_CTX_free(ctx);
-        m_pkey.reset(pkey);
-    }
-
-    QString oeffentlich() const
-    {
-        QByteArray roh(32, '\0');
-        size_t laenge = 32;
-        EVP_PKEY_get_raw_public_key(m_pkey.get(), reinterpret_cast<unsigned char*>(roh.data()), &laenge);
-        return QString::fromLatin1(roh.toBase64());
-    }
-
-    QByteArray signatur(const QByteArray& daten) const
-    {
-        QByteArray sig(64, '\0');
-        size_t laenge = 64;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_pkey.get());
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &laenge,
-            reinterpret_cast<const unsigned char*>(daten.constData()), size_t(daten.size()));
-        EVP_MD_CTX_free(ctx);
-        return sig;
-    }
-
-    // The signature file as the maker publishes it: one base64 line.
-    QByteArray signaturdatei(const QByteArray& daten) const { return signatur(daten).toBase64() + '\n'; }
-
-private:
-    struct Frei
-    {
-        void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
-    };
-    std::unique_ptr<EVP_PKEY, Frei> m_pkey;
-};
+using test::Schluesselpaar;
 
 QByteArray liste(const QByteArray& fassung, const QByteArray& stand = "\"2026-11-17\"")
 {
