@@ -89,7 +89,8 @@ void TestHttpsServer::bediene(QSslSocket* socket)
         if (a.schweigen)
             return;
         socket->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: application/octet-stream\r\n"
-            + "Content-Length: " + QByteArray::number(a.koerper.size()) + "\r\nConnection: close\r\n\r\n" + a.koerper);
+            + "Content-Length: " + QByteArray::number(a.koerper.size()) + "\r\n" + a.zusatzkopf
+            + "Connection: close\r\n\r\n" + a.koerper);
         socket->disconnectFromHost();
     });
 }

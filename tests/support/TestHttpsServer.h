@@ -32,6 +32,7 @@ struct TestAntwort
     int status = 200;
     QByteArray koerper;
     bool schweigen = false; // read the request and never answer
+    QByteArray zusatzkopf; // further header lines, each ending in "\r\n"
 };
 
 // One request as received.

@@ -3,6 +3,7 @@
 #include "fints/message/FinTSLeser.h"
 
 #include "FinTSTestdaten.h"
+#include "support/TestHttpsServer.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -26,122 +27,38 @@ const QByteArray bankantwort = "HNHBK:1:3+000000000000+300+DIALOG42+1+DIALOG42:1
                                "entgegengenommen.+0100::Dialog beendet.'HIBPA:3:3:3+7+280:12030000+Testbank+0'"
                                "HNHBS:4:1+1'";
 
-// A test CA and a server certificate for 127.0.0.1 signed by it, made with the openssl CLI.
-struct Zertifikate
-{
-    QTemporaryDir ordner;
-    QSslCertificate ca;
-    QSslCertificate server;
-    QSslKey schluessel;
-    QString fehler;
+using HttpAntwort = test::TestAntwort;
 
-    Zertifikate()
-    {
-        const QString d = ordner.path() + u'/';
-        QFile ext(d + QStringLiteral("server.ext"));
-        ext.open(QIODevice::WriteOnly);
-        ext.write(
-            "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-        ext.close();
-        const QList<QStringList> schritte {
-            { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                QStringLiteral("-keyout"), d + QStringLiteral("ca.key"), QStringLiteral("-out"),
-                d + QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                QStringLiteral("/CN=Pennyquill Test CA"), QStringLiteral("-addext"),
-                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign") },
-            { QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                d + QStringLiteral("server.key"), QStringLiteral("-out"), d + QStringLiteral("server.csr"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=localhost") },
-            { QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), d + QStringLiteral("server.csr"),
-                QStringLiteral("-CA"), d + QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
-                d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
-                d + QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                QStringLiteral("-extfile"), d + QStringLiteral("server.ext") },
-        };
-        for (const QStringList& argumente : schritte) {
-            const test::Prozessergebnis r = test::ausfuehren(QStringLiteral("openssl"), argumente);
-            if (r.exitCode != 0) {
-                fehler = QString::fromUtf8(r.stdErr);
-                return;
-            }
-        }
-        ca = QSslCertificate(test::dateiLesen(d + QStringLiteral("ca.pem")));
-        server = QSslCertificate(test::dateiLesen(d + QStringLiteral("server.pem")));
-        schluessel = QSslKey(test::dateiLesen(d + QStringLiteral("server.key")), QSsl::Ec);
-        if (ca.isNull() || server.isNull() || schluessel.isNull())
-            fehler = QStringLiteral("cannot load the test certificates");
-    }
-};
-
-struct HttpAntwort
-{
-    int status = 200;
-    QByteArray koerper;
-    QByteArray zusatzkopf;
-    bool schweigen = false; // never answer
-};
-
-// A loopback HTTPS bank on the test's main thread. It answers each POST with what `antworte`
-// returns for the request body and records what it received.
+// The loopback HTTPS bank: answers each POST with what `antworte` returns for its body.
 class Testbank
 {
 public:
-    explicit Testbank(const Zertifikate& z)
+    explicit Testbank(const test::TestZertifikate& z)
+        : m_server(z)
     {
-        QSslConfiguration konfiguration = QSslConfiguration::defaultConfiguration();
-        konfiguration.setLocalCertificate(z.server);
-        konfiguration.setPrivateKey(z.schluessel);
-        konfiguration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(konfiguration);
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                bediene(socket);
-        });
+        m_server.antworte = [this](const test::TestAnfrage& anfrage) { return antworte(anfrage.koerper); };
     }
 
-    QString adresse() const { return QStringLiteral("https://127.0.0.1:%1/fints").arg(m_server.serverPort()); }
+    QString adresse() const { return m_server.url(QStringLiteral("/fints")).toString(); }
+    QList<QByteArray> koepfe() const
+    {
+        QList<QByteArray> k;
+        for (const test::TestAnfrage& a : m_server.anfragen)
+            k.append(a.kopf);
+        return k;
+    }
+    QList<QByteArray> koerper() const
+    {
+        QList<QByteArray> k;
+        for (const test::TestAnfrage& a : m_server.anfragen)
+            k.append(a.koerper);
+        return k;
+    }
 
     std::function<HttpAntwort(const QByteArray& koerper)> antworte;
-    QList<QByteArray> koepfe;
-    QList<QByteArray> koerper;
 
 private:
-    void bediene(QTcpSocket* socket)
-    {
-        auto puffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, puffer] {
-            puffer->append(socket->readAll());
-            const qsizetype ende = puffer->indexOf("\r\n\r\n");
-            if (ende < 0)
-                return;
-            const QByteArray kopf = puffer->left(ende);
-            qsizetype laenge = 0;
-            for (const QByteArray& zeile : kopf.split('\n')) {
-                if (zeile.toLower().startsWith("content-length:"))
-                    laenge = zeile.mid(15).trimmed().toLongLong();
-            }
-            if (puffer->size() < ende + 4 + laenge)
-                return;
-            const QByteArray inhalt = puffer->mid(ende + 4, laenge);
-            puffer->clear();
-            koepfe.append(kopf);
-            koerper.append(inhalt);
-            const HttpAntwort a = antworte(inhalt);
-            if (a.schweigen)
-                return;
-            socket->write("HTTP/1.1 " + QByteArray::number(a.status)
-                + " X\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(a.koerper.size()) + "\r\n"
-                + a.zusatzkopf + "Connection: close\r\n\r\n" + a.koerper);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QSslServer m_server;
+    test::TestHttpsServer m_server;
 };
 
 // Base64 in lines of 76 characters, as some banks send it.
@@ -209,7 +126,7 @@ protected:
             QStringLiteral("12030000"), QStringLiteral("123456789ABCDEF0123456789"), QStringLiteral("1.0")));
     }
 
-    Zertifikate m_zertifikate;
+    test::TestZertifikate m_zertifikate;
     std::unique_ptr<Testbank> m_bank;
     FinTSTransport::Sitzung m_sitzung;
 };
@@ -237,11 +154,11 @@ TEST_F(FinTSTransportTest, SendsBase64AndReadsTheReply)
     ASSERT_FALSE(auftrag.fehler);
     ASSERT_TRUE(ergebnis.has_value());
 
-    ASSERT_EQ(m_bank->koerper.size(), 1);
+    ASSERT_EQ(m_bank->koerper().size(), 1);
     const QByteArray draht = *FinTS::daten(nachricht);
-    EXPECT_EQ(m_bank->koerper[0], draht.toBase64()); // one line, no line breaks
-    EXPECT_TRUE(m_bank->koepfe[0].startsWith("POST /fints HTTP/1.1"));
-    EXPECT_TRUE(m_bank->koepfe[0].toLower().contains("content-type: application/octet-stream"));
+    EXPECT_EQ(m_bank->koerper()[0], draht.toBase64()); // one line, no line breaks
+    EXPECT_TRUE(m_bank->koepfe()[0].startsWith("POST /fints HTTP/1.1"));
+    EXPECT_TRUE(m_bank->koepfe()[0].toLower().contains("content-type: application/octet-stream"));
 
     EXPECT_EQ(ergebnis->antwort, FinTSLeser::lies(bankantwort));
     EXPECT_EQ(ergebnis->mitschnitt.gesendet, QString::fromLatin1(draht)); // wire text, not base64
@@ -258,7 +175,7 @@ TEST_F(FinTSTransportTest, AnonymousDialogEndsWithTheBanksDialogId)
     const QList<QByteArray> antworten { bankantwort,
         "HNHBK:1:3+000000000000+300+DIALOG42+2'HIRMG:2:2+0100::Dialog beendet.'HNHBS:3:1+2'" };
     m_bank->antworte = [&](const QByteArray&) {
-        return HttpAntwort { 200, antworten.value(m_bank->koerper.size() - 1).toBase64() };
+        return HttpAntwort { 200, antworten.value(m_bank->koerper().size() - 1).toBase64() };
     };
     const QString adresse = m_bank->adresse();
     Auftrag auftrag;
@@ -274,8 +191,8 @@ TEST_F(FinTSTransportTest, AnonymousDialogEndsWithTheBanksDialogId)
     ASSERT_EQ(ergebnis->mitschnitte.size(), 2);
     EXPECT_EQ(ergebnis->antwort.dialogID, QStringLiteral("DIALOG42"));
     EXPECT_EQ(ergebnis->antwort.segmente(QStringLiteral("HIBPA")).size(), 1);
-    ASSERT_EQ(m_bank->koerper.size(), 2);
-    EXPECT_EQ(QByteArray::fromBase64(m_bank->koerper[1]),
+    ASSERT_EQ(m_bank->koerper().size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(m_bank->koerper()[1]),
         QByteArray("HNHBK:1:3+000000000069+300+DIALOG42+2'HKEND:2:1+DIALOG42'HNHBS:3:1+2'"));
 }
 
@@ -291,11 +208,11 @@ TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
     } faelle[] = {
         { "HTTP 500 with body", { 500, html }, Fall::abgewiesen, 500 },
         { "HTTP 503 without body", { 503, {} }, Fall::abgewiesen, 503 },
-        { "redirect is not followed", { 302, {}, "Location: https://127.0.0.1:1/\r\n" }, Fall::abgewiesen, 302 },
+        { "redirect is not followed", { 302, {}, false, "Location: https://127.0.0.1:1/\r\n" }, Fall::abgewiesen, 302 },
         { "empty body", { 200, {} }, Fall::leereAntwort, 0 },
         { "not base64", { 200, "!!!! ***" }, Fall::antwortUnlesbar, 0 },
         { "base64 of a broken group", { 200, "QUJD\nQ" }, Fall::antwortUnlesbar, 0 },
-        { "no answer before the deadline", { 200, {}, {}, true }, Fall::zeitUeberschritten, 0 },
+        { "no answer before the deadline", { 200, {}, true }, Fall::zeitUeberschritten, 0 },
     };
     const QString adresse = m_bank->adresse();
     for (const auto& fall : faelle) {
@@ -347,12 +264,12 @@ TEST_F(FinTSTransportTest, AnUntrustedCertificateStopsTheRequest)
     const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
     ASSERT_TRUE(fehler.has_value());
     EXPECT_EQ(fehler->fall(), Fall::zertifikatUngueltig) << fehler->text().toStdString();
-    EXPECT_TRUE(m_bank->koerper.isEmpty()); // the message never left
+    EXPECT_TRUE(m_bank->koerper().isEmpty()); // the message never left
 }
 
 TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
 {
-    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, {}, {}, true }; };
+    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, {}, true }; };
     const QString adresse = m_bank->adresse();
     Auftrag auftrag;
     auftrag.starte([&](std::stop_token stopp) {
@@ -360,7 +277,7 @@ TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
         sitzung.stopp = stopp;
         FinTSTransport::sende(anfrage(), adresse, sitzung);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bank->koerper.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bank->koerper().isEmpty(); }, 20000));
     QTest::qWait(100); // the worker is now waiting for the answer
     QElapsedTimer uhr;
     uhr.start();
@@ -377,7 +294,7 @@ TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
     FinTSTransport::Sitzung gestoppt = m_sitzung;
     gestoppt.stopp = quelle.get_token();
     EXPECT_THROW(FinTSTransport::sende(anfrage(), adresse, gestoppt), FinTSTransport::Fehler);
-    EXPECT_EQ(m_bank->koerper.size(), 1);
+    EXPECT_EQ(m_bank->koerper().size(), 1);
 }
 
 TEST(FinTSTransport, RefusesBadAddressesAndUnencodableMessagesBeforeSending)
