@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace pq {
 
@@ -32,6 +33,7 @@ QLabel* zeile(
 AboutView::AboutView(QWidget* parent)
     : QWidget(parent)
     , m_modell(new AboutModell(this))
+    , m_groesse(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("ueber"));
     auto* spalte = new QVBoxLayout(this);
@@ -90,6 +92,11 @@ AboutView::AboutView(QWidget* parent)
     m_liste->setWidget(innen);
     spalte->addWidget(m_liste);
 
+    m_groesse->setDuration(250);
+    m_groesse->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_groesse, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& groesse) { setFixedSize(groesse.toSize()); });
+
     connect(m_knopf, &QPushButton::clicked, m_modell, &AboutModell::umschalten);
     connect(m_modell, &AboutModell::zeigtLizenzenChanged, this, &AboutView::aktualisiere);
     aktualisiere();
@@ -139,7 +146,15 @@ void AboutView::aktualisiere()
     int hoehe = layout()->totalMinimumSize().height();
     if (layout()->hasHeightForWidth())
         hoehe = qMax(hoehe, layout()->totalHeightForWidth(breite));
-    setFixedSize(breite, hoehe);
+    // A shown window glides to its new size; a new window simply takes it.
+    m_groesse->stop();
+    if (!isVisible()) {
+        setFixedSize(breite, hoehe);
+        return;
+    }
+    m_groesse->setStartValue(size());
+    m_groesse->setEndValue(QSize(breite, hoehe));
+    m_groesse->start();
 }
 
 } // namespace pq

@@ -9,6 +9,7 @@ class QPushButton;
 class QScrollArea;
 class QFrame;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace pq {
 
@@ -36,6 +37,7 @@ private:
     QFrame* m_trenner;
     QScrollArea* m_liste;
     QVBoxLayout* m_eintraege;
+    QVariantAnimation* m_groesse;
 };
 
 } // namespace pq

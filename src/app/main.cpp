@@ -4,6 +4,7 @@
 #include "app/Fensterregister.h"
 #include "app/Programmende.h"
 #include "app/Ruhesignale.h"
+#include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Pennyquill"));
     QApplication::setOrganizationName(QStringLiteral("Pennyquill"));
     QApplication::setApplicationVersion(QStringLiteral(PQ_VERSION));
+    // Read by the about window and the log's header line; absent when the build had none.
+    if (const QString build = QStringLiteral(PQ_BUILDNUMMER); !build.isEmpty())
+        app.setProperty("buildnummer", build);
     QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
@@ -41,6 +45,7 @@ int main(int argc, char** argv)
 
     pq::Einstellungen& einstellungen = pq::Einstellungen::shared();
     pq::AccountStore store(einstellungen);
+    pq::TanCoordinator tan;
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
     fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
@@ -48,7 +53,7 @@ int main(int argc, char** argv)
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;
 
-    pq::Hauptfenster hauptfenster(store, ui, fenster);
+    pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
         pq::Design::toene(&hauptfenster,
             pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), hauptfenster.palette()));

@@ -89,7 +89,8 @@ TEST(AboutTest, VersionLineAndTheLicenceListToggle)
 
     QSignalSpy geaendert(&view->modell(), &AboutModell::zeigtLizenzenChanged);
     QTest::mouseClick(view->lizenzKnopf(), Qt::LeftButton);
-    EXPECT_EQ(view->width(), 620);
+    // The window glides to its new size.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->width() == 620; }, 3000));
     EXPECT_TRUE(view->liste()->isVisible());
     EXPECT_EQ(view->lizenzKnopf()->text(), QStringLiteral("Lizenzen ausblenden"));
     EXPECT_GT(view->height(), hoeheSchmal + 300);
@@ -100,8 +101,7 @@ TEST(AboutTest, VersionLineAndTheLicenceListToggle)
         EXPECT_TRUE(namen.contains(c.name)) << c.name.toStdString();
 
     QTest::mouseClick(view->lizenzKnopf(), Qt::LeftButton);
-    EXPECT_EQ(view->width(), 420);
-    EXPECT_EQ(view->height(), hoeheSchmal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(420, hoeheSchmal); }, 3000));
     EXPECT_FALSE(view->liste()->isVisible());
     EXPECT_EQ(geaendert.count(), 2);
 

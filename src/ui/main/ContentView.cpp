@@ -29,9 +29,10 @@ ContentView::Gesicht ContentView::gesichtFuer(AccountStore::Phase phase)
     return Gesicht::entsperren;
 }
 
-ContentView::ContentView(AccountStore& store, UIState& ui, QWidget* parent)
+ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
+    , m_tan(tan)
     , m_ui(ui)
 {
     setMinimumSize(820, 560);

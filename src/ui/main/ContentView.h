@@ -20,6 +20,7 @@ class QEvent;
 
 namespace pq {
 
+class TanCoordinator;
 class UIState;
 
 // The main window's content: one of three faces chosen by the store's phase (setup while no
@@ -43,7 +44,10 @@ public:
 
     static Gesicht gesichtFuer(AccountStore::Phase phase);
 
-    ContentView(AccountStore& store, UIState& ui, QWidget* parent = nullptr);
+    ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent = nullptr);
+
+    // The bridge through which bank jobs started from this window ask for TANs and approvals.
+    TanCoordinator& tan() const { return m_tan; }
 
     Gesicht gesicht() const { return m_gesicht; }
     SetupView* setupView() const { return m_setup; }
@@ -74,6 +78,7 @@ private:
     void aktualisiereLeisten();
 
     AccountStore& m_store;
+    TanCoordinator& m_tan;
     UIState& m_ui;
     bool m_gestartet = false;
     Gesicht m_gesicht = Gesicht::entsperren;

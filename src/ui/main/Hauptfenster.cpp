@@ -11,12 +11,13 @@
 
 namespace pq {
 
-Hauptfenster::Hauptfenster(AccountStore& store, UIState& ui, Fensterregister& fensterregister, QWidget* parent)
+Hauptfenster::Hauptfenster(
+    AccountStore& store, TanCoordinator& tan, UIState& ui, Fensterregister& fensterregister, QWidget* parent)
     : QMainWindow(parent)
     , m_store(store)
 {
     setWindowTitle(QStringLiteral("Pennyquill"));
-    m_inhalt = new ContentView(store, ui, this);
+    m_inhalt = new ContentView(store, tan, ui, this);
     setCentralWidget(m_inhalt);
     m_menues = new Menuleiste(
         *this, store, ui, fensterregister, [this](const QString& titel, const QString& text, bool warnung) {

@@ -11,6 +11,7 @@ class AccountStore;
 class ContentView;
 class Fensterregister;
 class Menuleiste;
+class TanCoordinator;
 class UIState;
 
 // The main window: the content faces, the menu bar and the question before quitting while
@@ -20,7 +21,8 @@ class Hauptfenster : public QMainWindow
     Q_OBJECT
 
 public:
-    Hauptfenster(AccountStore& store, UIState& ui, Fensterregister& fensterregister, QWidget* parent = nullptr);
+    Hauptfenster(AccountStore& store, TanCoordinator& tan, UIState& ui, Fensterregister& fensterregister,
+        QWidget* parent = nullptr);
 
     ContentView* inhalt() const { return m_inhalt; }
     Menuleiste* menues() const { return m_menues; }

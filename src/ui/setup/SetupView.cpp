@@ -1,6 +1,7 @@
 #include "ui/setup/SetupView.h"
 
 #include "app/Design.h"
+#include "app/HelpButton.h"
 #include "store/DatabaseKey.h"
 
 #include <QCheckBox>
@@ -51,7 +52,12 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     titelschrift.setPointSizeF(titelschrift.pointSizeF() * 1.4);
     titelschrift.setWeight(QFont::DemiBold);
     titel->setFont(titelschrift);
-    spalte->addWidget(titel);
+    auto* titelzeile = new QHBoxLayout;
+    titelzeile->addWidget(titel, 0, Qt::AlignBaseline);
+    titelzeile->addStretch();
+    titelzeile->addWidget(new HelpButton(HelpTexts::databasePassword, karte));
+    spalte->addLayout(titelzeile);
+    spalte->addSpacing(4);
     auto* einleitung = hinweisZeile(
         QStringLiteral("Pennyquill verschlüsselt deine Kontodaten. Lege dafür ein Passwort fest."), karte);
     setzeFarbe(einleitung, false);
@@ -86,7 +92,12 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID öffnen"), karte);
     m_touchID->setChecked(modell->useTouchID());
     m_touchID->setEnabled(DatabaseKey::biometryAvailable);
-    spalte->addWidget(m_touchID);
+    auto* touchIDZeile = new QHBoxLayout;
+    touchIDZeile->setSpacing(6);
+    touchIDZeile->addWidget(m_touchID);
+    touchIDZeile->addWidget(new HelpButton(HelpTexts::touchID, karte));
+    touchIDZeile->addStretch();
+    spalte->addLayout(touchIDZeile);
     if (!modell->touchIDHinweis().isEmpty()) {
         auto* ohne = hinweisZeile(modell->touchIDHinweis(), karte);
         setzeFarbe(ohne, false);

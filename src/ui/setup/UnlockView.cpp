@@ -1,5 +1,6 @@
 #include "ui/setup/UnlockView.h"
 
+#include "app/HelpButton.h"
 #include "app/Symbolbild.h"
 
 #include <QDBusConnection>
@@ -32,6 +33,11 @@ UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
     spalte->setContentsMargins(32, 32, 32, 32);
     spalte->setSpacing(14);
 
+    auto* hilfezeile = new QHBoxLayout;
+    hilfezeile->addStretch();
+    hilfezeile->addWidget(new HelpButton(HelpTexts::unlock, saeule));
+    spalte->addLayout(hilfezeile);
+
     auto* symbol = new QLabel(saeule);
     symbol->setPixmap(Symbolbild::pixmap(QStringLiteral("lock.shield"), 48, palette().color(QPalette::Mid)));
     spalte->addWidget(symbol, 0, Qt::AlignHCenter);
@@ -60,7 +66,10 @@ UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("Datenbank-Passwort"));
     m_password->setAccessibleName(QStringLiteral("Datenbank-Passwort"));
+    // As wide as the column allows, up to 280 pixels; a centred field would otherwise shrink to
+    // its small size hint and cut off its label.
     m_password->setMaximumWidth(280);
+    m_password->setMinimumWidth(qMin(280, 440 - 2 * 32));
     anmeldung->addWidget(m_password, 0, Qt::AlignHCenter);
     m_oeffnen = new QPushButton(QStringLiteral("Öffnen"), m_anmeldung);
     m_oeffnen->setObjectName(QStringLiteral("oeffnen"));

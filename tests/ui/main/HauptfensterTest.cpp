@@ -1,6 +1,7 @@
 #include "ui/main/Hauptfenster.h"
 #include "app/Fensterregister.h"
 #include "app/Menubefehle.h"
+#include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
@@ -35,7 +36,8 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
     AccountStore store(Einstellungen::shared());
     UIState ui;
     Fensterregister fenster;
-    Hauptfenster haupt(store, ui, fenster);
+    TanCoordinator tan;
+    Hauptfenster haupt(store, tan, ui, fenster);
     haupt.show();
     ContentView* inhalt = haupt.inhalt();
 
@@ -105,7 +107,8 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     AccountStore store(Einstellungen::shared());
     UIState ui;
     Fensterregister fenster;
-    Hauptfenster haupt(store, ui, fenster);
+    TanCoordinator tan;
+    Hauptfenster haupt(store, tan, ui, fenster);
     haupt.show();
     ContentView* inhalt = haupt.inhalt();
     ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));

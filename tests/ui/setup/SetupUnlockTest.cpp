@@ -1,3 +1,4 @@
+#include "app/HelpButton.h"
 #include "ui/setup/SetupModell.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockModell.h"
@@ -156,4 +157,27 @@ TEST(UnlockViewTest, PasswordReturnBusyStateAndTheWayOut)
 
     QTest::mouseClick(vergessen, Qt::LeftButton);
     EXPECT_FALSE(ausweg->isVisible());
+}
+
+TEST(HelpButtonsTest, SetupAndUnlockFacesExplainThemselves)
+{
+    SetupView setup(new SetupModell(false, std::nullopt, [](const QString&, bool, bool) {}));
+    setup.show();
+    auto* passwortHilfe = setup.findChild<HelpButton*>(QStringLiteral("hilfe_datenbankpasswort"));
+    auto* touchIDHilfe = setup.findChild<HelpButton*>(QStringLiteral("hilfe_touchid"));
+    ASSERT_TRUE(passwortHilfe && touchIDHilfe);
+    EXPECT_EQ(passwortHilfe->help(), HelpTexts::databasePassword);
+    EXPECT_EQ(touchIDHilfe->help(), HelpTexts::touchID);
+    // The Touch ID toggle is off here, but its explanation can still be read.
+    EXPECT_TRUE(touchIDHilfe->isVisible() && touchIDHilfe->isEnabled());
+
+    UnlockModell::Aktionen aktionen { [] {}, [](const QString&) {}, [] {} };
+    auto* modell = new UnlockModell(QStringLiteral("/tmp/x/pennyquill.pqdb"), aktionen);
+    UnlockView unlock(modell);
+    unlock.show();
+    auto* entsperrenHilfe = unlock.findChild<HelpButton*>(QStringLiteral("hilfe_entsperren"));
+    ASSERT_TRUE(entsperrenHilfe);
+    EXPECT_EQ(entsperrenHilfe->help(), HelpTexts::unlock);
+    modell->setzeBusy(true);
+    EXPECT_TRUE(entsperrenHilfe->isVisible());
 }

@@ -4,6 +4,8 @@
 
 #include "app/AboutView.h"
 #include "app/Fensterregister.h"
+#include "app/HelpButton.h"
+#include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
@@ -74,7 +76,8 @@ int main(int argc, char** argv)
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
-    Hauptfenster haupt(store, ui, fenster);
+    TanCoordinator tan;
+    Hauptfenster haupt(store, tan, ui, fenster);
     haupt.show();
     ContentView* inhalt = haupt.inhalt();
     bool ok = true;
@@ -84,6 +87,14 @@ int main(int argc, char** argv)
     ok &= speichere(&haupt, ziel, QStringLiteral("einrichten"));
 
     SetupView* setup = inhalt->setupView();
+    auto* hilfe = setup->findChild<HelpButton*>(QStringLiteral("hilfe_datenbankpasswort"));
+    if (!hilfe)
+        return 1;
+    hilfe->click();
+    if (!hilfe->popover())
+        return 1;
+    ok &= speichere(hilfe->popover(), ziel, QStringLiteral("einrichten-hilfe"));
+    hilfe->click();
     QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
     auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
     QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
@@ -102,6 +113,7 @@ int main(int argc, char** argv)
         return 1;
     ok &= speichere(ueber, ziel, QStringLiteral("ueber"));
     ueber->lizenzKnopf()->click();
+    ok &= QTest::qWaitFor([&] { return ueber->width() == 620; }, 5000);
     ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
     return ok ? 0 : 1;
 }
