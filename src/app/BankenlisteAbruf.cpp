@@ -2,18 +2,11 @@
 
 #include "app/UIState.h"
 #include "model/BankDirectory.h"
+#include "platform/HttpAnfrage.h"
 #include "platform/Protokoll.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QTimer>
-#include <memory>
 #include <thread>
 
 namespace pq::BankenlisteAbruf {
@@ -69,104 +62,48 @@ void beimBeendenAnhalten()
     });
 }
 
-QSslConfiguration tlsKonfiguration(const Umgebung& umgebung)
-{
-    QSslConfiguration konfiguration = QSslConfiguration::defaultConfiguration();
-    konfiguration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!umgebung.zusaetzlicheStammzertifikate.isEmpty())
-        konfiguration.addCaCertificates(umgebung.zusaetzlicheStammzertifikate);
-    return konfiguration;
-}
-
-// One GET, blocking this thread in a local event loop until the answer, the time limit or
-// a stop. Absent for 404. The body is capped: nothing from the server is trusted, not even
-// its size.
+// One GET, blocking this thread until the answer, the time limit or a stop. Absent for 404.
+// The body is capped: nothing from the server is trusted, not even its size.
 std::optional<QByteArray> hole(
     const QUrl& adresse, qsizetype hoechstens, const Umgebung& umgebung, std::stop_token stopp)
 {
-    enum class Ende { offen, frist, stopp, zuGross };
-    if (stopp.stop_requested())
+    Http::Anfrage anfrage;
+    anfrage.adresse = adresse;
+    anfrage.kopfzeilen = { { QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Pennyquill") } };
+    anfrage.zusaetzlicheStammzertifikate = umgebung.zusaetzlicheStammzertifikate;
+    // The list is signed, so where it comes from matters less than for a bank; a moved file
+    // on the web server keeps working.
+    anfrage.umleitungenFolgen = true;
+    anfrage.frist = umgebung.frist;
+    anfrage.hoechstens = hoechstens;
+    const Http::Ergebnis ergebnis = Http::sende(anfrage, std::move(stopp));
+
+    switch (ergebnis.ende) {
+    case Http::Ende::stopp:
         throw Fehler(QStringLiteral("Der Abruf wurde abgebrochen."));
-
-    QEventLoop schleife;
-    QNetworkAccessManager netz;
-    QNetworkRequest anfrage(adresse);
-    anfrage.setRawHeader(QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Pennyquill"));
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    anfrage.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    anfrage.setSslConfiguration(tlsKonfiguration(umgebung));
-
-    const std::unique_ptr<QNetworkReply> antwort(netz.get(anfrage));
-    Ende ende = Ende::offen;
-    QByteArray empfangen;
-    QList<QSslError> sslFehler;
-    const auto beende = [&](Ende grund) {
-        if (ende == Ende::offen)
-            ende = grund;
-        antwort->abort();
-    };
-    QObject::connect(antwort.get(), &QNetworkReply::readyRead, antwort.get(), [&] {
-        empfangen += antwort->read(hoechstens + 1 - empfangen.size());
-        if (empfangen.size() > hoechstens)
-            beende(Ende::zuGross);
-    });
-    QObject::connect(antwort.get(), &QNetworkReply::sslErrors, antwort.get(),
-        [&](const QList<QSslError>& fehler) { sslFehler += fehler; });
-    QObject::connect(antwort.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
-
-    QTimer frist;
-    frist.setSingleShot(true);
-    frist.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frist, &QTimer::timeout, &schleife, [&] { beende(Ende::frist); });
-    frist.start(umgebung.frist);
-    {
-        // Runs on the stopping thread: it only posts; the abort happens in this loop.
-        const std::stop_callback beiStopp(stopp, [&schleife, &beende] {
-            QMetaObject::invokeMethod(
-                &schleife, [&beende] { beende(Ende::stopp); }, Qt::QueuedConnection);
-        });
-        if (!antwort->isFinished())
-            schleife.exec();
-    }
-    frist.stop();
-
-    switch (ende) {
-    case Ende::stopp:
-        throw Fehler(QStringLiteral("Der Abruf wurde abgebrochen."));
-    case Ende::frist: {
+    case Http::Ende::frist: {
         const auto sekunden = std::chrono::duration_cast<std::chrono::seconds>(umgebung.frist).count();
         throw Fehler(QStringLiteral("Der Server hat nicht innerhalb von %1 Sekunden geantwortet.")
                          .arg(qMax<qint64>(sekunden, 1)));
     }
-    case Ende::zuGross:
+    case Http::Ende::zuGross:
         throw Fehler(QStringLiteral("Die Antwort des Servers war zu groß und wurde verworfen."));
-    case Ende::offen:
+    case Http::Ende::tlsFehler:
+        throw Fehler(QStringLiteral("Die Verbindung zum Server ist nicht sicher: ") + ergebnis.fehlertext);
+    case Http::Ende::verbindungsfehler:
+        throw Fehler(QStringLiteral("Die Verbindung zum Server ist gescheitert: ") + ergebnis.fehlertext);
+    case Http::Ende::fertig:
+    case Http::Ende::abgerissen:
         break;
     }
-
-    empfangen += antwort->read(hoechstens + 1 - empfangen.size());
-    if (empfangen.size() > hoechstens)
-        throw Fehler(QStringLiteral("Die Antwort des Servers war zu groß und wurde verworfen."));
-    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (antwort->error() == QNetworkReply::SslHandshakeFailedError) {
-            QStringList texte;
-            for (const QSslError& f : sslFehler)
-                texte.append(f.errorString());
-            throw Fehler(QStringLiteral("Die Verbindung zum Server ist nicht sicher: ")
-                + (texte.isEmpty() ? antwort->errorString() : texte.join(QStringLiteral("; "))));
-        }
-        throw Fehler(QStringLiteral("Die Verbindung zum Server ist gescheitert: ") + antwort->errorString());
-    }
-    const int code = status.toInt();
-    if (code == 404)
+    if (ergebnis.status == 404)
         return std::nullopt;
-    if (code < 200 || code > 299)
-        throw Fehler(QStringLiteral("Der Server antwortete mit ") + zahl(code) + u'.', code);
-    // An error after a success status means the body broke off: it is not the whole file.
-    if (antwort->error() != QNetworkReply::NoError)
-        throw Fehler(QStringLiteral("Die Verbindung zum Server ist gescheitert: ") + antwort->errorString());
-    return empfangen;
+    if (ergebnis.status < 200 || ergebnis.status > 299)
+        throw Fehler(QStringLiteral("Der Server antwortete mit ") + zahl(ergebnis.status) + u'.', ergebnis.status);
+    // A body that broke off after the success status is not the whole file.
+    if (ergebnis.ende == Http::Ende::abgerissen)
+        throw Fehler(QStringLiteral("Die Verbindung zum Server ist gescheitert: ") + ergebnis.fehlertext);
+    return ergebnis.koerper;
 }
 
 } // namespace

@@ -50,15 +50,14 @@ QStringList protokollzeilen()
     return zeilen;
 }
 
-class BankenlisteAbrufTest : public ::testing::Test
+class BankenlisteAbrufTest : public test::HttpsServerTest
 {
 protected:
     void SetUp() override
     {
-        PQ_REQUIRE_PROGRAM(QStringLiteral("openssl"));
-        zertifikate = std::make_unique<test::TestZertifikate>();
-        ASSERT_TRUE(zertifikate->fehler.isEmpty()) << zertifikate->fehler.toStdString();
-        server = std::make_unique<test::TestHttpsServer>(*zertifikate);
+        HttpsServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Protokoll::geteilt().setzeOrdner(temp.path() + QStringLiteral("/Log"));
         Protokoll::geteilt().setzeAktiv(true);
         umgebung.von = server->url(listenpfad);
@@ -93,8 +92,6 @@ protected:
     }
 
     QTemporaryDir temp;
-    std::unique_ptr<test::TestZertifikate> zertifikate;
-    std::unique_ptr<test::TestHttpsServer> server;
     Schluesselpaar paar;
     Umgebung umgebung;
 };

@@ -95,4 +95,12 @@ void TestHttpsServer::bediene(QSslSocket* socket)
     });
 }
 
+void HttpsServerTest::SetUp()
+{
+    PQ_REQUIRE_PROGRAM(QStringLiteral("openssl"));
+    zertifikate = std::make_unique<TestZertifikate>();
+    ASSERT_TRUE(zertifikate->fehler.isEmpty()) << zertifikate->fehler.toStdString();
+    server = std::make_unique<TestHttpsServer>(*zertifikate);
+}
+
 } // namespace pq::test

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace pq::test {
 
@@ -62,6 +64,20 @@ private:
     void bediene(QSslSocket* socket);
 
     QSslServer m_server;
+};
+
+// A test with a fresh CA and loopback HTTPS server. Skipped (failed with CI=true) without the
+// openssl command line. A derived SetUp calls this one first and returns when it did not finish:
+//     HttpsServerTest::SetUp();
+//     if (IsSkipped() || HasFatalFailure())
+//         return;
+class HttpsServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<TestZertifikate> zertifikate;
+    std::unique_ptr<TestHttpsServer> server;
 };
 
 } // namespace pq::test

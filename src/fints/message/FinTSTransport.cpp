@@ -2,17 +2,9 @@
 
 #include "fints/message/FinTSDialog.h"
 #include "fints/message/FinTSLeser.h"
+#include "platform/HttpAnfrage.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QTimer>
 #include <QUrl>
-#include <memory>
 
 namespace pq::FinTSTransport {
 
@@ -35,104 +27,43 @@ QUrl bankadresse(const QString& adresse)
     return url;
 }
 
-QSslConfiguration tlsKonfiguration(const Sitzung& sitzung)
-{
-    QSslConfiguration konfiguration = QSslConfiguration::defaultConfiguration();
-    konfiguration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!sitzung.zusaetzlicheStammzertifikate.isEmpty())
-        konfiguration.addCaCertificates(sitzung.zusaetzlicheStammzertifikate);
-    return konfiguration;
-}
-
-QString sslFehlertexte(const QList<QSslError>& fehler)
-{
-    QStringList texte;
-    for (const QSslError& f : fehler)
-        texte.append(f.errorString());
-    return texte.join(QStringLiteral("; "));
-}
-
-// One POST, blocking this thread in a local event loop until the answer, the deadline or a
-// stop. The network objects live and die on this thread. A stop posts the abort into this
-// loop, so it takes effect within one event cycle, whatever the network is doing.
+// One POST, blocking this thread until the answer, the deadline or a stop (which ends it
+// within one event cycle, whatever the network is doing).
 HttpAntwort post(const QUrl& url, const QByteArray& inhalt, const Sitzung& sitzung)
 {
-    if (sitzung.stopp.stop_requested())
+    Http::Anfrage anfrage;
+    anfrage.adresse = url;
+    anfrage.methode = Http::Methode::post;
+    anfrage.koerper = inhalt;
+    anfrage.kopfzeilen = { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/octet-stream") } };
+    anfrage.zusaetzlicheStammzertifikate = sitzung.zusaetzlicheStammzertifikate;
+    // A redirect is the bank's answer, not a new address to send the PIN to.
+    anfrage.umleitungenFolgen = false;
+    anfrage.frist = sitzung.frist;
+    anfrage.hoechstens = sitzung.maxAntwortgroesse;
+    const Http::Ergebnis ergebnis = Http::sende(anfrage, sitzung.stopp);
+
+    switch (ergebnis.ende) {
+    case Http::Ende::stopp:
         throw Fehler::abgebrochen();
-
-    enum class Ende { offen, frist, stopp, zuGross };
-
-    QEventLoop schleife;
-    QNetworkAccessManager netz;
-    netz.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkRequest anfrage(url);
-    anfrage.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    anfrage.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    anfrage.setSslConfiguration(tlsKonfiguration(sitzung));
-
-    QElapsedTimer uhr;
-    uhr.start();
-    const std::unique_ptr<QNetworkReply> antwort(netz.post(anfrage, inhalt));
-    Ende ende = Ende::offen;
-    QByteArray empfangen;
-    QList<QSslError> sslFehler;
-
-    const auto beende = [&](Ende grund) {
-        if (ende == Ende::offen)
-            ende = grund;
-        antwort->abort();
-    };
-    QObject::connect(antwort.get(), &QNetworkReply::readyRead, antwort.get(), [&] {
-        empfangen += antwort->readAll();
-        if (empfangen.size() > sitzung.maxAntwortgroesse)
-            beende(Ende::zuGross);
-    });
-    QObject::connect(antwort.get(), &QNetworkReply::sslErrors, antwort.get(),
-        [&](const QList<QSslError>& fehler) { sslFehler += fehler; });
-    QObject::connect(antwort.get(), &QNetworkReply::finished, &schleife, &QEventLoop::quit);
-
-    QTimer frist;
-    frist.setSingleShot(true);
-    frist.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&frist, &QTimer::timeout, &schleife, [&] { beende(Ende::frist); });
-    frist.start(sitzung.frist);
-
-    {
-        // Runs on the stopping thread: it only posts; the abort itself happens here.
-        const std::stop_callback beiStopp(sitzung.stopp, [&schleife, &beende] {
-            QMetaObject::invokeMethod(
-                &schleife, [&beende] { beende(Ende::stopp); }, Qt::QueuedConnection);
-        });
-        if (!antwort->isFinished())
-            schleife.exec();
-    }
-    frist.stop();
-
-    switch (ende) {
-    case Ende::stopp:
-        throw Fehler::abgebrochen();
-    case Ende::frist:
+    case Http::Ende::frist:
         throw Fehler::zeitUeberschritten(sitzung.frist);
-    case Ende::zuGross:
+    case Http::Ende::zuGross:
         throw Fehler::antwortZuGross(sitzung.maxAntwortgroesse);
-    case Ende::offen:
+    case Http::Ende::tlsFehler:
+        throw Fehler::zertifikatUngueltig(ergebnis.fehlertext);
+    case Http::Ende::verbindungsfehler:
+        throw Fehler::verbindungGescheitert(ergebnis.fehlertext);
+    case Http::Ende::abgerissen:
+        // An error after a 200 status means the body broke off: it must not be read as
+        // complete. Any other status is refused by the caller anyway.
+        if (ergebnis.status == 200)
+            throw Fehler::verbindungGescheitert(ergebnis.fehlertext);
+        break;
+    case Http::Ende::fertig:
         break;
     }
-
-    empfangen += antwort->readAll();
-    if (empfangen.size() > sitzung.maxAntwortgroesse)
-        throw Fehler::antwortZuGross(sitzung.maxAntwortgroesse);
-    const QVariant status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (antwort->error() == QNetworkReply::SslHandshakeFailedError)
-            throw Fehler::zertifikatUngueltig(sslFehler.isEmpty() ? antwort->errorString() : sslFehlertexte(sslFehler));
-        throw Fehler::verbindungGescheitert(antwort->errorString());
-    }
-    // An error after a 200 status means the body broke off: it must not be read as complete.
-    if (status.toInt() == 200 && antwort->error() != QNetworkReply::NoError)
-        throw Fehler::verbindungGescheitert(antwort->errorString());
-    return HttpAntwort { status.toInt(), empfangen, double(uhr.nsecsElapsed()) / 1e9 };
+    return HttpAntwort { ergebnis.status, ergebnis.koerper, ergebnis.sekunden };
 }
 
 bool istBase64Zeichen(char c)
