@@ -55,6 +55,10 @@ function(pq_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
     pq_use_pch(${name})
+    # Tests of the bank directory read the list converted at build time.
+    if(TARGET pq_bankenliste)
+        add_dependencies(${name} pq_bankenliste)
+    endif()
     # The environment (offscreen, TZ, locale, PQ_TESTDATA, XDG folders) is pinned by the
     # shared test main, so a test binary run by hand behaves as under ctest.
     gtest_discover_tests(${name}
