@@ -6,6 +6,7 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/DatabaseKey.h"
+#include "store/Fehlertext.h"
 #include "store/SampleData.h"
 #include "store/Sicherungen.h"
 
@@ -17,20 +18,6 @@
 namespace pq {
 
 namespace {
-
-// The user's text of whatever a job caught; jobs never let an exception reach the event loop.
-QString fehlertext(const std::exception_ptr& fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const UserError& f) {
-        return f.text();
-    } catch (const std::exception& f) {
-        return QString::fromLocal8Bit(f.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler.");
-    }
-}
 
 template <class T> struct Ausgang
 {
