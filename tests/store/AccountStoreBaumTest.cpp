@@ -148,3 +148,37 @@ TEST(AccountStoreBaum, AddingAnAccountEndsTheSampleDisplay)
     EXPECT_EQ(gruppeVon(store, QStringLiteral("1")), QStringLiteral("Privat"));
     o.pruefeDatei();
 }
+
+TEST(AccountStoreBaum, AGroupDeeperThanTheDatabaseCanHoldIsRefused)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    std::optional<QString> eltern;
+    const AccountGroup* tiefste = nullptr;
+    for (int ebene = 1; ebene <= 20; ++ebene) {
+        ASSERT_EQ(warte(store.legeGruppe(QStringLiteral("Ebene %1").arg(ebene), eltern)), std::nullopt);
+        tiefste = &store.root();
+        while (!tiefste->groups.isEmpty())
+            tiefste = &tiefste->groups.first();
+        eltern = tiefste->id;
+    }
+    const AccountGroup vorher = store.root();
+    const QByteArray bytes = o.dateiBytes();
+    EXPECT_EQ(warte(store.legeGruppe(QStringLiteral("Ebene 21"), eltern)),
+        QStringLiteral("Die Gruppe „Ebene 21“ lässt sich hier nicht anlegen: Gruppen lassen sich höchstens 20 Ebenen "
+                       "tief ineinanderlegen."));
+    EXPECT_EQ(store.root(), vorher);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+
+    // An account with postings in the deepest group: the file still reads back.
+    BankAccount mitUmsatz = konto(QStringLiteral("1"));
+    Posting p;
+    p.id = QStringLiteral("u1");
+    p.bookingDate = QDateTime(QDate(2026, 10, 1), QTime(12, 0), Qt::UTC);
+    p.currencyCode = QStringLiteral("EUR");
+    mitUmsatz.postings = { p };
+    EXPECT_EQ(warte(store.lege(mitUmsatz, QStringLiteral("Ebene 1"))), std::nullopt);
+    EXPECT_TRUE(warte(store.verschiebe(mitUmsatz.id, QStringLiteral("Ebene 20"))));
+    EXPECT_EQ(gruppeVon(store, QStringLiteral("1")), QStringLiteral("Ebene 20"));
+    o.pruefeDatei();
+}
