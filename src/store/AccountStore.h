@@ -315,7 +315,8 @@ private:
     std::optional<QString> gruppeAnlegen(const QStringList& pfad);
     // Operations that add accounts replace the sample tree by an empty root first.
     void beendeBeispieldaten();
-    // Deletes the PayPal credentials of the accounts `ids` the tree no longer holds.
+    // Deletes the PayPal credentials of the accounts `ids` the tree no longer holds, in a
+    // job on the save queue; a save queued afterwards finishes after it.
     void loeschePayPalZugaenge(const QStringList& ids);
     // Applies a Kassenbuch change to the offline account `kontoID`; false when it is no
     // offline account of the tree.

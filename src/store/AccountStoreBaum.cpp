@@ -37,11 +37,20 @@ void AccountStore::loeschePayPalZugaenge(const QStringList& ids)
     QSet<QString> bleiben;
     for (const BankAccount& konto : m_root.allAccounts())
         bleiben.insert(konto.id);
+    QStringList weg;
     for (const QString& id : ids) {
         // An account of that id still in the tree keeps its credentials.
         if (!bleiben.contains(id))
-            PayPalZugang::loesche(id, *m_schluesselbund);
+            weg.append(id);
     }
+    if (weg.isEmpty())
+        return;
+    // Each removal is a blocking call to the keyring: on the queue, not the GUI thread. The
+    // save queued after it by the caller ends only once it is done.
+    m_schlange.reiheEin([weg, schluesselbund = m_schluesselbund] {
+        for (const QString& id : weg)
+            PayPalZugang::loesche(id, *schluesselbund);
+    });
 }
 
 QFuture<std::optional<QString>> AccountStore::lege(const BankAccount& konto, const QString& in)
