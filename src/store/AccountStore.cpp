@@ -300,9 +300,10 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 if (!key)
                     return { Art::keinSchluessel, {}, std::nullopt };
                 const EncryptedStore es(ziel->ort());
-                Entsperrt entsperrt { *key, ergaenzt(es.load(*key)) };
+                const EncryptedStore::Datei datei = es.lies();
+                Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
                 ziel->verwirfAb(std::nullopt);
-                Sicherungen::sichereTaeglich(es.url(), QDateTime::currentDateTime());
+                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 return { Art::ok, {}, std::move(entsperrt) };
             } catch (const EncryptedStore::StoreError& f) {
                 if (f.fall() == EncryptedStore::StoreError::Fall::cannotDecrypt)
@@ -343,11 +344,13 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
     return m_schlange
         .reiheEin([ziel = m_ziel, password] {
             return versuche<Entsperrt>([&] {
+                // One read serves the key, the document and the day's backup.
                 const EncryptedStore es(ziel->ort());
-                const QByteArray key = es.dataKey(password);
-                Entsperrt entsperrt { key, ergaenzt(es.load(key)) };
+                const EncryptedStore::Datei datei = es.lies();
+                const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
+                Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
                 ziel->verwirfAb(std::nullopt);
-                Sicherungen::sichereTaeglich(es.url(), QDateTime::currentDateTime());
+                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 return entsperrt;
             });
         })
