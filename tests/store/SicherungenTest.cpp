@@ -77,8 +77,9 @@ TEST_F(SicherungenFixture, OneBackupPerDaySevenKeptSafetyCopiesNeverPruned)
         ASSERT_TRUE(neu) << t;
         EXPECT_EQ(modus(*neu), 0600);
         // A second unlock on the same day makes none, even after a change.
-        schreibe(stand + " geändert");
-        EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, stand + " geändert", tag(11, t, 22)));
+        const QByteArray geaendert = stand + " geändert";
+        schreibe(geaendert);
+        EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, geaendert, tag(11, t, 22)));
     }
     EXPECT_EQ(modus(ordner), 0700);
     QStringList erwartet;
