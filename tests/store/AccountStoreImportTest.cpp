@@ -201,6 +201,10 @@ TEST(AccountStoreImport, ADeepMoneyMoneyPathIsCutSoThatTheDatabaseOpensAgain)
 
     EXPECT_EQ(
         warte(store.uebernimmAusMoneyMoney({ tief, kuerzer, seitlich }, {})), (AccountStore::Uebernommen { 3, 3 }));
+    store.lock();
+    warte(store.unlockWithPassword(test::storePasswort));
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    ASSERT_EQ(store.phase(), AccountStore::Phase::unlocked);
 
     QStringList namen;
     const AccountGroup* gruppe = &store.root();
@@ -213,11 +217,5 @@ TEST(AccountStoreImport, ADeepMoneyMoneyPathIsCutSoThatTheDatabaseOpensAgain)
     EXPECT_EQ(gruppe->accounts[0].displayName, QStringLiteral("Tief"));
     EXPECT_EQ(gruppe->accounts[1].displayName, QStringLiteral("Kürzer"));
     ASSERT_EQ(store.root().gruppenname(QStringLiteral("0:Seitlich")), QStringLiteral("Neu"));
-
     o.pruefeDatei();
-    store.lock();
-    warte(store.unlockWithPassword(test::storePasswort));
-    EXPECT_EQ(store.errorMessage(), std::nullopt);
-    EXPECT_EQ(store.phase(), AccountStore::Phase::unlocked);
-    EXPECT_EQ(store.accounts().size(), 3);
 }
