@@ -7,9 +7,14 @@
 namespace pq {
 
 SchluesselbundFehler::SchluesselbundFehler(qint32 status)
-    : UserErrorBase(QStringLiteral("Der Schlüsselbund meldet Fehler ") + QString::number(status) + u'.')
+    : UserErrorBase(meldung(status))
     , m_status(status)
 {
+}
+
+QString SchluesselbundFehler::meldung(qint32 status)
+{
+    return QStringLiteral("Der Schlüsselbund meldet Fehler ") + QString::number(status) + u'.';
 }
 
 Schluesselbund& Schluesselbund::system()

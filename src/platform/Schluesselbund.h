@@ -19,6 +19,8 @@ class SchluesselbundFehler : public UserErrorBase<SchluesselbundFehler>
 public:
     explicit SchluesselbundFehler(qint32 status);
     qint32 status() const { return m_status; }
+    // The text for a status without a more specific one.
+    static QString meldung(qint32 status);
 
 private:
     qint32 m_status;

@@ -6,6 +6,7 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/DatabaseKey.h"
+#include "store/Fehlertext.h"
 #include "store/SampleData.h"
 #include "store/Sicherungen.h"
 
@@ -17,20 +18,6 @@
 namespace pq {
 
 namespace {
-
-// The user's text of whatever a job caught; jobs never let an exception reach the event loop.
-QString fehlertext(const std::exception_ptr& fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const UserError& f) {
-        return f.text();
-    } catch (const std::exception& f) {
-        return QString::fromLocal8Bit(f.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler.");
-    }
-}
 
 template <class T> struct Ausgang
 {
@@ -313,9 +300,10 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 if (!key)
                     return { Art::keinSchluessel, {}, std::nullopt };
                 const EncryptedStore es(ziel->ort());
-                Entsperrt entsperrt { *key, ergaenzt(es.load(*key)) };
+                const EncryptedStore::Datei datei = es.lies();
+                Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
                 ziel->verwirfAb(std::nullopt);
-                Sicherungen::sichereTaeglich(es.url(), QDateTime::currentDateTime());
+                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 return { Art::ok, {}, std::move(entsperrt) };
             } catch (const EncryptedStore::StoreError& f) {
                 if (f.fall() == EncryptedStore::StoreError::Fall::cannotDecrypt)
@@ -356,11 +344,13 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
     return m_schlange
         .reiheEin([ziel = m_ziel, password] {
             return versuche<Entsperrt>([&] {
+                // One read serves the key, the document and the day's backup.
                 const EncryptedStore es(ziel->ort());
-                const QByteArray key = es.dataKey(password);
-                Entsperrt entsperrt { key, ergaenzt(es.load(key)) };
+                const EncryptedStore::Datei datei = es.lies();
+                const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
+                Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
                 ziel->verwirfAb(std::nullopt);
-                Sicherungen::sichereTaeglich(es.url(), QDateTime::currentDateTime());
+                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 return entsperrt;
             });
         })

@@ -176,7 +176,9 @@ public:
     QFuture<bool> verschiebe(QString konto, QString nachGruppe);
     // Removes the account with its postings and its PayPal credentials.
     QFuture<void> entferneKonto(QString konto);
-    QFuture<void> legeGruppe(const QString& name, const std::optional<QString>& in);
+    // A group that would sit deeper than the store nests groups is refused: the result is
+    // the message then.
+    QFuture<std::optional<QString>> legeGruppe(const QString& name, const std::optional<QString>& in);
     // Removes the group with its subtree, its accounts and their PayPal credentials.
     QFuture<void> entferneGruppe(QString gruppe);
     QFuture<void> verschiebeGruppe(QString gruppe, AccountGroup::Richtung richtung);
@@ -308,11 +310,13 @@ private:
     // True, and the store is busy opening, unless an unlock or creation already runs.
     bool beginneOeffnen();
     // The id of the group reached by the path of group names, made where missing; none for
-    // an empty path.
+    // an empty path. Names past the deepest level the store nests groups are left out, so
+    // that the accounts of a deeper path go into the group at that level.
     std::optional<QString> gruppeAnlegen(const QStringList& pfad);
     // Operations that add accounts replace the sample tree by an empty root first.
     void beendeBeispieldaten();
-    // Deletes the PayPal credentials of the accounts `ids` the tree no longer holds.
+    // Deletes the PayPal credentials of the accounts `ids` the tree no longer holds, in a
+    // job on the save queue; a save queued afterwards finishes after it.
     void loeschePayPalZugaenge(const QStringList& ids);
     // Applies a Kassenbuch change to the offline account `kontoID`; false when it is no
     // offline account of the tree.

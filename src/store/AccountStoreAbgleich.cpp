@@ -3,6 +3,7 @@
 #include "store/AccountStore.h"
 
 #include "model/Empfaengerbuch.h"
+#include "store/Gruppenbaum.h"
 
 #include <QDateTime>
 
@@ -20,11 +21,9 @@ QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(const QList<BankAccoun
             root.updateAccountFields(konto.id, [&](BankAccount& a) { a = konto; });
         if (ergebnis.neue.isEmpty())
             return;
-        for (AccountGroup& g : root.groups) {
-            if (g.name == gruppenname) {
-                g.accounts += ergebnis.neue;
-                return;
-            }
+        if (AccountGroup* gruppe = Gruppenbaum::direkteGruppe(root, gruppenname)) {
+            gruppe->accounts += ergebnis.neue;
+            return;
         }
         // A fresh id: the lower-cased name may belong to a renamed group or to the root,
         // and removing a group by id would then take the other one with it.

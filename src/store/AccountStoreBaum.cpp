@@ -2,7 +2,7 @@
 
 #include "store/AccountStore.h"
 
-#include "model/Uuid.h"
+#include "store/Gruppenbaum.h"
 #include "store/PayPalZugang.h"
 
 #include <QSet>
@@ -11,28 +11,15 @@ namespace pq {
 
 namespace {
 
-// "gruppe-" and eight hexadecimal digits, taken again in the unlikely case the tree has it.
-QString neueGruppenID(const AccountGroup& root)
-{
-    for (;;) {
-        const QString id = QStringLiteral("gruppe-") + Uuid::neu().left(8);
-        if (id != AccountGroup::wurzelID() && !root.gruppe(id))
-            return id;
-    }
-}
-
 AccountGroup neueGruppe(const QString& id, const QString& name, const QList<BankAccount>& konten = {})
 {
     return AccountGroup { id, name, std::nullopt, std::nullopt, konten, {} };
 }
 
-AccountGroup* direkteGruppe(AccountGroup& root, const QString& name)
+// "gruppe-" and eight upper-case hexadecimal digits.
+QString neueGruppenID(const AccountGroup& root)
 {
-    for (AccountGroup& g : root.groups) {
-        if (g.name == name)
-            return &g;
-    }
-    return nullptr;
+    return Gruppenbaum::neueID(root, QStringLiteral("gruppe-"), false);
 }
 
 } // namespace
@@ -50,11 +37,20 @@ void AccountStore::loeschePayPalZugaenge(const QStringList& ids)
     QSet<QString> bleiben;
     for (const BankAccount& konto : m_root.allAccounts())
         bleiben.insert(konto.id);
+    QStringList weg;
     for (const QString& id : ids) {
         // An account of that id still in the tree keeps its credentials.
         if (!bleiben.contains(id))
-            PayPalZugang::loesche(id, *m_schluesselbund);
+            weg.append(id);
     }
+    if (weg.isEmpty())
+        return;
+    // Each removal is a blocking call to the keyring: on the queue, not the GUI thread. The
+    // save queued after it by the caller ends only once it is done.
+    m_schlange.reiheEin([weg, schluesselbund = m_schluesselbund] {
+        for (const QString& id : weg)
+            PayPalZugang::loesche(id, *schluesselbund);
+    });
 }
 
 QFuture<std::optional<QString>> AccountStore::lege(const BankAccount& konto, const QString& in)
@@ -68,7 +64,7 @@ QFuture<std::optional<QString>> AccountStore::lege(const BankAccount& konto, con
                     .arg(vorhanden.displayName)));
     }
     aendereRoot([&](AccountGroup& root) {
-        if (AccountGroup* gruppe = direkteGruppe(root, in))
+        if (AccountGroup* gruppe = Gruppenbaum::direkteGruppe(root, in))
             gruppe->accounts.append(konto);
         else
             root.groups.append(neueGruppe(root.freieGruppenID(in), in, { konto }));
@@ -94,7 +90,7 @@ QFuture<int> AccountStore::lege(const QList<BankAccount>& konten, const QString&
         return QtFuture::makeReadyFuture(0);
     beendeBeispieldaten();
     aendereRoot([&](AccountGroup& root) {
-        if (AccountGroup* gruppe = direkteGruppe(root, in))
+        if (AccountGroup* gruppe = Gruppenbaum::direkteGruppe(root, in))
             gruppe->accounts += neue;
         else
             root.groups.append(neueGruppe(neueGruppenID(root), in, neue));
@@ -129,10 +125,18 @@ QFuture<void> AccountStore::entferneKonto(QString konto)
     return save(Speicherart::aenderung);
 }
 
-QFuture<void> AccountStore::legeGruppe(const QString& name, const std::optional<QString>& in)
+QFuture<std::optional<QString>> AccountStore::legeGruppe(const QString& name, const std::optional<QString>& in)
 {
+    // An unknown parent places nothing; the store saves all the same.
+    const int ebene = (in ? Gruppenbaum::ebene(m_root, *in).value_or(0) : 0) + 1;
+    if (ebene > Gruppenbaum::hoechsteEbene)
+        return QtFuture::makeReadyFuture(std::optional<QString>(
+            QStringLiteral("Die Gruppe „%1“ lässt sich hier nicht anlegen: Gruppen lassen sich höchstens %2 Ebenen "
+                           "tief ineinanderlegen.")
+                .arg(name)
+                .arg(Gruppenbaum::hoechsteEbene)));
     aendereRoot([&](AccountGroup& root) { root.fuege(neueGruppe(neueGruppenID(root), name), in); });
-    return save(Speicherart::aenderung);
+    return save(Speicherart::aenderung).then(this, [] { return std::optional<QString>(); });
 }
 
 QFuture<void> AccountStore::entferneGruppe(QString gruppe)

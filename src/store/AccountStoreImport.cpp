@@ -5,6 +5,7 @@
 #include "model/Empfaengerbuch.h"
 #include "model/MoneyMoneyImport.h"
 #include "model/Uuid.h"
+#include "store/Gruppenbaum.h"
 
 #include <QSet>
 
@@ -51,27 +52,16 @@ QString freieID(const AccountGroup& root, const QString& basis)
 }
 
 // The first group named `name` below `in` (not `in` itself): each group before its own
-// sub-groups, depth first.
-const AccountGroup* gruppeMitNamen(const AccountGroup& in, const QString& name)
+// sub-groups, depth first. With it, how many levels below `in` it sits.
+std::optional<std::pair<const AccountGroup*, int>> gruppeMitNamen(const AccountGroup& in, const QString& name)
 {
     for (const AccountGroup& g : in.groups) {
         if (g.name == name)
-            return &g;
-        if (const AccountGroup* tiefer = gruppeMitNamen(g, name))
-            return tiefer;
+            return std::pair { &g, 1 };
+        if (const auto tiefer = gruppeMitNamen(g, name))
+            return std::pair { tiefer->first, tiefer->second + 1 };
     }
-    return nullptr;
-}
-
-const AccountGroup* gruppeMitID(const AccountGroup& in, const QString& id)
-{
-    for (const AccountGroup& g : in.groups) {
-        if (g.id == id)
-            return &g;
-        if (const AccountGroup* tiefer = gruppeMitID(g, id))
-            return tiefer;
-    }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -79,22 +69,31 @@ const AccountGroup* gruppeMitID(const AccountGroup& in, const QString& id)
 std::optional<QString> AccountStore::gruppeAnlegen(const QStringList& pfad)
 {
     std::optional<QString> eltern;
+    const AccountGroup* unter = &m_root;
+    int ebene = 0;
     for (const QString& name : pfad) {
         if (name.isEmpty())
             continue;
-        const AccountGroup* unter = eltern ? gruppeMitID(m_root, *eltern) : &m_root;
-        if (const AccountGroup* gefunden = unter ? gruppeMitNamen(*unter, name) : nullptr) {
-            eltern = gefunden->id;
-            continue;
+        // A path from a foreign file may nest without end: its deeper names are dropped.
+        if (ebene >= Gruppenbaum::hoechsteEbene)
+            break;
+        // Once a group has been made, the rest of the path is new below it; `unter` is then
+        // unset, since the tree it pointed into has changed.
+        if (unter) {
+            if (const auto gefunden = gruppeMitNamen(*unter, name)) {
+                unter = gefunden->first;
+                eltern = unter->id;
+                ebene += gefunden->second;
+                continue;
+            }
+            unter = nullptr;
         }
-        QString id;
-        do
-            id = QStringLiteral("mm-") + Uuid::neu().left(8).toLower();
-        while (m_root.gruppe(id));
+        const QString id = Gruppenbaum::neueID(m_root, QStringLiteral("mm-"), true);
         aendereRoot([&](AccountGroup& root) {
             root.fuege(AccountGroup { id, name, std::nullopt, std::nullopt, {}, {} }, eltern);
         });
         eltern = id;
+        ebene += 1;
     }
     return eltern;
 }

@@ -27,7 +27,7 @@ KeyError KeyError::keychain(qint32 status)
         text = QStringLiteral("Der App fehlt die Berechtigung für den Schlüsselbund (") + zahl
             + QStringLiteral("). Das ist ein Fehler im Programm, kein Problem deines Rechners.");
     else
-        text = QStringLiteral("Der Schlüsselbund meldet Fehler ") + zahl + u'.';
+        text = SchluesselbundFehler::meldung(status);
     return KeyError(Fall::keychain, status, text);
 }
 

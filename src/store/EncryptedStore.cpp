@@ -121,11 +121,19 @@ QByteArray EncryptedStore::baue(const StoreHeader& kopf, const QByteArray& nutzl
     return datei;
 }
 
-EncryptedStore::Teile EncryptedStore::leseDatei() const
+EncryptedStore::Datei EncryptedStore::lies() const
 {
     if (!exists())
         throw StoreError(StoreError::Fall::noDatabase);
-    return parse(Dateien::lies(m_url));
+    Datei datei;
+    datei.bytes = Dateien::lies(m_url);
+    datei.teile = parse(datei.bytes);
+    return datei;
+}
+
+EncryptedStore::Teile EncryptedStore::leseDatei() const
+{
+    return lies().teile;
 }
 
 EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey, const QString& password)
@@ -178,12 +186,21 @@ QByteArray EncryptedStore::create(const QString& password, const Database& datab
 
 QByteArray EncryptedStore::dataKey(const QString& password) const
 {
-    return oeffneSchluessel(leseDatei().kopf, password);
+    return dataKey(leseDatei(), password);
+}
+
+QByteArray EncryptedStore::dataKey(const Teile& teile, const QString& password)
+{
+    return oeffneSchluessel(teile.kopf, password);
 }
 
 Database EncryptedStore::load(const QByteArray& dataKey) const
 {
-    const Teile teile = leseDatei();
+    return load(leseDatei(), dataKey);
+}
+
+Database EncryptedStore::load(const Teile& teile, const QByteArray& dataKey)
+{
     std::optional<QByteArray> dokument = Krypto::oeffne(dataKey, teile.nutzlast);
     if (!dokument)
         throw StoreError(StoreError::Fall::cannotDecrypt);

@@ -63,6 +63,24 @@ public:
     // The data key, opened with the password.
     QByteArray dataKey(const QString& password) const;
     Database load(const QByteArray& dataKey) const;
+
+    struct Teile
+    {
+        StoreHeader kopf;
+        QByteArray nutzlast;
+    };
+    // The file as read, whole and split.
+    struct Datei
+    {
+        QByteArray bytes;
+        Teile teile;
+    };
+    // Reads the file once, for an unlock that needs the key, the document and a backup
+    // of the same bytes. Throws `noDatabase`, `wrongFormat` or DateiFehler.
+    Datei lies() const;
+    // `dataKey` and `load` on parts already read.
+    static QByteArray dataKey(const Teile& teile, const QString& password);
+    static Database load(const Teile& teile, const QByteArray& dataKey);
     // Rewrites the document under the data key. The file on disk must belong to this data
     // key: a file replaced meanwhile (by a sync folder, another computer, a new creation)
     // is refused with `cannotDecrypt` and left as it is, since its header would not wrap
@@ -71,11 +89,6 @@ public:
     // Wraps the same data key under the new password; the document stays byte for byte.
     void changePassword(const QString& from, const QString& to) const;
 
-    struct Teile
-    {
-        StoreHeader kopf;
-        QByteArray nutzlast;
-    };
     // Splits the container; throws `wrongFormat`.
     static Teile parse(const QByteArray& datei);
     // The container's bytes.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -29,6 +30,31 @@ bool namensfolge(const Datei& a, const Datei& b)
     const QList<uint> x = a.name().normalized(QString::NormalizationForm_C).toUcs4();
     const QList<uint> y = b.name().normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(y.begin(), y.end(), x.begin(), x.end());
+}
+
+// A PDF counts as filed when a file holds the same bytes, or when a file's name ends in
+// "-" and its fingerprint (as a copy renamed by hand may): both go into `abdruecke`.
+void merke(QSet<QString>& abdruecke, const QString& name, const std::optional<QByteArray>& inhalt)
+{
+    const QString stamm = name.chopped(4); // without ".pdf"
+    if (stamm.size() >= 9 && stamm.at(stamm.size() - 9) == u'-')
+        abdruecke.insert(stamm.right(8));
+    if (inhalt)
+        abdruecke.insert(fingerabdruck(*inhalt));
+}
+
+// What marks the PDFs filed in the folder `in` as there, read once per filing.
+QSet<QString> fingerabdruecke(const QString& in)
+{
+    QSet<QString> abdruecke;
+    const QDir verzeichnis(in);
+    for (const QString& name : verzeichnis.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
+        if (!name.endsWith(QStringLiteral(".pdf")))
+            continue;
+        QFile datei(verzeichnis.filePath(name));
+        merke(abdruecke, name, datei.open(QIODevice::ReadOnly) ? std::optional(datei.readAll()) : std::nullopt);
+    }
+    return abdruecke;
 }
 
 } // namespace
@@ -90,23 +116,6 @@ QString fingerabdruck(const QByteArray& bytes)
     return Sha256::hex(bytes).left(8);
 }
 
-bool istSchonDa(const QByteArray& pdf, const QString& in)
-{
-    const QString gesucht = fingerabdruck(pdf);
-    const QString endung = u'-' + gesucht + QStringLiteral(".pdf");
-    const QDir verzeichnis(in);
-    for (const QString& name : verzeichnis.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
-        if (!name.endsWith(QStringLiteral(".pdf")))
-            continue;
-        if (name.endsWith(endung))
-            return true;
-        QFile datei(verzeichnis.filePath(name));
-        if (datei.open(QIODevice::ReadOnly) && fingerabdruck(datei.readAll()) == gesucht)
-            return true;
-    }
-    return false;
-}
-
 QString freierName(const QString& vorschlag, const QString& in)
 {
     const QDir verzeichnis(in);
@@ -137,13 +146,17 @@ QStringList lege(
     const QString verzeichnis = ordner(zu, in);
     if (!Dateien::legeOrdnerAn(verzeichnis))
         throw DateiFehler::ordnerFehlt(verzeichnis);
+    // The folder is read once; each file written joins it, so that a statement repeated
+    // in the list is filed once.
+    QSet<QString> abdruecke = fingerabdruecke(verzeichnis);
     QStringList abgelegt;
     for (const FinTS::Kontoauszug& auszug : auszuege) {
-        if (!auszug.istPDF() || istSchonDa(auszug.pdf, verzeichnis))
+        if (!auszug.istPDF() || abdruecke.contains(fingerabdruck(auszug.pdf)))
             continue;
         const QString name = freierName(dateiname(am, auszug.nummer, auszug.jahr), verzeichnis);
         const QString pfad = verzeichnis + u'/' + name;
         Dateien::schreibeAtomar(pfad, auszug.pdf);
+        merke(abdruecke, name, auszug.pdf);
         abgelegt.append(pfad);
     }
     return abgelegt;

@@ -50,7 +50,6 @@ QString unbedenklich(const QString& text);
 QString dateiname(const QDateTime& am, std::optional<int> nummer, std::optional<int> jahr);
 // The first 8 hex digits of the SHA-256 digest.
 QString fingerabdruck(const QByteArray& bytes);
-bool istSchonDa(const QByteArray& pdf, const QString& in);
 QString freierName(const QString& vorschlag, const QString& in);
 
 } // namespace Kontoauszugsablage

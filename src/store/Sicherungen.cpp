@@ -114,7 +114,7 @@ QStringList vorhandene(const QString& neben)
     return ergebnis;
 }
 
-std::optional<QString> sichereTaeglich(const QString& datenbank, const QDateTime& jetzt)
+std::optional<QString> sichereTaeglich(const QString& datenbank, QByteArrayView inhalt, const QDateTime& jetzt)
 {
     if (!QFileInfo::exists(datenbank))
         return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<QString> sichereTaeglich(const QString& datenbank, const QDateTime
     const QString ziel = verzeichnis + u'/' + name(jetzt);
     try {
         // Written to a temporary file and renamed: a backup is never half there.
-        Dateien::kopiere(datenbank, ziel);
+        Dateien::schreibeAtomar(ziel, inhalt);
     } catch (const UserError&) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/UserError.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -50,9 +51,10 @@ bool istFaellig(const QStringList& vorhandene, const QDateTime& jetzt);
 QString ordner(const QString& neben);
 QStringList vorhandene(const QString& neben);
 
-// The day's backup, made once per day; nullopt when none was made. Every failure is
-// silent: the unlock goes on without a backup.
-std::optional<QString> sichereTaeglich(const QString& datenbank, const QDateTime& jetzt);
+// The day's backup of the database `datenbank`, made once per day from `inhalt`, the
+// file's bytes as the unlock has just read them (so the file is not read a second time);
+// nullopt when none was made. Every failure is silent: the unlock goes on without a backup.
+std::optional<QString> sichereTaeglich(const QString& datenbank, QByteArrayView inhalt, const QDateTime& jetzt);
 void raeumeAuf(const QString& sicherungsordner);
 
 // Puts `sicherung` in place of the database. The current database is copied aside first

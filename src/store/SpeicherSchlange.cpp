@@ -1,11 +1,8 @@
 #include "store/SpeicherSchlange.h"
 
-#include <QFuture>
-
 namespace pq {
 
 SpeicherSchlange::SpeicherSchlange()
-    : m_lauf(QtFuture::makeReadyFuture())
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setObjectName(QStringLiteral("SpeicherSchlange"));

@@ -31,13 +31,8 @@ public:
     // the queue's thread) when the job has ended.
     template <class Job> QFuture<std::invoke_result_t<Job>> reiheEin(Job&& job)
     {
-        auto zukunft = QtConcurrent::run(&m_pool, std::forward<Job>(job));
-        m_lauf = QFuture<void>(zukunft);
-        return zukunft;
+        return QtConcurrent::run(&m_pool, std::forward<Job>(job));
     }
-
-    // The most recently queued job, finished or not; a finished empty future before the first.
-    QFuture<void> lauf() const { return m_lauf; }
 
     // Blocks until every queued job has ended or `millisekunden` have passed; true when
     // the queue is empty. Only for the end of the program, when no event loop runs any more.
@@ -45,7 +40,6 @@ public:
 
 private:
     QThreadPool m_pool;
-    QFuture<void> m_lauf;
 };
 
 } // namespace pq

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 using namespace pq;
 using test::warte;
@@ -33,6 +36,40 @@ std::optional<QString> gruppeVon(const AccountStore& store, const QString& numme
 {
     return store.root().gruppenname(kennung(nummer));
 }
+
+// Keeps its items in memory and notes the threads its removals ran on.
+class BeobachteterSchluesselbund final : public Schluesselbund
+{
+public:
+    void lege(const QString& dienst, const QString& konto, const QString& bezeichnung, const QByteArray& wert) override
+    {
+        m_innen.lege(dienst, konto, bezeichnung, wert);
+    }
+    std::optional<QByteArray> lies(const QString& dienst, const QString& konto) override
+    {
+        return m_innen.lies(dienst, konto);
+    }
+    void loesche(const QString& dienst, const QString& konto) override
+    {
+        {
+            QMutexLocker sperre(&m_mutex);
+            m_loeschThreads.insert(QThread::currentThread());
+        }
+        m_innen.loesche(dienst, konto);
+    }
+    QStringList konten(const QString& dienst) override { return m_innen.konten(dienst); }
+
+    QSet<QThread*> loeschThreads() const
+    {
+        QMutexLocker sperre(&m_mutex);
+        return m_loeschThreads;
+    }
+
+private:
+    SpeicherSchluesselbund m_innen;
+    mutable QMutex m_mutex;
+    QSet<QThread*> m_loeschThreads;
+};
 
 } // namespace
 
@@ -147,4 +184,63 @@ TEST(AccountStoreBaum, AddingAnAccountEndsTheSampleDisplay)
     EXPECT_EQ(store.root().groups.size(), 1);
     EXPECT_EQ(gruppeVon(store, QStringLiteral("1")), QStringLiteral("Privat"));
     o.pruefeDatei();
+}
+
+TEST(AccountStoreBaum, AGroupDeeperThanTheDatabaseCanHoldIsRefused)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    std::optional<QString> eltern;
+    const AccountGroup* tiefste = nullptr;
+    for (int ebene = 1; ebene <= 20; ++ebene) {
+        ASSERT_EQ(warte(store.legeGruppe(QStringLiteral("Ebene %1").arg(ebene), eltern)), std::nullopt);
+        tiefste = &store.root();
+        while (!tiefste->groups.isEmpty())
+            tiefste = &tiefste->groups.first();
+        eltern = tiefste->id;
+    }
+    const AccountGroup vorher = store.root();
+    const QByteArray bytes = o.dateiBytes();
+    EXPECT_EQ(warte(store.legeGruppe(QStringLiteral("Ebene 21"), eltern)),
+        QStringLiteral("Die Gruppe „Ebene 21“ lässt sich hier nicht anlegen: Gruppen lassen sich höchstens 20 Ebenen "
+                       "tief ineinanderlegen."));
+    EXPECT_EQ(store.root(), vorher);
+    EXPECT_EQ(o.dateiBytes(), bytes);
+
+    // An account with postings in the deepest group: the file still reads back.
+    BankAccount mitUmsatz = konto(QStringLiteral("1"));
+    Posting p;
+    p.id = QStringLiteral("u1");
+    p.bookingDate = QDateTime(QDate(2026, 10, 1), QTime(12, 0), Qt::UTC);
+    p.currencyCode = QStringLiteral("EUR");
+    mitUmsatz.postings = { p };
+    EXPECT_EQ(warte(store.lege(mitUmsatz, QStringLiteral("Ebene 1"))), std::nullopt);
+    EXPECT_TRUE(warte(store.verschiebe(mitUmsatz.id, QStringLiteral("Ebene 20"))));
+    EXPECT_EQ(gruppeVon(store, QStringLiteral("1")), QStringLiteral("Ebene 20"));
+    o.pruefeDatei();
+}
+
+TEST(AccountStoreBaum, CredentialsAreRemovedOffTheGuiThread)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    BeobachteterSchluesselbund schluesselbund;
+    store.verwendeSchluesselbund(schluesselbund);
+    for (const char* nummer : { "1", "2", "3" })
+        PayPalZugang::sichere(zugang(), kennung(QString::fromLatin1(nummer)), schluesselbund);
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")) },
+                  QStringLiteral("PayPal"))),
+        2);
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("3")) }, QStringLiteral("Weitere"))), 1);
+
+    warte(store.entferneKonto(kennung(QStringLiteral("1"))));
+    warte(store.entferneGruppe(store.root().groups[0].id));
+    ASSERT_EQ(warte(store.setzeZurueck(test::storePasswort, false)).art, AccountStore::Ruecksetzung::Art::fertig);
+    // Each removal had ended when its operation's future finished.
+    for (const char* nummer : { "1", "2", "3" })
+        EXPECT_FALSE(PayPalZugang::lies(kennung(QString::fromLatin1(nummer)), schluesselbund)) << nummer;
+    ASSERT_FALSE(schluesselbund.loeschThreads().isEmpty());
+    EXPECT_FALSE(schluesselbund.loeschThreads().contains(QThread::currentThread()));
+    // Put back before the store goes, which must not outlive its keychain.
+    store.verwendeSchluesselbund(o.schluesselbund);
 }

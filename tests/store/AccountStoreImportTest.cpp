@@ -174,3 +174,48 @@ TEST(AccountStoreImport, TakingOverFromMoneyMoneyMakesGroupsOnceAndNoTwinAccount
     EXPECT_EQ(store.root().groups[1].groups[0].accounts[0].postings.size(), 3);
     o.pruefeDatei();
 }
+
+TEST(AccountStoreImport, ADeepMoneyMoneyPathIsCutSoThatTheDatabaseOpensAgain)
+{
+    test::OffenerStore o;
+    AccountStore& store = o.store();
+    QStringList weg;
+    for (int ebene = 1; ebene <= 40; ++ebene)
+        weg.append(QStringLiteral("Ebene %1").arg(ebene));
+
+    MoneyMoneyUebernahme tief;
+    tief.kennung = QStringLiteral("mm-1");
+    tief.name = QStringLiteral("Tief");
+    tief.gruppenweg = weg;
+    tief.saldo = betrag("-5");
+    tief.waehrung = QStringLiteral("EUR");
+    tief.umsaetze = { umsatz(2, "-5", QStringLiteral("Kaffee")) };
+    // Found again along the existing groups, and cut at the same level.
+    MoneyMoneyUebernahme kuerzer = tief;
+    kuerzer.name = QStringLiteral("Kürzer");
+    kuerzer.gruppenweg = weg.first(25);
+    // Starts at a group found deep in the tree: one new level below it, then cut.
+    MoneyMoneyUebernahme seitlich = tief;
+    seitlich.name = QStringLiteral("Seitlich");
+    seitlich.gruppenweg = { QStringLiteral("Ebene 19"), QStringLiteral("Neu"), QStringLiteral("Zu tief") };
+
+    EXPECT_EQ(
+        warte(store.uebernimmAusMoneyMoney({ tief, kuerzer, seitlich }, {})), (AccountStore::Uebernommen { 3, 3 }));
+    store.lock();
+    warte(store.unlockWithPassword(test::storePasswort));
+    EXPECT_EQ(store.errorMessage(), std::nullopt);
+    ASSERT_EQ(store.phase(), AccountStore::Phase::unlocked);
+
+    QStringList namen;
+    const AccountGroup* gruppe = &store.root();
+    while (!gruppe->groups.isEmpty()) {
+        gruppe = &gruppe->groups.first();
+        namen.append(gruppe->name);
+    }
+    EXPECT_EQ(namen, weg.first(20));
+    ASSERT_EQ(gruppe->accounts.size(), 2);
+    EXPECT_EQ(gruppe->accounts[0].displayName, QStringLiteral("Tief"));
+    EXPECT_EQ(gruppe->accounts[1].displayName, QStringLiteral("Kürzer"));
+    ASSERT_EQ(store.root().gruppenname(QStringLiteral("0:Seitlich")), QStringLiteral("Neu"));
+    o.pruefeDatei();
+}

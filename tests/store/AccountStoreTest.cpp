@@ -212,7 +212,8 @@ TEST(AccountStore, LifeCycleOnRealFilesCheckedByAnIndependentReader)
     warte(store.unlockWithPassword(passwort));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_FALSE(store.errorMessage());
-    EXPECT_EQ(store.sicherungen().size(), 1);
+    ASSERT_EQ(store.sicherungen().size(), 1);
+    EXPECT_EQ(test::dateiLesen(store.sicherungen().first()), test::dateiLesen(datei));
     store.lock();
     warte(store.unlockWithPassword(passwort));
     ASSERT_EQ(store.phase(), Phase::unlocked);

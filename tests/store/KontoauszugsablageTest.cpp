@@ -102,6 +102,15 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
             QStringLiteral("Kontoauszug 2026-11-17 (2)"), QStringLiteral("Kontoauszug 2026-11-17"),
             QStringLiteral("Kontoauszug 2026-007") }));
     EXPECT_EQ(Kontoauszugsablage::vorhandene(giro, tmp.path()).last().groesse, pdf("Auszug 7").size());
+
+    // A file whose name ends in a statement's fingerprint stands for that statement.
+    const FinTS::Kontoauszug achter = auszug("Auszug 8", 8, 2026);
+    QFile archiv(
+        ordner + QStringLiteral("/Archiv-") + Kontoauszugsablage::fingerabdruck(achter.pdf) + QStringLiteral(".pdf"));
+    ASSERT_TRUE(archiv.open(QIODevice::WriteOnly));
+    archiv.write("anderer Inhalt");
+    archiv.close();
+    EXPECT_TRUE(Kontoauszugsablage::lege({ achter }, giro, abruf, tmp.path()).isEmpty());
 }
 
 TEST(Kontoauszugsablage, FolderNamesAreSafeAndCanonical)

@@ -67,17 +67,19 @@ TEST(Sicherungen, NamesAndDays)
 
 TEST_F(SicherungenFixture, OneBackupPerDaySevenKeptSafetyCopiesNeverPruned)
 {
-    EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, tag(11, 1)));
+    EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, "", tag(11, 1)));
     schreibe("Stand 0");
     ASSERT_TRUE(Sicherungen::legeBeiseite(datenbank, QStringLiteral("vor-dem-zuruecksetzen")));
     for (int t = 1; t <= 10; ++t) {
-        schreibe("Stand " + QByteArray::number(t));
-        const auto neu = Sicherungen::sichereTaeglich(datenbank, tag(11, t));
+        const QByteArray stand = "Stand " + QByteArray::number(t);
+        schreibe(stand);
+        const auto neu = Sicherungen::sichereTaeglich(datenbank, stand, tag(11, t));
         ASSERT_TRUE(neu) << t;
         EXPECT_EQ(modus(*neu), 0600);
         // A second unlock on the same day makes none, even after a change.
-        schreibe("Stand " + QByteArray::number(t) + " geändert");
-        EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, tag(11, t, 22)));
+        const QByteArray geaendert = stand + " geändert";
+        schreibe(geaendert);
+        EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, geaendert, tag(11, t, 22)));
     }
     EXPECT_EQ(modus(ordner), 0700);
     QStringList erwartet;
@@ -95,7 +97,7 @@ TEST_F(SicherungenFixture, OneBackupPerDaySevenKeptSafetyCopiesNeverPruned)
 TEST_F(SicherungenFixture, RestoreReplacesTheDatabaseOnlyWhenTheCopyIsComplete)
 {
     schreibe("Sicherung vom Montag");
-    const QString sicherung = *Sicherungen::sichereTaeglich(datenbank, tag(11, 16));
+    const QString sicherung = *Sicherungen::sichereTaeglich(datenbank, "Sicherung vom Montag", tag(11, 16));
     schreibe("aktuell");
     Dateien::schreibeAtomar(ordner + u'/' + Sicherungen::vorDerRuecksicherung(), "alte Sicherheitskopie");
 
@@ -127,7 +129,7 @@ TEST_F(SicherungenFixture, StartingOverPutsDatabaseAndBackupsIntoNumberedFolders
 {
     EXPECT_FALSE(Sicherungen::legeAltenBestandBeiseite(datenbank, tag(11, 17)));
     schreibe("erste");
-    Sicherungen::sichereTaeglich(datenbank, tag(11, 17));
+    Sicherungen::sichereTaeglich(datenbank, "erste", tag(11, 17));
     const auto erster = Sicherungen::legeAltenBestandBeiseite(datenbank, tag(11, 17));
     ASSERT_TRUE(erster);
     EXPECT_EQ(*erster, tmp.filePath(QStringLiteral("Alte Datenbank 2026-11-17")));
