@@ -3,6 +3,8 @@
 #include "fints/message/FinTSLesen.h"
 #include "model/IBAN.h"
 
+#include <QSet>
+
 namespace pq::FinTS {
 
 namespace {
@@ -147,12 +149,19 @@ std::optional<GemeldetesKonto> konto(const Segment& hiupd)
         k.inhaber = name;
     k.produkt = Lesen::text(hiupd, v >= 6 ? 7 : 6);
 
+    // A set beside the list: a hostile HIUPD may carry up to a million parts, and searching
+    // the list for each would take quadratic time.
+    QSet<QString> gesehen;
     for (qsizetype n = v >= 6 ? 9 : 8; n < hiupd.elemente.size(); ++n) {
         const Element& e = hiupd.elemente.at(n);
         if (e.teile.isEmpty())
             continue;
         const std::optional<QString> erster = e.teile.front().alsText();
-        if (erster && erster->size() == 5 && !k.erlaubteVorfaelle.contains(*erster))
+        if (!erster || erster->size() != 5)
+            continue;
+        const qsizetype vorher = gesehen.size();
+        gesehen.insert(*erster);
+        if (gesehen.size() > vorher)
             k.erlaubteVorfaelle.append(*erster);
     }
     if (k.kontonummer.isEmpty() && k.erlaubteVorfaelle.isEmpty())
