@@ -572,6 +572,26 @@ TEST(FinTSGeschaeftssegmente, NameCheckAnswers)
     EXPECT_EQ(FinTS::titel(FinTS::Pruefergebnis::ausstehend), QStringLiteral("Prüfung läuft noch"));
 }
 
+TEST(FinTSGeschaeftssegmente, ManyMt940ChunksAreGatheredWhole)
+{
+    // Far more segments than any real reply: gathering them must not copy the text so far for
+    // each one, or this would take hours.
+    const qsizetype anzahl = 100'000;
+    const QByteArray gebucht = ":61:" + QByteArray(494, 'x') + "\r\n";
+    const QByteArray vorgemerkt = ":86:V\r\n";
+    FinTS::Antwort a;
+    a.nachricht.segmente.reserve(anzahl);
+    for (qsizetype i = 0; i < anzahl; ++i)
+        a.nachricht.segmente.append(FinTS::Segment { FinTS::Kopf { QStringLiteral("HIKAZ"), int(i) + 3, 5, 3 },
+            { FinTS::Element::binaer(gebucht), FinTS::Element::binaer(vorgemerkt) } });
+    const FinTS::Umsatzantwort u = FinTS::umsaetze(a);
+    ASSERT_TRUE(u.gebucht.has_value());
+    ASSERT_TRUE(u.vorgemerkt.has_value());
+    EXPECT_EQ(u.gebucht->size(), anzahl * gebucht.size());
+    EXPECT_EQ(u.vorgemerkt->size(), anzahl * vorgemerkt.size());
+    EXPECT_TRUE(u.gebucht->endsWith(gebucht));
+}
+
 TEST(FinTSGeschaeftssegmente, BankParameterChoicesAndReaderRules)
 {
     const FinTS::Bankparameter leer;
