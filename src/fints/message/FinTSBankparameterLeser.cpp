@@ -263,10 +263,10 @@ void merke(const Segment& s, Vorfaelle& vorfaelle)
     if (!id)
         return;
     Geschaeftsvorfall& g = eintrag(vorfaelle, *id);
-    if (!g.versionen.contains(s.kopf.version)) {
-        g.versionen.append(s.kopf.version);
-        std::sort(g.versionen.begin(), g.versionen.end());
-    }
+    // Kept ascending by inserting in place; a reply may repeat a parameter segment many times.
+    const auto stelle = std::lower_bound(g.versionen.begin(), g.versionen.end(), s.kopf.version);
+    if (stelle == g.versionen.end() || *stelle != s.kopf.version)
+        g.versionen.insert(stelle, s.kopf.version);
     if (s.elemente.size() >= 2) {
         g.hoechstensProNachricht = Lesen::zahl(elementText(s, 0));
         g.unterschriften = Lesen::zahl(elementText(s, 1));
