@@ -116,6 +116,20 @@ void liesHIKAZS(const Segment& s, Bankparameter& bpd)
         bpd.mt940Speicherzeitraum = std::max(*tage, bpd.mt940Speicherzeitraum.value_or(0));
 }
 
+// Lead times in days. Later steps count business days one by one up to them, so a number
+// far beyond any real lead time would keep them busy for billions of steps: it is refused.
+bool plausibleFrist(int tage)
+{
+    return tage >= 0 && tage <= 365;
+}
+
+std::optional<Lastschriftfristen> fristen(const QList<int>& zahlen)
+{
+    if (zahlen.size() < 4 || !std::all_of(zahlen.begin(), zahlen.begin() + 4, plausibleFrist))
+        return std::nullopt;
+    return Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) };
+}
+
 void liesHIDSES(const Segment& s, Bankparameter& bpd)
 {
     if (s.elemente.size() < 4)
@@ -124,8 +138,8 @@ void liesHIDSES(const Segment& s, Bankparameter& bpd)
     for (const QString& t : texte4(s))
         if (const std::optional<int> z = Lesen::zahl(t))
             zahlen.append(*z);
-    if (zahlen.size() >= 4)
-        bpd.lastschriftfristen = Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) };
+    if (const std::optional<Lastschriftfristen> f = fristen(zahlen))
+        bpd.lastschriftfristen = f;
 }
 
 void liesHIDMES(const Segment& s, Bankparameter& bpd)
@@ -142,9 +156,9 @@ void liesHIDMES(const Segment& s, Bankparameter& bpd)
             return;
         zahlen.append(*z);
     }
-    bpd.sammellastschrift
-        = Sammellastschriftparameter { Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) },
-              zahlen.at(4), Lesen::flag(t.at(5)), Lesen::flag(t.at(6)) };
+    if (const std::optional<Lastschriftfristen> f = fristen(zahlen))
+        bpd.sammellastschrift
+            = Sammellastschriftparameter { *f, zahlen.at(4), Lesen::flag(t.at(5)), Lesen::flag(t.at(6)) };
 }
 
 void liesHICDLS(const Segment& s, Bankparameter& bpd)

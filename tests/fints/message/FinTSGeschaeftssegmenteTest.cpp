@@ -592,6 +592,35 @@ TEST(FinTSGeschaeftssegmente, ManyMt940ChunksAreGatheredWhole)
     EXPECT_TRUE(u.gebucht->endsWith(gebucht));
 }
 
+TEST(FinTSGeschaeftssegmente, ImplausibleDirectDebitLeadTimesAreNotTaken)
+{
+    // Lead times are stepped through day by day later on: a huge one would hang that.
+    const struct
+    {
+        const char* hidses;
+        const char* hidmes;
+        std::optional<FinTS::Lastschriftfristen> fristen;
+    } faelle[] = {
+        { "2:28:2:28", "2:28:2:28:1000:J:N", FinTS::Lastschriftfristen { 2, 28, 2, 28 } },
+        { "0:365:0:365", "0:365:0:365:1000:J:N", FinTS::Lastschriftfristen { 0, 365, 0, 365 } },
+        { "2:366:2:28", "2:366:2:28:1000:J:N", std::nullopt },
+        { "2:28:2:2147483647", "2:28:2:2147483647:1000:J:N", std::nullopt },
+        { "-1:28:2:28", "-1:28:2:28:1000:J:N", std::nullopt },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.hidses);
+        const FinTS::Bankparameter bpd = FinTS::bankparameter(antwort(QStringLiteral("HIRMG:2:2+0010::ok'")
+            + QStringLiteral("HIDSES:3:1:3+1+1+1+") + QLatin1String(fall.hidses) + QStringLiteral("'")
+            + QStringLiteral("HIDMES:4:1:3+1+1+1+") + QLatin1String(fall.hidmes) + QStringLiteral("'")));
+        EXPECT_EQ(bpd.lastschriftfristen, fall.fristen);
+        EXPECT_EQ(bpd.sammellastschrift.has_value(), fall.fristen.has_value());
+        if (bpd.sammellastschrift && fall.fristen) {
+            EXPECT_EQ(bpd.sammellastschrift->fristen, *fall.fristen);
+            EXPECT_EQ(bpd.sammellastschrift->hoechstensPosten, 1000);
+        }
+    }
+}
+
 TEST(FinTSGeschaeftssegmente, BankParameterChoicesAndReaderRules)
 {
     const FinTS::Bankparameter leer;
