@@ -5,12 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <atomic>
-#include <memory>
-#include <optional>
-#include <thread>
-
 using namespace pq;
 using namespace std::chrono_literals;
 
@@ -33,15 +27,9 @@ protected:
     // Runs the request on a worker thread while this thread serves it.
     Http::Ergebnis sende(const Http::Anfrage& a)
     {
-        std::optional<Http::Ergebnis> ergebnis;
-        std::atomic<bool> fertig { false };
-        std::jthread arbeiter([&] {
-            ergebnis = Http::sende(a);
-            fertig = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30000));
-        arbeiter.join();
-        return ergebnis.value_or(Http::Ergebnis { Http::Ende::stopp });
+        test::Hintergrundauftrag<Http::Ergebnis> auftrag([&a](std::stop_token stopp) { return Http::sende(a, stopp); });
+        EXPECT_TRUE(auftrag.warte());
+        return auftrag.ergebnis().value_or(Http::Ergebnis { Http::Ende::stopp });
     }
 };
 
