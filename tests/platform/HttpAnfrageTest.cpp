@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
+
 using namespace pq;
 using namespace std::chrono_literals;
 
@@ -87,4 +90,17 @@ TEST_F(HttpAnfrageTest, ABodyThatBreaksOffAfterASuccessStatusIsNotComplete)
     ASSERT_EQ(server->anfragen.size(), 1);
     EXPECT_EQ(server->anfragen[0].methode, "POST");
     EXPECT_EQ(server->anfragen[0].koerper, "Inhalt");
+}
+
+TEST_F(HttpAnfrageTest, TheCapMustBeSetAndMayBeAsLargeAsTheType)
+{
+    server->antworte = [](const test::TestAnfrage&) { return test::TestAntwort { 200, "Inhalt" }; };
+    // A forgotten cap would make every body too large; it is refused before anything is sent.
+    for (const qsizetype grenze : { qsizetype(0), qsizetype(-1) })
+        EXPECT_THROW(Http::sende(anfrage(grenze)), std::invalid_argument) << grenze;
+    EXPECT_TRUE(server->anfragen.isEmpty());
+
+    const Http::Ergebnis ergebnis = sende(anfrage(std::numeric_limits<qsizetype>::max()));
+    EXPECT_EQ(ergebnis.ende, Http::Ende::fertig) << ergebnis.fehlertext.toStdString();
+    EXPECT_EQ(ergebnis.koerper, "Inhalt");
 }
