@@ -40,22 +40,6 @@ QString leerWennFehlt(const Segment& s, qsizetype n)
     return Lesen::text(s, n).value_or(QString());
 }
 
-bool istTrennzeichen(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString getrimmt(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istTrennzeichen(text.at(anfang)))
-        ++anfang;
-    while (ende > anfang && istTrennzeichen(text.at(ende - 1)))
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
-
 } // namespace
 
 QString rawValue(Kontoart art)
@@ -109,8 +93,7 @@ Benutzerparameter benutzerparameter(const Antwort& antwort)
     for (const Segment& s : antwort.nachricht.segmente) {
         const QString& kennung = s.kopf.kennung;
         if (kennung == u"HIUPA") {
-            const Element* e = Lesen::element(s, 0);
-            upd.benutzerkennung = e ? e->alsText() : std::nullopt;
+            upd.benutzerkennung = Lesen::elementText(s, 0);
             if (s.elemente.size() >= 2)
                 upd.updVersion = Lesen::zahl(Lesen::text(s, 1));
             if (s.elemente.size() >= 4)
@@ -190,8 +173,7 @@ std::optional<QString> inhaber(const QString& iban, const QList<GemeldetesKonto>
             continue;
         if (!k.inhaber)
             return std::nullopt;
-        const QString name = getrimmt(*k.inhaber);
-        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        return Lesen::nichtLeer(Lesen::ohneBlanks(*k.inhaber));
     }
     return std::nullopt;
 }

@@ -137,14 +137,6 @@ std::optional<QString> aufsetzpunkt(const Antwort& antwort)
     return std::nullopt;
 }
 
-QString tagText(const QDate& tag)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(tag.year(), 4, 10, QChar(u'0'))
-        .arg(tag.month(), 2, 10, QChar(u'0'))
-        .arg(tag.day(), 2, 10, QChar(u'0'));
-}
-
 QString kurzform(const std::optional<QString>& format)
 {
     if (!format || format->isEmpty())
