@@ -9,8 +9,10 @@
 #include <QSslError>
 #include <QStringList>
 #include <QTimer>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace pq::Http {
 
@@ -37,6 +39,8 @@ QString sslFehlertexte(const QList<QSslError>& fehler)
 
 Ergebnis sende(const Anfrage& anfrage, std::stop_token stopp)
 {
+    if (anfrage.hoechstens <= 0)
+        throw std::invalid_argument("Http::sende needs a positive cap for the body");
     if (stopp.stop_requested())
         return Ergebnis { Ende::stopp };
 
@@ -64,9 +68,14 @@ Ergebnis sende(const Anfrage& anfrage, std::stop_token stopp)
     QList<QSslError> sslFehler;
 
     // Takes at most one byte beyond the cap: enough to know the body is too large, without
-    // copying a huge chunk the network has already buffered.
+    // copying a huge chunk the network has already buffered. Never more than is there, so a
+    // generous cap costs no allocation of its size.
+    const qsizetype bisHinterDieGrenze
+        = anfrage.hoechstens < std::numeric_limits<qsizetype>::max() ? anfrage.hoechstens + 1 : anfrage.hoechstens;
     const auto lies = [&] {
-        empfangen += antwort->read(anfrage.hoechstens + 1 - empfangen.size());
+        const qint64 menge = qMin<qint64>(antwort->bytesAvailable(), bisHinterDieGrenze - empfangen.size());
+        if (menge > 0)
+            empfangen += antwort->read(menge);
         return empfangen.size() <= anfrage.hoechstens;
     };
     // The first reason wins: aborting makes the reply finish, which must not overwrite it.

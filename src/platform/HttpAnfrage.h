@@ -31,7 +31,9 @@ struct Anfrage
     bool umleitungenFolgen = false;
     // For the whole request, from sending until the last byte of the body.
     std::chrono::milliseconds frist { std::chrono::seconds(30) };
-    // The largest body accepted; nothing from the server is trusted, not even its size.
+    // The largest body accepted; nothing from the server is trusted, not even its size. It must
+    // be set: `sende` refuses a request without a positive cap rather than silently treating
+    // every body as too large.
     qsizetype hoechstens = 0;
 };
 
@@ -67,7 +69,8 @@ struct Ergebnis
 
 // Sends the request and waits for it on this thread. A stop (from any thread) ends a pending
 // request within one event cycle, whatever the network is doing; a stop requested already
-// sends nothing. Never throws for network trouble: every end is an `Ergebnis`.
+// sends nothing. Never throws for network trouble: every end is an `Ergebnis`. Throws
+// std::invalid_argument, before anything is sent, when `hoechstens` is not positive.
 Ergebnis sende(const Anfrage& anfrage, std::stop_token stopp = {});
 
 } // namespace pq::Http

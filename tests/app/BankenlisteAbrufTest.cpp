@@ -11,11 +11,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <thread>
 
 using namespace pq;
 using namespace std::chrono_literals;
@@ -80,15 +78,10 @@ protected:
     // Runs the download on a worker thread while this thread serves the requests.
     Ergebnis hole(const Kopf& vorhanden, const Umgebung& u)
     {
-        std::optional<Ergebnis> ergebnis;
-        std::atomic<bool> fertig { false };
-        std::jthread arbeiter([&] {
-            ergebnis = aktualisieren(vorhanden, u);
-            fertig = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30000));
-        arbeiter.join();
-        return ergebnis.value_or(NichtsBereitgestellt {});
+        test::Hintergrundauftrag<Ergebnis> auftrag(
+            [&vorhanden, &u](std::stop_token stopp) { return aktualisieren(vorhanden, u, stopp); });
+        EXPECT_TRUE(auftrag.warte());
+        return auftrag.ergebnis().value_or(NichtsBereitgestellt {});
     }
 
     QTemporaryDir temp;

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-#include <atomic>
-#include <memory>
-#include <optional>
-#include <thread>
+#include <limits>
+#include <stdexcept>
 
 using namespace pq;
 using namespace std::chrono_literals;
@@ -33,15 +30,9 @@ protected:
     // Runs the request on a worker thread while this thread serves it.
     Http::Ergebnis sende(const Http::Anfrage& a)
     {
-        std::optional<Http::Ergebnis> ergebnis;
-        std::atomic<bool> fertig { false };
-        std::jthread arbeiter([&] {
-            ergebnis = Http::sende(a);
-            fertig = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30000));
-        arbeiter.join();
-        return ergebnis.value_or(Http::Ergebnis { Http::Ende::stopp });
+        test::Hintergrundauftrag<Http::Ergebnis> auftrag([&a](std::stop_token stopp) { return Http::sende(a, stopp); });
+        EXPECT_TRUE(auftrag.warte());
+        return auftrag.ergebnis().value_or(Http::Ergebnis { Http::Ende::stopp });
     }
 };
 
@@ -99,4 +90,17 @@ TEST_F(HttpAnfrageTest, ABodyThatBreaksOffAfterASuccessStatusIsNotComplete)
     ASSERT_EQ(server->anfragen.size(), 1);
     EXPECT_EQ(server->anfragen[0].methode, "POST");
     EXPECT_EQ(server->anfragen[0].koerper, "Inhalt");
+}
+
+TEST_F(HttpAnfrageTest, TheCapMustBeSetAndMayBeAsLargeAsTheType)
+{
+    server->antworte = [](const test::TestAnfrage&) { return test::TestAntwort { 200, "Inhalt" }; };
+    // A forgotten cap would make every body too large; it is refused before anything is sent.
+    for (const qsizetype grenze : { qsizetype(0), qsizetype(-1) })
+        EXPECT_THROW(Http::sende(anfrage(grenze)), std::invalid_argument) << grenze;
+    EXPECT_TRUE(server->anfragen.isEmpty());
+
+    const Http::Ergebnis ergebnis = sende(anfrage(std::numeric_limits<qsizetype>::max()));
+    EXPECT_EQ(ergebnis.ende, Http::Ende::fertig) << ergebnis.fehlertext.toStdString();
+    EXPECT_EQ(ergebnis.koerper, "Inhalt");
 }

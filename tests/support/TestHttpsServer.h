@@ -8,10 +8,19 @@
 #include <QSslServer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <stop_token>
+#include <thread>
+#include <type_traits>
+#include <variant>
 
 namespace pq::test {
 
@@ -78,6 +87,67 @@ protected:
 
     std::unique_ptr<TestZertifikate> zertifikate;
     std::unique_ptr<TestHttpsServer> server;
+};
+
+// Runs `arbeit(std::stop_token)` on its own worker thread, as a bank job does, while the
+// calling thread keeps serving the loopback server through `warte`. Owns what the job returns
+// or throws; the thread is the last member, so it is joined before anything it writes to goes.
+// Declare it after everything the job refers to.
+template <class T> class Hintergrundauftrag
+{
+public:
+    using Wert = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    template <class F>
+    explicit Hintergrundauftrag(F arbeit)
+        : m_thread([this, arbeit = std::move(arbeit)](std::stop_token stopp) mutable {
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    arbeit(stopp);
+                    m_ergebnis.emplace();
+                } else {
+                    m_ergebnis = arbeit(stopp);
+                }
+            } catch (...) {
+                m_fehler = std::current_exception();
+            }
+            m_fertig = true;
+        })
+    {
+    }
+
+    // Serves this thread's events until the job has ended or `ms` have passed, then joins the
+    // worker (stopping it first when it is late). True when it ended in time.
+    bool warte(int ms = 30000)
+    {
+        const bool rechtzeitig = QTest::qWaitFor([this] { return m_fertig.load(); }, ms);
+        if (!rechtzeitig)
+            m_thread.request_stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        return rechtzeitig;
+    }
+
+    void stoppe() { m_thread.request_stop(); }
+
+    // Valid after `warte`.
+    const std::optional<Wert>& ergebnis() const { return m_ergebnis; }
+    const std::exception_ptr& fehler() const { return m_fehler; }
+    // What the job returned; rethrows what it threw.
+    Wert wert() const
+    {
+        if (m_fehler)
+            std::rethrow_exception(m_fehler);
+        if (!m_ergebnis)
+            throw std::logic_error("the job has not finished");
+        return *m_ergebnis;
+    }
+
+private:
+    std::optional<Wert> m_ergebnis;
+    std::exception_ptr m_fehler;
+    std::atomic<bool> m_fertig { false };
+    std::jthread m_thread;
 };
 
 } // namespace pq::test

@@ -1,5 +1,6 @@
 #include "fints/message/FinTSAntwort.h"
 
+#include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSLeser.h"
 
 namespace pq::FinTS {
@@ -7,15 +8,6 @@ namespace pq::FinTS {
 namespace {
 
 const QString hnvsd = QStringLiteral("HNVSD");
-
-QStringList teileAlsTexte(const Element& element)
-{
-    QStringList texte;
-    texte.reserve(element.teile.size());
-    for (const Teil& teil : element.teile)
-        texte.append(teil.alsText().value_or(QString()));
-    return texte;
-}
 
 // The bytes of the inner message, or nothing when the HNVSD does not start with a binary part.
 std::optional<QByteArray> innererBlock(const Segment& segment)
@@ -34,18 +26,6 @@ QList<Segment> ohneSignatur(const Nachricht& innere)
             segmente.append(segment);
     }
     return segmente;
-}
-
-bool istGanzzahl(const QString& text)
-{
-    qsizetype i = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-    }
-    return true;
 }
 
 // Unwraps with or without tolerance for an unreadable HNVSD.
@@ -97,7 +77,7 @@ QList<Rueckmeldung> Antwort::fehler() const
 {
     QList<Rueckmeldung> ergebnis;
     for (const Rueckmeldung& r : alleRueckmeldungen()) {
-        if (r.code.startsWith(u'9'))
+        if (r.istFehler())
             ergebnis.append(r);
     }
     return ergebnis;
@@ -122,6 +102,15 @@ QList<Segment> Antwort::segmente(const QString& kennung) const
     return ergebnis;
 }
 
+const Segment* Antwort::erstes(const QString& kennung) const
+{
+    for (const Segment& segment : nachricht.segmente) {
+        if (segment.kopf.kennung == kennung)
+            return &segment;
+    }
+    return nullptr;
+}
+
 QStringList Antwort::erlaubteTanVerfahren() const
 {
     QStringList verfahren;
@@ -129,7 +118,7 @@ QStringList Antwort::erlaubteTanVerfahren() const
         if (r.code != Meldung::zugelasseneVerfahren)
             continue;
         for (const QString& parameter : r.parameter) {
-            if (istGanzzahl(parameter))
+            if (Lesen::zahl(parameter))
                 verfahren.append(parameter);
         }
     }
@@ -138,7 +127,7 @@ QStringList Antwort::erlaubteTanVerfahren() const
 
 std::optional<Rueckmeldung> rueckmeldung(const Element& element)
 {
-    const QStringList teile = teileAlsTexte(element);
+    const QStringList teile = Lesen::teile(element);
     if (teile.isEmpty() || teile.front().isEmpty())
         return std::nullopt;
     Rueckmeldung r;

@@ -40,6 +40,8 @@ struct Antwort
     bool istFehlerfrei() const { return fehler().isEmpty(); }
     std::optional<Rueckmeldung> meldung(const QString& code) const;
     QList<Segment> segmente(const QString& kennung) const;
+    // The first segment with that id, or nullptr; valid as long as this reply is unchanged.
+    const Segment* erstes(const QString& kennung) const;
     // The security functions listed as parameters of the codes 3920, when they are numbers.
     QStringList erlaubteTanVerfahren() const;
 

@@ -21,18 +21,13 @@ Geschaeftsvorfall& eintrag(Vorfaelle& vorfaelle, const QString& kennung)
     return *it;
 }
 
-QStringList nichtLeer(const QStringList& texte)
+QStringList ohneLeere(const QStringList& texte)
 {
     QStringList ergebnis;
     for (const QString& t : texte)
         if (!t.isEmpty())
             ergebnis.append(t);
     return ergebnis;
-}
-
-std::optional<QString> nichtLeer(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 int zahlOderNull(const QString& text)
@@ -49,45 +44,45 @@ QList<int> ziffernEinzeln(const QString& text)
     return zahlen;
 }
 
-// The element's text parts: a binary part counts as the empty text.
-QStringList texte4(const Segment& s)
+// The parameter group of a parameter segment (its fourth element) as texts, a binary part
+// counting as the empty text; nothing when the segment has no such element or the group has
+// fewer than `mindestens` parts.
+std::optional<QStringList> parametergruppe(const Segment& s, qsizetype mindestens)
 {
-    return Lesen::teile(s, 3);
-}
-
-std::optional<QString> elementText(const Segment& s, qsizetype n)
-{
-    const Element* e = Lesen::element(s, n);
-    return e ? e->alsText() : std::nullopt;
+    if (s.elemente.size() < 4)
+        return std::nullopt;
+    QStringList t = Lesen::teile(s, 3);
+    if (t.size() < mindestens)
+        return std::nullopt;
+    return t;
 }
 
 void liesHIBPA(const Segment& s, Bankparameter& bpd)
 {
-    bpd.bpdVersion = Lesen::zahl(elementText(s, 0));
+    bpd.bpdVersion = Lesen::zahl(Lesen::elementText(s, 0));
     if (const Element* kennung = Lesen::element(s, 1); kennung && kennung->teile.size() >= 2) {
         bpd.laendercode = kennung->teile.at(0).alsText();
         bpd.bankleitzahl = kennung->teile.at(1).alsText();
     }
-    bpd.institut = elementText(s, 2);
-    bpd.gvArtenProNachricht = Lesen::zahl(elementText(s, 3));
-    bpd.sprachen = nichtLeer(Lesen::teile(s, 4));
-    bpd.hbciVersionen = nichtLeer(Lesen::teile(s, 5));
-    bpd.maximaleNachrichtenKB = Lesen::zahl(elementText(s, 6));
-    bpd.timeoutSekunden = Lesen::zahl(elementText(s, 8));
+    bpd.institut = Lesen::elementText(s, 2);
+    bpd.gvArtenProNachricht = Lesen::zahl(Lesen::elementText(s, 3));
+    bpd.sprachen = ohneLeere(Lesen::teile(s, 4));
+    bpd.hbciVersionen = ohneLeere(Lesen::teile(s, 5));
+    bpd.maximaleNachrichtenKB = Lesen::zahl(Lesen::elementText(s, 6));
+    bpd.timeoutSekunden = Lesen::zahl(Lesen::elementText(s, 8));
 }
 
 void liesHIPINS(const Segment& s, Bankparameter& bpd, Vorfaelle& vorfaelle)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 5);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 5)
-        return;
+    const QStringList& t = *gruppe;
     bpd.pinLaengeVon = Lesen::zahl(t.at(0));
     bpd.pinLaengeBis = Lesen::zahl(t.at(1));
     bpd.tanLaenge = Lesen::zahl(t.at(2));
-    bpd.textBenutzerkennung = nichtLeer(t.at(3));
-    bpd.textKundenID = nichtLeer(t.at(4));
+    bpd.textBenutzerkennung = Lesen::nichtLeer(t.at(3));
+    bpd.textKundenID = Lesen::nichtLeer(t.at(4));
     for (qsizetype i = 5; i + 1 < t.size(); i += 2) {
         if (t.at(i).size() != 5)
             continue;
@@ -97,11 +92,10 @@ void liesHIPINS(const Segment& s, Bankparameter& bpd, Vorfaelle& vorfaelle)
 
 void liesHICAZS(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 4);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 4)
-        return;
+    const QStringList& t = *gruppe;
     bpd.camtSpeicherzeitraum = Lesen::zahl(t.at(0));
     bpd.camtAnzahlErlaubt = Lesen::flag(t.at(1));
     bpd.camtFormate = namensraeume(t);
@@ -116,25 +110,39 @@ void liesHIKAZS(const Segment& s, Bankparameter& bpd)
         bpd.mt940Speicherzeitraum = std::max(*tage, bpd.mt940Speicherzeitraum.value_or(0));
 }
 
+// Lead times in days. Later steps count business days one by one up to them, so a number
+// far beyond any real lead time would keep them busy for billions of steps: it is refused.
+bool plausibleFrist(int tage)
+{
+    return tage >= 0 && tage <= 365;
+}
+
+std::optional<Lastschriftfristen> fristen(const QList<int>& zahlen)
+{
+    if (zahlen.size() < 4 || !std::all_of(zahlen.begin(), zahlen.begin() + 4, plausibleFrist))
+        return std::nullopt;
+    return Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) };
+}
+
 void liesHIDSES(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 0);
+    if (!gruppe)
         return;
     QList<int> zahlen;
-    for (const QString& t : texte4(s))
+    for (const QString& t : *gruppe)
         if (const std::optional<int> z = Lesen::zahl(t))
             zahlen.append(*z);
-    if (zahlen.size() >= 4)
-        bpd.lastschriftfristen = Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) };
+    if (const std::optional<Lastschriftfristen> f = fristen(zahlen))
+        bpd.lastschriftfristen = f;
 }
 
 void liesHIDMES(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 7);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 7)
-        return;
+    const QStringList& t = *gruppe;
     QList<int> zahlen;
     for (qsizetype i = 0; i < 5; ++i) {
         const std::optional<int> z = Lesen::zahl(t.at(i));
@@ -142,29 +150,27 @@ void liesHIDMES(const Segment& s, Bankparameter& bpd)
             return;
         zahlen.append(*z);
     }
-    bpd.sammellastschrift
-        = Sammellastschriftparameter { Lastschriftfristen { zahlen.at(0), zahlen.at(1), zahlen.at(2), zahlen.at(3) },
-              zahlen.at(4), Lesen::flag(t.at(5)), Lesen::flag(t.at(6)) };
+    if (const std::optional<Lastschriftfristen> f = fristen(zahlen))
+        bpd.sammellastschrift
+            = Sammellastschriftparameter { *f, zahlen.at(4), Lesen::flag(t.at(5)), Lesen::flag(t.at(6)) };
 }
 
 void liesHICDLS(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 4);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 4)
-        return;
+    const QStringList& t = *gruppe;
     bpd.dauerauftragsloeschung = Dauerauftragsloeschung { zahlOderNull(t.at(0)), zahlOderNull(t.at(1)),
         Lesen::flag(t.at(2)), Lesen::flag(t.at(3)) };
 }
 
 void liesHICDNS(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 12);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 12)
-        return;
+    const QStringList& t = *gruppe;
     Dauerauftragsaenderung a;
     a.terminierteAenderungen = zahlOderNull(t.at(0));
     a.minVorlauf = zahlOderNull(t.at(1));
@@ -183,11 +189,10 @@ void liesHICDNS(const Segment& s, Bankparameter& bpd)
 
 void liesHICDES(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 5);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
-    if (t.size() < 5)
-        return;
+    const QStringList& t = *gruppe;
     Dauerauftragsparameter p;
     p.zweckzeilen = zahlOderNull(t.at(0));
     p.minVorlauf = zahlOderNull(t.at(1));
@@ -201,9 +206,10 @@ void liesHICDES(const Segment& s, Bankparameter& bpd)
 
 void liesHIVPPS(const Segment& s, Bankparameter& bpd)
 {
-    if (s.elemente.size() < 4 || s.elemente.at(3).teile.isEmpty())
+    const std::optional<QStringList> gruppe = parametergruppe(s, 1);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
+    const QStringList& t = *gruppe;
     const QStringList formate = namensraeume(t);
     if (!formate.isEmpty())
         bpd.vopFormate = formate;
@@ -217,9 +223,10 @@ void liesHIVPPS(const Segment& s, Bankparameter& bpd)
 
 void liesKontoauszug(const Segment& s, Bankparameter& bpd, bool mitFormaten)
 {
-    if (s.elemente.size() < 4)
+    const std::optional<QStringList> gruppe = parametergruppe(s, 0);
+    if (!gruppe)
         return;
-    const QStringList t = texte4(s);
+    const QStringList& t = *gruppe;
     if (!t.isEmpty())
         bpd.kontoauszugsnummerErlaubt = Lesen::flag(t.at(0));
     if (t.size() >= 2)
@@ -242,9 +249,8 @@ void liesHISPAS(const Segment& s, Bankparameter& bpd)
         bpd.sepaFormate = formate;
     if (s.elemente.isEmpty())
         return;
-    const QStringList letzte = Lesen::teile(s.elemente.back());
-    if (letzte.size() >= 2 && (letzte.at(1) == u"J" || letzte.at(1) == u"N"))
-        bpd.nationaleKontoverbindung = Lesen::flag(letzte.at(1));
+    if (const std::optional<bool> national = Lesen::jaNein(Lesen::teile(s.elemente.back()).value(1)))
+        bpd.nationaleKontoverbindung = national;
 }
 
 void liesHITANS(const Segment& s, Bankparameter& bpd)
@@ -263,13 +269,13 @@ void merke(const Segment& s, Vorfaelle& vorfaelle)
     if (!id)
         return;
     Geschaeftsvorfall& g = eintrag(vorfaelle, *id);
-    if (!g.versionen.contains(s.kopf.version)) {
-        g.versionen.append(s.kopf.version);
-        std::sort(g.versionen.begin(), g.versionen.end());
-    }
+    // Kept ascending by inserting in place; a reply may repeat a parameter segment many times.
+    const auto stelle = std::lower_bound(g.versionen.begin(), g.versionen.end(), s.kopf.version);
+    if (stelle == g.versionen.end() || *stelle != s.kopf.version)
+        g.versionen.insert(stelle, s.kopf.version);
     if (s.elemente.size() >= 2) {
-        g.hoechstensProNachricht = Lesen::zahl(elementText(s, 0));
-        g.unterschriften = Lesen::zahl(elementText(s, 1));
+        g.hoechstensProNachricht = Lesen::zahl(Lesen::elementText(s, 0));
+        g.unterschriften = Lesen::zahl(Lesen::elementText(s, 1));
     }
 }
 
@@ -277,9 +283,7 @@ void merke(const Segment& s, Vorfaelle& vorfaelle)
 
 QStringList sepaFormate(const Segment& segment)
 {
-    if (segment.elemente.size() < 4)
-        return {};
-    return namensraeume(Lesen::teile(segment, 3));
+    return namensraeume(parametergruppe(segment, 0).value_or(QStringList()));
 }
 
 Bankparameter bankparameter(const Antwort& antwort)

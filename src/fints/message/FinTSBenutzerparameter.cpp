@@ -3,6 +3,8 @@
 #include "fints/message/FinTSLesen.h"
 #include "model/IBAN.h"
 
+#include <QSet>
+
 namespace pq::FinTS {
 
 namespace {
@@ -36,22 +38,6 @@ const Kontoartzeile& zeile(Kontoart art)
 QString leerWennFehlt(const Segment& s, qsizetype n)
 {
     return Lesen::text(s, n).value_or(QString());
-}
-
-bool istTrennzeichen(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QString getrimmt(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istTrennzeichen(text.at(anfang)))
-        ++anfang;
-    while (ende > anfang && istTrennzeichen(text.at(ende - 1)))
-        --ende;
-    return text.mid(anfang, ende - anfang);
 }
 
 } // namespace
@@ -107,8 +93,7 @@ Benutzerparameter benutzerparameter(const Antwort& antwort)
     for (const Segment& s : antwort.nachricht.segmente) {
         const QString& kennung = s.kopf.kennung;
         if (kennung == u"HIUPA") {
-            const Element* e = Lesen::element(s, 0);
-            upd.benutzerkennung = e ? e->alsText() : std::nullopt;
+            upd.benutzerkennung = Lesen::elementText(s, 0);
             if (s.elemente.size() >= 2)
                 upd.updVersion = Lesen::zahl(Lesen::text(s, 1));
             if (s.elemente.size() >= 4)
@@ -147,12 +132,19 @@ std::optional<GemeldetesKonto> konto(const Segment& hiupd)
         k.inhaber = name;
     k.produkt = Lesen::text(hiupd, v >= 6 ? 7 : 6);
 
+    // A set beside the list: a hostile HIUPD may carry up to a million parts, and searching
+    // the list for each would take quadratic time.
+    QSet<QString> gesehen;
     for (qsizetype n = v >= 6 ? 9 : 8; n < hiupd.elemente.size(); ++n) {
         const Element& e = hiupd.elemente.at(n);
         if (e.teile.isEmpty())
             continue;
         const std::optional<QString> erster = e.teile.front().alsText();
-        if (erster && erster->size() == 5 && !k.erlaubteVorfaelle.contains(*erster))
+        if (!erster || erster->size() != 5)
+            continue;
+        const qsizetype vorher = gesehen.size();
+        gesehen.insert(*erster);
+        if (gesehen.size() > vorher)
             k.erlaubteVorfaelle.append(*erster);
     }
     if (k.kontonummer.isEmpty() && k.erlaubteVorfaelle.isEmpty())
@@ -181,8 +173,7 @@ std::optional<QString> inhaber(const QString& iban, const QList<GemeldetesKonto>
             continue;
         if (!k.inhaber)
             return std::nullopt;
-        const QString name = getrimmt(*k.inhaber);
-        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        return Lesen::nichtLeer(Lesen::ohneBlanks(*k.inhaber));
     }
     return std::nullopt;
 }

@@ -53,8 +53,8 @@ std::optional<Bestandsauftrag> bestandsauftrag(const Segment& segment)
     a.descriptor = Lesen::text(segment, 1);
     a.auftragsidentifikation = Lesen::text(segment, 3);
     if (a.art == Bestandsauftrag::Art::termin) {
-        a.loeschbar = jaNein(Lesen::text(segment, 4));
-        a.aenderbar = jaNein(Lesen::text(segment, 5));
+        a.loeschbar = Lesen::jaNein(Lesen::text(segment, 4));
+        a.aenderbar = Lesen::jaNein(Lesen::text(segment, 5));
         return a;
     }
     const QStringList details = Lesen::teile(segment, 4);
@@ -67,19 +67,10 @@ std::optional<Bestandsauftrag> bestandsauftrag(const Segment& segment)
         if (details.size() >= 5)
             a.letzteAusfuehrung = tag(details.at(4));
     }
-    a.aenderbar = jaNein(Lesen::text(segment, 6));
-    a.aussetzbar = jaNein(Lesen::text(segment, 7));
-    a.loeschbar = jaNein(Lesen::text(segment, 8));
+    a.aenderbar = Lesen::jaNein(Lesen::text(segment, 6));
+    a.aussetzbar = Lesen::jaNein(Lesen::text(segment, 7));
+    a.loeschbar = Lesen::jaNein(Lesen::text(segment, 8));
     return a;
-}
-
-std::optional<bool> jaNein(const std::optional<QString>& text)
-{
-    if (text == QStringLiteral("J"))
-        return true;
-    if (text == QStringLiteral("N"))
-        return false;
-    return std::nullopt;
 }
 
 } // namespace pq::FinTS

@@ -45,7 +45,4 @@ Segment terminbestand(int nummer, int version, const Kontobezug& konto, const QS
 QList<Bestandsauftrag> bestaende(const Antwort& antwort);
 std::optional<Bestandsauftrag> bestandsauftrag(const Segment& segment);
 
-// "J" true, "N" false, anything else nothing.
-std::optional<bool> jaNein(const std::optional<QString>& text);
-
 } // namespace pq::FinTS

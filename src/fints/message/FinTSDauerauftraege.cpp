@@ -78,18 +78,18 @@ std::optional<Segment> loeschauftrag(int nummer, int version, const Kontobezug& 
 
 std::optional<Dauerauftragsantwort> dauerauftragsantwort(const Antwort& antwort)
 {
-    const QList<Segment> segmente = antwort.segmente(QStringLiteral("HICDE"));
-    if (segmente.isEmpty())
+    const Segment* s = antwort.erstes(QStringLiteral("HICDE"));
+    if (!s)
         return std::nullopt;
-    return Dauerauftragsantwort { Lesen::text(segmente.front(), 0) };
+    return Dauerauftragsantwort { Lesen::text(*s, 0) };
 }
 
 std::optional<Aenderungsantwort> aenderungsantwort(const Antwort& antwort)
 {
-    const QList<Segment> segmente = antwort.segmente(QStringLiteral("HICDN"));
-    if (segmente.isEmpty())
+    const Segment* s = antwort.erstes(QStringLiteral("HICDN"));
+    if (!s)
         return std::nullopt;
-    return Aenderungsantwort { Lesen::text(segmente.front(), 0), Lesen::text(segmente.front(), 1) };
+    return Aenderungsantwort { Lesen::text(*s, 0), Lesen::text(*s, 1) };
 }
 
 bool istAngenommen(const QList<Rueckmeldung>& rueckmeldungen)

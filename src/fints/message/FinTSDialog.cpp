@@ -1,16 +1,13 @@
 #include "fints/message/FinTSDialog.h"
 
+#include "fints/message/FinTSLesen.h"
+
 #include <QRandomGenerator>
 #include <limits>
 
 namespace pq::FinTS {
 
 namespace {
-
-Segment segment(const QString& kennung, int nummer, int version, QList<Element> elemente)
-{
-    return Segment { Kopf { kennung, nummer, version, std::nullopt }, std::move(elemente) };
-}
 
 Element text(const QString& wert)
 {
@@ -21,10 +18,9 @@ Element text(const QString& wert)
 // measured with size 0 is the length of the final message too.
 Nachricht mitGroesse(const Dialogstand& stand, Nachricht nachricht)
 {
-    const std::optional<QByteArray> bytes = daten(nachricht);
-    // A message that cannot be encoded is refused by the transport; its size then counts
-    // characters, which is all that can be said about it.
-    const qsizetype groesse = bytes ? bytes->size() : schreibe(nachricht).size();
+    // One character is one byte in ISO 8859-1; a message that cannot be encoded is refused by
+    // the transport anyway.
+    const qsizetype groesse = schreibe(nachricht).size();
     nachricht.segmente.front() = kopf(stand, int(qMin<qsizetype>(groesse, std::numeric_limits<int>::max())));
     return nachricht;
 }
@@ -71,25 +67,25 @@ QString Zugang::sicherheitsprofilVersion() const
 Segment identifikation(const Dialogstand& stand, int nummer, const QString& kundenID, const QString& kundensystemID,
     const QString& kundensystemStatus)
 {
-    return segment(QStringLiteral("HKIDN"), nummer, 2,
+    return Lesen::segment(QStringLiteral("HKIDN"), nummer, 2,
         { stand.kreditinstitutskennung(), text(kundenID), text(kundensystemID), text(kundensystemStatus) });
 }
 
 Segment verarbeitungsvorbereitung(const Dialogstand& stand, int nummer)
 {
-    return segment(QStringLiteral("HKVVB"), nummer, 3,
+    return Lesen::segment(QStringLiteral("HKVVB"), nummer, 3,
         { text(stand.bpdVersion), text(stand.updVersion), text(stand.sprache), text(stand.produktbezeichnung),
             text(stand.produktversion) });
 }
 
 Segment dialogende(const Dialogstand& stand, int nummer)
 {
-    return segment(QStringLiteral("HKEND"), nummer, 1, { text(stand.dialogID) });
+    return Lesen::segment(QStringLiteral("HKEND"), nummer, 1, { text(stand.dialogID) });
 }
 
 Segment synchronisierung(int nummer, const QString& modus)
 {
-    return segment(QStringLiteral("HKSYN"), nummer, 3, { text(modus) });
+    return Lesen::segment(QStringLiteral("HKSYN"), nummer, 3, { text(modus) });
 }
 
 QString nachrichtengroesse(int groesse)
@@ -99,7 +95,7 @@ QString nachrichtengroesse(int groesse)
 
 Segment kopf(const Dialogstand& stand, int groesse)
 {
-    return segment(QStringLiteral("HNHBK"), 1, 3,
+    return Lesen::segment(QStringLiteral("HNHBK"), 1, 3,
         { text(nachrichtengroesse(groesse)), text(QStringLiteral("300")), text(stand.dialogID),
             text(QString::number(stand.nachrichtennummer)) });
 }
@@ -125,7 +121,7 @@ Element schluesselname(const Dialogstand& stand, const Zugang& zugang, const QSt
 Segment signaturkopf(
     const Dialogstand& stand, const Zugang& zugang, int nummer, int referenz, const QDateTime& zeitpunkt)
 {
-    return segment(QStringLiteral("HNSHK"), nummer, 4,
+    return Lesen::segment(QStringLiteral("HNSHK"), nummer, 4,
         {
             Element::gruppe({ QStringLiteral("PIN"), zugang.sicherheitsprofilVersion() }),
             text(zugang.sicherheitsfunktion),
@@ -146,7 +142,7 @@ Segment signaturabschluss(int nummer, int referenz, const QString& pin, const st
     QStringList benutzersignatur { pin };
     if (tan && !tan->isEmpty())
         benutzersignatur.append(*tan);
-    return segment(QStringLiteral("HNSHA"), nummer, 2,
+    return Lesen::segment(QStringLiteral("HNSHA"), nummer, 2,
         { text(QString::number(referenz)), Element::leer(), Element::gruppe(benutzersignatur) });
 }
 
@@ -156,7 +152,7 @@ Segment verschluesselungskopf(const Dialogstand& stand, const Zugang& zugang, co
     algorithmus.teile.append(Teil::binaer(QByteArray(8, '\0')));
     algorithmus.teile.append(Teil::text(QStringLiteral("5")));
     algorithmus.teile.append(Teil::text(QStringLiteral("1")));
-    return segment(QStringLiteral("HNVSK"), 998, 3,
+    return Lesen::segment(QStringLiteral("HNVSK"), 998, 3,
         {
             Element::gruppe({ QStringLiteral("PIN"), zugang.sicherheitsprofilVersion() }),
             text(QStringLiteral("998")),
@@ -174,7 +170,7 @@ Segment verschluesselteDaten(const QList<Segment>& innere)
     const std::optional<QByteArray> bytes = daten(Nachricht { innere });
     if (!bytes)
         throw Zeichensatzfehler();
-    return segment(QStringLiteral("HNVSD"), 999, 1, { Element::binaer(*bytes) });
+    return Lesen::segment(QStringLiteral("HNVSD"), 999, 1, { Element::binaer(*bytes) });
 }
 
 Nachricht baue(const Dialogstand& stand, const QList<Segment>& segmente)
@@ -183,7 +179,7 @@ Nachricht baue(const Dialogstand& stand, const QList<Segment>& segmente)
     nachricht.segmente.reserve(segmente.size() + 2);
     nachricht.segmente.append(kopf(stand, 0));
     nachricht.segmente.append(segmente);
-    nachricht.segmente.append(segment(
+    nachricht.segmente.append(Lesen::segment(
         QStringLiteral("HNHBS"), int(segmente.size()) + 2, 1, { text(QString::number(stand.nachrichtennummer)) }));
     return mitGroesse(stand, std::move(nachricht));
 }
@@ -209,7 +205,7 @@ Nachricht baueSigniert(const Dialogstand& stand, const Zugang& zugang, const QSt
         kopf(stand, 0),
         verschluesselungskopf(stand, zugang, zeitpunkt),
         verschluesselteDaten(innere),
-        segment(QStringLiteral("HNHBS"), nummer + 1, 1, { text(QString::number(stand.nachrichtennummer)) }),
+        Lesen::segment(QStringLiteral("HNHBS"), nummer + 1, 1, { text(QString::number(stand.nachrichtennummer)) }),
     };
     return mitGroesse(stand, std::move(nachricht));
 }

@@ -71,7 +71,7 @@ QByteArray entpackt(const QByteArray& daten)
         return daten;
     QByteArray ohneLeerraum;
     ohneLeerraum.reserve(daten.size());
-    for (const char c : QString::fromUtf8(daten).toUtf8())
+    for (const char c : daten)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f')
             ohneLeerraum.append(c);
     // Standard base64 comes in whole groups of four; a text of another length is no base64

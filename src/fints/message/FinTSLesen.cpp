@@ -48,7 +48,13 @@ std::optional<QByteArray> binaer(const Segment& segment, qsizetype n)
     return bytes;
 }
 
-std::optional<int> zahl(const QString& text)
+std::optional<QString> elementText(const Segment& segment, qsizetype n)
+{
+    const Element* e = element(segment, n);
+    return e ? e->alsText() : std::nullopt;
+}
+
+std::optional<int> zahl(QStringView text)
 {
     qsizetype i = 0;
     bool negativ = false;
@@ -84,6 +90,32 @@ bool flag(const QString& text)
     return text == u"J";
 }
 
+std::optional<bool> jaNein(const std::optional<QString>& text)
+{
+    if (text == QStringLiteral("J"))
+        return true;
+    if (text == QStringLiteral("N"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QString> nichtLeer(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+QString ohneBlanks(const QString& text)
+{
+    const auto istBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && istBlank(text.at(anfang)))
+        ++anfang;
+    while (ende > anfang && istBlank(text.at(ende - 1)))
+        --ende;
+    return text.mid(anfang, ende - anfang);
+}
+
 Segment segment(const QString& kennung, int nummer, int version, QList<Element> elemente)
 {
     return Segment { Kopf { kennung, nummer, version, std::nullopt }, std::move(elemente) };
@@ -101,3 +133,33 @@ QString zahlText(std::optional<int> zahl)
 }
 
 } // namespace pq::FinTS::Lesen
+
+namespace pq::FinTS {
+
+std::optional<QDate> tag(const QString& text)
+{
+    if (text.size() != 8)
+        return std::nullopt;
+    const std::optional<int> n = Lesen::zahl(text);
+    if (!n)
+        return std::nullopt;
+    const int monat = *n / 100 % 100;
+    const int tagImMonat = *n % 100;
+    if (monat < 1 || monat > 12 || tagImMonat < 1 || tagImMonat > 31)
+        return std::nullopt;
+    // A day the month does not have (31 April) forms no date and is treated as not sent.
+    const QDate ergebnis(*n / 10000, monat, tagImMonat);
+    if (!ergebnis.isValid())
+        return std::nullopt;
+    return ergebnis;
+}
+
+QString tagText(const QDate& tag)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(tag.year(), 4, 10, QChar(u'0'))
+        .arg(tag.month(), 2, 10, QChar(u'0'))
+        .arg(tag.day(), 2, 10, QChar(u'0'));
+}
+
+} // namespace pq::FinTS

@@ -1,5 +1,6 @@
 #include "fints/message/FinTSLeser.h"
 
+#include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSSyntax.h"
 
 #include <limits>
@@ -30,31 +31,6 @@ std::optional<qint64> laenge(QStringView ziffern)
         wert = wert * 10 + (zeichen.unicode() - u'0');
     }
     return wert;
-}
-
-// A decimal whole number with an optional sign that fits an int, else nothing.
-std::optional<int> ganzzahl(QStringView text)
-{
-    qsizetype i = 0;
-    bool negativ = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negativ = text[0] == u'-';
-        i = 1;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 wert = 0;
-    for (; i < text.size(); ++i) {
-        if (!istZiffer(text[i]))
-            return std::nullopt;
-        wert = wert * 10 + (text[i].unicode() - u'0');
-        if (wert > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    wert = negativ ? -wert : wert;
-    if (wert < std::numeric_limits<int>::min() || wert > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(wert);
 }
 
 // Index just after the binary block that starts with the "@" at `start`. The length is
@@ -149,8 +125,8 @@ FinTS::Segment segmentAus(QStringView text, Zaehler& zaehler)
     const QList<QStringView> kopfteile = trenneInAnsichten(kopftext, QChar(FinTSSyntax::gruppe));
     if (kopfteile.size() < 3)
         throw Fehler::kopfUnlesbar(kopftext);
-    const std::optional<int> nummer = ganzzahl(FinTSSyntax::gibFrei(kopfteile[1]));
-    const std::optional<int> version = ganzzahl(FinTSSyntax::gibFrei(kopfteile[2]));
+    const std::optional<int> nummer = FinTS::Lesen::zahl(FinTSSyntax::gibFrei(kopfteile[1]));
+    const std::optional<int> version = FinTS::Lesen::zahl(FinTSSyntax::gibFrei(kopfteile[2]));
     if (!nummer || !version)
         throw Fehler::kopfUnlesbar(kopftext);
 
@@ -159,7 +135,7 @@ FinTS::Segment segmentAus(QStringView text, Zaehler& zaehler)
     segment.kopf.nummer = *nummer;
     segment.kopf.version = *version;
     if (kopfteile.size() >= 4)
-        segment.kopf.bezug = ganzzahl(FinTSSyntax::gibFrei(kopfteile[3]));
+        segment.kopf.bezug = FinTS::Lesen::zahl(FinTSSyntax::gibFrei(kopfteile[3]));
     segment.elemente.reserve(stuecke.size() - 1);
     for (qsizetype i = 1; i < stuecke.size(); ++i)
         segment.elemente.append(elementAus(stuecke[i], zaehler));

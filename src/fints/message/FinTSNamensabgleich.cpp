@@ -22,11 +22,6 @@ const Ergebniszeile ergebnisse[] = {
     { Pruefergebnis::ausstehend, u"PDNG", u"Prüfung läuft noch" },
 };
 
-std::optional<QString> nichtLeer(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 } // namespace
 
 QString rawValue(Pruefergebnis ergebnis)
@@ -79,10 +74,10 @@ Segment namensabgleichVerzicht(int nummer, int version)
 
 std::optional<Namensabgleich> namensabgleich(const Antwort& antwort)
 {
-    const QList<Segment> segmente = antwort.segmente(QStringLiteral("HIVPP"));
-    if (segmente.isEmpty())
+    const Segment* gefunden = antwort.erstes(QStringLiteral("HIVPP"));
+    if (!gefunden)
         return std::nullopt;
-    const Segment& s = segmente.front();
+    const Segment& s = *gefunden;
     Namensabgleich a;
     a.vopID = Lesen::binaer(s, 0);
     if (s.elemente.size() >= 2)
@@ -93,11 +88,11 @@ std::optional<Namensabgleich> namensabgleich(const Antwort& antwort)
     if (s.elemente.size() >= 6) {
         const QStringList teile = Lesen::teile(s.elemente.at(5));
         if (teile.size() >= 5) {
-            a.empfaengerIBAN = nichtLeer(teile.at(0));
-            a.abweichenderName = nichtLeer(teile.at(2));
+            a.empfaengerIBAN = Lesen::nichtLeer(teile.at(0));
+            a.abweichenderName = Lesen::nichtLeer(teile.at(2));
             a.ergebnis = fromRaw<Pruefergebnis>(teile.at(4));
             if (teile.size() >= 6)
-                a.grund = nichtLeer(teile.at(5));
+                a.grund = Lesen::nichtLeer(teile.at(5));
         }
     }
     a.aufklaerungstext = Lesen::text(s, 6);

@@ -64,13 +64,12 @@ std::optional<Kontosaldo> kontosaldo(const Segment& segment)
         return std::nullopt;
     Kontosaldo k;
     const QStringList konto = Lesen::teile(segment, 0);
-    auto nichtLeer = [](const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
     if (segment.kopf.version >= saldoAbInternational) {
-        k.iban = nichtLeer(konto.value(0));
+        k.iban = Lesen::nichtLeer(konto.value(0));
         if (konto.size() >= 3)
-            k.kontonummer = nichtLeer(konto.at(2));
+            k.kontonummer = Lesen::nichtLeer(konto.at(2));
     } else {
-        k.kontonummer = nichtLeer(konto.value(0));
+        k.kontonummer = Lesen::nichtLeer(konto.value(0));
     }
     k.saldo = gebucht->betrag;
     k.gebuchtAm = gebucht->tag;
@@ -104,13 +103,7 @@ std::optional<Saldostand> saldostand(const QStringList& teile)
 
 std::optional<Decimal> betrag(const QString& text)
 {
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && (text.at(anfang) == u' ' || text.at(anfang) == u'\t'))
-        ++anfang;
-    while (ende > anfang && (text.at(ende - 1) == u' ' || text.at(ende - 1) == u'\t'))
-        --ende;
-    QString zahl = text.mid(anfang, ende - anfang);
+    QString zahl = Lesen::ohneBlanks(text);
     zahl.replace(u',', u'.');
     // FinTS writes whole amounts with a bare trailing separator ("100,") and allows a plus
     // sign; the strict decimal reader wants neither.

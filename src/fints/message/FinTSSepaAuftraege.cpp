@@ -57,24 +57,6 @@ std::optional<QString> painFassung(const QString& descriptor)
     return treffer.captured(0);
 }
 
-std::optional<QDate> tag(const QString& text)
-{
-    if (text.size() != 8)
-        return std::nullopt;
-    const std::optional<int> n = Lesen::zahl(text);
-    if (!n)
-        return std::nullopt;
-    const int monat = *n / 100 % 100;
-    const int tagImMonat = *n % 100;
-    if (monat < 1 || monat > 12 || tagImMonat < 1 || tagImMonat > 31)
-        return std::nullopt;
-    // A day the month does not have (31 April) forms no date and is treated as not sent.
-    const QDate ergebnis(*n / 10000, monat, tagImMonat);
-    if (!ergebnis.isValid())
-        return std::nullopt;
-    return ergebnis;
-}
-
 QString betragText(const Decimal& betrag)
 {
     QString text = betrag.abs().toFixed(2);

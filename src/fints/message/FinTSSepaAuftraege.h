@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fints/message/FinTSKontobezug.h"
+#include "fints/message/FinTSLesen.h" // tag
 #include "model/Decimal.h"
 
 #include <QByteArray>
@@ -27,9 +28,6 @@ Segment sammellastschrift(int nummer, int version, const Kontobezug& konto, cons
 
 // The pain version a SEPA descriptor names ("pain.001.001.03"), nothing when none.
 std::optional<QString> painFassung(const QString& descriptor);
-
-// A FinTS date (YYYYMMDD) as a day; nothing unless it is eight characters of a plausible day.
-std::optional<QDate> tag(const QString& text);
 
 // An amount as a FinTS value: magnitude, two decimals, decimal comma.
 QString betragText(const Decimal& betrag);

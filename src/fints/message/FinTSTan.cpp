@@ -11,14 +11,6 @@ namespace {
 const TanProzess alleProzesse[] = { TanProzess::variante1, TanProzess::tanEinreichen, TanProzess::neueChallenge,
     TanProzess::freigabeAnfordern, TanProzess::statusAbfragen };
 
-std::optional<qint64> ziffern(const QString& text, qsizetype laenge)
-{
-    if (text.size() != laenge)
-        return std::nullopt;
-    const std::optional<int> wert = Lesen::zahl(text);
-    return wert ? std::optional<qint64>(*wert) : std::nullopt;
-}
-
 int grossEndian16(const QByteArray& daten, qsizetype an)
 {
     return (static_cast<unsigned char>(daten.at(an)) << 8) | static_cast<unsigned char>(daten.at(an + 1));
@@ -130,19 +122,16 @@ std::optional<QDateTime> zeitpunkt(const Element& element)
     }
     if (teile.isEmpty())
         return std::nullopt;
-    const std::optional<qint64> d = ziffern(teile.front(), 8);
-    if (!d || *d < 0)
-        return std::nullopt;
-    const QDate tag(int(*d / 10000), int(*d / 100 % 100), int(*d % 100));
+    const std::optional<QDate> tag = FinTS::tag(teile.front());
     QTime zeit(0, 0);
-    if (teile.size() > 1) {
-        if (const std::optional<qint64> t = ziffern(teile.at(1), 6); t && *t >= 0)
-            zeit = QTime(int(*t / 10000), int(*t / 100 % 100), int(*t % 100));
+    if (teile.size() > 1 && teile.at(1).size() == 6) {
+        if (const std::optional<int> t = Lesen::zahl(teile.at(1)); t && *t >= 0)
+            zeit = QTime(*t / 10000, *t / 100 % 100, *t % 100);
     }
     // Components out of range form no date here; such a validity is treated as not sent.
-    if (!tag.isValid() || !zeit.isValid())
+    if (!tag || !zeit.isValid())
         return std::nullopt;
-    const QDateTime ergebnis(tag, zeit, Qt::LocalTime);
+    const QDateTime ergebnis(*tag, zeit, Qt::LocalTime);
     if (!ergebnis.isValid())
         return std::nullopt;
     return ergebnis;

@@ -161,7 +161,9 @@ Fehler Fehler::antwortZuGross(qsizetype grenze)
 Sendeergebnis sende(const FinTS::Nachricht& nachricht, const QString& adresse, const Sitzung& sitzung)
 {
     const QUrl url = bankadresse(adresse);
-    const std::optional<QByteArray> bytes = FinTS::daten(nachricht);
+    // Written once: the text goes into the capture, its bytes to the bank.
+    const QString text = FinTS::schreibe(nachricht);
+    const std::optional<QByteArray> bytes = FinTS::latin1(text);
     if (!bytes)
         throw FinTS::Zeichensatzfehler();
 
@@ -171,9 +173,9 @@ Sendeergebnis sende(const FinTS::Nachricht& nachricht, const QString& adresse, c
     }
     if (http.inhalt.isEmpty())
         throw Fehler::leereAntwort();
-    const QByteArray antwort = entschluessele(http.inhalt);
-    Sendeergebnis ergebnis { FinTSLeser::lies(antwort),
-        Mitschnitt { QString::fromLatin1(*bytes), QString::fromLatin1(antwort), http.dauer, 200 } };
+    // Decoded once for both the reader and the capture; the body is already capped in size.
+    const QString antwort = QString::fromLatin1(entschluessele(http.inhalt));
+    Sendeergebnis ergebnis { FinTSLeser::lies(antwort), Mitschnitt { text, antwort, http.dauer, 200 } };
     if (sitzung.mitschnittziel)
         sitzung.mitschnittziel(adresse, ergebnis.mitschnitt);
     return ergebnis;

@@ -87,15 +87,17 @@ Umsatzantwort umsaetze(const Antwort& antwort)
 {
     Umsatzantwort ergebnis;
     for (const Segment& s : antwort.segmente(QStringLiteral("HIKAZ"))) {
+        // Appended in place: copying the text gathered so far for every HIKAZ would make a
+        // reply of many segments quadratic.
         if (const std::optional<QByteArray> gebucht = binaer(s, 0)) {
-            QByteArray text = ergebnis.gebucht.value_or(QByteArray());
-            mt940Anfuegen(text, *gebucht);
-            ergebnis.gebucht = text;
+            if (!ergebnis.gebucht)
+                ergebnis.gebucht.emplace();
+            mt940Anfuegen(*ergebnis.gebucht, *gebucht);
         }
         if (const std::optional<QByteArray> vorgemerkt = binaer(s, 1)) {
-            QByteArray text = ergebnis.vorgemerkt.value_or(QByteArray());
-            mt940Anfuegen(text, *vorgemerkt);
-            ergebnis.vorgemerkt = text;
+            if (!ergebnis.vorgemerkt)
+                ergebnis.vorgemerkt.emplace();
+            mt940Anfuegen(*ergebnis.vorgemerkt, *vorgemerkt);
         }
     }
     ergebnis.aufsetzpunkt = aufsetzpunkt(antwort);
@@ -133,14 +135,6 @@ std::optional<QString> aufsetzpunkt(const Antwort& antwort)
         return r.parameter.front();
     }
     return std::nullopt;
-}
-
-QString tagText(const QDate& tag)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(tag.year(), 4, 10, QChar(u'0'))
-        .arg(tag.month(), 2, 10, QChar(u'0'))
-        .arg(tag.day(), 2, 10, QChar(u'0'));
 }
 
 QString kurzform(const std::optional<QString>& format)

@@ -2,6 +2,7 @@
 
 #include "fints/message/FinTSAntwort.h"
 #include "fints/message/FinTSKontobezug.h"
+#include "fints/message/FinTSLesen.h" // tagText
 
 #include <QByteArray>
 #include <QDate>
@@ -50,9 +51,6 @@ void mt940Anfuegen(QByteArray& text, const QByteArray& stueck);
 
 // The continuation point of a reply: the first parameter of its first code 3040, when not empty.
 std::optional<QString> aufsetzpunkt(const Antwort& antwort);
-
-// YYYYMMDD.
-QString tagText(const QDate& tag);
 
 // The short name of a format for log lines ("ohne Format" when there is none).
 QString kurzform(const std::optional<QString>& format);

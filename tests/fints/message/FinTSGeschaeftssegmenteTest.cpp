@@ -572,6 +572,55 @@ TEST(FinTSGeschaeftssegmente, NameCheckAnswers)
     EXPECT_EQ(FinTS::titel(FinTS::Pruefergebnis::ausstehend), QStringLiteral("Prüfung läuft noch"));
 }
 
+TEST(FinTSGeschaeftssegmente, ManyMt940ChunksAreGatheredWhole)
+{
+    // Far more segments than any real reply: gathering them must not copy the text so far for
+    // each one, or this would take hours.
+    const qsizetype anzahl = 100'000;
+    const QByteArray gebucht = ":61:" + QByteArray(494, 'x') + "\r\n";
+    const QByteArray vorgemerkt = ":86:V\r\n";
+    FinTS::Antwort a;
+    a.nachricht.segmente.reserve(anzahl);
+    for (qsizetype i = 0; i < anzahl; ++i)
+        a.nachricht.segmente.append(FinTS::Segment { FinTS::Kopf { QStringLiteral("HIKAZ"), int(i) + 3, 5, 3 },
+            { FinTS::Element::binaer(gebucht), FinTS::Element::binaer(vorgemerkt) } });
+    const FinTS::Umsatzantwort u = FinTS::umsaetze(a);
+    ASSERT_TRUE(u.gebucht.has_value());
+    ASSERT_TRUE(u.vorgemerkt.has_value());
+    EXPECT_EQ(u.gebucht->size(), anzahl * gebucht.size());
+    EXPECT_EQ(u.vorgemerkt->size(), anzahl * vorgemerkt.size());
+    EXPECT_TRUE(u.gebucht->endsWith(gebucht));
+}
+
+TEST(FinTSGeschaeftssegmente, ImplausibleDirectDebitLeadTimesAreNotTaken)
+{
+    // Lead times are stepped through day by day later on: a huge one would hang that.
+    const struct
+    {
+        const char* hidses;
+        const char* hidmes;
+        std::optional<FinTS::Lastschriftfristen> fristen;
+    } faelle[] = {
+        { "2:28:2:28", "2:28:2:28:1000:J:N", FinTS::Lastschriftfristen { 2, 28, 2, 28 } },
+        { "0:365:0:365", "0:365:0:365:1000:J:N", FinTS::Lastschriftfristen { 0, 365, 0, 365 } },
+        { "2:366:2:28", "2:366:2:28:1000:J:N", std::nullopt },
+        { "2:28:2:2147483647", "2:28:2:2147483647:1000:J:N", std::nullopt },
+        { "-1:28:2:28", "-1:28:2:28:1000:J:N", std::nullopt },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.hidses);
+        const FinTS::Bankparameter bpd = FinTS::bankparameter(antwort(QStringLiteral("HIRMG:2:2+0010::ok'")
+            + QStringLiteral("HIDSES:3:1:3+1+1+1+") + QLatin1String(fall.hidses) + QStringLiteral("'")
+            + QStringLiteral("HIDMES:4:1:3+1+1+1+") + QLatin1String(fall.hidmes) + QStringLiteral("'")));
+        EXPECT_EQ(bpd.lastschriftfristen, fall.fristen);
+        EXPECT_EQ(bpd.sammellastschrift.has_value(), fall.fristen.has_value());
+        if (bpd.sammellastschrift && fall.fristen) {
+            EXPECT_EQ(bpd.sammellastschrift->fristen, *fall.fristen);
+            EXPECT_EQ(bpd.sammellastschrift->hoechstensPosten, 1000);
+        }
+    }
+}
+
 TEST(FinTSGeschaeftssegmente, BankParameterChoicesAndReaderRules)
 {
     const FinTS::Bankparameter leer;

@@ -417,3 +417,32 @@ TEST(FinTSBenutzerparameter, AccountRulesOfHiupd)
     EXPECT_EQ(upd.benutzername, QStringLiteral("Name"));
     EXPECT_FALSE(upd.kundensystemID.has_value());
 }
+
+TEST(FinTSBenutzerparameter, AHugeHiupdKeepsEachTransactionOnceInOrder)
+{
+    // A hostile reply may list hundreds of thousands of transactions for one account; checking
+    // each against the list so far would take hours.
+    const int anzahl = 400'000;
+    const auto kennung = [](int n) {
+        QString k(5, u'A');
+        for (qsizetype i = 4; i >= 0; --i, n /= 26)
+            k[i] = QChar(u'A' + n % 26);
+        return k;
+    };
+    QList<FinTS::Element> elemente { FinTS::Element::gruppe(
+        { QStringLiteral("123"), QString(), QStringLiteral("280"), QStringLiteral("10020030") }) };
+    for (int i = 0; i < 8; ++i)
+        elemente.append(FinTS::Element::leer());
+    for (int n = 0; n < anzahl; ++n)
+        elemente.append(FinTS::Element::gruppe({ kennung(n), QStringLiteral("1") }));
+    for (int n = 0; n < 1000; ++n)
+        elemente.append(FinTS::Element::gruppe({ kennung(n), QStringLiteral("1") }));
+
+    const std::optional<FinTS::GemeldetesKonto> k
+        = FinTS::konto(FinTS::Segment { FinTS::Kopf { QStringLiteral("HIUPD"), 5, 6, 4 }, elemente });
+    ASSERT_TRUE(k.has_value());
+    ASSERT_EQ(k->erlaubteVorfaelle.size(), anzahl);
+    EXPECT_EQ(k->erlaubteVorfaelle.front(), kennung(0));
+    EXPECT_EQ(k->erlaubteVorfaelle.at(12345), kennung(12345));
+    EXPECT_EQ(k->erlaubteVorfaelle.back(), kennung(anzahl - 1));
+}

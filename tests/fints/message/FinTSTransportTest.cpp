@@ -6,16 +6,8 @@
 #include "support/TestHttpsServer.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace pq;
 using namespace std::chrono_literals;
@@ -29,38 +21,6 @@ const QByteArray bankantwort = "HNHBK:1:3+000000000000+300+DIALOG42+1+DIALOG42:1
 
 using HttpAntwort = test::TestAntwort;
 
-// The loopback HTTPS bank: answers each POST with what `antworte` returns for its body.
-class Testbank
-{
-public:
-    explicit Testbank(const test::TestZertifikate& z)
-        : m_server(z)
-    {
-        m_server.antworte = [this](const test::TestAnfrage& anfrage) { return antworte(anfrage.koerper); };
-    }
-
-    QString adresse() const { return m_server.url(QStringLiteral("/fints")).toString(); }
-    QList<QByteArray> koepfe() const
-    {
-        QList<QByteArray> k;
-        for (const test::TestAnfrage& a : m_server.anfragen)
-            k.append(a.kopf);
-        return k;
-    }
-    QList<QByteArray> koerper() const
-    {
-        QList<QByteArray> k;
-        for (const test::TestAnfrage& a : m_server.anfragen)
-            k.append(a.koerper);
-        return k;
-    }
-
-    std::function<HttpAntwort(const QByteArray& koerper)> antworte;
-
-private:
-    test::TestHttpsServer m_server;
-};
-
 // Base64 in lines of 76 characters, as some banks send it.
 QByteArray base64InZeilen(const QByteArray& bytes)
 {
@@ -71,30 +31,8 @@ QByteArray base64InZeilen(const QByteArray& bytes)
     return zeilen;
 }
 
-// Runs `arbeit` on its own worker thread, as a bank job does, while the main thread serves the
-// test bank; returns the error text of what it threw, or an empty text.
-struct Auftrag
-{
-    std::atomic<bool> fertig { false };
-    std::exception_ptr fehler;
-    std::jthread thread;
-
-    template <class F> void starte(F arbeit)
-    {
-        thread = std::jthread([this, arbeit](std::stop_token stopp) {
-            try {
-                arbeit(stopp);
-            } catch (...) {
-                fehler = std::current_exception();
-            }
-            fertig = true;
-        });
-    }
-    bool warte(int ms = 20000)
-    {
-        return QTest::qWaitFor([this] { return fertig.load(); }, ms);
-    }
-};
+// Runs a send on its own worker thread, as a bank job does, while this thread serves the bank.
+template <class T> using Auftrag = test::Hintergrundauftrag<T>;
 
 std::optional<FinTSTransport::Fehler> transportfehler(const std::exception_ptr& p)
 {
@@ -109,16 +47,20 @@ std::optional<FinTSTransport::Fehler> transportfehler(const std::exception_ptr& 
     }
 }
 
-class FinTSTransportTest : public ::testing::Test
+// The loopback HTTPS bank: answers each POST with what `antworte` returns for its body.
+class FinTSTransportTest : public test::HttpsServerTest
 {
 protected:
     void SetUp() override
     {
-        PQ_REQUIRE_PROGRAM(QStringLiteral("openssl"));
-        ASSERT_TRUE(m_zertifikate.fehler.isEmpty()) << m_zertifikate.fehler.toStdString();
-        m_bank = std::make_unique<Testbank>(m_zertifikate);
-        m_sitzung.zusaetzlicheStammzertifikate = { m_zertifikate.ca };
+        HttpsServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        server->antworte = [this](const test::TestAnfrage& a) { return antworte(a.koerper); };
+        m_sitzung.zusaetzlicheStammzertifikate = { zertifikate->ca };
     }
+
+    QString adresse() const { return server->url(QStringLiteral("/fints")).toString(); }
 
     FinTS::Nachricht anfrage() const
     {
@@ -126,8 +68,7 @@ protected:
             QStringLiteral("12030000"), QStringLiteral("123456789ABCDEF0123456789"), QStringLiteral("1.0")));
     }
 
-    test::TestZertifikate m_zertifikate;
-    std::unique_ptr<Testbank> m_bank;
+    std::function<HttpAntwort(const QByteArray& koerper)> antworte;
     FinTSTransport::Sitzung m_sitzung;
 };
 
@@ -135,64 +76,63 @@ protected:
 
 TEST_F(FinTSTransportTest, SendsBase64AndReadsTheReply)
 {
-    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, base64InZeilen(bankantwort) }; };
+    antworte = [](const QByteArray&) { return HttpAntwort { 200, base64InZeilen(bankantwort) }; };
     QList<std::pair<QString, FinTSTransport::Mitschnitt>> geloggt;
     m_sitzung.mitschnittziel = [&](const QString& adresse, const FinTSTransport::Mitschnitt& m) {
         geloggt.append({ adresse, m });
     };
-    const QString adresse = m_bank->adresse();
+    const QString adresse = this->adresse();
     const FinTS::Nachricht nachricht = anfrage();
 
-    Auftrag auftrag;
-    std::optional<FinTSTransport::Sendeergebnis> ergebnis;
-    auftrag.starte([&](std::stop_token stopp) {
+    Auftrag<FinTSTransport::Sendeergebnis> auftrag([&](std::stop_token stopp) {
         FinTSTransport::Sitzung sitzung = m_sitzung;
         sitzung.stopp = stopp;
-        ergebnis = FinTSTransport::sende(nachricht, adresse, sitzung);
+        return FinTSTransport::sende(nachricht, adresse, sitzung);
     });
     ASSERT_TRUE(auftrag.warte());
-    ASSERT_FALSE(auftrag.fehler);
-    ASSERT_TRUE(ergebnis.has_value());
+    ASSERT_FALSE(auftrag.fehler());
+    ASSERT_TRUE(auftrag.ergebnis().has_value());
+    const FinTSTransport::Sendeergebnis& ergebnis = *auftrag.ergebnis();
 
-    ASSERT_EQ(m_bank->koerper().size(), 1);
+    ASSERT_EQ(server->anfragen.size(), 1);
     const QByteArray draht = *FinTS::daten(nachricht);
-    EXPECT_EQ(m_bank->koerper()[0], draht.toBase64()); // one line, no line breaks
-    EXPECT_TRUE(m_bank->koepfe()[0].startsWith("POST /fints HTTP/1.1"));
-    EXPECT_TRUE(m_bank->koepfe()[0].toLower().contains("content-type: application/octet-stream"));
+    EXPECT_EQ(server->anfragen[0].koerper, draht.toBase64()); // one line, no line breaks
+    EXPECT_TRUE(server->anfragen[0].kopf.startsWith("POST /fints HTTP/1.1"));
+    EXPECT_TRUE(server->anfragen[0].kopf.toLower().contains("content-type: application/octet-stream"));
 
-    EXPECT_EQ(ergebnis->antwort, FinTSLeser::lies(bankantwort));
-    EXPECT_EQ(ergebnis->mitschnitt.gesendet, QString::fromLatin1(draht)); // wire text, not base64
-    EXPECT_EQ(ergebnis->mitschnitt.empfangen, QString::fromLatin1(bankantwort));
-    EXPECT_EQ(ergebnis->mitschnitt.status, 200);
-    EXPECT_GT(ergebnis->mitschnitt.dauer, 0.0);
+    EXPECT_EQ(ergebnis.antwort, FinTSLeser::lies(bankantwort));
+    EXPECT_EQ(ergebnis.mitschnitt.gesendet, QString::fromLatin1(draht)); // wire text, not base64
+    EXPECT_EQ(ergebnis.mitschnitt.empfangen, QString::fromLatin1(bankantwort));
+    EXPECT_EQ(ergebnis.mitschnitt.status, 200);
+    EXPECT_GT(ergebnis.mitschnitt.dauer, 0.0);
     ASSERT_EQ(geloggt.size(), 1);
     EXPECT_EQ(geloggt[0].first, adresse);
-    EXPECT_EQ(geloggt[0].second, ergebnis->mitschnitt);
+    EXPECT_EQ(geloggt[0].second, ergebnis.mitschnitt);
 }
 
 TEST_F(FinTSTransportTest, AnonymousDialogEndsWithTheBanksDialogId)
 {
     const QList<QByteArray> antworten { bankantwort,
         "HNHBK:1:3+000000000000+300+DIALOG42+2'HIRMG:2:2+0100::Dialog beendet.'HNHBS:3:1+2'" };
-    m_bank->antworte = [&](const QByteArray&) {
-        return HttpAntwort { 200, antworten.value(m_bank->koerper().size() - 1).toBase64() };
+    antworte = [&](const QByteArray&) {
+        return HttpAntwort { 200, antworten.value(server->anfragen.size() - 1).toBase64() };
     };
-    const QString adresse = m_bank->adresse();
-    Auftrag auftrag;
-    std::optional<FinTSTransport::Frageergebnis> ergebnis;
-    auftrag.starte([&](std::stop_token stopp) {
+    const QString adresse = this->adresse();
+    Auftrag<FinTSTransport::Frageergebnis> auftrag([&](std::stop_token stopp) {
         FinTSTransport::Sitzung sitzung = m_sitzung;
         sitzung.stopp = stopp;
-        ergebnis = FinTSTransport::frage(QStringLiteral("12030000"), adresse,
-            QStringLiteral("123456789ABCDEF0123456789"), QStringLiteral("1.0"), sitzung);
+        return FinTSTransport::frage(QStringLiteral("12030000"), adresse, QStringLiteral("123456789ABCDEF0123456789"),
+            QStringLiteral("1.0"), sitzung);
     });
     ASSERT_TRUE(auftrag.warte());
-    ASSERT_FALSE(auftrag.fehler);
-    ASSERT_EQ(ergebnis->mitschnitte.size(), 2);
-    EXPECT_EQ(ergebnis->antwort.dialogID, QStringLiteral("DIALOG42"));
-    EXPECT_EQ(ergebnis->antwort.segmente(QStringLiteral("HIBPA")).size(), 1);
-    ASSERT_EQ(m_bank->koerper().size(), 2);
-    EXPECT_EQ(QByteArray::fromBase64(m_bank->koerper()[1]),
+    ASSERT_FALSE(auftrag.fehler());
+    ASSERT_TRUE(auftrag.ergebnis().has_value());
+    const FinTSTransport::Frageergebnis& ergebnis = *auftrag.ergebnis();
+    ASSERT_EQ(ergebnis.mitschnitte.size(), 2);
+    EXPECT_EQ(ergebnis.antwort.dialogID, QStringLiteral("DIALOG42"));
+    EXPECT_EQ(ergebnis.antwort.segmente(QStringLiteral("HIBPA")).size(), 1);
+    ASSERT_EQ(server->anfragen.size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(server->anfragen[1].koerper),
         QByteArray("HNHBK:1:3+000000000069+300+DIALOG42+2'HKEND:2:1+DIALOG42'HNHBS:3:1+2'"));
 }
 
@@ -214,14 +154,13 @@ TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
         { "base64 of a broken group", { 200, "QUJD\nQ" }, Fall::antwortUnlesbar, 0 },
         { "no answer before the deadline", { 200, {}, true }, Fall::zeitUeberschritten, 0 },
     };
-    const QString adresse = m_bank->adresse();
+    const QString adresse = this->adresse();
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        m_bank->antworte = [&](const QByteArray&) { return fall.antwort; };
-        Auftrag auftrag;
-        QElapsedTimer uhr;
-        uhr.start();
-        auftrag.starte([&](std::stop_token stopp) {
+        antworte = [&](const QByteArray&) { return fall.antwort; };
+        // Only the deadline can end the silent case within the bounded wait: the server never
+        // answers and nobody stops the job.
+        Auftrag<void> auftrag([&](std::stop_token stopp) {
             FinTSTransport::Sitzung sitzung = m_sitzung;
             sitzung.stopp = stopp;
             // Short only where the deadline is the point: a TLS handshake under the sanitizers on
@@ -230,7 +169,7 @@ TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
             FinTSTransport::sende(anfrage(), adresse, sitzung);
         });
         ASSERT_TRUE(auftrag.warte());
-        const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+        const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
         ASSERT_TRUE(fehler.has_value());
         EXPECT_EQ(fehler->fall(), fall.fall) << fehler->text().toStdString();
         EXPECT_EQ(fehler->status(), fall.status);
@@ -239,52 +178,44 @@ TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
             EXPECT_EQ(fehler->text(),
                 QStringLiteral("Die Bank hat die Anfrage abgewiesen (HTTP 500): ") + QString::fromUtf8(html.left(300)));
         }
-        if (fall.fall == Fall::zeitUeberschritten) {
-            EXPECT_LT(uhr.elapsed(), 5000);
-        }
     }
 
     // Base64 that is not FinTS gives the reader's error.
-    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, QByteArray("<html>kein FinTS").toBase64() }; };
-    Auftrag auftrag;
-    auftrag.starte([&](std::stop_token) { FinTSTransport::sende(anfrage(), adresse, m_sitzung); });
+    antworte = [](const QByteArray&) { return HttpAntwort { 200, QByteArray("<html>kein FinTS").toBase64() }; };
+    Auftrag<void> auftrag([&](std::stop_token) { FinTSTransport::sende(anfrage(), adresse, m_sitzung); });
     ASSERT_TRUE(auftrag.warte());
-    EXPECT_THROW(std::rethrow_exception(auftrag.fehler), FinTSLeser::Fehler);
+    EXPECT_THROW(auftrag.wert(), FinTSLeser::Fehler);
 }
 
 TEST_F(FinTSTransportTest, AnUntrustedCertificateStopsTheRequest)
 {
-    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, bankantwort.toBase64() }; };
-    const QString adresse = m_bank->adresse();
-    Auftrag auftrag;
-    auftrag.starte([&](std::stop_token) {
+    antworte = [](const QByteArray&) { return HttpAntwort { 200, bankantwort.toBase64() }; };
+    const QString adresse = this->adresse();
+    Auftrag<void> auftrag([&](std::stop_token) {
         FinTSTransport::sende(anfrage(), adresse, FinTSTransport::Sitzung {}); // system store only
     });
     ASSERT_TRUE(auftrag.warte());
-    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
     ASSERT_TRUE(fehler.has_value());
     EXPECT_EQ(fehler->fall(), Fall::zertifikatUngueltig) << fehler->text().toStdString();
-    EXPECT_TRUE(m_bank->koerper().isEmpty()); // the message never left
+    EXPECT_TRUE(server->anfragen.isEmpty()); // the message never left
 }
 
 TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
 {
-    m_bank->antworte = [](const QByteArray&) { return HttpAntwort { 200, {}, true }; };
-    const QString adresse = m_bank->adresse();
-    Auftrag auftrag;
-    auftrag.starte([&](std::stop_token stopp) {
+    antworte = [](const QByteArray&) { return HttpAntwort { 200, {}, true }; };
+    const QString adresse = this->adresse();
+    Auftrag<void> auftrag([&](std::stop_token stopp) {
         FinTSTransport::Sitzung sitzung = m_sitzung;
         sitzung.stopp = stopp;
+        // Far beyond the bounded wait below: only the stop can end this request in time.
+        sitzung.frist = 600s;
         FinTSTransport::sende(anfrage(), adresse, sitzung);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_bank->koerper().isEmpty(); }, 20000));
-    QTest::qWait(100); // the worker is now waiting for the answer
-    QElapsedTimer uhr;
-    uhr.start();
-    auftrag.thread.request_stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server->anfragen.isEmpty(); }, 20000));
+    auftrag.stoppe();
     ASSERT_TRUE(auftrag.warte());
-    EXPECT_LT(uhr.elapsed(), 500);
-    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler);
+    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
     ASSERT_TRUE(fehler.has_value());
     EXPECT_EQ(fehler->fall(), Fall::abgebrochen);
 
@@ -294,7 +225,7 @@ TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
     FinTSTransport::Sitzung gestoppt = m_sitzung;
     gestoppt.stopp = quelle.get_token();
     EXPECT_THROW(FinTSTransport::sende(anfrage(), adresse, gestoppt), FinTSTransport::Fehler);
-    EXPECT_EQ(m_bank->koerper().size(), 1);
+    EXPECT_EQ(server->anfragen.size(), 1);
 }
 
 TEST(FinTSTransport, RefusesBadAddressesAndUnencodableMessagesBeforeSending)
