@@ -2,8 +2,6 @@
 
 #include "model/Suchtext.h"
 
-#include <algorithm>
-
 namespace pq {
 
 namespace {
@@ -11,8 +9,7 @@ namespace {
 // Blanks and tabs, but no line breaks: a text of only these carries nothing to match.
 bool nurLeerzeichen(const QString& text)
 {
-    return std::all_of(
-        text.cbegin(), text.cend(), [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
+    return Suchtext::ohneLeerzeichen(text).isEmpty();
 }
 
 // The fields are joined by one blank, so a rule may span the end of one field and the start of the next.

@@ -10,23 +10,6 @@
 namespace pq::Empfaengerbuch {
 namespace {
 
-// Blanks and tabs, not line breaks.
-bool istLeerzeichen(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString ohneLeerzeichenAussen(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istLeerzeichen(text[anfang]))
-        ++anfang;
-    while (ende > anfang && istLeerzeichen(text[ende - 1]))
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
-
 bool nachNameVorher(const Empfaenger& a, const Empfaenger& b)
 {
     return Lokalisierung::vergleiche(a.name, b.name) < 0;
@@ -130,7 +113,7 @@ QList<Empfaenger> ausUmsaetzen(const QList<Posting>& postings, const QList<Empfa
 
 QList<Empfaenger> vorschlaege(const QString& zu, const QList<Empfaenger>& aus, int hoechstens)
 {
-    const QString eingabe = ohneLeerzeichenAussen(zu);
+    const QString eingabe = Suchtext::ohneLeerzeichen(zu).toString();
     if (eingabe.isEmpty() || hoechstens <= 0)
         return {};
     const Suchtext::Begriff begriff(eingabe);

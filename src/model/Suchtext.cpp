@@ -140,6 +140,17 @@ Gefaltet falteUnicode(const QString& text, Umlaute umlaute)
     return ergebnis;
 }
 
+template <class Leer> QStringView ohneAussen(QStringView text, Leer leer)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && leer(text[anfang]))
+        ++anfang;
+    while (ende > anfang && leer(text[ende - 1]))
+        --ende;
+    return text.sliced(anfang, ende - anfang);
+}
+
 Gefaltet falte(const QString& text, Umlaute umlaute)
 {
     return nurLatin1(text) ? falteLatin1(text, umlaute) : falteUnicode(text, umlaute);
@@ -245,14 +256,12 @@ bool Begriff::in(QStringView textAus, QStringView textEnt, bool textGleich) cons
 
 QStringView ohneBlanks(QStringView text)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && blank(text[anfang]))
-        ++anfang;
-    while (ende > anfang && blank(text[ende - 1]))
-        --ende;
-    return text.sliced(anfang, ende - anfang);
+    return ohneAussen(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+QStringView ohneLeerzeichen(QStringView text)
+{
+    return ohneAussen(text, [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
 }
 
 } // namespace pq::Suchtext

@@ -64,5 +64,8 @@ struct Begriff
 
 // The text without blanks and tabs at both ends (line breaks and other spaces stay).
 QStringView ohneBlanks(QStringView text);
+// The text without tabs and space characters of any kind (no-break space …) at both ends;
+// line breaks stay.
+QStringView ohneLeerzeichen(QStringView text);
 
 } // namespace pq::Suchtext
