@@ -193,14 +193,38 @@ void AccountGroup::updateAccountFields(const QString& kontoID, const std::functi
         g.updateAccountFields(kontoID, aenderung);
 }
 
-void AccountGroup::updatePostings(const std::function<void(Posting&)>& aenderung)
+bool AccountGroup::updatePostings(
+    const std::function<bool(const Posting&)>& betrifft, const std::function<void(Posting&)>& aenderung, bool nurErster)
 {
-    for (BankAccount& a : accounts) {
-        for (Posting& p : a.postings)
-            aenderung(p);
+    bool geaendert = false;
+    replacePostings([&](const BankAccount& a) -> std::optional<QList<Posting>> {
+        if (geaendert && nurErster)
+            return std::nullopt;
+        const auto erster = std::find_if(a.postings.cbegin(), a.postings.cend(), betrifft);
+        if (erster == a.postings.cend())
+            return std::nullopt;
+        QList<Posting> liste = a.postings;
+        for (qsizetype i = erster - a.postings.cbegin(); i < liste.size(); ++i) {
+            if (!betrifft(std::as_const(liste)[i]))
+                continue;
+            aenderung(liste[i]);
+            geaendert = true;
+            if (nurErster)
+                break;
+        }
+        return liste;
+    });
+    return geaendert;
+}
+
+void AccountGroup::replacePostings(const std::function<std::optional<QList<Posting>>(const BankAccount&)>& neu)
+{
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        if (std::optional<QList<Posting>> liste = neu(std::as_const(accounts)[i]))
+            accounts[i].postings = std::move(*liste);
     }
     for (AccountGroup& g : groups)
-        g.updatePostings(aenderung);
+        g.replacePostings(neu);
 }
 
 void AccountGroup::addPostings(const QList<Posting>& neue, const QString& kontoID)
@@ -209,9 +233,8 @@ void AccountGroup::addPostings(const QList<Posting>& neue, const QString& kontoI
         if (a.id != kontoID)
             continue;
         a.postings.append(neue);
-        // Stable, newest first: added postings follow stored ones of the same booking date.
-        std::stable_sort(a.postings.begin(), a.postings.end(),
-            [](const Posting& x, const Posting& y) { return x.bookingDate > y.bookingDate; });
+        // Stable: added postings follow stored ones of the same booking date.
+        sortiereNachBuchungsdatum(a.postings);
     }
     for (AccountGroup& g : groups)
         g.addPostings(neue, kontoID);

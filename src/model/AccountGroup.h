@@ -65,7 +65,15 @@ struct AccountGroup
     void updateGroup(const AccountGroup& gruppe);
     void updateAccount(const BankAccount& konto);
     void updateAccountFields(const QString& kontoID, const std::function<void(BankAccount&)>& aenderung);
-    void updatePostings(const std::function<void(Posting&)>& aenderung);
+    // Changes the postings `betrifft` selects (with `nurErster` only the first of the tree) and
+    // says whether there was one. The postings are read first and only an account with a hit is
+    // written: the others keep sharing their lists with copies of the tree (the save queue's,
+    // the views').
+    bool updatePostings(const std::function<bool(const Posting&)>& betrifft,
+        const std::function<void(Posting&)>& aenderung, bool nurErster = false);
+    // Gives every account's postings to `neu` and takes the list it returns; an account for
+    // which it returns nothing stays untouched (and shared), as above.
+    void replacePostings(const std::function<std::optional<QList<Posting>>(const BankAccount&)>& neu);
     void addPostings(const QList<Posting>& neue, const QString& kontoID);
     void removeAccount(const QString& kontoID);
     bool addAccount(const BankAccount& konto, const QString& gruppenname);

@@ -4,27 +4,11 @@
 #include "model/Lokalisierung.h"
 #include "model/Suchtext.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace pq::Empfaengerbuch {
 namespace {
-
-// Blanks and tabs, not line breaks.
-bool istLeerzeichen(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString ohneLeerzeichenAussen(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istLeerzeichen(text[anfang]))
-        ++anfang;
-    while (ende > anfang && istLeerzeichen(text[ende - 1]))
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
 
 bool nachNameVorher(const Empfaenger& a, const Empfaenger& b)
 {
@@ -47,62 +31,100 @@ QString schluessel(const QString& iban)
     return IBAN::normalized(iban);
 }
 
+namespace {
+
+// Records uses in one book in place. The keys of the stored entries are made once, not per
+// use: a fetch or import records every posting, and a book of many payees would otherwise
+// normalise every stored IBAN again for each of them.
+class Nachtrag
+{
+public:
+    explicit Nachtrag(QList<Empfaenger>& buch)
+        : m_buch(buch)
+    {
+        m_index.reserve(buch.size());
+        for (qsizetype i = 0; i < buch.size(); ++i)
+            merke(schluessel(buch[i].iban), i);
+    }
+
+    void ergaenze(const QString& name, const QString& iban, const std::optional<QString>& bic,
+        const std::optional<QDateTime>& datum)
+    {
+        const QString getrimmt = name.trimmed();
+        const QString key = schluessel(iban);
+        if (getrimmt.isEmpty() || key.isEmpty())
+            return;
+        const bool mitBIC = bic && !bic->isEmpty();
+        const auto treffer = m_index.constFind(key);
+        if (treffer == m_index.constEnd()) {
+            Empfaenger neu;
+            neu.name = getrimmt;
+            neu.iban = key;
+            neu.bic = mitBIC ? bic : std::nullopt;
+            neu.zuletzt = datum;
+            neu.anzahl = 1;
+            merke(schluessel(neu.iban), m_buch.size());
+            m_buch.append(neu);
+            return;
+        }
+        Empfaenger& e = m_buch[*treffer];
+        e.anzahl += 1;
+        if (e.name.isEmpty())
+            e.name = getrimmt;
+        if (!e.bic && mitBIC)
+            e.bic = bic;
+        if (datum && (!e.zuletzt || *datum > *e.zuletzt))
+            e.zuletzt = datum;
+    }
+
+private:
+    // The first entry of a key is the one that counts.
+    void merke(const QString& key, qsizetype index)
+    {
+        if (!m_index.contains(key))
+            m_index.insert(key, index);
+    }
+
+    QList<Empfaenger>& m_buch;
+    QHash<QString, qsizetype> m_index; // normalised IBAN → first entry with it
+};
+
+} // namespace
+
 QList<Empfaenger> ergaenze(const QList<Empfaenger>& buch, const QString& name, const QString& iban,
     const std::optional<QString>& bic, const std::optional<QDateTime>& datum)
 {
-    const QString getrimmt = name.trimmed();
-    const QString key = schluessel(iban);
-    if (getrimmt.isEmpty() || key.isEmpty())
-        return buch;
-    const bool mitBIC = bic && !bic->isEmpty();
-
     QList<Empfaenger> ergebnis = buch;
-    const auto treffer = std::find_if(
-        ergebnis.begin(), ergebnis.end(), [&](const Empfaenger& e) { return schluessel(e.iban) == key; });
-    if (treffer == ergebnis.end()) {
-        Empfaenger neu;
-        neu.name = getrimmt;
-        neu.iban = key;
-        neu.bic = mitBIC ? bic : std::nullopt;
-        neu.zuletzt = datum;
-        neu.anzahl = 1;
-        ergebnis.append(neu);
-        return ergebnis;
-    }
-    Empfaenger& e = *treffer;
-    e.anzahl += 1;
-    if (e.name.isEmpty())
-        e.name = getrimmt;
-    if (!e.bic && mitBIC)
-        e.bic = bic;
-    if (datum && (!e.zuletzt || *datum > *e.zuletzt))
-        e.zuletzt = datum;
+    Nachtrag(ergebnis).ergaenze(name, iban, bic, datum);
     return ergebnis;
 }
 
 QList<Empfaenger> ausUmsaetzen(const QList<Posting>& postings, const QList<Empfaenger>& buch)
 {
     QList<Empfaenger> ergebnis = buch;
+    Nachtrag nachtrag(ergebnis);
     for (const Posting& p : postings) {
         if (!p.counterpartyIBAN || p.counterpartyIBAN->isEmpty())
             continue;
-        ergebnis = ergaenze(ergebnis, p.counterpartyName, *p.counterpartyIBAN, std::nullopt, p.bookingDate);
+        nachtrag.ergaenze(p.counterpartyName, *p.counterpartyIBAN, std::nullopt, p.bookingDate);
     }
     return ergebnis;
 }
 
 QList<Empfaenger> vorschlaege(const QString& zu, const QList<Empfaenger>& aus, int hoechstens)
 {
-    const QString eingabe = ohneLeerzeichenAussen(zu);
+    const QString eingabe = Suchtext::ohneLeerzeichen(zu).toString();
     if (eingabe.isEmpty() || hoechstens <= 0)
         return {};
-    const QString gefaltet = Suchtext::ausgeschrieben(eingabe);
+    const Suchtext::Begriff begriff(eingabe);
+    const QString& gefaltet = begriff.ausgeschrieben.muster();
     QList<Empfaenger> anfang;
     QList<Empfaenger> irgendwo;
     for (const Empfaenger& e : aus) {
-        if (Suchtext::ausgeschrieben(e.name).startsWith(gefaltet))
+        const Suchtext::Faltungen name = Suchtext::beide(e.name);
+        if (name.ausgeschrieben.startsWith(gefaltet))
             anfang.append(e);
-        else if (Suchtext::enthaelt(e.name, eingabe) || Suchtext::enthaelt(e.iban, eingabe))
+        else if (begriff.in(name) || begriff.in(Suchtext::beide(e.iban)))
             irgendwo.append(e);
     }
     sortiereNachGebrauch(anfang);

@@ -1,6 +1,7 @@
 #include "model/Fristenspeicher.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace pq::Fristenspeicher {
 namespace {
@@ -28,6 +29,20 @@ std::optional<int> ganzzahl(const QString& text)
     bool ok = false;
     const int wert = text.toInt(&ok);
     return ok ? std::optional<int>(wert) : std::nullopt;
+}
+
+// The most days a stored lead time may ask for. The values come from the bank's parameters
+// and the settings file, neither of which we control; a bank asks for a few days, and a
+// huge value would only make every due date computation walk through millions of days.
+constexpr int laengsteFrist = 365;
+
+// Lead times of a year or less; a longer one makes the stored record unreadable. Negative
+// times are harmless (no days to add) and stay as stored.
+std::optional<FinTS::Lastschriftfristen> fristen(const QList<int>& z)
+{
+    if (std::any_of(z.begin(), z.begin() + 4, [](int tage) { return tage > laengsteFrist; }))
+        return std::nullopt;
+    return FinTS::Lastschriftfristen { z[0], z[1], z[2], z[3] };
 }
 
 QList<int> zahlen(const QStringList& stuecke)
@@ -74,7 +89,7 @@ std::optional<FinTS::Lastschriftfristen> fuer(const QString& bankleitzahl, Einst
     const QList<int> z = zahlen(in.text(key).split(u':', Qt::SkipEmptyParts));
     if (z.size() != 4)
         return std::nullopt;
-    return FinTS::Lastschriftfristen { z[0], z[1], z[2], z[3] };
+    return fristen(z);
 }
 
 std::optional<FinTS::Sammellastschriftparameter> sammel(const QString& bankleitzahl, Einstellungen& in)
@@ -88,8 +103,11 @@ std::optional<FinTS::Sammellastschriftparameter> sammel(const QString& bankleitz
     const QList<int> z = zahlen(stuecke.mid(0, 5));
     if (z.size() != 5)
         return std::nullopt;
-    return FinTS::Sammellastschriftparameter { FinTS::Lastschriftfristen { z[0], z[1], z[2], z[3] }, z[4],
-        stuecke[5] == QStringLiteral("J"), stuecke[6] == QStringLiteral("J") };
+    const auto f = fristen(z);
+    if (!f)
+        return std::nullopt;
+    return FinTS::Sammellastschriftparameter { *f, z[4], stuecke[5] == QStringLiteral("J"),
+        stuecke[6] == QStringLiteral("J") };
 }
 
 std::optional<QDateTime> fruehester(
@@ -108,7 +126,12 @@ QDateTime geschaeftstage(int tage, const QDateTime& ab, const QTimeZone& zone)
     const QDateTime lokal = ab.toTimeZone(zone);
     QDate tag = lokal.date();
     const auto wochenende = [](const QDate& d) { return d.dayOfWeek() >= Qt::Saturday; };
-    for (int i = 0; i < tage && tag.isValid(); ++i) {
+    // From a weekend the first business day is the one after Friday; from a business day,
+    // five business days are one week. So only the remainder is counted day by day.
+    if (tag.isValid() && wochenende(tag))
+        tag = tag.addDays(Qt::Friday - tag.dayOfWeek());
+    tag = tag.addDays(7 * static_cast<qint64>(tage / 5));
+    for (int i = 0; i < tage % 5 && tag.isValid(); ++i) {
         tag = tag.addDays(1);
         while (tag.isValid() && wochenende(tag))
             tag = tag.addDays(1);

@@ -1,5 +1,7 @@
 #include "model/GlaeubigerID.h"
 
+#include "model/IBAN.h"
+
 #include <QStringList>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -58,23 +60,7 @@ bool istGueltig(const QString& eingabe)
     if (!std::all_of(id.begin(), id.end(), [](QChar c) { return istZiffer(c) || istBuchstabe(c); }))
         return false;
     // The business code (characters 5 to 7) takes no part in the check.
-    return modulo97(id.mid(7) + id.left(4)) == 1;
-}
-
-int modulo97(const QString& text)
-{
-    int rest = 0;
-    for (const QChar c : text) {
-        if (istZiffer(c)) {
-            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-        } else if (istBuchstabe(c) || (c >= u'a' && c <= u'z')) {
-            const int wert = c.toUpper().unicode() - u'A' + 10;
-            rest = (rest * 100 + wert) % 97;
-        } else {
-            return -1;
-        }
-    }
-    return rest;
+    return IBAN::modulo97(QString(id.mid(7) + id.left(4))) == 1;
 }
 
 std::optional<QString> geschaeftsbereich(const QString& eingabe)

@@ -22,10 +22,6 @@ QString formatiert(const QString& eingabe);
 // modulo-97 check over characters 8 to the end followed by characters 1 to 4.
 bool istGueltig(const QString& eingabe);
 
-// The modulo-97 remainder of the upper-cased text (digits count 0–9, letters A = 10 … Z = 35);
-// -1 when a character is neither an ASCII digit nor an ASCII letter.
-int modulo97(const QString& text);
-
 // Characters 5 to 7 of the normalised identifier (the creditor business code); absent when
 // it is shorter than 7 characters.
 std::optional<QString> geschaeftsbereich(const QString& eingabe);

@@ -1,5 +1,7 @@
 #include "model/IBAN.h"
 
+#include "model/Lokalisierung.h"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -61,24 +63,6 @@ QString normalisiertUnicode(const QString& eingabe)
         i += U16_LENGTH(c);
     }
     return ergebnis;
-}
-
-// Modulo 97 over the IBAN with its first four characters moved to the end; letters
-// count as two-digit numbers (A = 10 … Z = 35). Expects A–Z and 0–9 only.
-int rest97(const QString& iban)
-{
-    int rest = 0;
-    const auto schritt = [&rest](QChar c) {
-        if (istAsciiZiffer(c))
-            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-        else
-            rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
-    };
-    for (qsizetype i = 4; i < iban.size(); ++i)
-        schritt(iban[i]);
-    for (qsizetype i = 0; i < 4; ++i)
-        schritt(iban[i]);
-    return rest;
 }
 
 // A normalised text that has the shape of a German IBAN: "DE" and 22 characters.
@@ -148,6 +132,22 @@ QString formatted(const QString& eingabe)
     return ergebnis;
 }
 
+int modulo97(QStringView text)
+{
+    int rest = 0;
+    for (const QChar c : text) {
+        if (istAsciiZiffer(c)) {
+            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+        } else if (istAsciiBuchstabe(c) || (c >= u'a' && c <= u'z')) {
+            const int wert = c.toUpper().unicode() - u'A' + 10;
+            rest = (rest * 100 + wert) % 97;
+        } else {
+            return -1;
+        }
+    }
+    return rest;
+}
+
 bool isValid(const QString& eingabe)
 {
     const QString iban = normalized(eingabe);
@@ -160,7 +160,8 @@ bool isValid(const QString& eingabe)
     const auto laenge = laengen().constFind(iban.left(2));
     if (laenge != laengen().cend() && iban.size() != *laenge)
         return false;
-    return rest97(iban) == 1;
+    // The check runs over the IBAN with its first four characters moved to the end.
+    return modulo97(QString(iban.mid(4) + iban.left(4))) == 1;
 }
 
 std::optional<QString> laendercode(const QString& eingabe)
@@ -176,15 +177,7 @@ std::optional<QString> landName(const QString& eingabe, const QLocale& locale)
     const std::optional<QString> code = laendercode(eingabe);
     if (!code)
         return std::nullopt;
-    const QByteArray region = code->toLatin1();
-    const icu::Locale land("", region.constData());
-    icu::UnicodeString name;
-    land.getDisplayCountry(icu::Locale(locale.name().toLatin1().constData()), name);
-    const QString ergebnis(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
-    // ICU answers with the code itself when it knows no name for it.
-    if (ergebnis.isEmpty() || ergebnis == *code)
-        return std::nullopt;
-    return ergebnis;
+    return Lokalisierung::landName(*code, locale.name());
 }
 
 bool istSepa(const QString& eingabe)

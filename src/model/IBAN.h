@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // Pure functions to clean, show and check International Bank Account Numbers and to take
@@ -27,6 +28,11 @@ QString formatted(const QString& eingabe);
 // Length, country and modulo-97 checks. Only the ASCII letters A–Z and digits 0–9 count:
 // an IBAN written with other digits (full-width, Arabic-Indic …) identifies no account.
 bool isValid(const QString& eingabe);
+
+// The modulo-97 remainder of a text of digits (0–9) and letters (A or a = 10 … Z = 35), as
+// the check digits of IBANs and SEPA creditor identifiers are computed; -1 when a character
+// is neither an ASCII digit nor an ASCII letter.
+int modulo97(QStringView text);
 
 // The two leading letters (A–Z) of the normalised IBAN.
 std::optional<QString> laendercode(const QString& eingabe);

@@ -421,21 +421,33 @@ Writer::Writer()
 
 Writer::~Writer() = default;
 
+void Writer::tiefer()
+{
+    if (m_tiefe >= Limits {}.maxDepth)
+        throw JsonFehler(QStringLiteral("Die Daten sind zu tief verschachtelt (mehr als ")
+            + QString::number(Limits {}.maxDepth) + QStringLiteral(" Ebenen) und werden nicht geschrieben."));
+    ++m_tiefe;
+}
+
 void Writer::startObject()
 {
+    tiefer();
     m_impl->writer.StartObject();
 }
 void Writer::endObject()
 {
     m_impl->writer.EndObject();
+    --m_tiefe;
 }
 void Writer::startArray()
 {
+    tiefer();
     m_impl->writer.StartArray();
 }
 void Writer::endArray()
 {
     m_impl->writer.EndArray();
+    --m_tiefe;
 }
 
 void Writer::key(QStringView k)
@@ -478,7 +490,7 @@ QByteArray Writer::result() const
 
 ObjectReader::ObjectReader(const Value& v, QStringView was)
     : m_value(&v)
-    , m_was(was.toString())
+    , m_was(was)
 {
     if (v.typ() != Value::Typ::object)
         falscherTyp(Value::Typ::object, v.typ(), was);

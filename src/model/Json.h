@@ -81,7 +81,9 @@ Value parse(QByteArrayView text, const Limits& limits = {});
 QString zitiert(QStringView text);
 QString zitiert(QByteArrayView text);
 
-// Compact JSON writer (RapidJSON Writer underneath).
+// Compact JSON writer (RapidJSON Writer underneath). Nesting deeper than the reader's
+// default Limits::maxDepth throws JsonFehler: a document that could not be read back is
+// never written.
 class Writer
 {
 public:
@@ -112,8 +114,11 @@ public:
     QByteArray result() const;
 
 private:
+    void tiefer();
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    int m_tiefe = 0;
 };
 
 // Record (de)serialisation: specialise Codec<T> with
@@ -141,8 +146,11 @@ template <class T> void Writer::field(QStringView k, const T& value)
 class ObjectReader
 {
 public:
-    // Throws JsonFehler when `v` is not an object; `was` names the record in messages.
+    // Throws JsonFehler when `v` is not an object; `was` names the record in messages. It is
+    // kept as a view, not copied (one record of a list after another is read), so it must
+    // outlive the reader: a literal, or a string declared before the reader.
     explicit ObjectReader(const Value& v, QStringView was = {});
+    ObjectReader(const Value& v, QString&& was) = delete;
 
     bool has(QStringView key) const { return findPresent(key) != nullptr; } // present and not null
 
@@ -181,7 +189,7 @@ private:
     [[noreturn]] void fehlt(QStringView key) const;
 
     const Value* m_value;
-    QString m_was;
+    QStringView m_was;
 };
 
 // Codecs of the basic types.

@@ -7,12 +7,6 @@
 namespace pq::Kassenbuch {
 namespace {
 
-void sortiere(QList<Posting>& postings)
-{
-    std::stable_sort(postings.begin(), postings.end(),
-        [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; });
-}
-
 // What the posting adds to the account's balance: nothing in a foreign currency.
 Decimal wirkung(const Posting& posting, const BankAccount& konto)
 {
@@ -48,7 +42,7 @@ BankAccount erfassen(const Posting& posting, const BankAccount& konto)
 {
     BankAccount ergebnis = konto;
     ergebnis.postings.append(posting);
-    sortiere(ergebnis.postings);
+    sortiereNachBuchungsdatum(ergebnis.postings);
     ergebnis.balance += wirkung(posting, konto);
     return ergebnis;
 }
@@ -61,7 +55,7 @@ BankAccount aendern(const Posting& posting, const BankAccount& konto)
     BankAccount ergebnis = konto;
     const Decimal alt = wirkung(ergebnis.postings[stelle], konto);
     ergebnis.postings[stelle] = posting;
-    sortiere(ergebnis.postings);
+    sortiereNachBuchungsdatum(ergebnis.postings);
     ergebnis.balance += wirkung(posting, konto) - alt;
     return ergebnis;
 }

@@ -127,12 +127,6 @@ struct Abgleich
     }
 };
 
-void sortiereNeuesteZuerst(QList<Posting>& umsaetze)
-{
-    std::stable_sort(umsaetze.begin(), umsaetze.end(),
-        [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; });
-}
-
 // The new posting list of a merged account and the posting counts of the merge.
 QList<Posting> vereineUmsaetze(
     const QList<Posting>& alt, const QList<Posting>& frisch, const QDateTime& jetzt, Bericht& bericht)
@@ -184,7 +178,7 @@ QList<Posting> vereineUmsaetze(
     }
     bericht.entfernteUmsaetze = int(fenster.size()) - abgleich.benutztAnzahl;
     ergebnis.append(vorgemerkt);
-    sortiereNeuesteZuerst(ergebnis);
+    sortiereNachBuchungsdatum(ergebnis);
     return ergebnis;
 }
 

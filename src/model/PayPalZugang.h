@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RawValue.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,7 +31,6 @@ struct Zugang
 
 } // namespace PayPal
 
-template <class E> std::optional<E> fromRaw(const QString& raw);
 template <> std::optional<PayPal::Zugangsart> fromRaw<PayPal::Zugangsart>(const QString& raw);
 
 } // namespace pq

@@ -3,6 +3,7 @@
 #include "model/Sha256.h"
 
 #include <QTimeZone>
+#include <algorithm>
 
 namespace pq {
 
@@ -118,5 +119,11 @@ Posting Codec<Posting>::read(const Value& v)
 }
 
 } // namespace json
+
+void sortiereNachBuchungsdatum(QList<Posting>& postings)
+{
+    std::stable_sort(postings.begin(), postings.end(),
+        [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; });
+}
 
 } // namespace pq

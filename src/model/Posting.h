@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -69,6 +70,9 @@ public:
 private:
     QHash<QString, int> m_anzahl;
 };
+
+// Newest booking date first; postings of the same instant keep their order (stable).
+void sortiereNachBuchungsdatum(QList<Posting>& postings);
 
 namespace json {
 template <> struct Codec<Posting>

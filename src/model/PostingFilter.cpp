@@ -1,15 +1,9 @@
 #include "model/PostingFilter.h"
 
 #include "model/Lokalisierung.h"
-#include "model/Suchtext.h"
 
 #include <QHash>
 #include <algorithm>
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pq {
 namespace {
@@ -45,6 +39,19 @@ QDate monatsanfang(int jahr, qint64 monat)
 {
     const QDate januar(jahr, 1, 1);
     return januar.isValid() ? plusMonate(januar, monat - 1) : QDate();
+}
+
+// The least absolute amount of a class that has one.
+std::optional<Decimal> mindestbetrag(PostingFilter::Amount klasse)
+{
+    switch (klasse) {
+    case PostingFilter::Amount::from100:
+        return Decimal(100);
+    case PostingFilter::Amount::from1000:
+        return Decimal(1000);
+    default:
+        return std::nullopt;
+    }
 }
 
 QString kurzesDatum(const QDateTime& zeitpunkt, const QTimeZone& zone)
@@ -177,8 +184,7 @@ bool PostingFilter::matches(const Posting& posting, const QDateTime& now, const 
 
 bool PostingFilter::isActive() const
 {
-    const auto leer = [](QChar c) { return c == u' ' || c == u'\t'; };
-    const bool suche = !std::all_of(searchText.begin(), searchText.end(), leer);
+    const bool suche = !Suchtext::ohneBlanks(searchText).isEmpty();
     return period.art != Period::Art::all || status != Status::all || amount != Amount::all || categoryID.has_value()
         || suche;
 }
@@ -197,6 +203,7 @@ QString PostingFilter::suchtext(const Posting& posting)
 PostingFilter::Pruefung::Pruefung(const PostingFilter& filter, const QDateTime& now, const QTimeZone& zone)
     : m_status(filter.status)
     , m_amount(filter.amount)
+    , m_mindestbetrag(mindestbetrag(filter.amount))
     , m_kategorie(filter.categoryID)
 {
     if (const auto r = filter.period.range(now, zone)) {
@@ -216,7 +223,7 @@ bool PostingFilter::Pruefung::passtOhneSuche(const Posting& posting) const
     }
     if ((m_status == Status::booked && posting.isPending) || (m_status == Status::pending && !posting.isPending))
         return false;
-    if (!pq::matches(m_amount, posting.amount))
+    if (m_mindestbetrag ? posting.amount.abs() < *m_mindestbetrag : !pq::matches(m_amount, posting.amount))
         return false;
     return !m_kategorie || posting.categoryID.value_or(QString()) == *m_kategorie;
 }
@@ -227,84 +234,16 @@ bool PostingFilter::Pruefung::passt(const Posting& posting) const
         return false;
     if (m_woerter.isEmpty())
         return true;
-    // Both foldings at once: without an umlaut they share one text, and Wort::gefunden then
-    // skips the second search.
-    const Suchtext::Faltungen gefaltet = Suchtext::beide(suchtext(posting));
-    return passt(posting, gefaltet.ausgeschrieben, gefaltet.entschaerft);
+    // Both foldings at once: without an umlaut they are one text, and Begriff::in then skips
+    // the second search.
+    return passt(posting, Suchtext::beide(suchtext(posting)));
 }
 
-bool PostingFilter::Pruefung::passt(
-    const Posting& posting, const QString& ausgeschrieben, const QString& entschaerft) const
+bool PostingFilter::Pruefung::passt(const Posting& posting, const Suchtext::Faltungen& gefaltet) const
 {
     if (!passtOhneSuche(posting))
         return false;
-    return std::all_of(
-        m_woerter.begin(), m_woerter.end(), [&](const Wort& w) { return w.gefunden(ausgeschrieben, entschaerft); });
-}
-
-PostingFilter::Pruefung::Sucher::Sucher(QString muster)
-    : m_muster(std::move(muster))
-{
-}
-
-bool PostingFilter::Pruefung::Sucher::in(const QString& text) const
-{
-    return finde(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), 0) >= 0;
-}
-
-qsizetype PostingFilter::Pruefung::Sucher::finde(const char16_t* t, qsizetype n, qsizetype ab) const
-{
-    const qsizetype m = m_muster.size();
-    if (m == 0)
-        return ab <= n ? ab : -1;
-    const char16_t* p = reinterpret_cast<const char16_t*>(m_muster.utf16());
-    const char16_t erstes = p[0];
-    const char16_t letztes = p[m - 1];
-    // Only where the first and the last unit both fit is the middle compared.
-    const auto passtHier = [&](qsizetype i) { return m <= 2 || std::equal(p + 1, p + m - 1, t + i + 1); };
-    qsizetype i = ab;
-#if defined(__SSE2__)
-    // Eight places per step and no chain of dependent loads: with a skip table each step
-    // waited for the previous one, and that latency bounded a search over all texts of an
-    // account.
-    const __m128i erste = _mm_set1_epi16(static_cast<short>(erstes));
-    const __m128i letzte = _mm_set1_epi16(static_cast<short>(letztes));
-    for (; i + m - 1 + 8 <= n; i += 8) {
-        const __m128i vorn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const __m128i hinten = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
-        auto maske = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(vorn, erste), _mm_cmpeq_epi16(hinten, letzte))));
-        while (maske != 0) {
-            const int bit = std::countr_zero(maske); // two mask bits per unit
-            if (passtHier(i + bit / 2))
-                return i + bit / 2;
-            maske &= ~(3U << bit);
-        }
-    }
-#endif
-    for (; i + m <= n; ++i) {
-        if (t[i] == erstes && t[i + m - 1] == letztes && passtHier(i))
-            return i;
-    }
-    return -1;
-}
-
-PostingFilter::Pruefung::Wort::Wort(const QString& wort)
-    : ausgeschrieben(Suchtext::ausgeschrieben(wort))
-    , entschaerft(Suchtext::entschaerft(wort))
-{
-}
-
-// Suchtext::enthaelt with both foldings of text and word made once. A text without umlaut
-// folds alike both ways (the cache then shares one buffer), and so does such a word: then
-// the second search cannot find anything new.
-bool PostingFilter::Pruefung::Wort::gefunden(const QString& textAus, const QString& textEnt) const
-{
-    if (ausgeschrieben.in(textAus))
-        return true;
-    if (textAus.constData() == textEnt.constData() && ausgeschrieben.muster() == entschaerft.muster())
-        return false;
-    return entschaerft.in(textEnt);
+    return std::all_of(m_woerter.begin(), m_woerter.end(), [&](const Suchtext::Begriff& w) { return w.in(gefaltet); });
 }
 
 QString rawValue(PostingFilter::Status s)
@@ -405,9 +344,8 @@ bool matches(PostingFilter::Amount klasse, const Decimal& betrag)
     case PostingFilter::Amount::outgoing:
         return betrag.signum() < 0;
     case PostingFilter::Amount::from100:
-        return betrag.abs() >= Decimal(100);
     case PostingFilter::Amount::from1000:
-        return betrag.abs() >= Decimal(1000);
+        return betrag.abs() >= *mindestbetrag(klasse);
     case PostingFilter::Amount::all:
         break;
     }

@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 #include "model/Posting.h"
 #include "model/RawValue.h"
+#include "model/Suchtext.h"
 
 #include <QDateTime>
 #include <QList>
@@ -120,48 +121,24 @@ struct PostingFilter
         Pruefung(const PostingFilter& filter, const QDateTime& now, const QTimeZone& zone);
 
         bool passt(const Posting& posting) const;
-        // For callers that keep the posting's `suchtext` folded both ways (Suchtext::ausgeschrieben,
-        // Suchtext::entschaerft), so that no posting text is folded per keystroke.
-        bool passt(const Posting& posting, const QString& ausgeschrieben, const QString& entschaerft) const;
+        // For callers that keep the posting's `suchtext` folded both ways (Suchtext::beide), so
+        // that no posting text is folded per keystroke.
+        bool passt(const Posting& posting, const Suchtext::Faltungen& gefaltet) const;
         bool passtOhneSuche(const Posting& posting) const;
         bool hatSuche() const { return !m_woerter.isEmpty(); }
 
-        // Finds one fixed text: where its first and last unit fit (tested at eight places at
-        // once with SSE2), the middle is compared.
-        class Sucher
-        {
-        public:
-            explicit Sucher(QString muster);
-            bool in(const QString& text) const;
-            // The first occurrence starting at `ab` or later in text[0, n), or -1.
-            qsizetype finde(const char16_t* text, qsizetype n, qsizetype ab) const;
-            const QString& muster() const { return m_muster; }
-
-        private:
-            QString m_muster;
-        };
-
-        // One search word in both foldings, prepared once for all postings.
-        struct Wort
-        {
-            explicit Wort(const QString& wort);
-            bool gefunden(const QString& ausgeschrieben, const QString& entschaerft) const;
-
-            Sucher ausgeschrieben;
-            Sucher entschaerft;
-        };
-
         // For callers that search many texts at once: a posting passes when every word is
-        // found in its text, in the one folding or the other (as `passt` does).
-        const QList<Wort>& woerter() const { return m_woerter; }
+        // found in its text (Begriff::in, as `passt` does).
+        const QList<Suchtext::Begriff>& woerter() const { return m_woerter; }
 
     private:
         std::optional<qint64> m_von; // milliseconds since the epoch
         std::optional<qint64> m_bis;
         Status m_status;
         Amount m_amount;
+        std::optional<Decimal> m_mindestbetrag; // from100, from1000: made once, not per posting
         std::optional<QString> m_kategorie;
-        QList<Wort> m_woerter;
+        QList<Suchtext::Begriff> m_woerter;
     };
 };
 

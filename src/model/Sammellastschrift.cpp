@@ -2,25 +2,13 @@
 
 #include "model/GlaeubigerID.h"
 #include "model/IBAN.h"
+#include "model/Suchtext.h"
 
 #include <QSet>
 #include <algorithm>
 
 namespace pq::Sammellastschrift {
 namespace {
-
-// Without blanks and tabs at both ends (line breaks stay).
-QString ohneLeerzeichenAussen(const QString& text)
-{
-    const auto leer = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && leer(text[anfang]))
-        ++anfang;
-    while (ende > anfang && leer(text[ende - 1]))
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
 
 template <class Bedingung> QList<Zahlungsauftrag> wo(const QList<Zahlungsauftrag>& mandate, Bedingung bedingung)
 {
@@ -76,7 +64,7 @@ Befund pruefe(const QList<Vorlage>& vorlagen, const QString& glaeubigerID, std::
         klagen.append(
             QStringLiteral("Ein Sammler braucht mindestens zwei Mandate. Für eines genügt die Einzellastschrift."));
     if (!GlaeubigerID::istGueltig(glaeubigerID)) {
-        if (ohneLeerzeichenAussen(glaeubigerID).isEmpty())
+        if (Suchtext::ohneBlanks(glaeubigerID).isEmpty())
             klagen.append(QStringLiteral(
                 "Es ist keine Gläubiger-ID hinterlegt. Sie steht in den Einstellungen unter „Lastschriften“."));
         else
@@ -93,7 +81,7 @@ Befund pruefe(const QList<Vorlage>& vorlagen, const QString& glaeubigerID, std::
         klagen.append(QStringLiteral("Die Mandate lauten auf verschiedene Währungen."));
 
     const auto ohneMandat = wo(b.mandate, [](const Zahlungsauftrag& m) {
-        return !m.mandatsreferenz || ohneLeerzeichenAussen(*m.mandatsreferenz).isEmpty() || !m.mandatsdatum;
+        return !m.mandatsreferenz || Suchtext::ohneBlanks(*m.mandatsreferenz).isEmpty() || !m.mandatsdatum;
     });
     if (!ohneMandat.isEmpty())
         klagen.append(QStringLiteral("Bei ") + aufzaehlung(ohneMandat)

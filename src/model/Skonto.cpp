@@ -18,8 +18,6 @@ Decimal zahlbetrag(const Decimal& von, const Decimal& prozent)
 
 QString prozentText(const Decimal& prozent)
 {
-    if (prozent.gerundet(0, Decimal::Rundung::halbWeg) == prozent)
-        return prozent.toString();
     return CSV::decimalString(prozent);
 }
 

@@ -1,10 +1,15 @@
 #include "model/Suchtext.h"
 
 #include <algorithm>
+#include <bit>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pq::Suchtext {
 namespace {
@@ -135,6 +140,17 @@ Gefaltet falteUnicode(const QString& text, Umlaute umlaute)
     return ergebnis;
 }
 
+template <class Leer> QStringView ohneAussen(QStringView text, Leer leer)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && leer(text[anfang]))
+        ++anfang;
+    while (ende > anfang && leer(text[ende - 1]))
+        --ende;
+    return text.sliced(anfang, ende - anfang);
+}
+
 Gefaltet falte(const QString& text, Umlaute umlaute)
 {
     return nurLatin1(text) ? falteLatin1(text, umlaute) : falteUnicode(text, umlaute);
@@ -172,6 +188,80 @@ bool enthaelt(const QString& text, const QString& begriff)
     if (t.gleich && b.gleich)
         return false;
     return t.entschaerft.contains(b.entschaerft);
+}
+
+Sucher::Sucher(QString muster)
+    : m_muster(std::move(muster))
+{
+}
+
+bool Sucher::in(QStringView text) const
+{
+    return finde(text.utf16(), text.size(), 0) >= 0;
+}
+
+qsizetype Sucher::finde(const char16_t* t, qsizetype n, qsizetype ab) const
+{
+    const qsizetype m = m_muster.size();
+    if (m == 0)
+        return ab <= n ? ab : -1;
+    const char16_t* p = reinterpret_cast<const char16_t*>(m_muster.utf16());
+    const char16_t erstes = p[0];
+    const char16_t letztes = p[m - 1];
+    // Only where the first and the last unit both fit is the middle compared.
+    const auto passtHier = [&](qsizetype i) { return m <= 2 || std::equal(p + 1, p + m - 1, t + i + 1); };
+    qsizetype i = ab;
+#if defined(__SSE2__)
+    // Eight places per step and no chain of dependent loads: with a skip table each step
+    // waited for the previous one, and that latency bounded a search over all texts of an
+    // account.
+    const __m128i erste = _mm_set1_epi16(static_cast<short>(erstes));
+    const __m128i letzte = _mm_set1_epi16(static_cast<short>(letztes));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        const __m128i vorn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i hinten = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
+        auto maske = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(vorn, erste), _mm_cmpeq_epi16(hinten, letzte))));
+        while (maske != 0) {
+            const int bit = std::countr_zero(maske); // two mask bits per unit
+            if (passtHier(i + bit / 2))
+                return i + bit / 2;
+            maske &= ~(3U << bit);
+        }
+    }
+#endif
+    for (; i + m <= n; ++i) {
+        if (t[i] == erstes && t[i + m - 1] == letztes && passtHier(i))
+            return i;
+    }
+    return -1;
+}
+
+Begriff::Begriff(const QString& begriff)
+    : ausgeschrieben(Suchtext::ausgeschrieben(begriff))
+    , entschaerft(Suchtext::entschaerft(begriff))
+{
+}
+
+// As `enthaelt`, with the term folded once. Where neither text nor term has an umlaut, the
+// second foldings are the first ones again and cannot find anything new.
+bool Begriff::in(QStringView textAus, QStringView textEnt, bool textGleich) const
+{
+    if (ausgeschrieben.in(textAus))
+        return true;
+    if (textGleich && gleich())
+        return false;
+    return entschaerft.in(textEnt);
+}
+
+QStringView ohneBlanks(QStringView text)
+{
+    return ohneAussen(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+QStringView ohneLeerzeichen(QStringView text)
+{
+    return ohneAussen(text, [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
 }
 
 } // namespace pq::Suchtext

@@ -27,6 +27,12 @@ struct Umsatzfilter::Faltung
             text.append(reinterpret_cast<const char16_t*>(t.utf16()), static_cast<std::size_t>(t.size()));
             anfang.push_back(static_cast<qsizetype>(text.size()));
         }
+
+        QStringView stueck(qsizetype i) const
+        {
+            const qsizetype von = anfang[static_cast<std::size_t>(i)];
+            return QStringView(text.data() + von, anfang[static_cast<std::size_t>(i) + 1] - von);
+        }
     };
 
     std::once_flag einmal;
@@ -37,28 +43,20 @@ struct Umsatzfilter::Faltung
     std::vector<qsizetype> entschaerftVon; // the posting of each text in `entschaerft`
     std::vector<qsizetype> entschaerftIndex; // per posting: its text in `entschaerft`, or -1
 
-    std::vector<bool> alleMit(const PostingFilter::Pruefung::Wort& wort) const;
+    std::vector<bool> alleMit(const Suchtext::Begriff& wort) const;
 
     // Whether posting k's text holds the word in either folding, as Pruefung::passt decides.
-    bool enthaelt(const PostingFilter::Pruefung::Wort& wort, qsizetype k) const
+    bool enthaelt(const Suchtext::Begriff& wort, qsizetype k) const
     {
-        const auto in = [](const PostingFilter::Pruefung::Sucher& sucher, const Puffer& puffer, qsizetype i) {
-            const qsizetype von = puffer.anfang[static_cast<std::size_t>(i)];
-            const qsizetype bis = puffer.anfang[static_cast<std::size_t>(i) + 1];
-            return sucher.finde(puffer.text.data() + von, bis - von, 0) >= 0;
-        };
-        if (in(wort.ausgeschrieben, ausgeschrieben, k))
-            return true;
+        const QStringView aus = ausgeschrieben.stueck(k);
         const qsizetype j = entschaerftIndex[static_cast<std::size_t>(k)];
-        if (j >= 0)
-            return in(wort.entschaerft, entschaerft, j);
-        return wort.entschaerft.muster() != wort.ausgeschrieben.muster() && in(wort.entschaerft, ausgeschrieben, k);
+        return j >= 0 ? wort.in(aus, entschaerft.stueck(j), false) : wort.in(aus, aus, true);
     }
 };
 
 namespace {
 
-using Sucher = PostingFilter::Pruefung::Sucher;
+using Suchtext::Sucher;
 
 // Calls `treffer(k)` for every text k, texte[anfang[k], anfang[k + 1]), that contains the
 // word, searching all texts in one go. A match that would run over a text's end into the
@@ -146,14 +144,14 @@ const Umsatzfilter::Faltung& Umsatzfilter::faltung() const
 
 // Marks the texts that hold the word in either folding, each folding searched through its
 // whole buffer at once.
-std::vector<bool> Umsatzfilter::Faltung::alleMit(const PostingFilter::Pruefung::Wort& wort) const
+std::vector<bool> Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wort) const
 {
     std::vector<bool> gefunden(entschaerftIndex.size());
     const auto markiere = [&](qsizetype k) { gefunden[static_cast<std::size_t>(k)] = true; };
     jederTreffer(wort.ausgeschrieben, ausgeschrieben.text, ausgeschrieben.anfang, markiere);
     // A text without umlaut is its own second folding; a word without umlaut would find
     // nothing there that the first search has not found.
-    if (wort.entschaerft.muster() != wort.ausgeschrieben.muster()) {
+    if (!wort.gleich()) {
         jederTreffer(wort.entschaerft, ausgeschrieben.text, ausgeschrieben.anfang, [&](qsizetype k) {
             if (entschaerftIndex[static_cast<std::size_t>(k)] < 0)
                 markiere(k);
@@ -188,7 +186,7 @@ std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung,
     if (!pruefung.hatSuche())
         return ergebnis;
 
-    using Wort = PostingFilter::Pruefung::Wort;
+    using Wort = Suchtext::Begriff;
     const Faltung& f = faltung();
     QVarLengthArray<const Wort*, 8> woerter;
     for (const Wort& w : pruefung.woerter())

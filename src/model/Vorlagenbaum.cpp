@@ -1,7 +1,7 @@
 #include "model/Vorlagenbaum.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "model/Lokalisierung.h"
+
 #include <algorithm>
 
 namespace pq {
@@ -14,10 +14,8 @@ constexpr qsizetype hoechstePfadlaenge = 64;
 
 template <class T> QList<T> nachNameSortiert(QList<T> liste)
 {
-    QCollator collator { QLocale() };
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(
-        liste.begin(), liste.end(), [&](const T& a, const T& b) { return collator.compare(a.name, b.name) < 0; });
+    std::stable_sort(liste.begin(), liste.end(),
+        [](const T& a, const T& b) { return Lokalisierung::vergleiche(a.name, b.name) < 0; });
     return liste;
 }
 

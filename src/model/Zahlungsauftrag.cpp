@@ -1,6 +1,7 @@
 #include "model/Zahlungsauftrag.h"
 
 #include "model/CSV.h"
+#include "model/Dauerauftragsplan.h"
 
 #include <array>
 #include <utility>
@@ -10,9 +11,6 @@ namespace pq {
 namespace {
 
 using Z = Zahlungsauftrag;
-
-// The execution day that stands for the last day of the month.
-constexpr int monatsletzter = 99;
 
 template <class E, std::size_t N> using RawTabelle = std::array<std::pair<E, const char16_t*>, N>;
 
@@ -73,7 +71,7 @@ QString tagText(const QDateTime& zeitpunkt)
 // Number of the execution day as the lists show it behind the rhythm's title.
 QString ausfuehrungstagText(int tag)
 {
-    if (tag == monatsletzter)
+    if (tag == Dauerauftragsplan::monatsletzter)
         return QStringLiteral("Monatsletzten");
     return QString::number(tag) + QLatin1Char('.');
 }

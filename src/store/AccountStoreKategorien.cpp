@@ -125,10 +125,8 @@ QFuture<void> AccountStore::deleteCategory(QString id)
     liste.removeIf([&](const Category& k) { return k.id == id; });
     setzeCategories(liste);
     aendereRoot([&](AccountGroup& root) {
-        root.updatePostings([&](Posting& p) {
-            if (p.categoryID == id)
-                p.categoryID.reset();
-        });
+        root.updatePostings(
+            [&](const Posting& p) { return p.categoryID == id; }, [](Posting& p) { p.categoryID.reset(); });
     });
     return save(Speicherart::aenderung);
 }
@@ -136,10 +134,9 @@ QFuture<void> AccountStore::deleteCategory(QString id)
 QFuture<void> AccountStore::assign(std::optional<QString> categoryID, QString to)
 {
     aendereRoot([&](AccountGroup& root) {
-        root.updatePostings([&](Posting& p) {
-            if (p.id == to)
-                p.categoryID = categoryID;
-        });
+        // Posting ids are unique in the tree: the first hit is the posting.
+        root.updatePostings(
+            [&](const Posting& p) { return p.id == to; }, [&](Posting& p) { p.categoryID = categoryID; }, true);
     });
     return save(Speicherart::aenderung);
 }
@@ -147,14 +144,15 @@ QFuture<void> AccountStore::assign(std::optional<QString> categoryID, QString to
 QFuture<int> AccountStore::applyRules()
 {
     int anzahl = 0;
+    // A copy of the tree is cheap (its lists are shared); only accounts with a new category
+    // get a new posting list.
     AccountGroup root = m_root;
-    root.updatePostings([&](Posting& p) {
-        if (p.categoryID)
-            return;
-        if (std::optional<QString> vorschlag = CategoryRules::suggestion(p, m_categories)) {
-            p.categoryID = std::move(vorschlag);
-            ++anzahl;
-        }
+    root.replacePostings([&](const BankAccount& a) -> std::optional<QList<Posting>> {
+        CategoryRules::Ergebnis ergebnis = CategoryRules::apply(a.postings, m_categories);
+        if (ergebnis.changed == 0)
+            return std::nullopt;
+        anzahl += ergebnis.changed;
+        return std::move(ergebnis.postings);
     });
     if (anzahl == 0)
         return QtFuture::makeReadyFuture(0);

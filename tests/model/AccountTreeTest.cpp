@@ -195,9 +195,29 @@ TEST(AccountTree, KontenUndUmsaetzeAendern)
 
     wurzel.updateAccountFields(s("0:E"), [](BankAccount& k) { k.abrufFehler = s("Fehler"); });
     EXPECT_EQ(wurzel.groups[1].accounts[0].abrufFehler, s("Fehler"));
-    wurzel.updatePostings([](Posting& p) { p.categoryID = s("k"); });
-    for (const Posting& p : wurzel.groups[1].accounts[0].postings)
-        EXPECT_EQ(p.categoryID, s("k"));
+    // Only an account with a hit is written; the others keep sharing their postings with a copy.
+    wurzel.groups[0].accounts[0].postings = { umsatz("b1", "2026-05-01T10:00:00Z") };
+    const AccountGroup& lesen = wurzel; // reading never detaches
+    const AccountGroup kopie = wurzel;
+    const auto kategorien = [&] {
+        QStringList r;
+        for (const Posting& p : lesen.groups[1].accounts[0].postings)
+            r.append(p.categoryID.value_or(s("-")));
+        return r;
+    };
+    const auto setze = [](const char* k) { return [k](Posting& p) { p.categoryID = s(k); }; };
+    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id != s("n3"); }, setze("k")));
+    EXPECT_EQ(kategorien(), (QStringList { s("k"), s("-"), s("k"), s("k"), s("k") }));
+    EXPECT_EQ(lesen.groups[0].accounts[0].postings[0].categoryID, s("k"));
+    EXPECT_EQ(kopie.groups[1].accounts[0].postings[0].categoryID, std::nullopt);
+    const AccountGroup danach = wurzel;
+    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id == s("m2"); }, setze("erster"), true));
+    EXPECT_EQ(kategorien(), (QStringList { s("k"), s("-"), s("erster"), s("k"), s("k") }));
+    EXPECT_EQ(lesen.groups[0].accounts[0].postings.constData(), danach.groups[0].accounts[0].postings.constData());
+    EXPECT_NE(lesen.groups[1].accounts[0].postings.constData(), danach.groups[1].accounts[0].postings.constData());
+    const AccountGroup zuletzt = wurzel;
+    EXPECT_FALSE(wurzel.updatePostings([](const Posting& p) { return p.id == s("keiner"); }, setze("nie")));
+    EXPECT_EQ(lesen.groups[1].accounts[0].postings.constData(), zuletzt.groups[1].accounts[0].postings.constData());
 
     AccountGroup neu = gruppe("g3", { konto("Q") }, { gruppe("q") });
     neu.name = s("Umbenannt");

@@ -102,6 +102,27 @@ TEST(Empfaengerbuch, FromPostings)
     buch = Empfaengerbuch::ausUmsaetzen(postings, buch);
     ASSERT_EQ(buch.size(), 1);
     EXPECT_EQ(buch[0].anzahl, 4);
+
+    // The first entry of a key takes the uses, also when a later one has the same key in
+    // another spelling; new payees follow in order of first use and count their later uses.
+    const QString andere = QStringLiteral("DE02500105170137075030");
+    const QString dritte = QStringLiteral("DE89370400440532013000");
+    const QList<Empfaenger> vorher = { eintrag(QStringLiteral("A"), 1, QStringLiteral("DE02 1203 0000 0000 2020 51")),
+        eintrag(QStringLiteral("B"), 5, QStringLiteral("de02120300000000202051")), eintrag(QStringLiteral("C"), 2) };
+    const QList<Posting> weitere = {
+        umsatz(QStringLiteral("X"), QStringLiteral("de89 3704 0044 0532 0130 00"), 1),
+        umsatz(QStringLiteral("Y"), iban, 2),
+        umsatz(QStringLiteral("Z"), dritte, 4),
+        umsatz(QStringLiteral("W"), QStringLiteral("DE75512108001245126199"), 3),
+        umsatz(QStringLiteral("V"), andere, 3),
+    };
+    buch = Empfaengerbuch::ausUmsaetzen(weitere, vorher);
+    EXPECT_EQ(namen(buch), texte({ "A", "B", "C", "X", "W" }));
+    const QList<int> anzahlen = { buch[0].anzahl, buch[1].anzahl, buch[2].anzahl, buch[3].anzahl, buch[4].anzahl };
+    EXPECT_EQ(anzahlen, (QList<int> { 2, 5, 3, 2, 1 }));
+    EXPECT_EQ(buch[3].iban, dritte);
+    EXPECT_EQ(buch[3].zuletzt, am(4));
+    EXPECT_EQ(buch[0].zuletzt, am(2));
 }
 
 TEST(Empfaengerbuch, Suggestions)

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace pq {
 namespace {
@@ -43,6 +44,10 @@ TEST_F(FristenspeicherTest, StoresAndReadsLeadTimes)
         { "1:2:3", std::nullopt },
         { "1: 2:3:4", std::nullopt },
         { "1:2:3:99999999999", std::nullopt },
+        { "0:365:7:365", FinTS::Lastschriftfristen { 0, 365, 7, 365 } },
+        // A lead time of more than a year is no lead time a bank asks for.
+        { "1:2:366:4", std::nullopt },
+        { "2147483647:2:3:4", std::nullopt },
         { "", std::nullopt },
     };
     for (const Fall& f : faelle) {
@@ -69,6 +74,7 @@ TEST_F(FristenspeicherTest, StoresAndReadsBatchParameters)
         { "1:2:3:4:5:J", std::nullopt },
         { "1:2:x:4:5:J:J", std::nullopt },
         { "1:2:3:4:5:J:J:J", std::nullopt },
+        { "1:2:3:2147483647:5:J:J", std::nullopt },
     };
     for (const Fall& f : faelle) {
         einstellungen.setzen(QStringLiteral("sammellastschrift.1"), QString::fromLatin1(f.text));
@@ -91,12 +97,39 @@ TEST_F(FristenspeicherTest, BusinessDays)
         { -4, QDate(2026, 3, 8), QDate(2026, 3, 8) },
         { 3, QDate(2026, 12, 30), QDate(2027, 1, 4) }, // New Year's Day counts
         { 5, QDate(2026, 3, 25), QDate(2026, 4, 1) }, // across the change to summer time
+        { 5, QDate(2026, 3, 7), QDate(2026, 3, 13) }, // Saturday → Friday
+        { 10, QDate(2026, 3, 8), QDate(2026, 3, 20) }, // Sunday → Friday a week later
+        { 7, QDate(2026, 3, 11), QDate(2026, 3, 20) }, // Wednesday → Friday a week later
     };
     for (const Fall& f : faelle) {
         const QDateTime ab(f.ab, QTime(14, 30), berlin);
         const QDateTime ergebnis = Fristenspeicher::geschaeftstage(f.tage, ab, berlin);
         EXPECT_EQ(ergebnis, QDateTime(f.erwartet, QTime(14, 30), berlin)) << f.ab.toString().toStdString();
     }
+
+    // Every count from every weekday as counted one day at a time.
+    const auto schrittweise = [](int tage, QDate tag) {
+        for (int i = 0; i < tage; ++i) {
+            tag = tag.addDays(1);
+            while (tag.dayOfWeek() >= Qt::Saturday)
+                tag = tag.addDays(1);
+        }
+        return tag;
+    };
+    for (int wochentag = 0; wochentag < 7; ++wochentag) {
+        const QDate ab = QDate(2026, 3, 2).addDays(wochentag);
+        for (int tage = 0; tage <= 23; ++tage) {
+            EXPECT_EQ(Fristenspeicher::geschaeftstage(tage, QDateTime(ab, QTime(9, 0), berlin), berlin),
+                QDateTime(schrittweise(tage, ab), QTime(9, 0), berlin))
+                << ab.toString().toStdString() << " + " << tage;
+        }
+    }
+
+    // The largest count takes whole weeks at once instead of billions of steps.
+    const QDateTime mittwochAb(QDate(2026, 3, 11), QTime(14, 30), berlin);
+    const int groesste = std::numeric_limits<int>::max();
+    EXPECT_EQ(Fristenspeicher::geschaeftstage(groesste, mittwochAb, berlin).toTimeZone(berlin).date(),
+        QDate(2026, 3, 11).addDays(7 * static_cast<qint64>(groesste / 5) + 2));
 
     Fristenspeicher::merke(FinTS::Lastschriftfristen { 2, 30, 5, 60 }, QStringLiteral("1"), einstellungen);
     const QDateTime mittwoch(QDate(2026, 12, 30), QTime(8, 0), berlin);
@@ -105,6 +138,8 @@ TEST_F(FristenspeicherTest, BusinessDays)
     EXPECT_EQ(Fristenspeicher::fruehester(QStringLiteral("1"), true, mittwoch, einstellungen, berlin),
         QDateTime(QDate(2027, 1, 6), QTime(8, 0), berlin));
     EXPECT_EQ(Fristenspeicher::fruehester(QStringLiteral("2"), true, mittwoch, einstellungen, berlin), std::nullopt);
+    einstellungen.setzen(QStringLiteral("lastschriftfristen.3"), QStringLiteral("2147483647:1:2147483647:1"));
+    EXPECT_EQ(Fristenspeicher::fruehester(QStringLiteral("3"), true, mittwoch, einstellungen, berlin), std::nullopt);
 }
 
 } // namespace

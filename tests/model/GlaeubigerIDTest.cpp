@@ -1,4 +1,5 @@
 #include "model/GlaeubigerID.h"
+#include "model/IBAN.h"
 
 #include "support/TestSupport.h"
 
@@ -98,9 +99,9 @@ TEST(GlaeubigerID, FormAndCleaning)
     EXPECT_EQ(GlaeubigerID::formatiert(QString()), QString());
     EXPECT_EQ(GlaeubigerID::geschaeftsbereich(QStringLiteral("de98 abc0")), QStringLiteral("ABC"));
     EXPECT_EQ(GlaeubigerID::geschaeftsbereich(QStringLiteral("DE98AB")), std::nullopt);
-    EXPECT_EQ(GlaeubigerID::modulo97(QStringLiteral("09999999999DE98")), 1);
-    EXPECT_EQ(GlaeubigerID::modulo97(QStringLiteral("a")), 10);
-    EXPECT_EQ(GlaeubigerID::modulo97(QStringLiteral("1-2")), -1);
+    EXPECT_EQ(IBAN::modulo97(QStringLiteral("09999999999DE98")), 1);
+    EXPECT_EQ(IBAN::modulo97(QStringLiteral("a")), 10);
+    EXPECT_EQ(IBAN::modulo97(QStringLiteral("1-2")), -1);
     EXPECT_EQ(GlaeubigerID::schluessel(), QStringLiteral("glaeubigerID"));
 }
 

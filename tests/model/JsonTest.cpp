@@ -419,6 +419,41 @@ TEST(Json, UnicodeEscapesAndRawUtf8AreDecoded)
     EXPECT_EQ(o.find(u"fehlt"), nullptr);
 }
 
+// What the writer nests as deep as the reader allows reads back; one level more is never written.
+TEST(Json, WriterRefusesNestingTheReaderWouldRefuse)
+{
+    const json::Limits limits;
+    for (const bool objekte : { false, true }) {
+        SCOPED_TRACE(objekte ? "objects" : "arrays");
+        const auto schreibe = [&](int tiefe) {
+            json::Writer w;
+            for (int i = 0; i < tiefe; ++i) {
+                if (i > 0 && objekte)
+                    w.key(u"k");
+                objekte ? w.startObject() : w.startArray();
+            }
+            for (int i = 0; i < tiefe; ++i)
+                objekte ? w.endObject() : w.endArray();
+            return w.result();
+        };
+        EXPECT_NO_THROW(json::parse(schreibe(limits.maxDepth)));
+        const QString text = fehlerText([&] { schreibe(limits.maxDepth + 1); });
+        EXPECT_TRUE(text.contains(QStringLiteral("zu tief verschachtelt"))) << s(text);
+    }
+
+    // The depth is counted back down: siblings at the deepest level are fine.
+    json::Writer w;
+    w.startArray();
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 1; k < limits.maxDepth; ++k)
+            w.startArray();
+        for (int k = 1; k < limits.maxDepth; ++k)
+            w.endArray();
+    }
+    w.endArray();
+    EXPECT_NO_THROW(json::parse(w.result()));
+}
+
 TEST(Json, WriterEscapesWhatJsonRequires)
 {
     QString heikel;

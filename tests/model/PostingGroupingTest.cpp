@@ -1,4 +1,5 @@
 #include "model/PostingGrouping.h"
+#include "model/CategoryRules.h"
 #include "model/DayTitle.h"
 #include "model/Suchtext.h"
 #include "model/Umsatzfilter.h"
@@ -201,11 +202,26 @@ TEST(Umsatzfilter, SearchAgreesOnNearMatches)
         f.searchText = text(1 + versuch % 14);
         const QStringList woerter = f.suchwoerter();
         qsizetype erwartet = 0;
+        QList<Category> regeln;
+        for (const QString& w : woerter)
+            regeln.append(Category { .id = w, .rules = { w } });
         for (const Posting& p : postings) {
-            const bool gefunden = std::all_of(woerter.begin(), woerter.end(),
-                [&](const QString& w) { return Suchtext::enthaelt(PostingFilter::suchtext(p), w); });
+            const QString suchtext = PostingFilter::suchtext(p);
+            const bool gefunden = std::all_of(
+                woerter.begin(), woerter.end(), [&](const QString& w) { return Suchtext::enthaelt(suchtext, w); });
             EXPECT_EQ(f.matches(p, now, berlin), gefunden) << f.searchText.toStdString();
             erwartet += gefunden ? 1 : 0;
+            // The prepared term and the category rules search the same way.
+            const QString regeltext
+                = p.counterpartyName + u' ' + p.purpose + u' ' + p.transactionText.value_or(QString());
+            std::optional<QString> vorschlag;
+            for (const QString& w : woerter) {
+                EXPECT_EQ(Suchtext::Begriff(w).in(Suchtext::beide(suchtext)), Suchtext::enthaelt(suchtext, w))
+                    << w.toStdString();
+                if (!vorschlag && Suchtext::enthaelt(regeltext, w))
+                    vorschlag = w;
+            }
+            EXPECT_EQ(CategoryRules::suggestion(p, regeln), vorschlag) << f.searchText.toStdString();
         }
         EXPECT_EQ(index.anzahl(f, now), erwartet) << f.searchText.toStdString();
     }

@@ -97,6 +97,30 @@ TEST(Suchtext, Enthaelt)
     for (const Fall& f : faelle) {
         EXPECT_EQ(Suchtext::enthaelt(f.text, f.begriff), f.gefunden)
             << f.text.toStdString() << " / " << f.begriff.toStdString();
+        // The term prepared once answers alike.
+        EXPECT_EQ(Suchtext::Begriff(f.begriff).in(Suchtext::beide(f.text)), f.gefunden)
+            << f.text.toStdString() << " / " << f.begriff.toStdString();
+    }
+}
+
+TEST(Suchtext, TrimsBlanksOrAllSpacesAtBothEnds)
+{
+    struct Fall
+    {
+        QString text;
+        QString ohneBlanks;
+        QString ohneLeerzeichen;
+    };
+    const QList<Fall> faelle = {
+        { QString(), QString(), QString() },
+        { QStringLiteral(" \t a b\t "), QStringLiteral("a b"), QStringLiteral("a b") },
+        { QStringLiteral(" \t "), QString(), QString() },
+        { QStringLiteral("\u00A0a\u2003"), QStringLiteral("\u00A0a\u2003"), QStringLiteral("a") },
+        { QStringLiteral("\na\n"), QStringLiteral("\na\n"), QStringLiteral("\na\n") },
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(Suchtext::ohneBlanks(f.text), f.ohneBlanks) << f.text.toStdString();
+        EXPECT_EQ(Suchtext::ohneLeerzeichen(f.text), f.ohneLeerzeichen) << f.text.toStdString();
     }
 }
 
