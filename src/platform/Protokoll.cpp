@@ -231,16 +231,8 @@ Protokoll& Protokoll::geteilt()
 
 bool Protokoll::vorgabe(const Einstellungen& einstellungen)
 {
-    if (!einstellungen.hatWert(schluessel()))
-        return true;
-    const QVariant wert = einstellungen.wert(schluessel());
-    if (wert.typeId() == QMetaType::Bool)
-        return wert.toBool();
-    // The settings file keeps booleans as text.
-    const QString text = wert.toString();
-    if (text == QStringLiteral("true") || text == QStringLiteral("false"))
-        return text == QStringLiteral("true");
-    return true;
+    // Logging stays on unless the user switched it off, whatever defaults this instance knows.
+    return !einstellungen.hatWert(schluessel()) || einstellungen.wahrheitswert(schluessel());
 }
 
 bool Protokoll::aktiv() const
