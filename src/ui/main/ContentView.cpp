@@ -162,8 +162,10 @@ void ContentView::waehleGesicht()
     }
     case Gesicht::inhalt:
         m_stapel->setCurrentWidget(m_inhalt);
-        // A notice written while another face was shown comes up with the split view.
-        zeigeHinweis();
+        // A notice written while another face was shown comes up with the split view. Only on
+        // entry: the store's other signals (a save failing, a move) must not reopen an alert on show.
+        if (wechsel)
+            zeigeHinweis();
         break;
     }
 }

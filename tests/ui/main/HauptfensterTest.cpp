@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,19 @@ using Gesicht = ContentView::Gesicht;
 bool warteAuf(ContentView* inhalt, Gesicht gesicht)
 {
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
+}
+
+// The first start: a new database through the setup face, then the split view.
+void richteEin(ContentView* inhalt)
+{
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    SetupView* setup = inhalt->setupView();
+    ASSERT_TRUE(setup);
+    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
+    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
+    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
+    QTest::keyClick(wiederholung, Qt::Key_Return);
+    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
 }
 
 } // namespace
@@ -111,13 +125,9 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     Hauptfenster haupt(store, tan, ui, fenster);
     haupt.show();
     ContentView* inhalt = haupt.inhalt();
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
-    SetupView* setup = inhalt->setupView();
-    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
-    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
-    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
-    QTest::keyClick(wiederholung, Qt::Key_Return);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
 
     QList<QStringList> abrufe;
     inhalt->setzeAbruf([&abrufe](const QList<BankAccount>& konten) {
@@ -174,4 +184,39 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     inhalt->setzeBankHinweis(QStringLiteral("Noch einer"), QString());
     okKlicken();
     EXPECT_EQ(abrufe.size(), 1);
+}
+
+TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
+{
+    AccountStore store(Einstellungen::shared());
+    UIState ui;
+    Fensterregister fenster;
+    TanCoordinator tan;
+    Hauptfenster haupt(store, tan, ui, fenster);
+    haupt.show();
+    ContentView* inhalt = haupt.inhalt();
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    inhalt->setzeBankHinweis(QStringLiteral("Fertig"), QStringLiteral("Alles abgerufen."));
+    const QPointer<QMessageBox> alert = inhalt->hinweisAlert();
+    ASSERT_TRUE(alert);
+
+    // A real move of the database replaces the store's file; the other signals stand for a save
+    // that fails or recovers. None of them changes the face, so the notice on show stays the same.
+    QTemporaryDir ziel;
+    ASSERT_TRUE(ziel.isValid());
+    QFuture<std::optional<QString>> umzug = store.verschiebeDatenbank(ziel.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return umzug.isFinished(); }, 30'000));
+    EXPECT_EQ(umzug.result(), std::nullopt);
+    Q_EMIT store.errorMessageChanged();
+    Q_EMIT store.storeChanged();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(inhalt->gesicht(), Gesicht::inhalt);
+    EXPECT_FALSE(alert.isNull());
+    EXPECT_EQ(inhalt->hinweisAlert(), alert.data());
+    EXPECT_TRUE(alert->isVisible());
 }
