@@ -55,8 +55,8 @@ int main(int argc, char** argv)
 
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
-        pq::Design::toene(&hauptfenster,
-            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), hauptfenster.palette()));
+        pq::Design::toeneAnwendung(
+            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), QApplication::palette()));
     };
     toenen();
     einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
