@@ -14,7 +14,6 @@
 #include "ui/main/Hauptfenster.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
@@ -34,8 +33,9 @@ int main(int argc, char** argv)
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
 
     // A second running copy would overwrite the first one's saves: refuse before anything opens.
-    QDir().mkpath(pq::Programmordner::basis());
-    pq::Einzelinstanz instanz(pq::Programmordner::basis());
+    // basis() creates the folder owner-only when it is missing.
+    const QString programmordner = pq::Programmordner::basis();
+    pq::Einzelinstanz instanz(programmordner);
     try {
         instanz.erwirb();
     } catch (const pq::UserError& fehler) {
