@@ -10,6 +10,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/Einzelinstanz.h"
 #include "platform/Programmordner.h"
+#include "platform/Programmversion.h"
 #include "store/AccountStore.h"
 #include "ui/main/Hauptfenster.h"
 
@@ -25,8 +26,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Pennyquill"));
     QApplication::setApplicationVersion(QStringLiteral(PQ_VERSION));
     // Read by the about window and the log's header line; absent when the build had none.
-    if (const QString build = QStringLiteral(PQ_BUILDNUMMER); !build.isEmpty())
-        app.setProperty("buildnummer", build);
+    pq::Programmversion::setzeBuildnummer(QStringLiteral(PQ_BUILDNUMMER));
     QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
     // Money and dates follow the user's locale; ICU must agree with Qt on it.

@@ -2,6 +2,7 @@
 
 #include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
+#include "platform/Programmversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -363,12 +364,9 @@ QString Protokoll::zeile(const QDateTime& zeitpunkt, const QString& bereich, con
 
 QString Protokoll::kopf(const QDateTime& zeitpunkt)
 {
-    const QString version = QCoreApplication::applicationVersion();
-    const QVariant build
-        = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildnummer") : QVariant();
     const QString name = dateiname(zeitpunkt);
-    return QStringLiteral("Pennyquill ") + (version.isEmpty() ? QStringLiteral("?") : version) + QStringLiteral(" (")
-        + (build.typeId() == QMetaType::QString ? build.toString() : QStringLiteral("?")) + QStringLiteral(") auf ")
+    return QStringLiteral("Pennyquill ") + Programmversion::version().value_or(QStringLiteral("?"))
+        + QStringLiteral(" (") + Programmversion::buildnummer().value_or(QStringLiteral("?")) + QStringLiteral(") auf ")
         + QSysInfo::prettyProductName() + u'\n' + QStringLiteral("Protokoll vom ") + name.mid(vorsilbe().size(), 10)
         + u'\n';
 }
