@@ -30,6 +30,18 @@ bool warteAuf(ContentView* inhalt, Gesicht gesicht)
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
 }
 
+// The main window over a fresh store, shown.
+struct Fenster
+{
+    AccountStore store { Einstellungen::shared() };
+    UIState ui;
+    Fensterregister fenster;
+    TanCoordinator tan;
+    Hauptfenster haupt { store, tan, ui, fenster };
+
+    Fenster() { haupt.show(); }
+};
+
 // The first start: a new database through the setup face, then the split view.
 void richteEin(ContentView* inhalt)
 {
@@ -47,23 +59,16 @@ void richteEin(ContentView* inhalt)
 
 TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
 {
-    AccountStore store(Einstellungen::shared());
-    UIState ui;
-    Fensterregister fenster;
-    TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
-    haupt.show();
+    Fenster f;
+    AccountStore& store = f.store;
+    Hauptfenster& haupt = f.haupt;
+    UIState& ui = f.ui;
     ContentView* inhalt = haupt.inhalt();
 
     // First start: the store decides for the setup face.
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
-    SetupView* setup = inhalt->setupView();
-    ASSERT_TRUE(setup);
-    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
-    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
-    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
-    QTest::keyClick(wiederholung, Qt::Key_Return);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
     EXPECT_TRUE(haupt.menues()->aktion(Menubefehle::Befehl::sperren)->isEnabled());
 
     // Lock with the menu's key.
@@ -118,13 +123,8 @@ TEST(HauptfensterTest, FacesFollowThePhase)
 
 TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAccountsOnce)
 {
-    AccountStore store(Einstellungen::shared());
-    UIState ui;
-    Fensterregister fenster;
-    TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
-    haupt.show();
-    ContentView* inhalt = haupt.inhalt();
+    Fenster f;
+    ContentView* inhalt = f.haupt.inhalt();
     richteEin(inhalt);
     if (testing::Test::HasFatalFailure())
         return;
@@ -188,13 +188,9 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
 
 TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
 {
-    AccountStore store(Einstellungen::shared());
-    UIState ui;
-    Fensterregister fenster;
-    TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
-    haupt.show();
-    ContentView* inhalt = haupt.inhalt();
+    Fenster f;
+    AccountStore& store = f.store;
+    ContentView* inhalt = f.haupt.inhalt();
     richteEin(inhalt);
     if (testing::Test::HasFatalFailure())
         return;
