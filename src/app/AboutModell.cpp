@@ -1,8 +1,6 @@
 #include "app/AboutModell.h"
 
-#include "app/AppConfig.h"
-
-#include <QCoreApplication>
+#include "platform/Programmversion.h"
 
 namespace pq {
 
@@ -33,8 +31,7 @@ QString AboutModell::versionszeile(const std::optional<QString>& kurz, const std
 
 QString AboutModell::versionszeile()
 {
-    const QString kurz = QCoreApplication::applicationVersion();
-    return versionszeile(kurz.isEmpty() ? std::nullopt : std::optional(kurz), AppConfig::buildnummer());
+    return versionszeile(Programmversion::version(), Programmversion::buildnummer());
 }
 
 QString AboutModell::beschreibung()

@@ -1,7 +1,6 @@
 #include "app/AppConfig.h"
 
-#include <QCoreApplication>
-#include <QVariant>
+#include "platform/Programmversion.h"
 
 namespace pq::AppConfig {
 
@@ -35,17 +34,7 @@ std::optional<QUrl> meldungenURL()
 
 QString fassung()
 {
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("0") : version;
-}
-
-std::optional<QString> buildnummer()
-{
-    const QVariant nummer
-        = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildnummer") : QVariant();
-    if (nummer.typeId() != QMetaType::QString || nummer.toString().isEmpty())
-        return std::nullopt;
-    return nummer.toString();
+    return Programmversion::version().value_or(QStringLiteral("0"));
 }
 
 } // namespace pq::AppConfig

@@ -24,8 +24,6 @@ inline QString beispieldatenSchluessel()
 std::optional<QUrl> meldungenURL();
 // The program's version from the application object, "0" when none is set.
 QString fassung();
-// The build number, absent when none is set.
-std::optional<QString> buildnummer();
 
 } // namespace AppConfig
 } // namespace pq

@@ -1,5 +1,6 @@
 #include "app/Design.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -88,12 +89,14 @@ std::optional<QString> hexWert(const QColor& farbe)
     return QString::asprintf("%02X%02X%02X", kanal(srgb.redF()), kanal(srgb.greenF()), kanal(srgb.blueF()));
 }
 
-void toene(QWidget* fenster, const QColor& akzent)
+void toeneAnwendung(const QColor& akzent)
 {
-    QPalette palette = fenster->palette();
+    // Windows do not inherit their parent's palette, so a tint on the main window alone would
+    // miss the about window and every popup.
+    QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Highlight, akzent);
     palette.setColor(QPalette::Link, akzent);
-    fenster->setPalette(palette);
+    QApplication::setPalette(palette);
 }
 
 } // namespace Design

@@ -38,8 +38,9 @@ std::optional<QColor> farbe(const QString& hex);
 // Six upper-case hexadecimal digits, absent for an invalid colour.
 std::optional<QString> hexWert(const QColor& farbe);
 
-// Sets the accent colour of a window's palette (its highlight), which cards and selections use.
-void toene(QWidget* fenster, const QColor& akzent);
+// Sets the accent colour (highlight and link) of the application's palette, which cards,
+// selections and links use in every window, parentless ones included.
+void toeneAnwendung(const QColor& akzent);
 
 } // namespace Design
 

@@ -118,7 +118,6 @@ void HelpButton::oeffne()
             selbst->setzeShowing(false);
     });
     m_popover = fenster;
-    fenster->setPalette(window()->palette());
     // Below the button, centred on it, kept on the screen.
     const QPoint unten = mapToGlobal(QPoint(width() / 2, height()));
     QPoint ort(unten.x() - fenster->width() / 2, unten.y() + 4);

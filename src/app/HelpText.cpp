@@ -22,17 +22,19 @@ const HelpText touchID {
         "Ist die Option eingeschaltet, legt Pennyquill den Schlüssel zusätzlich im Schlüsselbund dieses Rechners "
         "ab, geschützt durch Touch ID. Dann genügt ein Finger statt des Passworts.\n\n"
         "Touch ID ergänzt das Passwort und ersetzt es nicht: Beide öffnen dieselbe Datenbank.\n\n"
-        "Der Eintrag im Schlüsselbund bleibt auf diesem Rechner; er gelangt weder in eine Cloud noch in "
-        "Sicherungen. Ohne Fingerabdrucksensor fragt das System stattdessen nach deinem Anmeldepasswort."),
+        "Der Eintrag im Schlüsselbund bleibt auf dem Rechner; er gelangt weder in eine Cloud noch in "
+        "Sicherungen.\n\n"
+        "Dieser Rechner bietet kein Touch ID an. Die Option bleibt darum ausgeschaltet, und die Datenbank öffnet "
+        "sich mit dem Datenbank-Passwort."),
 };
 
 const HelpText unlock {
     QStringLiteral("entsperren"),
     QStringLiteral("Entsperren"),
     QStringLiteral(
-        "Zum Öffnen braucht Pennyquill den Schlüssel der Datenbank: mit Touch ID aus dem Schlüsselbund oder über "
-        "das Datenbank-Passwort. Erkennt Touch ID den Finger nicht, fragt das System nach deinem "
-        "Anmeldepasswort, nicht nach dem Datenbank-Passwort.\n\n"
+        "Zum Öffnen braucht Pennyquill den Schlüssel der Datenbank: den auf diesem Rechner im Schlüsselbund "
+        "hinterlegten Schlüssel oder das Datenbank-Passwort. Ist kein Schlüssel hinterlegt oder passt er nicht "
+        "mehr zur Datenbank, öffnet sie nur das Datenbank-Passwort.\n\n"
         "Beim ersten Start nach dem Einrichten erscheint keine Abfrage; „Datenbank sperren“ im Menü holt sie "
         "jederzeit hervor.\n\n"
         "Ein vergessenes Passwort kann niemand wiederherstellen, und die täglichen Sicherungen tragen dasselbe "

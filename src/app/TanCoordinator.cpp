@@ -64,40 +64,45 @@ void TanCoordinator::setzeAbbruch(Abbruch abbruch)
     Q_EMIT abbruchChanged();
 }
 
-TextAntwort TanCoordinator::frage(TanRequest request)
+template <class T>
+std::shared_ptr<TanAntwort<T>> TanCoordinator::frageNach(
+    std::shared_ptr<TanAntwort<T>> TanCoordinator::*wartend, T nein, TanRequest request)
 {
-    auto antwort = std::make_shared<TanAntwort<std::optional<QString>>>();
+    auto antwort = std::make_shared<TanAntwort<T>>();
+    auto stelle = [this, wartend, nein](std::shared_ptr<TanAntwort<T>> neu, TanRequest frage) {
+        if (m_beendet) {
+            neu->gib(nein);
+            return;
+        }
+        // Take the earlier asker out of the field before answering it, so it is answered once.
+        if (std::shared_ptr<TanAntwort<T>> frueher = std::exchange(this->*wartend, nullptr))
+            frueher->gib(nein);
+        this->*wartend = std::move(neu);
+        setzeRequest(std::move(frage));
+    };
     if (aufEigenemThread()) {
-        stelleFrage(antwort, std::move(request));
+        stelle(antwort, std::move(request));
         return antwort;
     }
-    auto zustellung = std::make_shared<Zustellung<std::optional<QString>>>(antwort, std::nullopt);
+    auto zustellung = std::make_shared<Zustellung<T>>(antwort, nein);
     QMetaObject::invokeMethod(
         this,
-        [this, zustellung, request = std::move(request)]() mutable {
+        [stelle, zustellung, request = std::move(request)]() mutable {
             zustellung->uebergeben = true;
-            stelleFrage(zustellung->antwort, std::move(request));
+            stelle(zustellung->antwort, std::move(request));
         },
         Qt::QueuedConnection);
     return antwort;
 }
 
+TextAntwort TanCoordinator::frage(TanRequest request)
+{
+    return frageNach(&TanCoordinator::m_fortsetzung, std::optional<QString>(), std::move(request));
+}
+
 JaNeinAntwort TanCoordinator::frageJaNein(TanRequest request)
 {
-    auto antwort = std::make_shared<TanAntwort<bool>>();
-    if (aufEigenemThread()) {
-        stelleJaNeinFrage(antwort, std::move(request));
-        return antwort;
-    }
-    auto zustellung = std::make_shared<Zustellung<bool>>(antwort, false);
-    QMetaObject::invokeMethod(
-        this,
-        [this, zustellung, request = std::move(request)]() mutable {
-            zustellung->uebergeben = true;
-            stelleJaNeinFrage(zustellung->antwort, std::move(request));
-        },
-        Qt::QueuedConnection);
-    return antwort;
+    return frageNach(&TanCoordinator::m_entscheidung, false, std::move(request));
 }
 
 void TanCoordinator::zeige(TanRequest request)
@@ -114,31 +119,6 @@ void TanCoordinator::zeige(TanRequest request)
                 setzeRequest(std::move(request));
         },
         Qt::QueuedConnection);
-}
-
-void TanCoordinator::stelleFrage(TextAntwort antwort, TanRequest request)
-{
-    if (m_beendet) {
-        antwort->gib(std::nullopt);
-        return;
-    }
-    // Take the earlier asker out of the field before answering it, so it is answered once.
-    if (TextAntwort frueher = std::exchange(m_fortsetzung, nullptr))
-        frueher->gib(std::nullopt);
-    m_fortsetzung = std::move(antwort);
-    setzeRequest(std::move(request));
-}
-
-void TanCoordinator::stelleJaNeinFrage(JaNeinAntwort antwort, TanRequest request)
-{
-    if (m_beendet) {
-        antwort->gib(false);
-        return;
-    }
-    if (JaNeinAntwort frueher = std::exchange(m_entscheidung, nullptr))
-        frueher->gib(false);
-    m_entscheidung = std::move(antwort);
-    setzeRequest(std::move(request));
 }
 
 void TanCoordinator::schliesse()

@@ -155,8 +155,11 @@ Q_SIGNALS:
     void abbruchChanged();
 
 private:
-    void stelleFrage(TextAntwort antwort, TanRequest request);
-    void stelleJaNeinFrage(JaNeinAntwort antwort, TanRequest request);
+    // Shows a question whose answer waits in the member `wartend`; an earlier asker waiting
+    // there, and any asker once the application quits, gets `nein`.
+    template <class T>
+    std::shared_ptr<TanAntwort<T>> frageNach(
+        std::shared_ptr<TanAntwort<T>> TanCoordinator::*wartend, T nein, TanRequest request);
     void verwirfWartende();
     bool aufEigenemThread() const;
 

@@ -10,11 +10,11 @@
 #include "platform/Einstellungen.h"
 #include "platform/Einzelinstanz.h"
 #include "platform/Programmordner.h"
+#include "platform/Programmversion.h"
 #include "store/AccountStore.h"
 #include "ui/main/Hauptfenster.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
@@ -26,16 +26,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Pennyquill"));
     QApplication::setApplicationVersion(QStringLiteral(PQ_VERSION));
     // Read by the about window and the log's header line; absent when the build had none.
-    if (const QString build = QStringLiteral(PQ_BUILDNUMMER); !build.isEmpty())
-        app.setProperty("buildnummer", build);
+    pq::Programmversion::setzeBuildnummer(QStringLiteral(PQ_BUILDNUMMER));
     QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
 
     // A second running copy would overwrite the first one's saves: refuse before anything opens.
-    QDir().mkpath(pq::Programmordner::basis());
-    pq::Einzelinstanz instanz(pq::Programmordner::basis());
+    // basis() creates the folder owner-only when it is missing.
+    const QString programmordner = pq::Programmordner::basis();
+    pq::Einzelinstanz instanz(programmordner);
     try {
         instanz.erwirb();
     } catch (const pq::UserError& fehler) {
@@ -55,8 +55,8 @@ int main(int argc, char** argv)
 
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
-        pq::Design::toene(&hauptfenster,
-            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), hauptfenster.palette()));
+        pq::Design::toeneAnwendung(
+            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), QApplication::palette()));
     };
     toenen();
     einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);

@@ -2,7 +2,29 @@
 
 #include "platform/Dateien.h"
 
+#include <cerrno>
+
 namespace pq {
+
+namespace {
+
+// Why the lock file could not be created, as the end of a German sentence.
+QString grund(QLockFile::LockError fehler, int nummer)
+{
+    if (fehler == QLockFile::PermissionError)
+        return QStringLiteral("keine Schreibberechtigung");
+    switch (nummer) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("der Ordner fehlt");
+    case ENOSPC:
+        return QStringLiteral("kein Platz mehr auf dem Datenträger");
+    default:
+        return qt_error_string(nummer);
+    }
+}
+
+} // namespace
 
 Einzelinstanz::LaeuftBereits::LaeuftBereits()
     : UserErrorBase(QStringLiteral("Pennyquill läuft bereits. Bitte das schon geöffnete Fenster verwenden: zwei "
@@ -26,9 +48,11 @@ void Einzelinstanz::erwirb()
         return;
     if (m_sperre.tryLock(0))
         return;
+    // The lock file's failed open() leaves its errno behind; taken before anything else runs.
+    const int nummer = errno;
     if (m_sperre.error() == QLockFile::LockFailedError)
         throw LaeuftBereits();
-    throw DateiFehler::nichtGeschrieben(m_pfad, QStringLiteral("Die Sperrdatei ließ sich nicht anlegen."));
+    throw DateiFehler::nichtGeschrieben(m_pfad, grund(m_sperre.error(), nummer));
 }
 
 } // namespace pq

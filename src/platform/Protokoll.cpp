@@ -2,6 +2,7 @@
 
 #include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
+#include "platform/Programmversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,16 +232,8 @@ Protokoll& Protokoll::geteilt()
 
 bool Protokoll::vorgabe(const Einstellungen& einstellungen)
 {
-    if (!einstellungen.hatWert(schluessel()))
-        return true;
-    const QVariant wert = einstellungen.wert(schluessel());
-    if (wert.typeId() == QMetaType::Bool)
-        return wert.toBool();
-    // The settings file keeps booleans as text.
-    const QString text = wert.toString();
-    if (text == QStringLiteral("true") || text == QStringLiteral("false"))
-        return text == QStringLiteral("true");
-    return true;
+    // Logging stays on unless the user switched it off, whatever defaults this instance knows.
+    return !einstellungen.hatWert(schluessel()) || einstellungen.wahrheitswert(schluessel());
 }
 
 bool Protokoll::aktiv() const
@@ -371,12 +364,9 @@ QString Protokoll::zeile(const QDateTime& zeitpunkt, const QString& bereich, con
 
 QString Protokoll::kopf(const QDateTime& zeitpunkt)
 {
-    const QString version = QCoreApplication::applicationVersion();
-    const QVariant build
-        = QCoreApplication::instance() ? QCoreApplication::instance()->property("buildnummer") : QVariant();
     const QString name = dateiname(zeitpunkt);
-    return QStringLiteral("Pennyquill ") + (version.isEmpty() ? QStringLiteral("?") : version) + QStringLiteral(" (")
-        + (build.typeId() == QMetaType::QString ? build.toString() : QStringLiteral("?")) + QStringLiteral(") auf ")
+    return QStringLiteral("Pennyquill ") + Programmversion::version().value_or(QStringLiteral("?"))
+        + QStringLiteral(" (") + Programmversion::buildnummer().value_or(QStringLiteral("?")) + QStringLiteral(") auf ")
         + QSysInfo::prettyProductName() + u'\n' + QStringLiteral("Protokoll vom ") + name.mid(vorsilbe().size(), 10)
         + u'\n';
 }

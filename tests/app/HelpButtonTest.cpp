@@ -51,6 +51,12 @@ TEST(HelpTextsTest, KeysAndTitlesAreFixedAndBodiesAreParagraphsOfPlainText)
         EXPECT_FALSE(texte[i].body.contains(QStringLiteral(" Sie ")));
         EXPECT_FALSE(texte[i].body.contains(QStringLiteral("Mac")));
     }
+    // This computer has no Touch ID: unlocking is explained without it, and its option says it is off.
+    EXPECT_FALSE(HelpTexts::unlock.body.contains(QStringLiteral("Touch ID")));
+    EXPECT_FALSE(HelpTexts::unlock.body.contains(QStringLiteral("Finger")));
+    EXPECT_TRUE(HelpTexts::touchID.body.endsWith(
+        QStringLiteral("Dieser Rechner bietet kein Touch ID an. Die Option bleibt darum ausgeschaltet, und die "
+                       "Datenbank öffnet sich mit dem Datenbank-Passwort.")));
 }
 
 TEST(HelpButtonTest, ClicksToggleAPopoverOfFixedWidthThatEachButtonKeepsForItself)

@@ -1,5 +1,6 @@
 #include "app/AutoLock.h"
 #include "app/Design.h"
+#include "app/HelpButton.h"
 #include "app/Menubefehle.h"
 #include "app/Programmende.h"
 #include "app/Ruhesignale.h"
@@ -87,6 +88,31 @@ TEST(DesignTest, HexTextsConvertByTheStoredColourRules)
     EXPECT_EQ(Design::accent(QString(), hell), QColor(0, 65, 112));
     EXPECT_EQ(Design::accent(QStringLiteral("kaputt"), dunkel), QColor(106, 168, 224));
     EXPECT_EQ(Design::accent(QStringLiteral("FF0000"), dunkel), QColor(255, 0, 0));
+}
+
+TEST(DesignTest, TheAccentTintsEveryWindowAndItsPopupsNotOnlyTheMainWindow)
+{
+    const QPalette vorher = QApplication::palette();
+    QWidget schonOffen;
+    schonOffen.show();
+    const QColor akzent(200, 30, 60);
+    Design::toeneAnwendung(akzent);
+
+    // A window open before the change follows it; one opened later starts with it.
+    QWidget spaeter;
+    auto* hilfe = new HelpButton(HelpTexts::unlock, &spaeter);
+    spaeter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&spaeter));
+    for (const QWidget* fenster : { &schonOffen, &spaeter }) {
+        EXPECT_EQ(fenster->palette().color(QPalette::Highlight), akzent);
+        EXPECT_EQ(fenster->palette().color(QPalette::Link), akzent);
+    }
+    // The help popover is a window of its own and does not inherit its button's palette.
+    hilfe->umschalten();
+    ASSERT_NE(hilfe->popover(), nullptr);
+    EXPECT_EQ(hilfe->popover()->palette().color(QPalette::Highlight), akzent);
+    hilfe->umschalten();
+    QApplication::setPalette(vorher);
 }
 
 TEST(SymbolmassTest, FactorsEqualiseInkBoxesAndUnknownNamesFallBack)

@@ -1,9 +1,11 @@
 #include "platform/Protokoll.h"
+#include "platform/Programmversion.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -134,6 +136,23 @@ TEST(Protokoll, DayFileHeaderEntriesAndPermissions)
     EXPECT_TRUE(QString::fromUtf8(test::dateiLesen(ordner + QStringLiteral("/pennyquill-2026-11-16.log")))
                     .startsWith(QStringLiteral("Pennyquill ")));
     EXPECT_EQ(protokoll.dateien(), QStringList({ datei, ordner + QStringLiteral("/pennyquill-2026-11-16.log") }));
+}
+
+TEST(Protokoll, HeaderNamesVersionAndBuildNumberOrQuestionMarks)
+{
+    const QString vorher = QCoreApplication::applicationVersion();
+    const QDateTime zeitpunkt = berlin(2026, 11, 17);
+    QCoreApplication::setApplicationVersion(QString());
+    Programmversion::setzeBuildnummer(QString());
+    EXPECT_EQ(Programmversion::version(), std::nullopt);
+    EXPECT_EQ(Programmversion::buildnummer(), std::nullopt);
+    EXPECT_TRUE(Protokoll::kopf(zeitpunkt).startsWith(QStringLiteral("Pennyquill ? (?) auf ")));
+
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2"));
+    Programmversion::setzeBuildnummer(QStringLiteral("345"));
+    EXPECT_EQ(Programmversion::buildnummer(), QStringLiteral("345"));
+    EXPECT_TRUE(Protokoll::kopf(zeitpunkt).startsWith(QStringLiteral("Pennyquill 1.2 (345) auf ")));
+    QCoreApplication::setApplicationVersion(vorher);
 }
 
 TEST(Protokoll, SwitchedOffWritesNothing)

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pq {
 
@@ -94,17 +95,17 @@ void ContentView::waehleGesicht()
     const bool wechsel = neu != m_gesicht;
     m_gesicht = neu;
 
+    // The pointers are cleared at once: a deleted-later face lives until the event loop runs, and
+    // a phase that leaves and comes back within one turn must build a fresh one, not reuse it.
     if (neu != Gesicht::einrichten && m_setup)
-        m_setup->deleteLater();
+        std::exchange(m_setup, nullptr)->deleteLater();
     if (neu != Gesicht::entsperren && m_unlock)
-        m_unlock->deleteLater();
+        std::exchange(m_unlock, nullptr)->deleteLater();
 
     switch (neu) {
     case Gesicht::einrichten:
         // A new setup face on every entry: the fields start empty, the store's message shows.
-        if (!m_setup || wechsel) {
-            if (m_setup)
-                m_setup->deleteLater();
+        if (!m_setup) {
             QPointer<AccountStore> store(&m_store);
             auto* modell = new SetupModell(
                 false, m_store.errorMessage(), [store](const QString& passwort, bool touchID, bool mitKategorien) {
@@ -162,8 +163,10 @@ void ContentView::waehleGesicht()
     }
     case Gesicht::inhalt:
         m_stapel->setCurrentWidget(m_inhalt);
-        // A notice written while another face was shown comes up with the split view.
-        zeigeHinweis();
+        // A notice written while another face was shown comes up with the split view. Only on
+        // entry: the store's other signals (a save failing, a move) must not reopen an alert on show.
+        if (wechsel)
+            zeigeHinweis();
         break;
     }
 }

@@ -3,8 +3,6 @@
 #include "platform/PasswordKey.h"
 #include "store/DatabaseKey.h"
 
-#include <QTextBoundaryFinder>
-
 namespace pq {
 
 SetupModell::SetupModell(bool busy, std::optional<QString> errorMessage, Anlegen create, QObject* parent)
@@ -14,15 +12,6 @@ SetupModell::SetupModell(bool busy, std::optional<QString> errorMessage, Anlegen
     , m_create(std::move(create))
     , m_useTouchID(DatabaseKey::biometryAvailable)
 {
-}
-
-int SetupModell::zeichen(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int anzahl = 0;
-    while (finder.toNextBoundary() > 0)
-        ++anzahl;
-    return anzahl;
 }
 
 bool SetupModell::gleich(const QString& a, const QString& b)
@@ -64,7 +53,7 @@ void SetupModell::setzeErrorMessage(const std::optional<QString>& text)
 
 QString SetupModell::hinweis() const
 {
-    if (!m_password.isEmpty() && zeichen(m_password) < PasswordKey::minimumLength)
+    if (!m_password.isEmpty() && PasswordKey::zeichenanzahl(m_password) < PasswordKey::minimumLength)
         return QStringLiteral("Mindestens ") + QString::number(PasswordKey::minimumLength)
             + QStringLiteral(" Zeichen.");
     if (!m_repeated.isEmpty() && !gleich(m_repeated, m_password))
@@ -76,7 +65,7 @@ QString SetupModell::hinweis() const
 
 bool SetupModell::hinweisIstFehler() const
 {
-    if (!m_password.isEmpty() && zeichen(m_password) < PasswordKey::minimumLength)
+    if (!m_password.isEmpty() && PasswordKey::zeichenanzahl(m_password) < PasswordKey::minimumLength)
         return false;
     if (!m_repeated.isEmpty() && !gleich(m_repeated, m_password))
         return true;
@@ -85,7 +74,8 @@ bool SetupModell::hinweisIstFehler() const
 
 bool SetupModell::anlegenAktiv() const
 {
-    return zeichen(m_password) >= PasswordKey::minimumLength && gleich(m_repeated, m_password) && !m_busy;
+    return PasswordKey::zeichenanzahl(m_password) >= PasswordKey::minimumLength && gleich(m_repeated, m_password)
+        && !m_busy;
 }
 
 QString SetupModell::kategorienHinweis() const

@@ -19,8 +19,6 @@ public:
 
     SetupModell(bool busy, std::optional<QString> errorMessage, Anlegen create, QObject* parent = nullptr);
 
-    // User-perceived characters: an umlaut or an emoji counts once.
-    static int zeichen(const QString& text);
     // Unicode equality: canonically equivalent forms count as equal.
     static bool gleich(const QString& a, const QString& b);
 

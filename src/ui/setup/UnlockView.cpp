@@ -2,17 +2,13 @@
 
 #include "app/HelpButton.h"
 #include "app/Symbolbild.h"
+#include "platform/Systemdienste.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -158,15 +154,7 @@ void UnlockView::frageNeuanfang()
 
 void UnlockView::zeigeImDateimanager()
 {
-    const QString datei = m_modell->datenbank();
-    // The file manager's own interface selects the file; without one, open its folder.
-    QDBusMessage anfrage = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("ShowItems"));
-    anfrage << QStringList { QUrl::fromLocalFile(datei).toString() } << QString();
-    const QDBusMessage antwort = QDBusConnection::sessionBus().call(anfrage, QDBus::Block, 2000);
-    if (antwort.type() != QDBusMessage::ReplyMessage)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(datei).absolutePath()));
+    Systemdienste::zeigeImDateimanager(m_modell->datenbank());
 }
 
 } // namespace pq

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,19 +30,21 @@ bool warteAuf(ContentView* inhalt, Gesicht gesicht)
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
 }
 
-} // namespace
-
-TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
+// The main window over a fresh store, shown.
+struct Fenster
 {
-    AccountStore store(Einstellungen::shared());
+    AccountStore store { Einstellungen::shared() };
     UIState ui;
     Fensterregister fenster;
     TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
-    haupt.show();
-    ContentView* inhalt = haupt.inhalt();
+    Hauptfenster haupt { store, tan, ui, fenster };
 
-    // First start: the store decides for the setup face.
+    Fenster() { haupt.show(); }
+};
+
+// The first start: a new database through the setup face, then the split view.
+void richteEin(ContentView* inhalt)
+{
     ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
     SetupView* setup = inhalt->setupView();
     ASSERT_TRUE(setup);
@@ -50,6 +53,22 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
     QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
     QTest::keyClick(wiederholung, Qt::Key_Return);
     ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+}
+
+} // namespace
+
+TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
+{
+    Fenster f;
+    AccountStore& store = f.store;
+    Hauptfenster& haupt = f.haupt;
+    UIState& ui = f.ui;
+    ContentView* inhalt = haupt.inhalt();
+
+    // First start: the store decides for the setup face.
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
     EXPECT_TRUE(haupt.menues()->aktion(Menubefehle::Befehl::sperren)->isEnabled());
 
     // Lock with the menu's key.
@@ -104,20 +123,11 @@ TEST(HauptfensterTest, FacesFollowThePhase)
 
 TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAccountsOnce)
 {
-    AccountStore store(Einstellungen::shared());
-    UIState ui;
-    Fensterregister fenster;
-    TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
-    haupt.show();
-    ContentView* inhalt = haupt.inhalt();
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
-    SetupView* setup = inhalt->setupView();
-    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
-    auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
-    QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
-    QTest::keyClick(wiederholung, Qt::Key_Return);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    Fenster f;
+    ContentView* inhalt = f.haupt.inhalt();
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
 
     QList<QStringList> abrufe;
     inhalt->setzeAbruf([&abrufe](const QList<BankAccount>& konten) {
@@ -174,4 +184,35 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     inhalt->setzeBankHinweis(QStringLiteral("Noch einer"), QString());
     okKlicken();
     EXPECT_EQ(abrufe.size(), 1);
+}
+
+TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
+{
+    Fenster f;
+    AccountStore& store = f.store;
+    ContentView* inhalt = f.haupt.inhalt();
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    inhalt->setzeBankHinweis(QStringLiteral("Fertig"), QStringLiteral("Alles abgerufen."));
+    const QPointer<QMessageBox> alert = inhalt->hinweisAlert();
+    ASSERT_TRUE(alert);
+
+    // A real move of the database replaces the store's file; the other signals stand for a save
+    // that fails or recovers. None of them changes the face, so the notice on show stays the same.
+    QTemporaryDir ziel;
+    ASSERT_TRUE(ziel.isValid());
+    QFuture<std::optional<QString>> umzug = store.verschiebeDatenbank(ziel.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return umzug.isFinished(); }, 30'000));
+    EXPECT_EQ(umzug.result(), std::nullopt);
+    Q_EMIT store.errorMessageChanged();
+    Q_EMIT store.storeChanged();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(inhalt->gesicht(), Gesicht::inhalt);
+    EXPECT_FALSE(alert.isNull());
+    EXPECT_EQ(inhalt->hinweisAlert(), alert.data());
+    EXPECT_TRUE(alert->isVisible());
 }
