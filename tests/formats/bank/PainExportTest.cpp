@@ -390,8 +390,8 @@ TEST(PainExport, VerweigertWasDasSchemaNichtTraegt)
     }
     // Amounts whose sum would overflow are refused by name like any other amount out of range,
     // by both writers, before anything is added up.
-    const char* riesig = "90000000000000000000000000000000000000";
-    const QString erwartet = u"Der Betrag 90000000000000000000000000000000000000 ist für eine SEPA-Zahlung "
+    const char* riesig = "99999999999999999999999999999999999999";
+    const QString erwartet = u"Der Betrag 99999999999999999999999999999999999999 ist für eine SEPA-Zahlung "
                              u"ungültig: erlaubt sind 0,01 bis 999.999.999,99 Euro in ganzen Cent."_s;
     const std::function<void()> riesigeAuftraege[] = {
         [&] {
