@@ -3,9 +3,9 @@
 #include "model/BankAccount.h"
 #include "model/IBAN.h"
 #include "model/Json.h"
+#include "platform/Dateien.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,66 +19,6 @@
 namespace pq {
 
 namespace {
-
-json::Limits grenzen()
-{
-    json::Limits l;
-    l.maxBytes = Bankenliste::maxListengroesse;
-    l.maxDepth = 8;
-    l.maxStringBytes = 64 * 1024;
-    l.maxValues = 4 * 1024 * 1024;
-    return l;
-}
-
-QHash<QString, BankInfo> banken(const json::Value& karte)
-{
-    const json::Value::Object& mitglieder = karte.asObject(u"banken");
-    QHash<QString, BankInfo> ergebnis;
-    ergebnis.reserve(mitglieder.size());
-    for (const auto& [bankCode, eintrag] : mitglieder) {
-        const QString wo = QStringLiteral("Bank ") + json::zitiert(bankCode);
-        const json::ObjectReader r(eintrag, wo);
-        BankInfo info { bankCode, r.required<QString>(u"n"), r.required<QString>(u"o"),
-            r.optional<QString>(u"b").value_or(QString()), r.optional<QString>(u"u").value_or(QString()) };
-        // Two entries for one bank code would leave it to chance which address is used.
-        if (ergebnis.contains(bankCode))
-            throw JsonFehler(QStringLiteral("Die Bankleitzahl ") + json::zitiert(bankCode)
-                + QStringLiteral(" steht mehrfach in der Liste."));
-        ergebnis.insert(bankCode, std::move(info));
-    }
-    return ergebnis;
-}
-
-BankDirectory huelle(const json::Value& wurzel)
-{
-    const json::ObjectReader r(wurzel, u"Bankenliste");
-    const qint64 fassung = r.required<qint64>(u"fassung");
-    const QString stand = r.required<QString>(u"stand");
-    const json::Value* karte = wurzel.find(u"banken");
-    if (!karte || karte->isNull())
-        throw JsonFehler(QStringLiteral("In der Bankenliste fehlt „banken“."));
-    BankDirectory ergebnis { banken(*karte), {} };
-    ergebnis.kopf = Bankenliste::Kopf { fassung, stand, ergebnis.banken.size() };
-    return ergebnis;
-}
-
-BankDirectory nackteKarte(const json::Value& wurzel)
-{
-    BankDirectory ergebnis { banken(wurzel), {} };
-    ergebnis.kopf = Bankenliste::Kopf { 0, QString(), ergebnis.banken.size() };
-    return ergebnis;
-}
-
-std::optional<QByteArray> liesDatei(const QString& pfad)
-{
-    QFile datei(pfad);
-    if (pfad.isEmpty() || !datei.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray inhalt = datei.read(Bankenliste::maxListengroesse + 1);
-    if (inhalt.size() > Bankenliste::maxListengroesse || datei.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return inhalt;
-}
 
 struct Speicher
 {
@@ -97,13 +37,8 @@ Speicher& speicher()
 
 BankDirectory BankDirectory::aus(QByteArrayView data)
 {
-    const json::Value wurzel = json::parse(data, grenzen());
-    try {
-        return huelle(wurzel);
-    } catch (const JsonFehler&) {
-        // Not the wrapper: the bare map's error is the one that tells what is wrong.
-    }
-    return nackteKarte(wurzel);
+    Bankenliste::Inhalt inhalt = Bankenliste::lies(data);
+    return BankDirectory { std::move(inhalt.banken), inhalt.kopf };
 }
 
 BankDirectory BankDirectory::ausDemProgrammpaket()
@@ -125,12 +60,10 @@ QString BankDirectory::programmpaketDatei()
 BankDirectory BankDirectory::gelesen(const QString& eingebauteDatei, const QString& ordner, const QString& schluessel)
 {
     BankDirectory eingebaut;
-    if (const std::optional<QByteArray> daten = liesDatei(eingebauteDatei)) {
-        try {
-            eingebaut = aus(*daten);
-        } catch (const JsonFehler&) {
-            // A damaged installation: no bank is found, which every caller handles.
-        }
+    try {
+        eingebaut = aus(Dateien::lies(eingebauteDatei, Bankenliste::maxListengroesse));
+    } catch (const UserError&) {
+        // Missing, unreadable or damaged: no bank is found, which every caller handles.
     }
     if (ordner.isEmpty() || schluessel.isEmpty())
         return eingebaut;

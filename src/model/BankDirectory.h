@@ -22,8 +22,9 @@ struct BankDirectory
 
     bool operator==(const BankDirectory&) const = default;
 
-    // Parses a bank list: the wrapper with "fassung", "stand" and "banken", else the bare
-    // bank map. A single faulty entry refuses the whole document. Throws JsonFehler.
+    // Parses a bank list with Bankenliste::lies: the wrapper with "fassung", "stand" and
+    // "banken", else the bare bank map. A single faulty entry refuses the whole document.
+    // Throws JsonFehler.
     static BankDirectory aus(QByteArrayView data);
 
     // The list shipped with the program alone; empty when it is missing or unreadable.

@@ -3,7 +3,6 @@
 #include "model/Json.h"
 #include "platform/Dateien.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <memory>
 #include <openssl/evp.h>
@@ -80,16 +79,25 @@ bool pruefe(EVP_PKEY* schluessel, QByteArrayView nutzdaten, QByteArrayView signa
         == 1;
 }
 
-// The whole file when it exists, is readable and not larger than `hoechstens`.
-std::optional<QByteArray> liesDatei(const QString& pfad, qsizetype hoechstens)
+QHash<QString, BankInfo> banken(const json::Value& karte)
 {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray inhalt = datei.read(hoechstens + 1);
-    if (inhalt.size() > hoechstens || datei.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return inhalt;
+    const json::Value::Object& mitglieder = karte.asObject(u"banken");
+    if (mitglieder.isEmpty())
+        throw JsonFehler(QStringLiteral("In der Bankenliste steht keine Bank."));
+    QHash<QString, BankInfo> ergebnis;
+    ergebnis.reserve(mitglieder.size());
+    for (const auto& [bankCode, eintrag] : mitglieder) {
+        const QString wo = QStringLiteral("Bank ") + json::zitiert(bankCode);
+        const json::ObjectReader r(eintrag, wo);
+        BankInfo info { bankCode, r.required<QString>(u"n"), r.required<QString>(u"o"),
+            r.optional<QString>(u"b").value_or(QString()), r.optional<QString>(u"u").value_or(QString()) };
+        // Two entries for one bank code would leave it to chance which address is used.
+        if (ergebnis.contains(bankCode))
+            throw JsonFehler(QStringLiteral("Die Bankleitzahl ") + json::zitiert(bankCode)
+                + QStringLiteral(" steht mehrfach in der Liste."));
+        ergebnis.insert(bankCode, std::move(info));
+    }
+    return ergebnis;
 }
 
 } // namespace
@@ -113,30 +121,29 @@ QString name(Befund::Fall fall)
     return {};
 }
 
+Inhalt lies(QByteArrayView aus)
+{
+    const json::Value wurzel = json::parse(aus, grenzen());
+    const json::Value* karte = wurzel.typ() == json::Value::Typ::object ? wurzel.find(u"banken") : nullptr;
+    // Each part is read on its own: g++ 12 gets the clean-up wrong when an exception leaves
+    // a braced aggregate initialisation halfway.
+    Inhalt inhalt;
+    if (!karte || karte->typ() != json::Value::Typ::object) {
+        inhalt.banken = banken(wurzel);
+    } else {
+        const json::ObjectReader r(wurzel, u"Bankenliste");
+        inhalt.kopf.fassung = r.required<qint64>(u"fassung");
+        inhalt.kopf.stand = r.required<QString>(u"stand");
+        inhalt.banken = banken(*karte);
+    }
+    inhalt.kopf.anzahl = inhalt.banken.size();
+    return inhalt;
+}
+
 std::optional<Kopf> kopf(QByteArrayView aus)
 {
     try {
-        const json::Value wurzel = json::parse(aus, grenzen());
-        if (wurzel.typ() != json::Value::Typ::object)
-            return std::nullopt;
-        const json::Value::Object& mitglieder = wurzel.asObject();
-        const json::Value* banken = wurzel.find(u"banken");
-        if (banken && banken->typ() == json::Value::Typ::object) {
-            const json::Value* fassung = wurzel.find(u"fassung");
-            if (!fassung || fassung->typ() != json::Value::Typ::number)
-                return std::nullopt;
-            const json::Value* stand = wurzel.find(u"stand");
-            return Kopf { json::read<qint64>(*fassung),
-                stand && stand->typ() == json::Value::Typ::string ? stand->asString() : QString(),
-                banken->asObject().size() };
-        }
-        // The bare map: one entry decides whether it looks like a bank list at all.
-        if (mitglieder.isEmpty())
-            return std::nullopt;
-        const json::Value& erster = mitglieder.first().second;
-        if (erster.typ() != json::Value::Typ::object || !erster.find(u"n"))
-            return std::nullopt;
-        return Kopf { 0, QString(), mitglieder.size() };
+        return lies(aus).kopf;
     } catch (const JsonFehler&) {
         return std::nullopt;
     }
@@ -214,12 +221,16 @@ std::optional<QByteArray> abgelegteNutzdaten(const QString& in, const QString& s
 {
     if (schluessel.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> nutzdaten = liesDatei(ablage(in), maxListengroesse);
-    const std::optional<QByteArray> signatur = liesDatei(signaturablage(in), maxSignaturgroesse);
-    if (!nutzdaten || !signatur)
+    QByteArray nutzdaten;
+    QByteArray signatur;
+    try {
+        nutzdaten = Dateien::lies(ablage(in), maxListengroesse);
+        signatur = Dateien::lies(signaturablage(in), maxSignaturgroesse);
+    } catch (const DateiFehler&) {
         return std::nullopt;
-    const std::optional<QByteArray> bytes = signaturbytes(*signatur);
-    if (!bytes || !istEcht(*nutzdaten, *bytes, schluessel))
+    }
+    const std::optional<QByteArray> bytes = signaturbytes(signatur);
+    if (!bytes || !istEcht(nutzdaten, *bytes, schluessel))
         return std::nullopt;
     return nutzdaten;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/BankInfo.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -60,7 +63,22 @@ QString name(Befund::Fall fall);
 inline constexpr qsizetype maxListengroesse = 32 * 1024 * 1024;
 inline constexpr qsizetype maxSignaturgroesse = 64 * 1024;
 
-// The header, read loosely from generic JSON; absent when it cannot be read.
+// A whole list: its header and its banks by bank code.
+struct Inhalt
+{
+    Kopf kopf;
+    QHash<QString, BankInfo> banken;
+};
+
+// Reads a list in one of its two forms, chosen by shape: an object whose "banken" is an
+// object is the wrapper and needs a whole-number "fassung" and a text "stand"; anything
+// else is read as the bare bank map (version 0, no date). Every entry needs "n" and "o";
+// a faulty entry, a bank code written twice or a list without banks refuses the whole
+// document. Throws JsonFehler naming what is wrong. The one reader of lists: what the
+// download accepts is exactly what a later start can load.
+Inhalt lies(QByteArrayView aus);
+
+// The header of a list that `lies` reads; absent when it refuses the list.
 std::optional<Kopf> kopf(QByteArrayView aus);
 
 // The 64 signature bytes of a signature file (one line of standard base64, blanks and

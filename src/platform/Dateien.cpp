@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -16,6 +17,17 @@ namespace {
 QString anzeigename(const QString& pfad)
 {
     return QStringLiteral("„") + QDir::toNativeSeparators(pfad) + QStringLiteral("“");
+}
+
+// A size limit as people read it: whole megabytes or kilobytes where it is one, else bytes.
+QString groesseText(qsizetype bytes)
+{
+    constexpr qsizetype kilo = 1024;
+    if (bytes >= kilo * kilo && bytes % (kilo * kilo) == 0)
+        return QString::number(bytes / (kilo * kilo)) + QStringLiteral(" MB");
+    if (bytes >= kilo && bytes % kilo == 0)
+        return QString::number(bytes / kilo) + QStringLiteral(" KB");
+    return QString::number(bytes) + QStringLiteral(" Bytes");
 }
 
 } // namespace
@@ -30,6 +42,12 @@ DateiFehler DateiFehler::nichtGelesen(const QString& pfad, const QString& grund)
 {
     return DateiFehler(QStringLiteral("Die Datei ") + anzeigename(pfad) + QStringLiteral(" ließ sich nicht lesen (")
         + grund + QStringLiteral(")."));
+}
+
+DateiFehler DateiFehler::zuGross(const QString& pfad, qsizetype hoechstens)
+{
+    return DateiFehler(QStringLiteral("Die Datei ") + anzeigename(pfad)
+        + QStringLiteral(" ist zu groß, um sie zu lesen (höchstens ") + groesseText(hoechstens) + QStringLiteral(")."));
 }
 
 DateiFehler DateiFehler::ordnerFehlt(const QString& pfad)
@@ -99,6 +117,34 @@ QByteArray lies(const QString& pfad)
     if (datei.error() != QFileDevice::NoError)
         throw DateiFehler::nichtGelesen(pfad, datei.errorString());
     return inhalt;
+}
+
+QByteArray lies(const QString& pfad, qsizetype hoechstens)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+    if (datei.size() > hoechstens)
+        throw DateiFehler::zuGross(pfad, hoechstens);
+    // Read in pieces up to one byte past the bound, so that a larger file is recognised
+    // without ever holding it; QIODevice::read(n) would allocate all n bytes up front.
+    constexpr qsizetype stueck = 64 * 1024;
+    QByteArray inhalt;
+    inhalt.reserve(qsizetype(datei.size()) + 1);
+    for (;;) {
+        const qsizetype bisher = inhalt.size();
+        const qsizetype frei = std::max(stueck, inhalt.capacity() - bisher);
+        const qsizetype mehr = std::min(frei, hoechstens - bisher + 1);
+        inhalt.resize(bisher + mehr);
+        const qint64 gelesen = datei.read(inhalt.data() + bisher, mehr);
+        if (gelesen < 0)
+            throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+        inhalt.resize(bisher + qsizetype(gelesen));
+        if (inhalt.size() > hoechstens)
+            throw DateiFehler::zuGross(pfad, hoechstens);
+        if (gelesen == 0)
+            return inhalt;
+    }
 }
 
 void kopiere(const QString& von, const QString& nach)

@@ -17,6 +17,7 @@ public:
 
     static DateiFehler nichtGeschrieben(const QString& pfad, const QString& grund);
     static DateiFehler nichtGelesen(const QString& pfad, const QString& grund);
+    static DateiFehler zuGross(const QString& pfad, qsizetype hoechstens);
     static DateiFehler ordnerFehlt(const QString& pfad);
     static DateiFehler nichtVerschoben(const QString& von, const QString& nach, const QString& grund);
 };
@@ -36,6 +37,10 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
 
 // The whole file; throws DateiFehler when it cannot be read.
 QByteArray lies(const QString& pfad);
+// The whole file when it holds at most `hoechstens` bytes; throws DateiFehler when it
+// cannot be read or is larger. Never reads (or allocates) much more than the bound,
+// whatever the file claims as its size: it may grow while being read, or be a device.
+QByteArray lies(const QString& pfad, qsizetype hoechstens);
 
 // Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
 void kopiere(const QString& von, const QString& nach);

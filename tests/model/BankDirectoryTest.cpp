@@ -66,6 +66,14 @@ TEST(BankDirectory, ParsesBothFormsAndRefusesAFaultyListWhole)
     };
     for (const QByteArray& daten : kaputt)
         EXPECT_THROW(BankDirectory::aus(daten), JsonFehler) << daten.toStdString();
+
+    // The form follows from the shape, so the error names what is wrong with that form.
+    try {
+        BankDirectory::aus(R"({"fassung":7,"banken":{"1":{"n":"A","o":"B"}}})");
+        ADD_FAILURE() << "ohne Datum gelesen";
+    } catch (const JsonFehler& e) {
+        EXPECT_EQ(e.text(), u"Pflichtfeld „stand“ fehlt in „Bankenliste“"_qs);
+    }
 }
 
 TEST(BankDirectory, TheBuiltInListKnowsWellKnownBanksByCodeAndIban)

@@ -121,6 +121,10 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
     einByteAnders.replace("Berlin", "Berlim");
     QByteArray andererAbstand = v7;
     andererAbstand.replace("\"banken\":", "\"banken\": ");
+    QByteArray ohneOrt = v7;
+    ohneOrt.replace(",\"o\":\"Berlin\"", "");
+    const QByteArray bareMapOhneOrt = R"({"10070000":{"n":"Deutsche Bank","o":"Berlin"},"12030000":{"n":"DKB"}})";
+    const QByteArray liste0 = R"({"fassung":7,"stand":"2026-11-17","banken":{}})";
     const QString kurzerSchluessel = QString::fromLatin1(QByteArray::fromBase64(k.toLatin1()).left(31).toBase64());
 
     const QList<Fall_> faelle {
@@ -145,7 +149,12 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
         { "fassung a fraction", liste("7.5"), signiert(liste("7.5")), k, Befund::nur(Fall::unlesbar) },
         { "not JSON", "banken", signiert("banken"), k, Befund::nur(Fall::unlesbar) },
         { "empty object", "{}", signiert("{}"), k, Befund::nur(Fall::unlesbar) },
-        { "without stand", liste("7", {}), signiert(liste("7", {})), k, Befund::brauchbar(Kopf { 7, QString(), 2 }) },
+        // What a later start could not load is no usable list at download time either.
+        { "without stand", liste("7", {}), signiert(liste("7", {})), k, Befund::nur(Fall::unlesbar) },
+        { "stand a number", liste("7", "20261117"), signiert(liste("7", "20261117")), k, Befund::nur(Fall::unlesbar) },
+        { "entry without o", ohneOrt, signiert(ohneOrt), k, Befund::nur(Fall::unlesbar) },
+        { "bare map, entry without o", bareMapOhneOrt, signiert(bareMapOhneOrt), k, Befund::nur(Fall::unlesbar) },
+        { "no banks", liste0, signiert(liste0), k, Befund::nur(Fall::unlesbar) },
         { "newer", v7, signiert(v7), k, Befund::brauchbar(Kopf { 7, QStringLiteral("2026-11-17"), 2 }) },
         { "equal", liste("6"), signiert(liste("6")), k, Befund::schonAktuell(inGebrauch) },
         { "older", liste("5"), signiert(liste("5")), k, Befund::schonAktuell(inGebrauch) },

@@ -60,21 +60,19 @@ bool passt(const Zahlungsauftrag& auftrag, const FinTS::Bestandsauftrag& zu)
 
 std::optional<FinTS::Bestandsauftrag> passender(const Zahlungsauftrag& zu, const QList<FinTS::Bestandsauftrag>& unter)
 {
-    QList<FinTS::Bestandsauftrag> dauerauftraege;
-    for (const FinTS::Bestandsauftrag& b : unter)
-        if (b.art == FinTS::Bestandsauftrag::Art::dauerauftrag)
-            dauerauftraege.append(b);
+    const auto istDauerauftrag
+        = [](const FinTS::Bestandsauftrag& b) { return b.art == FinTS::Bestandsauftrag::Art::dauerauftrag; };
 
     if (const std::optional<QString> kennung = zu.bankkennung()) {
-        for (const FinTS::Bestandsauftrag& b : dauerauftraege)
-            if (b.auftragsidentifikation == *kennung)
+        for (const FinTS::Bestandsauftrag& b : unter)
+            if (istDauerauftrag(b) && b.auftragsidentifikation == *kennung)
                 return b;
         return std::nullopt;
     }
 
     std::optional<FinTS::Bestandsauftrag> gefunden;
-    for (const FinTS::Bestandsauftrag& b : dauerauftraege) {
-        if (!passt(zu, b))
+    for (const FinTS::Bestandsauftrag& b : unter) {
+        if (!istDauerauftrag(b) || !passt(zu, b))
             continue;
         if (gefunden)
             return std::nullopt;

@@ -2,8 +2,8 @@
 
 #include "formats/bank/Lesehilfen.h"
 #include "model/IBAN.h"
+#include "platform/Dateien.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 #include <initializer_list>
 
@@ -16,7 +16,9 @@ using L = QLatin1StringView;
 // Element nesting beyond this is no statement but an attack on the reader.
 constexpr qsizetype maxTiefe = 512;
 // XML spends about a kilobyte per entry, so a camt file may be far larger than an MT940
-// file with the same postings; memory stays bounded by the posting limit.
+// file with the same postings. What is kept stays bounded all the same: entries are
+// counted against the posting limit, each element's text is cut to hoechstText
+// characters and each entry keeps at most hoechstZwecke purpose lines.
 constexpr qsizetype maxBytes = 256 * 1024 * 1024;
 
 std::optional<QString> nichtLeer(const QString& s)
@@ -52,18 +54,7 @@ private:
     void schliesseUmsatz();
     void zaehleEintrag();
 
-    bool endetMit(std::initializer_list<L> namen) const
-    {
-        if (m_pfad.size() < qsizetype(namen.size()))
-            return false;
-        auto it = m_pfad.cend() - namen.size();
-        for (L n : namen) {
-            if (*it != n)
-                return false;
-            ++it;
-        }
-        return true;
-    }
+    bool endetMit(std::initializer_list<QStringView> namen) const { return lesehilfen::endetMit(m_pfad, namen); }
 
     Kennungsvergaben& m_kennungen;
     QList<QString> m_pfad;
@@ -99,14 +90,6 @@ private:
     std::optional<QString> m_buchungsschluessel;
 };
 
-// A view into the reader's current token: an end tag is only compared, so only the names
-// kept in the path become strings.
-QStringView lokalerName(QStringView qualifiziert)
-{
-    const qsizetype doppelpunkt = qualifiziert.lastIndexOf(u':');
-    return qualifiziert.sliced(doppelpunkt + 1);
-}
-
 void Sammler::lies(const QByteArray& daten)
 {
     QXmlStreamReader xml(daten);
@@ -116,15 +99,15 @@ void Sammler::lies(const QByteArray& daten)
         case QXmlStreamReader::StartElement:
             if (m_pfad.size() >= maxTiefe)
                 throw LeseFehler::kaputt(QStringLiteral("Die Elemente sind zu tief verschachtelt."));
-            beginn(lokalerName(xml.qualifiedName()).toString(), xml.attributes());
+            beginn(lesehilfen::lokalerName(xml.qualifiedName()).toString(), xml.attributes());
             break;
         case QXmlStreamReader::EndElement:
-            ende(lokalerName(xml.qualifiedName()));
+            ende(lesehilfen::lokalerName(xml.qualifiedName()));
             break;
         case QXmlStreamReader::Characters:
             // Values written as CDATA are not taken: banks do not use it for data.
             if (!xml.isCDATA())
-                m_text += xml.text();
+                lesehilfen::textAnhaengen(m_text, xml.text());
             break;
         default:
             break;
@@ -202,18 +185,18 @@ void Sammler::ende(QStringView name)
 // The statement-level rules; true when one of them handled the element.
 bool Sammler::endeBeiAuszug(QStringView name, const QString& wert)
 {
-    if (endetMit({ L("Acct"), L("Id"), L("IBAN") })) {
+    if (endetMit({ u"Acct", u"Id", u"IBAN" })) {
         m_auszug.iban = IBAN::normalized(wert);
-    } else if (endetMit({ L("Acct"), L("Ccy") })) {
+    } else if (endetMit({ u"Acct", u"Ccy" })) {
         if (!wert.isEmpty())
             m_auszug.waehrung = wert;
-    } else if (endetMit({ L("Acct"), L("Nm") })) {
+    } else if (endetMit({ u"Acct", u"Nm" })) {
         m_auszug.kontoname = wert;
-    } else if (endetMit({ L("Acct"), L("Ownr"), L("Nm") })) {
+    } else if (endetMit({ u"Acct", u"Ownr", u"Nm" })) {
         m_auszug.inhaber = wert;
-    } else if (endetMit({ L("Acct"), L("Svcr"), L("FinInstnId"), L("BIC") })) {
+    } else if (endetMit({ u"Acct", u"Svcr", u"FinInstnId", u"BIC" })) {
         m_auszug.bic = wert;
-    } else if (m_inBal > 0 && endetMit({ L("Tp"), L("CdOrPrtry"), L("Cd") })) {
+    } else if (m_inBal > 0 && endetMit({ u"Tp", u"CdOrPrtry", u"Cd" })) {
         m_saldoArt = wert;
     } else if (m_inBal > 0 && name == L("Amt")) {
         m_saldoBetrag = wert;
@@ -236,39 +219,39 @@ bool Sammler::endeBeiAuszug(QStringView name, const QString& wert)
 
 void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
 {
-    if (endetMit({ L("Ntry"), L("Amt") })) {
+    if (endetMit({ u"Ntry", u"Amt" })) {
         m_betragText = wert;
-    } else if (endetMit({ L("Ntry"), L("CdtDbtInd") })) {
+    } else if (endetMit({ u"Ntry", u"CdtDbtInd" })) {
         m_soll = wert == L("DBIT");
-    } else if (endetMit({ L("Ntry"), L("Sts") }) || endetMit({ L("Sts"), L("Cd") })) {
+    } else if (endetMit({ u"Ntry", u"Sts" }) || endetMit({ u"Sts", u"Cd" })) {
         if (!wert.isEmpty())
             m_status = wert;
-    } else if (endetMit({ L("BookgDt"), L("Dt") }) || endetMit({ L("BookgDt"), L("DtTm") })) {
+    } else if (endetMit({ u"BookgDt", u"Dt" }) || endetMit({ u"BookgDt", u"DtTm" })) {
         m_buchungstag = wert;
-    } else if (endetMit({ L("ValDt"), L("Dt") }) || endetMit({ L("ValDt"), L("DtTm") })) {
+    } else if (endetMit({ u"ValDt", u"Dt" }) || endetMit({ u"ValDt", u"DtTm" })) {
         m_wertstellung = wert;
-    } else if (endetMit({ L("Ntry"), L("AddtlNtryInf") })) {
+    } else if (endetMit({ u"Ntry", u"AddtlNtryInf" })) {
         m_zusatztext = wert;
-    } else if (endetMit({ L("Ntry"), L("NtryRef") })) {
+    } else if (endetMit({ u"Ntry", u"NtryRef" })) {
         m_eintragsreferenz = wert;
-    } else if (endetMit({ L("Ntry"), L("AcctSvcrRef") }) || endetMit({ L("Refs"), L("AcctSvcrRef") })) {
+    } else if (endetMit({ u"Ntry", u"AcctSvcrRef" }) || endetMit({ u"Refs", u"AcctSvcrRef" })) {
         if (!wert.isEmpty())
             m_bankreferenz = wert;
-    } else if (endetMit({ L("RltdPties"), L("Dbtr"), L("Nm") }) || endetMit({ L("Dbtr"), L("Pty"), L("Nm") })) {
+    } else if (endetMit({ u"RltdPties", u"Dbtr", u"Nm" }) || endetMit({ u"Dbtr", u"Pty", u"Nm" })) {
         m_auftraggeber = wert;
-    } else if (endetMit({ L("RltdPties"), L("Cdtr"), L("Nm") }) || endetMit({ L("Cdtr"), L("Pty"), L("Nm") })) {
+    } else if (endetMit({ u"RltdPties", u"Cdtr", u"Nm" }) || endetMit({ u"Cdtr", u"Pty", u"Nm" })) {
         m_empfaenger = wert;
-    } else if (endetMit({ L("DbtrAcct"), L("Id"), L("IBAN") })) {
+    } else if (endetMit({ u"DbtrAcct", u"Id", u"IBAN" })) {
         m_auftraggeberIBAN = IBAN::normalized(wert);
-    } else if (endetMit({ L("CdtrAcct"), L("Id"), L("IBAN") })) {
+    } else if (endetMit({ u"CdtrAcct", u"Id", u"IBAN" })) {
         m_empfaengerIBAN = IBAN::normalized(wert);
-    } else if (endetMit({ L("RmtInf"), L("Ustrd") })) {
-        if (!wert.isEmpty())
+    } else if (endetMit({ u"RmtInf", u"Ustrd" })) {
+        if (!wert.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
             m_zwecke.append(wert);
-    } else if (endetMit({ L("Refs"), L("EndToEndId") })) {
+    } else if (endetMit({ u"Refs", u"EndToEndId" })) {
         if (!wert.isEmpty() && wert != L("NOTPROVIDED"))
             m_referenz = wert;
-    } else if (endetMit({ L("BkTxCd"), L("Prtry"), L("Cd") })) {
+    } else if (endetMit({ u"BkTxCd", u"Prtry", u"Cd" })) {
         m_buchungsschluessel = wert;
     } else if (name == L("Ntry")) {
         schliesseUmsatz();
@@ -400,15 +383,7 @@ Ergebnis lies(const QByteArray& daten, Kennungsvergaben& kennungen)
 
 Ergebnis liesDatei(const QString& pfad)
 {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Die Datei „%1“ ließ sich nicht öffnen: %2").arg(pfad, datei.errorString()));
-    if (datei.size() > maxBytes)
-        throw LeseFehler::zuGross();
-    const QByteArray daten = datei.read(maxBytes + 1);
-    if (datei.error() != QFileDevice::NoError)
-        throw UserError(QStringLiteral("Die Datei „%1“ ließ sich nicht lesen: %2").arg(pfad, datei.errorString()));
-    return lies(daten);
+    return lies(Dateien::lies(pfad, maxBytes));
 }
 
 std::optional<Decimal> betrag(const QString& text, bool soll)
@@ -432,25 +407,10 @@ std::optional<QDateTime> tag(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    const QStringView t = QStringView(*text).trimmed();
-    if (t.size() < 10)
+    const std::optional<lesehilfen::Tagesteile> t = lesehilfen::isoTag(QStringView(*text).trimmed());
+    if (!t || t->monat < 1 || t->monat > 12 || t->tag < 1 || t->tag > 31)
         return std::nullopt;
-    QList<QStringView> teile;
-    for (QStringView teil : t.first(10).split(u'-')) {
-        if (!teil.isEmpty())
-            teile.append(teil);
-    }
-    if (teile.size() != 3)
-        return std::nullopt;
-    for (QStringView teil : teile) {
-        if (!lesehilfen::nurZiffern(teil))
-            return std::nullopt;
-    }
-    const int monat = lesehilfen::zahlAus(teile[1]);
-    const int tagImMonat = lesehilfen::zahlAus(teile[2]);
-    if (monat < 1 || monat > 12 || tagImMonat < 1 || tagImMonat > 31)
-        return std::nullopt;
-    return lesehilfen::tagUm(lesehilfen::zahlAus(teile[0]), monat, tagImMonat, 12);
+    return lesehilfen::tagUm(t->jahr, t->monat, t->tag, 12);
 }
 
 QString gegenpartei(bool soll, const std::optional<QString>& auftraggeber, const std::optional<QString>& empfaenger,

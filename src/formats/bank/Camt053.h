@@ -69,7 +69,8 @@ private:
 Ergebnis lies(const QByteArray& daten);
 // The same, with the id assigners shared by all documents of one fetch.
 Ergebnis lies(const QByteArray& daten, Kennungsvergaben& kennungen);
-// Reads a file; a file that cannot be read throws UserError, its content LeseFehler.
+// Reads a file; a file that cannot be read or is over the size limit throws DateiFehler,
+// its content LeseFehler.
 Ergebnis liesDatei(const QString& pfad);
 
 // Amount text to a signed amount; absent when empty, unreadable or negative.

@@ -48,6 +48,66 @@ QStringView ohneBlanks(QStringView text)
     return text.sliced(anfang, ende - anfang);
 }
 
+void textAnhaengen(QString& text, QStringView dazu)
+{
+    if (text.size() < hoechstText)
+        text.append(dazu.left(hoechstText - text.size()));
+}
+
+QStringView lokalerName(QStringView qualifiziert)
+{
+    const qsizetype doppelpunkt = qualifiziert.lastIndexOf(u':');
+    return qualifiziert.sliced(doppelpunkt + 1);
+}
+
+bool endetMit(const QList<QString>& pfad, std::initializer_list<QStringView> namen)
+{
+    if (pfad.size() < qsizetype(namen.size()))
+        return false;
+    auto it = pfad.cend() - qsizetype(namen.size());
+    for (const QStringView n : namen) {
+        if (*it != n)
+            return false;
+        ++it;
+    }
+    return true;
+}
+
+std::optional<Tagesteile> isoTag(QStringView text)
+{
+    if (text.size() < 10)
+        return std::nullopt;
+    QStringView teile[3];
+    qsizetype anzahl = 0;
+    for (const QStringView teil : text.first(10).split(u'-', Qt::SkipEmptyParts)) {
+        if (anzahl == 3 || !nurZiffern(teil))
+            return std::nullopt;
+        teile[anzahl++] = teil;
+    }
+    if (anzahl != 3)
+        return std::nullopt;
+    return Tagesteile { zahlAus(teile[0]), zahlAus(teile[1]), zahlAus(teile[2]) };
+}
+
+std::optional<Decimal> kommabetrag(QStringView text)
+{
+    QString zahl = text.toString();
+    zahl.remove(u'.');
+    zahl.replace(u',', u'.');
+    for (const QChar c : zahl) {
+        if (!((c >= u'0' && c <= u'9') || c == u'.'))
+            return std::nullopt;
+    }
+    // "500," and ",50" are how banks write 500 and 0.50.
+    if (zahl.endsWith(u'.'))
+        zahl.chop(1);
+    if (zahl.isEmpty())
+        return std::nullopt;
+    if (zahl.startsWith(u'.'))
+        zahl.prepend(u'0');
+    return Decimal::parse(zahl);
+}
+
 bool istZeilenende(QChar c)
 {
     const char16_t u = c.unicode();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "model/Decimal.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
+#include <initializer_list>
 #include <optional>
 
 // Small pieces shared by the statement readers. Not part of any reader's interface.
@@ -13,6 +17,35 @@ namespace pq::lesehilfen {
 // machine (a minimal posting line of 20 bytes becomes a record of several hundred bytes).
 inline constexpr qsizetype maxBytes = 64 * 1024 * 1024;
 inline constexpr qsizetype maxEintraege = 1'000'000; // statements and postings together
+// Bounds for the XML readers: the text kept of one element (longer text is cut) and the
+// unstructured purpose lines kept of one transaction (further lines are left out).
+inline constexpr qsizetype hoechstText = 64 * 1024;
+inline constexpr qsizetype hoechstZwecke = 100;
+
+// Appends `dazu` to an element's text, but never beyond hoechstText characters.
+void textAnhaengen(QString& text, QStringView dazu);
+
+// The local part of an XML name ("Amt" of "ns:Amt"); the whole name when it has no prefix.
+QStringView lokalerName(QStringView qualifiziert);
+
+// Whether the path of open elements ends with `namen`, the last name last.
+bool endetMit(const QList<QString>& pfad, std::initializer_list<QStringView> namen);
+
+// Year, month and day of an ISO date at the start of a text ("2025-11-01T00:00:00" gives
+// 2025, 11, 1): its first ten characters, split at "-" with empty pieces dropped, must be
+// three pieces of ASCII digits. The ranges of month and day are the caller's checks.
+struct Tagesteile
+{
+    int jahr;
+    int monat;
+    int tag;
+};
+std::optional<Tagesteile> isoTag(QStringView text);
+
+// An amount written with a decimal comma and optional "." thousands separators
+// ("1.234,56", "500,", ",50"): nothing but ASCII digits, "." and "," may occur, so no
+// sign and no blank; absent for anything else and for text without a digit.
+std::optional<Decimal> kommabetrag(QStringView text);
 
 // True when the text is not empty and holds only the ASCII digits 0-9.
 bool nurZiffern(QStringView text);

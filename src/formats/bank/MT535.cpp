@@ -162,6 +162,27 @@ void uebernimmInPosten(const Feld& feld, Wertpapier& papier, bool imUnterblock)
     }
 }
 
+// Calls `weiter` with each field of the text in order, without holding them all at once.
+template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
+{
+    std::optional<Feld> letztes;
+    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
+        QStringView kennung;
+        QStringView wert;
+        if (kopf(zeile, kennung, wert)) {
+            if (letztes)
+                weiter(std::move(*letztes));
+            letztes = Feld { kennung.toString(), wert.toString() };
+        } else if (letztes) {
+            const QStringView fortsetzung = lesehilfen::ohneBlanks(zeile);
+            if (!fortsetzung.isEmpty() && fortsetzung != u"-")
+                letztes->wert += u'\n' + fortsetzung;
+        }
+    });
+    if (letztes)
+        weiter(std::move(*letztes));
+}
+
 std::optional<QDateTime> datum(QStringView text, bool mitUhrzeit)
 {
     const qsizetype laenge = mitUhrzeit ? 14 : 8;
@@ -214,17 +235,7 @@ LeseFehler LeseFehler::zuGross()
 QList<Feld> zerlege(const QString& text)
 {
     QList<Feld> felder;
-    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
-        QStringView kennung;
-        QStringView wert;
-        if (kopf(zeile, kennung, wert)) {
-            felder.append(Feld { kennung.toString(), wert.toString() });
-        } else if (!felder.isEmpty()) {
-            const QStringView fortsetzung = lesehilfen::ohneBlanks(zeile);
-            if (!fortsetzung.isEmpty() && fortsetzung != u"-")
-                felder.last().wert += u'\n' + fortsetzung;
-        }
-    });
+    jedesFeld(text, [&felder](Feld&& feld) { felder.append(std::move(feld)); });
     return felder;
 }
 
@@ -232,21 +243,22 @@ Bestand lies(const QString& text)
 {
     if (text.size() > maxZeichen)
         throw LeseFehler::zuGross();
-    const QList<Feld> felder = zerlege(text);
-    if (std::none_of(felder.cbegin(), felder.cend(), [](const Feld& f) { return f.kennung == L("16R"); }))
-        throw LeseFehler::keinMT535();
-
     Bestand bestand;
+    bool sahBlock = false;
     std::optional<Wertpapier> offen;
     int unterblockTiefe = 0;
-    for (const Feld& feld : felder) {
+    jedesFeld(text, [&](Feld&& feld) {
+        sahBlock = sahBlock || feld.kennung == L("16R");
         if (feld.kennung == L("16R") && feld.wert == L("FIN")) {
             offen = Wertpapier {};
         } else if (feld.kennung == L("16R") && feld.wert == L("SUBBAL")) {
             ++unterblockTiefe;
         } else if (feld.kennung == L("16S") && feld.wert == L("FIN")) {
-            if (offen && (!offen->name.isEmpty() || offen->isin || offen->wkn))
+            if (offen && (!offen->name.isEmpty() || offen->isin || offen->wkn)) {
+                if (bestand.posten.size() >= lesehilfen::maxEintraege)
+                    throw LeseFehler::zuGross();
                 bestand.posten.append(std::move(*offen));
+            }
             offen.reset();
         } else if (feld.kennung == L("16S") && feld.wert == L("SUBBAL")) {
             unterblockTiefe = std::max(0, unterblockTiefe - 1);
@@ -257,7 +269,9 @@ Bestand lies(const QString& text)
         } else {
             uebernimmInBestand(feld, bestand);
         }
-    }
+    });
+    if (!sahBlock)
+        throw LeseFehler::keinMT535();
     return bestand;
 }
 
@@ -275,19 +289,11 @@ std::pair<QString, QString> geteilt(const QString& wert)
 std::optional<Decimal> zahl(QStringView text)
 {
     QStringView t = lesehilfen::ohneBlanks(text);
+    // "N" is the only sign: a "-" after it must not turn a negative number positive.
     const bool negativ = t.startsWith(u'N');
     if (negativ)
         t = t.sliced(1);
-    QString z = t.toString();
-    z.remove(u'.');
-    z.replace(u',', u'.');
-    if (z.endsWith(u'.'))
-        z.chop(1);
-    if (z.isEmpty())
-        return std::nullopt;
-    if (z.startsWith(u'.'))
-        z.prepend(u'0'); // ",5" is how a bank writes 0.5
-    const std::optional<Decimal> wert = Decimal::parse(z);
+    const std::optional<Decimal> wert = lesehilfen::kommabetrag(t);
     if (!wert)
         return std::nullopt;
     return negativ ? -*wert : *wert;

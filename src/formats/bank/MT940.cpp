@@ -2,8 +2,8 @@
 
 #include "formats/bank/Lesehilfen.h"
 #include "model/IBAN.h"
+#include "platform/Dateien.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -259,15 +259,7 @@ LeseFehler LeseFehler::zuGross()
 
 Ergebnis liesDatei(const QString& pfad)
 {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Die Datei „%1“ ließ sich nicht öffnen: %2").arg(pfad, datei.errorString()));
-    if (datei.size() > lesehilfen::maxBytes)
-        throw LeseFehler::zuGross();
-    const QByteArray daten = datei.read(lesehilfen::maxBytes + 1);
-    if (datei.error() != QFileDevice::NoError)
-        throw UserError(QStringLiteral("Die Datei „%1“ ließ sich nicht lesen: %2").arg(pfad, datei.errorString()));
-    return lies(daten);
+    return lies(Dateien::lies(pfad, lesehilfen::maxBytes));
 }
 
 Ergebnis lies(const QByteArray& daten)
@@ -368,21 +360,7 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
 
 std::optional<Decimal> betrag(QStringView text)
 {
-    QString zahl = text.trimmed().toString();
-    zahl.remove(u'.');
-    zahl.replace(u',', u'.');
-    if (zahl.isEmpty())
-        return std::nullopt;
-    for (QChar c : zahl) {
-        if (!((c >= u'0' && c <= u'9') || c == u'.'))
-            return std::nullopt;
-    }
-    // "500," and ",50" are how banks write 500 and 0.50.
-    if (zahl.startsWith(u'.'))
-        zahl.prepend(u'0');
-    if (zahl.endsWith(u'.'))
-        zahl.chop(1);
-    return Decimal::parse(zahl);
+    return lesehilfen::kommabetrag(text.trimmed());
 }
 
 std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)

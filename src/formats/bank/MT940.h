@@ -126,7 +126,8 @@ struct Saldo
     QDateTime am;
 };
 
-// Reads a file; a file that cannot be read throws UserError, its content LeseFehler.
+// Reads a file; a file that cannot be read or is over the size limit throws DateiFehler,
+// its content LeseFehler.
 Ergebnis liesDatei(const QString& pfad);
 // Bytes as UTF-8, or as ISO Latin-1 when they are no valid UTF-8.
 Ergebnis lies(const QByteArray& daten);

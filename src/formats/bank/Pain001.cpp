@@ -1,5 +1,6 @@
 #include "formats/bank/Pain001.h"
 
+#include "formats/bank/Lesehilfen.h"
 #include "model/IBAN.h"
 
 #include <QStringList>
@@ -17,32 +18,42 @@ namespace {
 constexpr qsizetype hoechstBytes = 16 * 1024 * 1024;
 constexpr qsizetype hoechstTiefe = 64;
 constexpr qsizetype hoechstZahlungen = 100000;
-constexpr qsizetype hoechstText = 64 * 1024; // characters of one element's text
-constexpr qsizetype hoechstZwecke = 100; // Ustrd lines of one transaction
+
+// Whether the "AmtCcy=" at `von` belongs to a start tag named InstdAmt or EqvtAmt, written
+// without the blank before its attribute: the name begins right after "<" or a prefix's ":".
+bool fehlformAn(QByteArrayView daten, qsizetype von)
+{
+    for (const QByteArrayView anfang : { QByteArrayView("Instd"), QByteArrayView("Eqvt") }) {
+        const qsizetype name = von - anfang.size();
+        if (name > 0 && daten.sliced(name, anfang.size()) == anfang
+            && (daten[name - 1] == '<' || daten[name - 1] == ':'))
+            return true;
+    }
+    return false;
+}
 
 // Some banks (Deutsche Bank in 2025) send the amount as <InstdAmtCcy="EUR">, which is
 // not well-formed XML. The blank between element name and attribute is put back so that
-// the order can still be read.
+// the order can still be read. One pass that copies the pieces between the repairs: data
+// made of nothing but such tags must not cost one move of the whole buffer per tag.
 QByteArray ausgebessert(const QByteArray& daten)
 {
-    QByteArray aus = daten;
-    for (const QByteArrayView fehlform : { QByteArrayView("InstdAmtCcy="), QByteArrayView("EqvtAmtCcy=") }) {
-        qsizetype von = 0;
-        while ((von = aus.indexOf(fehlform, von)) >= 0) {
-            const qsizetype luecke = von + fehlform.size() - 4; // before "Ccy="
-            const bool imTag = von > 0 && (aus[von - 1] == '<' || aus[von - 1] == ':');
-            if (imTag)
-                aus.insert(luecke, ' ');
-            von += fehlform.size() + 1;
-        }
+    static constexpr QByteArrayView kern("AmtCcy=");
+    const QByteArrayView ein(daten);
+    QByteArray aus;
+    qsizetype kopiert = 0; // bytes of `daten` already in `aus`
+    for (qsizetype von = ein.indexOf(kern); von >= 0; von = ein.indexOf(kern, von + kern.size())) {
+        if (!fehlformAn(ein, von))
+            continue;
+        const qsizetype luecke = von + 3; // before "Ccy="
+        aus.append(ein.sliced(kopiert, luecke - kopiert));
+        aus.append(' ');
+        kopiert = luecke;
     }
+    if (kopiert == 0)
+        return daten; // nothing to mend: the shared buffer, no copy
+    aus.append(ein.sliced(kopiert));
     return aus;
-}
-
-QStringView lokalerName(QStringView name)
-{
-    const qsizetype doppelpunkt = name.lastIndexOf(u':');
-    return doppelpunkt < 0 ? name : name.mid(doppelpunkt + 1);
 }
 
 // The event collector: keeps the path of open elements and picks the values it needs
@@ -68,17 +79,13 @@ public:
             m_zwecke.clear();
         } else if (name == u"InstdAmt" || name == u"EqvtAmt") {
             for (const QXmlStreamAttribute& a : attribute) {
-                if (lokalerName(a.qualifiedName()) == u"Ccy")
+                if (lesehilfen::lokalerName(a.qualifiedName()) == u"Ccy")
                     ziel().waehrung = a.value().toString().trimmed();
             }
         }
     }
 
-    void zeichen(QStringView text)
-    {
-        if (m_text.size() < hoechstText)
-            m_text.append(text.left(hoechstText - m_text.size()));
-    }
+    void zeichen(QStringView text) { lesehilfen::textAnhaengen(m_text, text); }
 
     void ende()
     {
@@ -104,7 +111,7 @@ public:
         } else if (name == u"InstdAmt" || name == u"EqvtAmt") {
             z.betrag = betrag(t);
         } else if (endet({ u"RmtInf", u"Ustrd" })) {
-            if (!t.isEmpty() && m_zwecke.size() < hoechstZwecke)
+            if (!t.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
                 m_zwecke.append(t);
         } else if (endet({ u"PmtId", u"EndToEndId" })) {
             if (!t.isEmpty() && t != u"NOTPROVIDED")
@@ -122,17 +129,7 @@ public:
 private:
     Zahlung& ziel() { return m_inPosten ? m_zahlung : m_gruppe; }
 
-    bool endet(std::initializer_list<QStringView> namen) const
-    {
-        if (m_pfad.size() < qsizetype(namen.size()))
-            return false;
-        qsizetype i = m_pfad.size() - qsizetype(namen.size());
-        for (const QStringView n : namen) {
-            if (m_pfad[i++] != n)
-                return false;
-        }
-        return true;
-    }
+    bool endet(std::initializer_list<QStringView> namen) const { return lesehilfen::endetMit(m_pfad, namen); }
 
     QStringList m_pfad;
     QString m_text;
@@ -169,7 +166,7 @@ QList<Zahlung> lies(const QByteArray& daten)
             // Deeper nesting than any pain.001 has is treated like a document that breaks off.
             if (leser.tiefe() >= hoechstTiefe)
                 break;
-            leser.anfang(lokalerName(xml.qualifiedName()), xml.attributes());
+            leser.anfang(lesehilfen::lokalerName(xml.qualifiedName()), xml.attributes());
         } else if (token == QXmlStreamReader::Characters) {
             leser.zeichen(xml.text());
         } else if (token == QXmlStreamReader::EndElement) {
@@ -193,20 +190,11 @@ std::optional<Decimal> betrag(const QString& text)
 
 std::optional<QDateTime> tag(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.size() < 10)
-        return std::nullopt;
-    const QStringList teile = t.left(10).split(u'-', Qt::SkipEmptyParts);
-    if (teile.size() != 3)
-        return std::nullopt;
-    bool ok[3] = {};
-    const int jahr = teile[0].toInt(&ok[0]);
-    const int monat = teile[1].toInt(&ok[1]);
-    const int tagImMonat = teile[2].toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2])
+    const std::optional<lesehilfen::Tagesteile> t = lesehilfen::isoTag(QStringView(text).trimmed());
+    if (!t)
         return std::nullopt;
     // An impossible day (31 April) is refused rather than rolled into the next month.
-    const QDate datum(jahr, monat, tagImMonat);
+    const QDate datum(t->jahr, t->monat, t->tag);
     if (!datum.isValid())
         return std::nullopt;
     return QDateTime(datum, QTime(12, 0), QTimeZone::systemTimeZone()).toUTC();

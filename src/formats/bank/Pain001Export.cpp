@@ -2,6 +2,7 @@
 
 #include "formats/bank/PainDokument.h"
 
+#include "model/GlaeubigerID.h"
 #include "model/Uuid.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,9 @@ const Decimal hoechstbetrag = *Decimal::parse(u"999999999.99");
 
 bool sepaZeichen(char32_t c)
 {
+    // ASCII first: cut to 16 bits, a character beyond U+FFFF could pass as one of the set.
+    if (c >= 0x80)
+        return false;
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
         || QStringView(u"/-?:().,'+ ").contains(QChar(char16_t(c)));
 }
@@ -205,21 +209,9 @@ QString xml(Art art, const Auftraggeber& auftraggeber, const QList<Posten>& post
     const PainDokument::Partei schuldner
         = PainDokument::partei(auftraggeber.name, auftraggeber.iban, auftraggeber.bic, u"des Auftraggebers"_s);
 
-    Decimal summe;
-    for (const Posten& p : posten)
-        summe += p.betrag;
-
     const QString wurzel = u"CstmrCdtTrfInitn"_s;
     PainDokument d;
-    d.kopf({ .fassung = fassung,
-        .wurzel = wurzel,
-        .nachrichtID = id,
-        .erstellt = erstellt,
-        .anzahl = posten.size(),
-        .summe = summe,
-        .name = schuldner.name,
-        .zahlweise = u"TRF"_s,
-        .sammelbuchung = false });
+    d.kopf({ fassung, wurzel, id, erstellt, schuldner.name, u"TRF"_s, false }, posten);
     d.zeile(6, u"<PmtTpInf><SvcLvl><Cd>"_s + serviceLevel(art) + u"</Cd></SvcLvl></PmtTpInf>"_s);
     d.zeile(6, u"<ReqdExctnDt>"_s + (ausfuehrung ? tagText(*ausfuehrung) : sofortAusland) + u"</ReqdExctnDt>"_s);
     d.auftraggeber(u"Dbtr"_s, schuldner);
@@ -265,13 +257,7 @@ QString escape(QStringView text)
 
 QString blank(QStringView text)
 {
-    QString aus;
-    aus.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            aus += c;
-    }
-    return aus.toUpper();
+    return GlaeubigerID::normalisiert(text.toString());
 }
 
 QString tagText(const QDateTime& zeitpunkt)

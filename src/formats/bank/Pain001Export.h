@@ -86,7 +86,8 @@ QString kennung();
 
 // XML character escaping; characters below U+0020 are dropped.
 QString escape(QStringView text);
-// Every white-space character removed, then upper-cased (IBANs, BICs, creditor identifiers).
+// Every white-space character removed, then upper-cased (IBANs, BICs, creditor identifiers):
+// GlaeubigerID::normalisiert.
 QString blank(QStringView text);
 // The day in the local time zone, "yyyy-MM-dd".
 QString tagText(const QDateTime& zeitpunkt);

@@ -1,6 +1,7 @@
 #include "formats/bank/Pain008Export.h"
 
 #include "formats/bank/PainDokument.h"
+#include "model/GlaeubigerID.h"
 
 #include <QRegularExpression>
 
@@ -30,7 +31,7 @@ QString mandatsreferenz(const QString& text, const QString& fassung)
 QString glaeubigerID(const QString& text)
 {
     static const QRegularExpression form(u"^[A-Z]{2}[0-9]{2}[A-Z0-9+?/\\-:().,']{4,31}$"_s);
-    const QString kennung = blank(text);
+    const QString kennung = GlaeubigerID::normalisiert(text);
     if (!form.match(kennung).hasMatch())
         throw Fehler(u"Die Gläubiger-Identifikationsnummer „%1“ ist ungültig."_s.arg(text.left(40)));
     return kennung;
@@ -92,21 +93,9 @@ QString xml(const Glaeubiger& glaeubiger, const QList<Posten>& posten, Lastschri
         = PainDokument::partei(glaeubiger.name, glaeubiger.iban, glaeubiger.bic, u"des Zahlungsempfängers"_s);
     const QString kennung = glaeubigerID(glaeubiger.kennung);
 
-    Decimal summe;
-    for (const Posten& p : posten)
-        summe += p.betrag;
-
     const QString wurzel = u"CstmrDrctDbtInitn"_s;
     PainDokument d;
-    d.kopf({ .fassung = fassung,
-        .wurzel = wurzel,
-        .nachrichtID = id,
-        .erstellt = erstellt,
-        .anzahl = posten.size(),
-        .summe = summe,
-        .name = empfaenger.name,
-        .zahlweise = u"DD"_s,
-        .sammelbuchung = sammelbuchung });
+    d.kopf({ fassung, wurzel, id, erstellt, empfaenger.name, u"DD"_s, sammelbuchung }, posten);
     d.zeile(6, u"<PmtTpInf>"_s);
     d.zeile(8, u"<SvcLvl><Cd>SEPA</Cd></SvcLvl>"_s);
     d.zeile(8, u"<LclInstrm><Cd>"_s + rawValue(art) + u"</Cd></LclInstrm>"_s);

@@ -33,10 +33,16 @@ void PainDokument::zeile(int einrueckung, const QString& text)
     m_text += u'\n';
 }
 
-void PainDokument::kopf(const Kopf& k)
+const Decimal& PainDokument::geprueft(const Decimal& betrag, const QString& waehrung)
 {
-    const QString anzahl = QString::number(k.anzahl);
-    const QString kontrollsumme = betragText(k.summe);
+    pruefung::betrag(betrag, waehrung);
+    return betrag;
+}
+
+void PainDokument::kopf(const Kopf& k, qsizetype anzahlPosten, const Decimal& summe)
+{
+    const QString anzahl = QString::number(anzahlPosten);
+    const QString kontrollsumme = betragText(summe);
     zeile(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
     zeile(0,
         u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"_s + k.fassung

@@ -26,8 +26,6 @@ public:
         QString wurzel; // the message element, "CstmrCdtTrfInitn" or "CstmrDrctDbtInitn"
         QString nachrichtID; // used for the message and the payment information block
         QDateTime erstellt;
-        qsizetype anzahl = 0;
-        Decimal summe;
         QString name; // of the initiating party
         QString zahlweise; // "TRF", "DD"
         bool sammelbuchung = false;
@@ -50,8 +48,17 @@ public:
 
     void zeile(int einrueckung, const QString& text);
 
-    // From the XML declaration down to the control sum of the payment information block.
-    void kopf(const Kopf& kopf);
+    // From the XML declaration down to the control sum of the payment information block,
+    // with the number and sum of the transactions. Each amount is checked as the writers
+    // check it (Pain001Export::pruefung::betrag) before it is added, so an amount the
+    // schema cannot carry is refused by name instead of overflowing the sum.
+    template <class Posten> void kopf(const Kopf& k, const QList<Posten>& posten)
+    {
+        Decimal summe;
+        for (const Posten& p : posten)
+            summe += geprueft(p.betrag, p.waehrung);
+        kopf(k, posten.size(), summe);
+    }
     // Name, account and bank of the party of the whole block (`rolle` "Dbtr" or "Cdtr"),
     // then the charge bearer; a missing BIC is written as NOTPROVIDED.
     void auftraggeber(const QString& rolle, const Partei& partei);
@@ -74,6 +81,9 @@ public:
     QString text() const { return m_text; }
 
 private:
+    static const Decimal& geprueft(const Decimal& betrag, const QString& waehrung);
+    void kopf(const Kopf& k, qsizetype anzahl, const Decimal& summe);
+
     QString m_text;
 };
 

@@ -255,3 +255,21 @@ TEST(Camt053, FehlerfaelleUndGrenzen)
     mitEntitaet.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "");
     EXPECT_EQ(Camt053::lies(mitEntitaet).umsaetze().first().counterpartyName, s("Unbekannt"));
 }
+
+// A hostile entry cannot make the reader keep more than a bounded amount of text: each
+// element's text is cut and only so many purpose lines are kept.
+TEST(Camt053, LangeTexteUndVieleZweckzeilenWerdenBegrenzt)
+{
+    const QString langeZeile(100'000, u'a');
+    QString details = s("<NtryDtls><TxDtls><RmtInf><Ustrd>") + langeZeile + s("</Ustrd>");
+    for (int i = 0; i < 149; ++i)
+        details += s("<Ustrd>z</Ustrd>");
+    details += s("</RmtInf></TxDtls></NtryDtls><AddtlNtryInf>") + QString(100'000, u'b') + s("</AddtlNtryInf>");
+    const Posting p = Camt053::lies(dokument(eintrag(s("7"), s("DBIT"), details))).umsaetze().first();
+
+    QString erwartet(64 * 1024, u'a');
+    for (int i = 0; i < 99; ++i)
+        erwartet += s(" z");
+    EXPECT_EQ(p.purpose, erwartet);
+    EXPECT_EQ(p.counterpartyName, QString(64 * 1024, u'b'));
+}

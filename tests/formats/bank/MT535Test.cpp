@@ -69,6 +69,10 @@ TEST(MT535, ZahlenUndBetraege)
     EXPECT_EQ(MT535::zahl(u"100,"), d("100"));
     EXPECT_FALSE(MT535::zahl(u","));
     EXPECT_FALSE(MT535::zahl(u"1,2,3"));
+    // "N" is the only sign: any other sign makes the number unreadable, never positive.
+    for (const char16_t* mitVorzeichen : { u"N-5", u"-5", u"+5", u"N+5", u"N 5" })
+        EXPECT_FALSE(MT535::zahl(mitVorzeichen)) << QString::fromUtf16(mitVorzeichen).toStdString();
+    EXPECT_FALSE(MT535::geldbetrag(u"NEUR-5"));
     const std::optional<MT535::Geldbetrag> g = MT535::geldbetrag(u"Neur12,50");
     ASSERT_TRUE(g);
     EXPECT_EQ(g->waehrung, s("EUR"));

@@ -31,7 +31,7 @@ QByteArray eingebettet(const QByteArray& datei)
     return datei.mid(anfang, ende + qsizetype(strlen("</Document>")) - anfang);
 }
 
-QByteArray dokument(const char* innen)
+QByteArray dokument(const QByteArray& innen)
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                       "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn>")
@@ -207,4 +207,26 @@ TEST(Pain001, BetragUndTag)
     EXPECT_EQ(Pain001::tag(u"2025-13-01"_s), std::nullopt);
     EXPECT_EQ(Pain001::tag(u"2025-04-31"_s), std::nullopt);
     EXPECT_EQ(Pain001::tag(u"20251101xx"_s), std::nullopt);
+    EXPECT_EQ(Pain001::tag(u"2025-11-+1"_s), std::nullopt);
+    EXPECT_EQ(Pain001::tag(u"2025- 1-01"_s), std::nullopt);
+}
+
+TEST(Pain001, GrosseMengeFehlgeformterBetraege)
+{
+    // A document that is nearly all broken amount tags, up to the size limit. Each tag is
+    // mended; the comment keeps the mended document well-formed, so both real transactions
+    // around it must come out.
+    const QByteArray vorher = "<PmtInf><CdtTrfTxInf><Amt><InstdAmtCcy=\"EUR\">1.50</InstdAmt></Amt></CdtTrfTxInf><!--";
+    const QByteArray nachher = "--><CdtTrfTxInf><Amt><p:EqvtAmtCcy=\"CHF\">2</p:EqvtAmt></Amt></CdtTrfTxInf></PmtInf>";
+    const QByteArray fuellung = "<InstdAmtCcy=";
+    const qsizetype platz = 16 * 1024 * 1024 - dokument("").size() - vorher.size() - nachher.size();
+    const QByteArray text = dokument(QByteArray(vorher + fuellung.repeated(platz / fuellung.size()) + nachher));
+    ASSERT_GT(text.size(), 16 * 1024 * 1024 - fuellung.size());
+
+    const QList<Pain001::Zahlung> zahlungen = Pain001::lies(text);
+    ASSERT_EQ(zahlungen.size(), 2);
+    EXPECT_EQ(zahlungen[0].betrag, betrag("1.5"));
+    EXPECT_EQ(zahlungen[0].waehrung, u"EUR"_s);
+    EXPECT_EQ(zahlungen[1].betrag, betrag("2"));
+    EXPECT_EQ(zahlungen[1].waehrung, u"CHF"_s);
 }

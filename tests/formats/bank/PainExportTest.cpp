@@ -247,9 +247,12 @@ TEST(PainExport, Textfunktionen)
         { u"Crème brûlée, Señor"_s, 70, u"Creme brulee, Senor"_s, u"Creme brulee, Senor"_s },
         { u"Mu\u0308ller"_s, 70, u"Müller"_s, u"Mueller"_s }, // decomposed umlaut
         { u"100 € für a@b_c"_s, 70, u"100 EUR für a b c"_s, u"100 EUR fuer a b c"_s },
-        { u"50% *Rabatt* $"_s, 70, u"50% *Rabatt* $"_s, u"50 Rabatt"_s }, { u"日本"_s, 70, QString(), QString() },
+        { u"50% *Rabatt* $"_s, 70, u"50% *Rabatt* $"_s, u"50 Rabatt"_s },
+        { u"日本"_s, 70, QString(), QString() },
         { QString(80, u'x'), 70, QString(70, u'x'), QString(70, u'x') },
         { u"abc def"_s, 4, u"abc"_s, u"abc"_s }, // no trailing blank after cutting
+        // U+1002F cut to 16 bits would be "/": a character beyond the BMP is no SEPA character.
+        { u"a\U0001002Fb"_s, 70, u"a b"_s, u"a b"_s },
     };
     for (const Fall& f : faelle) {
         EXPECT_EQ(sepaText(f.eingabe, f.hoechstens), f.text) << f.eingabe.toStdString();
@@ -385,6 +388,29 @@ TEST(PainExport, VerweigertWasDasSchemaNichtTraegt)
         EXPECT_EQ(e.text(),
             u"Das SEPA-Format „pain.001.001.09“ kann nicht geschrieben werden. Möglich ist „pain.001.001.03“."_s);
     }
+    // Amounts whose sum would overflow are refused by name like any other amount out of range,
+    // by both writers, before anything is added up.
+    const char* riesig = "99999999999999999999999999999999999999";
+    const QString erwartet = u"Der Betrag 99999999999999999999999999999999999999 ist für eine SEPA-Zahlung "
+                             u"ungültig: erlaubt sind 0,01 bis 999.999.999,99 Euro in ganzen Cent."_s;
+    const std::function<void()> riesigeAuftraege[] = {
+        [&] {
+            xml(Art::sepa, auftraggeber(), { posten(riesig), posten(riesig) }, {}, u"PQ"_s, jetzt);
+        },
+        [&] {
+            Pain008Export::xml(glaeubiger(), { lastschrift(riesig), lastschrift(riesig) }, Z::Lastschriftart::basis,
+                Z::Sequenz::erste, jetzt, false, u"PQ"_s, jetzt);
+        },
+    };
+    for (const std::function<void()>& schreiben : riesigeAuftraege) {
+        try {
+            schreiben();
+            ADD_FAILURE() << "nicht verweigert";
+        } catch (const Fehler& e) {
+            EXPECT_EQ(e.text(), erwartet);
+        }
+    }
+
     // A blank inside a mandate reference is fine in the newer version.
     Pain008Export::Posten mitLeerzeichen = lastschrift("1");
     mitLeerzeichen.mandatsreferenz = u"M 1"_s;

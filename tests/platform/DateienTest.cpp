@@ -1,0 +1,62 @@
+#include "platform/Dateien.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace pq;
+
+TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
+{
+    QTemporaryDir temp;
+    const QString pfad = temp.filePath(QStringLiteral("daten"));
+    struct Fall
+    {
+        qsizetype groesse;
+        qsizetype hoechstens;
+        QString fehler; // empty: the whole file is read
+    };
+    const QString zuGross = QStringLiteral("Die Datei „%1“ ist zu groß, um sie zu lesen (höchstens %2).");
+    const Fall faelle[] = {
+        { 0, 10, {} },
+        { 10, 10, {} },
+        { 11, 10, zuGross.arg(pfad, QStringLiteral("10 Bytes")) },
+        // More than one piece of the reading loop.
+        { 200'000, 200'000, {} },
+        { 200'001, 200'000, zuGross.arg(pfad, QStringLiteral("200000 Bytes")) },
+        { 64 * 1024 + 1, 64 * 1024, zuGross.arg(pfad, QStringLiteral("64 KB")) },
+        { 2 * 1024 * 1024 + 1, 2 * 1024 * 1024, zuGross.arg(pfad, QStringLiteral("2 MB")) },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.groesse);
+        QByteArray inhalt(f.groesse, 'x');
+        for (qsizetype i = 0; i < inhalt.size(); i += 997)
+            inhalt[i] = char('a' + i % 26);
+        Dateien::schreibeAtomar(pfad, inhalt);
+        try {
+            EXPECT_EQ(Dateien::lies(pfad, f.hoechstens), inhalt);
+            EXPECT_TRUE(f.fehler.isEmpty());
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.text(), f.fehler);
+        }
+    }
+}
+
+TEST(Dateien, LiesMitGrenzeEndetAuchBeiEndlosenUndUnlesbarenQuellen)
+{
+    // A device that reports size 0 and never ends is stopped at the bound.
+    EXPECT_THROW(Dateien::lies(QStringLiteral("/dev/zero"), 100'000), DateiFehler);
+
+    QTemporaryDir temp;
+    const QString fehlt = temp.filePath(QStringLiteral("fehlt"));
+    try {
+        Dateien::lies(fehlt, 100);
+        ADD_FAILURE() << "fehlende Datei gelesen";
+    } catch (const DateiFehler& e) {
+        EXPECT_TRUE(
+            e.text().startsWith(QStringLiteral("Die Datei „") + fehlt + QStringLiteral("“ ließ sich nicht lesen (")))
+            << e.text().toStdString();
+    }
+    EXPECT_THROW(Dateien::lies(temp.path(), 100), DateiFehler); // a folder
+}
