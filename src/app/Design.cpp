@@ -1,5 +1,7 @@
 #include "app/Design.h"
 
+#include "model/Suchtext.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,12 +30,6 @@ QColor accent(const QString& hex, const QPalette& palette)
 }
 
 namespace {
-
-bool istRandleerraum(QChar c)
-{
-    // Blanks of every kind (the no-break space too) and tabs; line breaks stay.
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 std::optional<quint32> hexZahl(const QString& text)
 {
@@ -64,13 +60,8 @@ std::optional<quint32> hexZahl(const QString& text)
 
 std::optional<QColor> farbe(const QString& hex)
 {
-    qsizetype anfang = 0;
-    qsizetype ende = hex.size();
-    while (anfang < ende && istRandleerraum(hex.at(anfang)))
-        ++anfang;
-    while (ende > anfang && istRandleerraum(hex.at(ende - 1)))
-        --ende;
-    QString rest = hex.mid(anfang, ende - anfang);
+    // Blanks of every kind (the no-break space too) and tabs go at both ends; line breaks stay.
+    QString rest = Suchtext::ohneLeerzeichen(hex).toString();
     rest.remove(u'#');
     if (rest.size() != 6)
         return std::nullopt;

@@ -84,8 +84,9 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
         for (const Posting& p : sortiert) {
             if (!p.bankReference)
                 continue;
-            if (!letzte.isNull())
+            if (!letzte.isNull()) {
                 EXPECT_GE(letzte, *p.bankReference);
+            }
             letzte = *p.bankReference;
         }
     }

@@ -513,8 +513,9 @@ TEST(AccountStore, SampleTreeHoldsFiveAccountsAndFourteenPostings)
     for (const Category& c : Category::starterSet())
         starter.insert(c.id);
     for (const Posting& p : umsaetze)
-        if (p.categoryID)
+        if (p.categoryID) {
             EXPECT_TRUE(starter.contains(*p.categoryID)) << p.categoryID->toStdString();
+        }
 }
 
 TEST(AccountStore, KilledDuringABurstOfSavesTheFileHoldsAWholeState)

@@ -1,5 +1,7 @@
 #include "fints/message/FinTSLesen.h"
 
+#include "model/Suchtext.h"
+
 #include <limits>
 
 namespace pq::FinTS::Lesen {
@@ -106,14 +108,7 @@ std::optional<QString> nichtLeer(const QString& text)
 
 QString ohneBlanks(const QString& text)
 {
-    const auto istBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istBlank(text.at(anfang)))
-        ++anfang;
-    while (ende > anfang && istBlank(text.at(ende - 1)))
-        --ende;
-    return text.mid(anfang, ende - anfang);
+    return Suchtext::ohneBlanks(text).toString();
 }
 
 Segment segment(const QString& kennung, int nummer, int version, QList<Element> elemente)

@@ -37,17 +37,6 @@ std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde)
     return QDateTime(datum, QTime(stunde, 0));
 }
 
-QStringView ohneBlanks(QStringView text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && (text[anfang] == u' ' || text[anfang] == u'\t'))
-        ++anfang;
-    while (ende > anfang && (text[ende - 1] == u' ' || text[ende - 1] == u'\t'))
-        --ende;
-    return text.sliced(anfang, ende - anfang);
-}
-
 void textAnhaengen(QString& text, QStringView dazu)
 {
     if (text.size() < hoechstText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Decimal.h"
+#include "model/Suchtext.h"
 
 #include <QDateTime>
 #include <QList>
@@ -79,6 +80,6 @@ template <class Fn> void jedeZeile(QStringView text, Fn&& weiter)
 }
 
 // QString::trimmed for blanks and tabs only.
-QStringView ohneBlanks(QStringView text);
+using Suchtext::ohneBlanks;
 
 } // namespace pq::lesehilfen

@@ -184,10 +184,11 @@ TEST(Bankproben, JedeProbeGibtWasSieSoll)
                 if (!u.isPending)
                     summe += u.amount;
             }
-            if (p.saldenStimmig && a.anfang && a.schluss)
+            if (p.saldenStimmig && a.anfang && a.schluss) {
                 EXPECT_EQ(*a.anfang + summe, *a.schluss)
                     << "Saldo geht nicht auf: " << a.anfang->toString().toStdString() << " + "
                     << summe.toString().toStdString() << " != " << a.schluss->toString().toStdString();
+            }
         }
         EXPECT_EQ(anzahl, p.umsaetze);
         EXPECT_EQ(kennungen.size(), anzahl) << "jeder Umsatz hat eine eigene Kennung";
@@ -226,8 +227,9 @@ TEST(Bankproben, Mt940WieVonDerQuelleErwartet)
             // ?32 and ?33 are glued without a separator, where the source library puts a blank
             // between them; the names are the same apart from that.
             const auto ohneLeerraum = [](QString t) { return t.remove(u' ').toStdString(); };
-            if (const json::Value* name = b.find(u"applicant_name"); name && !name->isNull())
+            if (const json::Value* name = b.find(u"applicant_name"); name && !name->isNull()) {
                 EXPECT_EQ(ohneLeerraum(umsaetze[i].counterpartyName), ohneLeerraum(name->asString()));
+            }
         }
     }
 }
@@ -301,10 +303,12 @@ TEST(Bankproben, Mt535WieVonDerQuelleErwartet)
             EXPECT_EQ(w.kurs, Decimal::parse(x.find(u"price")->asString()));
             EXPECT_EQ(w.kurswaehrung, x.find(u"price_currency")->asString());
             ASSERT_TRUE(w.kursTag);
-            if (const json::Value* tag = x.find(u"price_date"))
+            if (const json::Value* tag = x.find(u"price_date")) {
                 EXPECT_EQ(w.kursTag->date(), QDate::fromString(tag->asString(), Qt::ISODate));
-            if (const json::Value* zeit = x.find(u"price_time"))
+            }
+            if (const json::Value* zeit = x.find(u"price_time")) {
                 EXPECT_EQ(*w.kursTag, QDateTime::fromString(zeit->asString(), Qt::ISODate));
+            }
             EXPECT_EQ(w.wert, Decimal::parse(x.find(u"value")->asString()));
             const json::Value* einstand = x.find(u"purchase_price");
             if (!einstand)
