@@ -211,6 +211,8 @@ TEST_F(BankenlisteAbrufTest, AStartedDownloadReportsOnceOnTheGuiThreadAndTheDire
     aktualisierungStarten(&zustand, melde, umgebung); // while one runs: nothing
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !gemeldet.isEmpty(); }, 30000));
+    // No condition to wait for here: the pause gives a second report from the refused start
+    // above the chance to arrive, which the list below must then show.
     QTest::qWait(200);
     EXPECT_EQ(gemeldet,
         (QList<Ergebnis> { Aktualisiert {

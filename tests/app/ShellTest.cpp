@@ -278,9 +278,8 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
 TEST(ProgrammendeTest, SigtermQuitsInOrderRemovingTheLockFileAfterQueuedWrites)
 {
     AccountStore store(Einstellungen::shared());
-    store.start().waitForFinished();
-    QTest::qWait(0);
-    ASSERT_EQ(store.phase(), AccountStore::Phase::needsSetup);
+    store.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.phase() == AccountStore::Phase::needsSetup; }, 30'000));
     auto anlegen = store.createDatabase(QStringLiteral("richtig genug"), false, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.phase() == AccountStore::Phase::unlocked; }, 30'000));
     const QString sperre = QFileInfo(store.datenbankDatei()).absolutePath() + QStringLiteral("/pennyquill.inbenutzung");

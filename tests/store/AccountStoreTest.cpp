@@ -1,5 +1,6 @@
 #include "store/AccountStore.h"
 
+#include "OffenerStore.h"
 #include "PqdbPruefer.h"
 #include "model/Json.h"
 #include "platform/Dateien.h"
@@ -29,17 +30,9 @@
 
 using namespace pq;
 using Phase = AccountStore::Phase;
+using test::warte;
 
 namespace {
-
-const QString passwort = QStringLiteral("Sehr geheim 123");
-
-template <class T> T warte(const QFuture<T>& f)
-{
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, 120'000));
-    if constexpr (!std::is_void_v<T>)
-        return f.result();
-}
 
 QDateTime zeit(int tag)
 {
@@ -115,7 +108,7 @@ public:
     {
         QList<std::pair<QString, QString>> dateien;
         for (const Stand& s : m_staende)
-            dateien.append({ s.kopie, passwort });
+            dateien.append({ s.kopie, test::storePasswort });
         const auto ergebnisse = test::unabhaengigGelesen(dateien);
         ASSERT_TRUE(ergebnisse);
         for (qsizetype i = 0; i < m_staende.size(); ++i) {
@@ -169,7 +162,7 @@ TEST(AccountStore, LifeCycleOnRealFilesCheckedByAnIndependentReader)
     EXPECT_EQ(store.phase(), Phase::needsSetup);
 
     // Create: open at once, this run's lock file, no backup, the sample tree in memory only.
-    warte(store.createDatabase(passwort, false, true));
+    warte(store.createDatabase(test::storePasswort, false, true));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_FALSE(store.errorMessage());
     EXPECT_EQ(sperreIn(ordner).value().kennung, store.laufKennung());
@@ -209,20 +202,20 @@ TEST(AccountStore, LifeCycleOnRealFilesCheckedByAnIndependentReader)
     EXPECT_EQ(store.phase(), Phase::locked);
     EXPECT_EQ(store.errorMessage(), QStringLiteral("Das Passwort ist falsch."));
     EXPECT_FALSE(QFileInfo::exists(Datenbankort::sperrdatei(ordner)));
-    warte(store.unlockWithPassword(passwort));
+    warte(store.unlockWithPassword(test::storePasswort));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_FALSE(store.errorMessage());
     ASSERT_EQ(store.sicherungen().size(), 1);
     EXPECT_EQ(test::dateiLesen(store.sicherungen().first()), test::dateiLesen(datei));
     store.lock();
-    warte(store.unlockWithPassword(passwort));
+    warte(store.unlockWithPassword(test::storePasswort));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_EQ(store.sicherungen().size(), 1);
 
     // Restore a backup while several saves are queued: the saves queued before it run
     // first, a save asked for after it is dropped, and the restored content survives.
     const QString sicherung = tmp.filePath(QStringLiteral("sicherung.pqdb"));
-    EncryptedStore(sicherung).create(passwort, reicheDatenbank());
+    EncryptedStore(sicherung).create(test::storePasswort, reicheDatenbank());
     QList<QFuture<void>> saves;
     AccountGroup wurzel = store.root();
     for (int i = 1; i <= 4; ++i) {
@@ -243,7 +236,7 @@ TEST(AccountStore, LifeCycleOnRealFilesCheckedByAnIndependentReader)
         Sicherungen::ordner(datei) + u'/' + Sicherungen::vorDerRuecksicherung())); // the copy made before
 
     // Open the restored database and change it.
-    warte(store.unlockWithPassword(passwort));
+    warte(store.unlockWithPassword(test::storePasswort));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_FALSE(store.showingSampleData());
     EXPECT_EQ(store.accounts().size(), 2);
@@ -326,7 +319,7 @@ TEST(AccountStore, WritesRunInOrderAndAFailedWriteStaysVisibleUntilTheNextSuccee
 {
     AccountStore store;
     warte(store.start());
-    warte(store.createDatabase(passwort, false, false));
+    warte(store.createDatabase(test::storePasswort, false, false));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     EXPECT_TRUE(store.categories().isEmpty());
     const QString datei = store.datenbankDatei();
@@ -358,7 +351,7 @@ TEST(AccountStore, WritesRunInOrderAndAFailedWriteStaysVisibleUntilTheNextSuccee
     EXPECT_FALSE(store.errorMessage());
     EXPECT_EQ(fehlerSpy.count(), 2);
     store.lock();
-    warte(store.unlockWithPassword(passwort));
+    warte(store.unlockWithPassword(test::storePasswort));
     EXPECT_EQ(store.root().name, QStringLiteral("Verloren?"));
     EXPECT_TRUE(store.categories().isEmpty()); // a present empty list stays empty
 
@@ -374,7 +367,7 @@ TEST(AccountStore, PasswordChangeRunsOnTheQueueAndKeepsQueuedChanges)
 {
     AccountStore store;
     warte(store.start());
-    warte(store.createDatabase(passwort, false, true));
+    warte(store.createDatabase(test::storePasswort, false, true));
     ASSERT_EQ(store.phase(), Phase::unlocked);
     const QString neuesPasswort = QStringLiteral("Neues Passwort ✓");
 
@@ -382,7 +375,7 @@ TEST(AccountStore, PasswordChangeRunsOnTheQueueAndKeepsQueuedChanges)
     AccountGroup wurzel = store.root();
     wurzel.name = QStringLiteral("Vorher");
     const auto davor = store.updateGroup(wurzel);
-    const auto wechsel = store.changePassword(passwort, neuesPasswort);
+    const auto wechsel = store.changePassword(test::storePasswort, neuesPasswort);
     wurzel.name = QStringLiteral("Nachher");
     const auto danach = store.updateGroup(wurzel);
     warte(davor);
@@ -391,7 +384,7 @@ TEST(AccountStore, PasswordChangeRunsOnTheQueueAndKeepsQueuedChanges)
     EXPECT_FALSE(store.speicherfehler());
 
     // A wrong old password fails and changes nothing.
-    auto falsch = store.changePassword(passwort, QStringLiteral("egal egal egal"));
+    auto falsch = store.changePassword(test::storePasswort, QStringLiteral("egal egal egal"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return falsch.isFinished(); }, 60'000));
     try {
         falsch.waitForFinished();
@@ -425,7 +418,7 @@ TEST(AccountStore, ResetChecksThePasswordKeepsACopyAndNeverWritesTheSampleTree)
     {
         // A database with accounts never shows sample data.
         const QString datei = Datenbankort::aktuelleDatei();
-        EncryptedStore(datei).create(passwort, reicheDatenbank());
+        EncryptedStore(datei).create(test::storePasswort, reicheDatenbank());
     }
     AccountStore store;
     warte(store.start());
@@ -436,7 +429,7 @@ TEST(AccountStore, ResetChecksThePasswordKeepsACopyAndNeverWritesTheSampleTree)
         QStringLiteral("Auf diesem Rechner ist kein Schlüssel hinterlegt. Bitte das Datenbank-Passwort eingeben."));
 
     // A second unlock while one runs is not taken.
-    const auto erstes = store.unlockWithPassword(passwort);
+    const auto erstes = store.unlockWithPassword(test::storePasswort);
     const auto zweites = store.unlockWithPassword(QStringLiteral("falsches Passwort"));
     EXPECT_TRUE(zweites.isFinished());
     warte(erstes);
@@ -449,12 +442,12 @@ TEST(AccountStore, ResetChecksThePasswordKeepsACopyAndNeverWritesTheSampleTree)
         AccountStore::Ruecksetzung::Art::falschesPasswort);
     EXPECT_EQ(store.accounts().size(), 2);
 
-    const auto r = warte(store.setzeZurueck(passwort, false));
+    const auto r = warte(store.setzeZurueck(test::storePasswort, false));
     ASSERT_EQ(r.art, AccountStore::Ruecksetzung::Art::fertig);
     ASSERT_TRUE(r.sicherung);
     EXPECT_TRUE(r.sicherung->endsWith(QStringLiteral("vor-dem-zuruecksetzen.pqdb")));
-    EXPECT_EQ(
-        EncryptedStore(*r.sicherung).load(EncryptedStore(*r.sicherung).dataKey(passwort)).root, reicheDatenbank().root);
+    EXPECT_EQ(EncryptedStore(*r.sicherung).load(EncryptedStore(*r.sicherung).dataKey(test::storePasswort)).root,
+        reicheDatenbank().root);
     EXPECT_EQ(store.phase(), Phase::unlocked);
     EXPECT_TRUE(store.showingSampleData());
     EXPECT_EQ(store.root(), SampleData::root());
@@ -463,7 +456,7 @@ TEST(AccountStore, ResetChecksThePasswordKeepsACopyAndNeverWritesTheSampleTree)
 
     // The file holds the empty root and the empty lists, under the same password.
     const EncryptedStore es(store.datenbankDatei());
-    const Database gelesen = es.load(es.dataKey(passwort));
+    const Database gelesen = es.load(es.dataKey(test::storePasswort));
     EXPECT_EQ(gelesen.root, AccountGroup::leereWurzel());
     EXPECT_EQ(gelesen.categories, QList<Category> {});
     EXPECT_EQ(gelesen.ueberweisungen, QList<Zahlungsauftrag> {});
@@ -533,13 +526,13 @@ TEST(AccountStore, KilledDuringABurstOfSavesTheFileHoldsAWholeState)
         g.accounts[0].postings.append(p);
     }
     const EncryptedStore es(datei);
-    const QByteArray key = es.create(passwort, db);
+    const QByteArray key = es.create(test::storePasswort, db);
     // Each child unlocks with the password; a header with few rounds keeps 50 of them quick
     // (the format records the count, and the store derives with whatever the file says).
     EncryptedStore::Teile teile = EncryptedStore::parse(test::dateiLesen(datei));
     teile.kopf.iterations = 1000;
     teile.kopf.salt = PasswordKey::newSalt();
-    teile.kopf.wrappedKey = Krypto::versiegele(PasswordKey::derive(passwort, teile.kopf.salt, 1000), key);
+    teile.kopf.wrappedKey = Krypto::versiegele(PasswordKey::derive(test::storePasswort, teile.kopf.salt, 1000), key);
     Dateien::schreibeAtomar(datei, EncryptedStore::baue(teile.kopf, teile.nutzlast));
     const auto kopf = teile.kopf;
 
@@ -548,7 +541,7 @@ TEST(AccountStore, KilledDuringABurstOfSavesTheFileHoldsAWholeState)
     for (int lauf = 0; lauf < 50; ++lauf) {
         SCOPED_TRACE(lauf);
         QProcess kind;
-        kind.start(QStringLiteral(PQ_STORE_KINDPROZESS), { QStringLiteral("speichern"), passwort });
+        kind.start(QStringLiteral(PQ_STORE_KINDPROZESS), { QStringLiteral("speichern"), test::storePasswort });
         ASSERT_TRUE(kind.waitForStarted());
         QByteArray ausgabe;
         while (!ausgabe.contains("bereit\n")) {
@@ -583,7 +576,7 @@ TEST(AccountStore, KilledDuringABurstOfSavesTheFileHoldsAWholeState)
     }
     // How often the kill caught a write in flight (for the record; timing decides it).
     RecordProperty("unterbrocheneSchreibvorgaenge", mitten);
-    EXPECT_EQ(es.dataKey(passwort), key);
+    EXPECT_EQ(es.dataKey(test::storePasswort), key);
 }
 
 TEST(AccountStore, ASecondProcessOnTheSameProgramFolderIsRefused)

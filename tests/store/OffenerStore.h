@@ -15,15 +15,21 @@
 #include <QTest>
 
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace pq::test {
 
 inline const QString storePasswort = QStringLiteral("Sehr geheim 123");
 
+// A job that never finishes would block in result() until ctest kills the process and its
+// report is lost; fail the test and leave it by an exception, which gtest records, instead.
 template <class T> T warte(const QFuture<T>& f)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isFinished(); }, 120'000));
+    if (!QTest::qWaitFor([&] { return f.isFinished(); }, 120'000)) {
+        ADD_FAILURE() << "the job has not finished after 120 s";
+        throw std::runtime_error("job did not finish");
+    }
     if constexpr (!std::is_void_v<T>)
         return f.result();
 }
