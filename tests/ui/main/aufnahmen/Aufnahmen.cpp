@@ -7,6 +7,7 @@
 #include "app/HelpButton.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
+#include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
 #include "ui/main/ContentView.h"
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
         qputenv(name, pfad.toLocal8Bit());
     }
     qputenv("TZ", "Europe/Berlin");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // As the program does at start: ICU formats the amounts and dates, so it must be German too.
+    Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennyquill"));
