@@ -1,6 +1,6 @@
 #include "model/Anteil.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 

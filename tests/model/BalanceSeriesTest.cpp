@@ -1,17 +1,15 @@
 #include "model/BalanceSeries.h"
 
+#include "support/ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
+using test::berlin;
+using test::lokal;
 const QString eur = QStringLiteral("EUR");
-
-QDateTime am(int y, int m, int d, int h = 12)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, 0), berlin);
-}
 
 Posting umsatz(const QDateTime& tag, int betrag, bool offen = false, const QString& waehrung = eur)
 {
@@ -34,7 +32,7 @@ QList<int> salden(const QList<BalancePoint>& punkte)
 
 TEST(BalanceSeries, Daily)
 {
-    const QDateTime heute = am(2026, 3, 10);
+    const QDateTime heute = lokal(2026, 3, 10, 12);
     struct Fall
     {
         const char* name;
@@ -45,22 +43,25 @@ TEST(BalanceSeries, Daily)
         QList<int> erwartet;
     };
     const QList<Fall> faelle = {
-        { "same day", {}, am(2026, 3, 10, 1), am(2026, 3, 10, 23), {}, { 100 } },
-        { "no postings", {}, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
-        { "postings", { umsatz(heute, -30), umsatz(am(2026, 3, 9), 50) }, am(2026, 3, 8), heute, {}, { 80, 130, 100 } },
-        { "swapped ends", { umsatz(heute, -30), umsatz(am(2026, 3, 9), 50) }, heute, am(2026, 3, 8), {},
+        { "same day", {}, lokal(2026, 3, 10, 1), lokal(2026, 3, 10, 23), {}, { 100 } },
+        { "no postings", {}, lokal(2026, 3, 8, 12), heute, {}, { 100, 100, 100 } },
+        { "postings", { umsatz(heute, -30), umsatz(lokal(2026, 3, 9, 12), 50) }, lokal(2026, 3, 8, 12), heute, {},
             { 80, 130, 100 } },
-        { "pending", { umsatz(am(2026, 3, 9), 999, true) }, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
-        { "after the range", { umsatz(am(2026, 3, 11), 70) }, am(2026, 3, 8), heute, {}, { 100, 100, 100 } },
-        { "foreign currency", { umsatz(heute, 70, false, QStringLiteral("USD")) }, am(2026, 3, 9), heute, {},
+        { "swapped ends", { umsatz(heute, -30), umsatz(lokal(2026, 3, 9, 12), 50) }, heute, lokal(2026, 3, 8, 12), {},
+            { 80, 130, 100 } },
+        { "pending", { umsatz(lokal(2026, 3, 9, 12), 999, true) }, lokal(2026, 3, 8, 12), heute, {},
+            { 100, 100, 100 } },
+        { "after the range", { umsatz(lokal(2026, 3, 11, 12), 70) }, lokal(2026, 3, 8, 12), heute, {},
+            { 100, 100, 100 } },
+        { "foreign currency", { umsatz(heute, 70, false, QStringLiteral("USD")) }, lokal(2026, 3, 9, 12), heute, {},
             { 100, 100 } },
-        { "stored balance", {}, am(2026, 3, 8), heute, { Saldostand::amTag(am(2026, 3, 9), Decimal(500), berlin) },
-            { 500, 500, 100 } },
-        { "later stored wins", {}, am(2026, 3, 9), heute,
-            { Saldostand::amTag(am(2026, 3, 9), Decimal(1), berlin),
-                Saldostand::amTag(am(2026, 3, 9, 20), Decimal(2), berlin) },
+        { "stored balance", {}, lokal(2026, 3, 8, 12), heute,
+            { Saldostand::amTag(lokal(2026, 3, 9, 12), Decimal(500), berlin) }, { 500, 500, 100 } },
+        { "later stored wins", {}, lokal(2026, 3, 9, 12), heute,
+            { Saldostand::amTag(lokal(2026, 3, 9, 12), Decimal(1), berlin),
+                Saldostand::amTag(lokal(2026, 3, 9, 20), Decimal(2), berlin) },
             { 2, 100 } },
-        { "stored today", { umsatz(heute, 5) }, am(2026, 3, 9), heute,
+        { "stored today", { umsatz(heute, 5) }, lokal(2026, 3, 9, 12), heute,
             { Saldostand::amTag(heute, Decimal(40), berlin) }, { 35, 40 } },
     };
     for (const Fall& f : faelle) {
@@ -72,7 +73,8 @@ TEST(BalanceSeries, Daily)
         }
     }
     // Across the change to summer time every point is a local midnight.
-    const auto umstellung = BalanceSeries::daily({}, Decimal(1), eur, am(2026, 3, 28), am(2026, 3, 30), {}, berlin);
+    const auto umstellung
+        = BalanceSeries::daily({}, Decimal(1), eur, lokal(2026, 3, 28, 12), lokal(2026, 3, 30, 12), {}, berlin);
     ASSERT_EQ(umstellung.size(), 3);
     EXPECT_EQ(umstellung[1].date, QDate(2026, 3, 29).startOfDay(berlin));
     EXPECT_EQ(umstellung[2].date, QDate(2026, 3, 30).startOfDay(berlin));
@@ -80,19 +82,21 @@ TEST(BalanceSeries, Daily)
 
 TEST(BalanceSeries, Monthly)
 {
-    const QList<Posting> postings = { umsatz(am(2026, 3, 5), 10), umsatz(am(2026, 2, 10), -20) };
-    const auto punkte
-        = BalanceSeries::monthly(postings, Decimal(100), eur, am(2026, 1, 15), am(2026, 3, 10), {}, berlin);
+    const QList<Posting> postings = { umsatz(lokal(2026, 3, 5, 12), 10), umsatz(lokal(2026, 2, 10, 12), -20) };
+    const auto punkte = BalanceSeries::monthly(
+        postings, Decimal(100), eur, lokal(2026, 1, 15, 12), lokal(2026, 3, 10, 12), {}, berlin);
     ASSERT_EQ(punkte.size(), 3);
     EXPECT_EQ(punkte[0].date, QDate(2026, 1, 31).startOfDay(berlin));
     EXPECT_EQ(punkte[1].date, QDate(2026, 2, 28).startOfDay(berlin));
     EXPECT_EQ(punkte[2].date, QDate(2026, 3, 10).startOfDay(berlin));
     EXPECT_EQ(salden(punkte), (QList<int> { 110, 90, 100 }));
 
-    const auto einMonat = BalanceSeries::monthly({}, Decimal(7), eur, am(2026, 4, 3), am(2026, 4, 20), {}, berlin);
+    const auto einMonat
+        = BalanceSeries::monthly({}, Decimal(7), eur, lokal(2026, 4, 3, 12), lokal(2026, 4, 20, 12), {}, berlin);
     ASSERT_EQ(einMonat.size(), 1);
     EXPECT_EQ(einMonat[0].date, QDate(2026, 4, 20).startOfDay(berlin));
-    const auto amErsten = BalanceSeries::monthly({}, Decimal(7), eur, am(2026, 3, 20), am(2026, 4, 1), {}, berlin);
+    const auto amErsten
+        = BalanceSeries::monthly({}, Decimal(7), eur, lokal(2026, 3, 20, 12), lokal(2026, 4, 1, 12), {}, berlin);
     ASSERT_EQ(amErsten.size(), 2);
     EXPECT_EQ(amErsten[1].date, QDate(2026, 4, 1).startOfDay(berlin));
 }

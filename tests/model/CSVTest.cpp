@@ -1,13 +1,14 @@
 #include "model/CSV.h"
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
 
 using namespace pq;
+using test::berlin;
 
 TEST(CSV, DateStringIsTheCalendarDayInTheZone)
 {
-    const QTimeZone berlin("Europe/Berlin");
     const QTimeZone newYork("America/New_York");
     ASSERT_TRUE(berlin.isValid() && newYork.isValid());
     const struct

@@ -1,17 +1,15 @@
 #include "model/Dauerauftragsplan.h"
 
+#include "support/ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
 namespace {
 
 using R = Zahlungsauftrag::Rhythmus;
-const QTimeZone berlin("Europe/Berlin");
-
-QDateTime am(int y, int m, int d, int h = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, 0), berlin);
-}
+using test::berlin;
+using test::lokal;
 
 TEST(Dauerauftragsplan, DaysAndRhythms)
 {
@@ -46,20 +44,20 @@ TEST(Dauerauftragsplan, NextExecutionDate)
         QDate erwartet;
     };
     const QList<Fall> faelle = {
-        { 15, am(2026, 3, 10), QDate(2026, 3, 15) },
-        { 15, am(2026, 3, 15, 0), QDate(2026, 3, 15) },
-        { 15, am(2026, 3, 15, 23), QDate(2026, 3, 15) },
-        { 15, am(2026, 3, 16), QDate(2026, 4, 15) },
-        { 31, am(2024, 2, 10), QDate(2024, 2, 29) },
-        { 31, am(2023, 2, 10), QDate(2023, 2, 28) },
-        { 31, am(2026, 4, 1), QDate(2026, 4, 30) },
-        { 30, am(2026, 5, 31), QDate(2026, 6, 30) },
-        { 31, am(2026, 1, 31), QDate(2026, 1, 31) },
-        { 99, am(2026, 2, 1), QDate(2026, 2, 28) },
-        { 99, am(2026, 12, 31, 23), QDate(2026, 12, 31) },
-        { 1, am(2026, 12, 2), QDate(2027, 1, 1) },
-        { 0, am(2026, 3, 1), QDate(2026, 3, 1) },
-        { -5, am(2026, 3, 2), QDate(2026, 4, 1) },
+        { 15, lokal(2026, 3, 10), QDate(2026, 3, 15) },
+        { 15, lokal(2026, 3, 15, 0), QDate(2026, 3, 15) },
+        { 15, lokal(2026, 3, 15, 23), QDate(2026, 3, 15) },
+        { 15, lokal(2026, 3, 16), QDate(2026, 4, 15) },
+        { 31, lokal(2024, 2, 10), QDate(2024, 2, 29) },
+        { 31, lokal(2023, 2, 10), QDate(2023, 2, 28) },
+        { 31, lokal(2026, 4, 1), QDate(2026, 4, 30) },
+        { 30, lokal(2026, 5, 31), QDate(2026, 6, 30) },
+        { 31, lokal(2026, 1, 31), QDate(2026, 1, 31) },
+        { 99, lokal(2026, 2, 1), QDate(2026, 2, 28) },
+        { 99, lokal(2026, 12, 31, 23), QDate(2026, 12, 31) },
+        { 1, lokal(2026, 12, 2), QDate(2027, 1, 1) },
+        { 0, lokal(2026, 3, 1), QDate(2026, 3, 1) },
+        { -5, lokal(2026, 3, 2), QDate(2026, 4, 1) },
         // 23:30 UTC on 31 March is already 1 April in Berlin.
         { 1, QDateTime(QDate(2026, 3, 31), QTime(23, 30), Qt::UTC), QDate(2026, 4, 1) },
     };
@@ -68,7 +66,7 @@ TEST(Dauerauftragsplan, NextExecutionDate)
         ASSERT_TRUE(naechster.has_value());
         EXPECT_EQ(*naechster, f.erwartet.startOfDay(berlin)) << f.tag << " " << f.ab.toString().toStdString();
     }
-    EXPECT_EQ(Dauerauftragsplan::amTag(99, am(2026, 4, 10), berlin), QDate(2026, 4, 30).startOfDay(berlin));
+    EXPECT_EQ(Dauerauftragsplan::amTag(99, lokal(2026, 4, 10), berlin), QDate(2026, 4, 30).startOfDay(berlin));
 }
 
 } // namespace

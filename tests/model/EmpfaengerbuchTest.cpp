@@ -1,6 +1,6 @@
 #include "model/Empfaengerbuch.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "model/Fristenspeicher.h"
 
+#include "support/ModelTestHilfen.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,7 +9,7 @@
 namespace pq {
 namespace {
 
-const QTimeZone berlin("Europe/Berlin");
+using test::berlin;
 
 class FristenspeicherTest : public ::testing::Test
 {

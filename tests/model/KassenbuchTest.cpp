@@ -1,7 +1,7 @@
 #include "model/Kassenbuch.h"
 #include "model/Uuid.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 

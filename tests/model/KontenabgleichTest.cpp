@@ -1,6 +1,6 @@
 #include "model/Kontenabgleich.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 

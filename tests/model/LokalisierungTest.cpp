@@ -1,6 +1,7 @@
 #include "model/Lokalisierung.h"
 #include "model/Geldformat.h"
 
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -10,10 +11,7 @@
 namespace pq {
 namespace {
 
-Decimal d(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
+using test::d;
 
 TEST(Geldformat, MatchesIndependentCldrFormatter)
 {

@@ -1,5 +1,7 @@
 #include "model/PostingFilter.h"
 
+#include "support/ModelTestHilfen.h"
+
 #include <gtest/gtest.h>
 
 namespace pq {
@@ -7,14 +9,10 @@ namespace {
 
 using Period = PostingFilter::Period;
 
-const QTimeZone berlin("Europe/Berlin");
+using test::berlin;
+using test::lokal;
 
-QDateTime um(int y, int m, int d, int h = 0, int mi = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi), berlin);
-}
-
-Posting umsatz(const char* betrag, const QDateTime& gebucht = um(2026, 3, 10, 12))
+Posting umsatz(const char* betrag, const QDateTime& gebucht = lokal(2026, 3, 10, 12))
 {
     Posting p;
     p.id = QStringLiteral("x");
@@ -36,29 +34,30 @@ TEST(PostingFilter, PeriodRanges)
     };
     const QDateTime ende = Period::fernsteZukunft();
     const QList<Fall> faelle = {
-        { Period::days(30), um(2026, 12, 10, 15), Period::Range { um(2026, 11, 10), ende } },
+        { Period::days(30), lokal(2026, 12, 10, 15), Period::Range { lokal(2026, 11, 10), ende } },
         // The calendar clamps the day: 31 March minus one month.
-        { Period::months(1), um(2026, 3, 31, 9), Period::Range { um(2026, 2, 28), ende } },
-        { Period::months(1), um(2024, 3, 31, 9), Period::Range { um(2024, 2, 29), ende } },
-        { Period::months(12), um(2026, 3, 31, 23, 59), Period::Range { um(2025, 3, 31), ende } },
-        { Period::month(2026, 12), um(2026, 1, 1), Period::Range { um(2026, 12, 1), um(2027, 1, 1) } },
+        { Period::months(1), lokal(2026, 3, 31, 9), Period::Range { lokal(2026, 2, 28), ende } },
+        { Period::months(1), lokal(2024, 3, 31, 9), Period::Range { lokal(2024, 2, 29), ende } },
+        { Period::months(12), lokal(2026, 3, 31, 23, 59), Period::Range { lokal(2025, 3, 31), ende } },
+        { Period::month(2026, 12), lokal(2026, 1, 1), Period::Range { lokal(2026, 12, 1), lokal(2027, 1, 1) } },
         // Across the change to summer time the day still starts at local midnight.
-        { Period::month(2026, 3), um(2026, 1, 1), Period::Range { um(2026, 3, 1), um(2026, 4, 1) } },
-        { Period::quarter(2026, 4), um(2026, 1, 1), Period::Range { um(2026, 10, 1), um(2027, 1, 1) } },
-        { Period::quarter(2026, 1), um(2026, 1, 1), Period::Range { um(2026, 1, 1), um(2026, 4, 1) } },
-        { Period::year(2025), um(2026, 1, 1), Period::Range { um(2025, 1, 1), um(2026, 1, 1) } },
-        { Period::currentYears(1), um(2026, 6, 1), Period::Range { um(2026, 1, 1), ende } },
-        { Period::currentYears(2), um(2026, 1, 15), Period::Range { um(2025, 1, 1), ende } },
-        { Period::currentYears(0), um(2026, 6, 1), Period::Range { um(2026, 1, 1), ende } },
-        { Period::currentYears(-3), um(2026, 6, 1), Period::Range { um(2026, 1, 1), ende } },
-        { Period::custom(um(2026, 3, 10, 15), um(2026, 3, 5, 8)), um(2026, 1, 1),
-            Period::Range { um(2026, 3, 5), um(2026, 3, 11) } },
-        { Period::all(), um(2026, 1, 1), std::nullopt },
+        { Period::month(2026, 3), lokal(2026, 1, 1), Period::Range { lokal(2026, 3, 1), lokal(2026, 4, 1) } },
+        { Period::quarter(2026, 4), lokal(2026, 1, 1), Period::Range { lokal(2026, 10, 1), lokal(2027, 1, 1) } },
+        { Period::quarter(2026, 1), lokal(2026, 1, 1), Period::Range { lokal(2026, 1, 1), lokal(2026, 4, 1) } },
+        { Period::year(2025), lokal(2026, 1, 1), Period::Range { lokal(2025, 1, 1), lokal(2026, 1, 1) } },
+        { Period::currentYears(1), lokal(2026, 6, 1), Period::Range { lokal(2026, 1, 1), ende } },
+        { Period::currentYears(2), lokal(2026, 1, 15), Period::Range { lokal(2025, 1, 1), ende } },
+        { Period::currentYears(0), lokal(2026, 6, 1), Period::Range { lokal(2026, 1, 1), ende } },
+        { Period::currentYears(-3), lokal(2026, 6, 1), Period::Range { lokal(2026, 1, 1), ende } },
+        { Period::custom(lokal(2026, 3, 10, 15), lokal(2026, 3, 5, 8)), lokal(2026, 1, 1),
+            Period::Range { lokal(2026, 3, 5), lokal(2026, 3, 11) } },
+        { Period::all(), lokal(2026, 1, 1), std::nullopt },
         // Midnight in Berlin is still the previous day in UTC: the day is Berlin's.
         { Period::days(0), QDateTime(QDate(2026, 7, 1), QTime(22, 30), Qt::UTC),
-            Period::Range { um(2026, 7, 2), ende } },
+            Period::Range { lokal(2026, 7, 2), ende } },
         // Boundaries the calendar cannot form fall back to the start of today.
-        { Period::months(std::numeric_limits<int>::min()), um(2026, 5, 5, 10), Period::Range { um(2026, 5, 5), ende } },
+        { Period::months(std::numeric_limits<int>::min()), lokal(2026, 5, 5, 10),
+            Period::Range { lokal(2026, 5, 5), ende } },
     };
     for (const Fall& f : faelle) {
         const auto r = f.period.range(f.now, berlin);
@@ -85,14 +84,14 @@ TEST(PostingFilter, LabelsMenusAndStartupPeriod)
         { Period::currentYears(2), QStringLiteral("Dieses und letztes Jahr") },
         { Period::currentYears(0), QStringLiteral("Letzte 0 Jahre") },
         { Period::currentYears(-3), QStringLiteral("Letzte -3 Jahre") },
-        { Period::custom(um(2026, 3, 10, 15), um(2026, 3, 5, 8)), QStringLiteral("10.03.2026 bis 05.03.2026") },
+        { Period::custom(lokal(2026, 3, 10, 15), lokal(2026, 3, 5, 8)), QStringLiteral("10.03.2026 bis 05.03.2026") },
         { Period::all(), QStringLiteral("Alle anzeigen") },
     };
     for (const auto& [p, text] : labels)
         EXPECT_EQ(p.label(berlin), text);
 
-    EXPECT_EQ(Period::startupDefault(um(2026, 1, 15), berlin), Period::currentYears(2));
-    EXPECT_EQ(Period::startupDefault(um(2026, 2, 1), berlin), Period::currentYears(1));
+    EXPECT_EQ(Period::startupDefault(lokal(2026, 1, 15), berlin), Period::currentYears(2));
+    EXPECT_EQ(Period::startupDefault(lokal(2026, 2, 1), berlin), Period::currentYears(1));
 
     const auto titel = [](const QList<Period>& abschnitt) {
         QStringList t;
@@ -100,14 +99,14 @@ TEST(PostingFilter, LabelsMenusAndStartupPeriod)
             t.append(p.label(berlin));
         return t.join(u'|');
     };
-    const auto januar = Period::menuSections(um(2026, 1, 15), berlin);
+    const auto januar = Period::menuSections(lokal(2026, 1, 15), berlin);
     ASSERT_EQ(januar.size(), 5);
     EXPECT_EQ(titel(januar[0]), QStringLiteral("Alle anzeigen|Dieses Jahr"));
     EXPECT_EQ(titel(januar[1]), QStringLiteral("30 Tage|90 Tage|12 Monate"));
     EXPECT_EQ(titel(januar[2]), QStringLiteral("Januar 2026|Dezember 2025|November 2025"));
     EXPECT_EQ(titel(januar[3]), QStringLiteral("1. Quartal 2026|4. Quartal 2025|3. Quartal 2025"));
     EXPECT_EQ(titel(januar[4]), QStringLiteral("Jahr 2026|Jahr 2025|Jahr 2024"));
-    EXPECT_EQ(titel(Period::menuSections(um(2026, 8, 31), berlin)[3]),
+    EXPECT_EQ(titel(Period::menuSections(lokal(2026, 8, 31), berlin)[3]),
         QStringLiteral("3. Quartal 2026|2. Quartal 2026|1. Quartal 2026"));
 
     const QList<std::pair<int, std::optional<Period>>> einstellungen = {
@@ -119,12 +118,12 @@ TEST(PostingFilter, LabelsMenusAndStartupPeriod)
         { 45, std::nullopt },
     };
     for (const auto& [wert, period] : einstellungen)
-        EXPECT_EQ(Period::ausEinstellung(wert, um(2026, 1, 15), berlin), period) << wert;
+        EXPECT_EQ(Period::ausEinstellung(wert, lokal(2026, 1, 15), berlin), period) << wert;
 }
 
 TEST(PostingFilter, Matches)
 {
-    const QDateTime now = um(2026, 3, 20);
+    const QDateTime now = lokal(2026, 3, 20);
     struct Fall
     {
         const char* name;
@@ -158,9 +157,9 @@ TEST(PostingFilter, Matches)
     mitText.counterpartyIBAN = QStringLiteral("DE02120300000000202051");
 
     const QList<Fall> faelle = {
-        { "at von", maerz, umsatz("1", um(2026, 3, 1)), true },
-        { "just before von", maerz, umsatz("1", um(2026, 2, 28, 23, 59)), false },
-        { "at bis", maerz, umsatz("1", um(2026, 4, 1)), false },
+        { "at von", maerz, umsatz("1", lokal(2026, 3, 1)), true },
+        { "just before von", maerz, umsatz("1", lokal(2026, 2, 28, 23, 59)), false },
+        { "at bis", maerz, umsatz("1", lokal(2026, 4, 1)), false },
         { "booked passes booked", gebucht, umsatz("1"), true },
         { "pending fails booked", gebucht, offen, false },
         { "pending passes pending", vorgemerkt, offen, true },

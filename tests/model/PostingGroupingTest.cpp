@@ -4,7 +4,7 @@
 #include "model/Suchtext.h"
 #include "model/Umsatzfilter.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -13,11 +13,6 @@ namespace pq {
 namespace {
 
 using namespace test;
-
-QDateTime um(int y, int m, int d, int h = 12, int mi = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, mi), berlin);
-}
 
 Posting umsatz(const QString& id, const QDateTime& gebucht, const char* betrag,
     std::optional<QString> referenz = std::nullopt, const QString& waehrung = QStringLiteral("EUR"))
@@ -42,7 +37,7 @@ QStringList ids(const QList<Posting>& postings)
 
 TEST(PostingGrouping, NewestFirstIsATotalOrder)
 {
-    const QDateTime t = um(2026, 3, 1);
+    const QDateTime t = lokal(2026, 3, 1, 12);
     const auto mit
         = [&](const char* id, std::optional<QString> ref) { return umsatz(QString::fromLatin1(id), t, "1", ref); };
     struct Fall
@@ -62,7 +57,7 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
         // order is still fixed: referenced postings by reference in their places.
         { { mit("b", QStringLiteral("b")), mit("n", std::nullopt), mit("a", QStringLiteral("a")) }, { "b", "n", "a" } },
         { { mit("a", QStringLiteral("a")), mit("n", std::nullopt), mit("b", QStringLiteral("b")) }, { "b", "n", "a" } },
-        { { umsatz(QStringLiteral("alt"), um(2026, 2, 28), "1"), mit("neu", std::nullopt) }, { "neu", "alt" } },
+        { { umsatz(QStringLiteral("alt"), lokal(2026, 2, 28, 12), "1"), mit("neu", std::nullopt) }, { "neu", "alt" } },
         { {}, {} },
     };
     for (const Fall& f : faelle)
@@ -95,16 +90,16 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
 TEST(PostingGrouping, DaysAndClosingBalances)
 {
     const QList<Posting> maerz = {
-        umsatz(QStringLiteral("p1"), um(2026, 3, 1), "100"),
-        umsatz(QStringLiteral("p3"), um(2026, 3, 3), "10"),
-        umsatz(QStringLiteral("p2"), um(2026, 3, 2), "-4"),
+        umsatz(QStringLiteral("p1"), lokal(2026, 3, 1, 12), "100"),
+        umsatz(QStringLiteral("p3"), lokal(2026, 3, 3, 12), "10"),
+        umsatz(QStringLiteral("p2"), lokal(2026, 3, 2, 12), "-4"),
     };
     const QString eur = QStringLiteral("EUR");
-    const QDateTime now = um(2026, 3, 20);
+    const QDateTime now = lokal(2026, 3, 20, 12);
 
     auto tage = PostingGrouping::byDay(maerz, {}, d("500"), eur, now, berlin);
     ASSERT_EQ(tage.size(), 3);
-    EXPECT_EQ(tage[0].date, um(2026, 3, 3, 0));
+    EXPECT_EQ(tage[0].date, lokal(2026, 3, 3, 0));
     EXPECT_EQ(tage[0].id, tage[0].date);
     EXPECT_EQ(tage[0].closingBalance, d("500"));
     EXPECT_EQ(tage[1].closingBalance, d("490"));
@@ -116,14 +111,14 @@ TEST(PostingGrouping, DaysAndClosingBalances)
     nurGross.amount = PostingFilter::Amount::from100;
     tage = PostingGrouping::byDay(maerz, nurGross, d("500"), eur, now, berlin);
     ASSERT_EQ(tage.size(), 1);
-    EXPECT_EQ(tage[0].date, um(2026, 3, 1, 0));
+    EXPECT_EQ(tage[0].date, lokal(2026, 3, 1, 0));
     EXPECT_EQ(tage[0].closingBalance, d("494"));
 
     for (const PostingDay& tag : PostingGrouping::byDay(maerz, {}, std::nullopt, eur, now, berlin))
         EXPECT_EQ(tag.closingBalance, std::nullopt);
 
     // Pending postings never form a section and never move the balance.
-    Posting offen = umsatz(QStringLiteral("offen"), um(2026, 3, 4), "-1000");
+    Posting offen = umsatz(QStringLiteral("offen"), lokal(2026, 3, 4, 12), "-1000");
     offen.isPending = true;
     EXPECT_TRUE(PostingGrouping::byDay({ offen }, {}, d("1"), eur, now, berlin).isEmpty());
     EXPECT_TRUE(PostingGrouping::byDay({}, {}, d("1"), eur, now, berlin).isEmpty());
@@ -133,8 +128,8 @@ TEST(PostingGrouping, DaysAndClosingBalances)
 
     // 00:10 and 23:50 of one day are one section, the later first; 00:30 Berlin time on
     // 5 March is still 4 March in UTC.
-    tage = PostingGrouping::byDay({ umsatz(QStringLiteral("frueh"), um(2026, 3, 5, 0, 10), "1"),
-                                      umsatz(QStringLiteral("spaet"), um(2026, 3, 5, 23, 50), "2") },
+    tage = PostingGrouping::byDay({ umsatz(QStringLiteral("frueh"), lokal(2026, 3, 5, 0, 10), "1"),
+                                      umsatz(QStringLiteral("spaet"), lokal(2026, 3, 5, 23, 50), "2") },
         {}, d("0"), eur, now, berlin);
     ASSERT_EQ(tage.size(), 1);
     EXPECT_EQ(ids(tage[0].postings), (QStringList { QStringLiteral("spaet"), QStringLiteral("frueh") }));
@@ -143,11 +138,12 @@ TEST(PostingGrouping, DaysAndClosingBalances)
 TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
 {
     const QList<Posting> postings = {
-        umsatz(QStringLiteral("eur"), um(2026, 3, 2), "-40"),
-        umsatz(QStringLiteral("usd"), um(2026, 3, 3), "-1000", std::nullopt, QStringLiteral("USD")),
-        umsatz(QStringLiteral("eur2"), um(2026, 3, 3), "10"),
+        umsatz(QStringLiteral("eur"), lokal(2026, 3, 2, 12), "-40"),
+        umsatz(QStringLiteral("usd"), lokal(2026, 3, 3, 12), "-1000", std::nullopt, QStringLiteral("USD")),
+        umsatz(QStringLiteral("eur2"), lokal(2026, 3, 3, 12), "10"),
     };
-    const auto tage = PostingGrouping::byDay(postings, {}, d("100"), QStringLiteral("EUR"), um(2026, 3, 20), berlin);
+    const auto tage
+        = PostingGrouping::byDay(postings, {}, d("100"), QStringLiteral("EUR"), lokal(2026, 3, 20, 12), berlin);
     ASSERT_EQ(tage.size(), 2);
     EXPECT_EQ(tage[0].postings.size(), 2); // the foreign posting is listed
     EXPECT_EQ(tage[0].closingBalance, d("100"));
@@ -158,11 +154,11 @@ TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
 // within one posting's text, never across the end of one and the start of the next.
 TEST(Umsatzfilter, SearchStaysWithinOnePosting)
 {
-    const QDateTime t = um(2026, 3, 2);
+    const QDateTime t = lokal(2026, 3, 2, 12);
     const QList<Posting> postings = { umsatz(QStringLiteral("Ende"), t, "7"), umsatz(QStringLiteral("Anfang"), t, "8"),
         umsatz(QStringLiteral("Müller Ende"), t, "9"), umsatz(QStringLiteral("Ärger"), t, "9") };
     const Umsatzfilter index(postings, berlin);
-    const QDateTime now = um(2026, 3, 31);
+    const QDateTime now = lokal(2026, 3, 31, 12);
     for (const char* text : { "7anf", "7 anfang", "ende", "8", "9 arger", "9ärger", "\u0301", "ller ende 9",
              "muller ende", "mueller", "aerger 9", "erger", "e", "ende 7 ende" }) {
         PostingFilter f;
@@ -192,12 +188,12 @@ TEST(Umsatzfilter, SearchAgreesOnNearMatches)
     };
     QList<Posting> postings;
     for (int i = 0; i < 200; ++i) {
-        Posting p = umsatz(text(int(zufall() % 40)), um(2026, 3, 2), "1");
+        Posting p = umsatz(text(int(zufall() % 40)), lokal(2026, 3, 2, 12), "1");
         p.purpose = text(int(zufall() % 30));
         postings.append(p);
     }
     const Umsatzfilter index(postings, berlin);
-    const QDateTime now = um(2026, 3, 31);
+    const QDateTime now = lokal(2026, 3, 31, 12);
     for (int versuch = 0; versuch < 120; ++versuch) {
         PostingFilter f;
         f.searchText = text(1 + versuch % 14);
@@ -237,7 +233,7 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
     QList<Posting> postings;
     for (int i = 0; i < 300; ++i) {
         Posting p
-            = umsatz(QString::number(i), um(2026, 1 + int(zufall() % 3), 1 + int(zufall() % 28), int(zufall() % 24)),
+            = umsatz(QString::number(i), lokal(2026, 1 + int(zufall() % 3), 1 + int(zufall() % 28), int(zufall() % 24)),
                 "0", i % 5 ? std::optional<QString>(QString::number(zufall() % 4)) : std::nullopt);
         p.amount = Decimal(int(zufall() % 3000) - 1500);
         p.counterpartyName = namen[zufall() % namen.size()];
@@ -248,7 +244,7 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
         postings.append(p);
     }
     const Umsatzfilter index(postings, berlin);
-    const QDateTime now = um(2026, 3, 31);
+    const QDateTime now = lokal(2026, 3, 31, 12);
     QList<PostingFilter> filter;
     for (const char* text : { "", "muller", "müller", "cafe", "strasse", "aerzte", "arzte", "5 str", "-1" }) {
         PostingFilter f;
@@ -290,11 +286,11 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
 
 TEST(DayTitle, TodayYesterdayAndWeekday)
 {
-    const QDateTime now = um(2026, 3, 7, 0, 30);
-    EXPECT_EQ(DayTitle::text(um(2026, 3, 7, 0, 0), now, berlin), QStringLiteral("Heute, 7.03.2026"));
-    EXPECT_EQ(DayTitle::text(um(2026, 3, 6, 23, 0), now, berlin), QStringLiteral("Gestern, 6.03.2026"));
-    EXPECT_EQ(DayTitle::text(um(2026, 3, 5, 0, 0), now, berlin), QStringLiteral("Donnerstag, 5.03.2026"));
-    EXPECT_EQ(DayTitle::text(um(2026, 3, 5, 0, 0), now, berlin, QStringLiteral("en_US")),
+    const QDateTime now = lokal(2026, 3, 7, 0, 30);
+    EXPECT_EQ(DayTitle::text(lokal(2026, 3, 7, 0, 0), now, berlin), QStringLiteral("Heute, 7.03.2026"));
+    EXPECT_EQ(DayTitle::text(lokal(2026, 3, 6, 23, 0), now, berlin), QStringLiteral("Gestern, 6.03.2026"));
+    EXPECT_EQ(DayTitle::text(lokal(2026, 3, 5, 0, 0), now, berlin), QStringLiteral("Donnerstag, 5.03.2026"));
+    EXPECT_EQ(DayTitle::text(lokal(2026, 3, 5, 0, 0), now, berlin, QStringLiteral("en_US")),
         QStringLiteral("Thursday, 03/5/2026"));
 }
 

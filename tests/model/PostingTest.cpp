@@ -1,6 +1,6 @@
 #include "model/Posting.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include "support/TestSupport.h"
 

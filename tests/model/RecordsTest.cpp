@@ -6,7 +6,7 @@
 #include "model/Vorlagenbaum.h"
 #include "model/Wertpapier.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,6 @@ TEST(Wertpapier, KennungUndJson)
 
 TEST(Saldostand, Ergaenzen)
 {
-    const QTimeZone berlin("Europe/Berlin");
     const Saldostand spaet = Saldostand::amTag(utc("2026-03-07T22:30:00Z"), d("1"), berlin); // 23:30 in Berlin
     const Saldostand frueh = Saldostand::amTag(utc("2026-03-06T23:10:00Z"), d("2"), berlin); // 00:10 in Berlin
     EXPECT_EQ(spaet.tag, utc("2026-03-06T23:00:00Z"));

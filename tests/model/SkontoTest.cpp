@@ -1,7 +1,7 @@
 #include "model/Skonto.h"
 #include "model/Umbuchung.h"
 
-#include "ModelTestHilfen.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "OffenerStore.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@ using namespace pq;
 using test::warte;
 
 namespace {
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 QDateTime tag(int d)
 {
@@ -24,7 +20,7 @@ Posting umsatz(
 {
     Posting p;
     p.bookingDate = tag(d);
-    p.amount = betrag(summe);
+    p.amount = test::d(summe);
     p.currencyCode = QStringLiteral("EUR");
     p.counterpartyName = QStringLiteral("Bäckerei Müller");
     p.counterpartyIBAN = iban;
@@ -37,7 +33,7 @@ BankAccount konto(const QString& nummer, QList<Posting> postings = {})
 {
     BankAccount k = BankAccount::neu(QStringLiteral("12030000"), nummer, QStringLiteral("Konto ") + nummer);
     k.postings = std::move(postings);
-    k.balance = betrag("100");
+    k.balance = test::d("100");
     return k;
 }
 
@@ -55,7 +51,7 @@ Zahlungsauftrag auftrag(const QString& kontoID, std::optional<QString> bankauftr
     a.kontoID = kontoID;
     a.empfaenger = QStringLiteral("Vermieter");
     a.iban = QStringLiteral("DE02120300000000202051");
-    a.betrag = betrag("850");
+    a.betrag = test::d("850");
     a.zweck = zweck;
     a.erstelltAm = tag(1);
     a.bankauftrag = std::move(bankauftrag);

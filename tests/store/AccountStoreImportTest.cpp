@@ -1,6 +1,7 @@
 #include "OffenerStore.h"
 
 #include "store/SampleData.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,11 @@ using test::warte;
 
 namespace {
 
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
-
 Posting umsatz(int d, const char* summe, const QString& zweck)
 {
     Posting p;
     p.bookingDate = QDateTime(QDate(2026, 10, d), QTime(12, 0), Qt::UTC);
-    p.amount = betrag(summe);
+    p.amount = test::d(summe);
     p.currencyCode = QStringLiteral("EUR");
     p.counterpartyName = QStringLiteral("Stadtwerke");
     p.counterpartyIBAN = QStringLiteral("DE89370400440532013000");
@@ -60,9 +56,9 @@ TEST(AccountStoreImport, PostingsGoIntoOneAccountAndNeverIntoATwin)
     // The same file again into that account: nothing new, the payees count again; the
     // balance given replaces the account's.
     const int vorher = store.empfaenger().value(0).anzahl;
-    EXPECT_EQ(warte(store.importPostings(datei, commerz.id, std::nullopt, {}, betrag("250.75"))), 0);
+    EXPECT_EQ(warte(store.importPostings(datei, commerz.id, std::nullopt, {}, test::d("250.75"))), 0);
     EXPECT_EQ(store.accounts()[0].postings.size(), 2);
-    EXPECT_EQ(store.accounts()[0].balance, betrag("250.75"));
+    EXPECT_EQ(store.accounts()[0].balance, test::d("250.75"));
     EXPECT_EQ(store.empfaenger().value(0).anzahl, vorher + 2);
 
     // The same account once more as a "new" one: merged, not doubled; only the new posting counts.
@@ -75,7 +71,7 @@ TEST(AccountStoreImport, PostingsGoIntoOneAccountAndNeverIntoATwin)
     EXPECT_EQ(store.root().groups.size(), 1);
     ASSERT_EQ(store.accounts()[0].postings.size(), 3);
     EXPECT_EQ(store.accounts()[0].postings[0], spaeter); // newest first
-    EXPECT_EQ(store.accounts()[0].balance, betrag("250.75"));
+    EXPECT_EQ(store.accounts()[0].balance, test::d("250.75"));
 
     // A target no account bears takes in nothing, reports what would have been new and saves.
     const QByteArray bytes = o.dateiBytes();
@@ -91,7 +87,7 @@ TEST(AccountStoreImport, ImportIntoASampleAccountMakesAnAccountOfItsOwn)
     AccountStore& store = o.store();
     ASSERT_TRUE(store.showingSampleData());
     const QList<Posting> datei { umsatz(3, "-40", QStringLiteral("Abschlag")) };
-    EXPECT_EQ(warte(store.importPostings(datei, SampleData::miete().id, std::nullopt, {}, betrag("99.01"))), 1);
+    EXPECT_EQ(warte(store.importPostings(datei, SampleData::miete().id, std::nullopt, {}, test::d("99.01"))), 1);
     EXPECT_FALSE(store.showingSampleData());
     ASSERT_EQ(store.root().groups.size(), 1);
     ASSERT_EQ(store.accounts().size(), 1);
@@ -102,7 +98,7 @@ TEST(AccountStoreImport, ImportIntoASampleAccountMakesAnAccountOfItsOwn)
     EXPECT_EQ(store.root().groups[0].name, QStringLiteral("Importiert"));
     EXPECT_EQ(konto.displayName, QStringLiteral("Importiertes Konto"));
     EXPECT_TRUE(konto.istOffline());
-    EXPECT_EQ(konto.balance, betrag("99.01"));
+    EXPECT_EQ(konto.balance, test::d("99.01"));
     EXPECT_EQ(konto.postings, datei);
     o.pruefeDatei();
 }
@@ -132,7 +128,7 @@ TEST(AccountStoreImport, TakingOverFromMoneyMoneyMakesGroupsOnceAndNoTwinAccount
     bar.kennung = QStringLiteral("mm-2");
     bar.name = QStringLiteral("Bargeld");
     bar.gruppenweg = { QStringLiteral("Banken"), QStringLiteral(""), QStringLiteral("Giro") };
-    bar.saldo = betrag("50");
+    bar.saldo = test::d("50");
     bar.waehrung = QStringLiteral("EUR");
     bar.art = QStringLiteral("Bargeld");
     bar.umsaetze = { umsatz(2, "-5", QStringLiteral("Kaffee")), umsatz(4, "-3", QStringLiteral("Brot")) };
@@ -161,7 +157,7 @@ TEST(AccountStoreImport, TakingOverFromMoneyMoneyMakesGroupsOnceAndNoTwinAccount
     const BankAccount bargeld = banken.groups[0].accounts[0];
     EXPECT_EQ(bargeld.id, QStringLiteral("0:Bargeld"));
     EXPECT_TRUE(bargeld.istOffline());
-    EXPECT_EQ(bargeld.balance, betrag("50"));
+    EXPECT_EQ(bargeld.balance, test::d("50"));
     EXPECT_EQ(bargeld.kontoart, QStringLiteral("Bargeld"));
     EXPECT_EQ(store.root().accounts.size(), 1); // the empty path: the root's own list
     EXPECT_EQ(store.root().gruppe(privat)->accounts.size(), 2);
@@ -187,7 +183,7 @@ TEST(AccountStoreImport, ADeepMoneyMoneyPathIsCutSoThatTheDatabaseOpensAgain)
     tief.kennung = QStringLiteral("mm-1");
     tief.name = QStringLiteral("Tief");
     tief.gruppenweg = weg;
-    tief.saldo = betrag("-5");
+    tief.saldo = test::d("-5");
     tief.waehrung = QStringLiteral("EUR");
     tief.umsaetze = { umsatz(2, "-5", QStringLiteral("Kaffee")) };
     // Found again along the existing groups, and cut at the same level.

@@ -1,6 +1,7 @@
 #include "OffenerStore.h"
 
 #include "model/Kassenbuch.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ using test::warte;
 
 namespace {
 
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
-
 QDateTime tag(int d)
 {
     return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
@@ -21,7 +17,7 @@ QDateTime tag(int d)
 
 Posting buchung(int d, const char* summe, const QString& name, const QString& zweck)
 {
-    return Kassenbuch::neuerUmsatz(tag(d), betrag(summe), name, zweck, std::nullopt, QStringLiteral("EUR"), tag(20));
+    return Kassenbuch::neuerUmsatz(tag(d), test::d(summe), name, zweck, std::nullopt, QStringLiteral("EUR"), tag(20));
 }
 
 } // namespace
@@ -40,14 +36,14 @@ TEST(AccountStoreKategorien, HandKeptPostingsChangeOnlyOfflineAccounts)
     warte(store.erfasse(miete, kasse.id));
     warte(store.erfasse(lohn, kasse.id));
     Posting geaendert = miete;
-    geaendert.amount = betrag("-900");
+    geaendert.amount = test::d("-900");
     warte(store.aendere(geaendert, kasse.id));
     auto kassenstand = [&] { return store.root().groups[0].accounts[0]; };
     ASSERT_EQ(kassenstand().postings.size(), 2);
     EXPECT_EQ(kassenstand().postings[0].id, lohn.id); // newest first
-    EXPECT_EQ(kassenstand().balance, betrag("1600.10"));
+    EXPECT_EQ(kassenstand().balance, test::d("1600.10"));
     warte(store.entferneUmsatz(lohn.id, kasse.id));
-    EXPECT_EQ(kassenstand().balance, betrag("-900"));
+    EXPECT_EQ(kassenstand().balance, test::d("-900"));
 
     // A fetched account and an unknown one are left alone and nothing is written.
     const QByteArray bytes = o.dateiBytes();

@@ -1,5 +1,6 @@
 #include "fints/dialog/Dauerauftragsabgleich.h"
 
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@ namespace {
 
 using Art = FinTS::Bestandsauftrag::Art;
 using Rhythmus = Zahlungsauftrag::Rhythmus;
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 QDateTime tag(int jahr, int monat, int t, int stunde = 12)
 {
@@ -55,7 +51,7 @@ Zahlungsauftrag miete(std::optional<QString> bankauftrag = std::nullopt)
     a.art = Zahlungsauftrag::Art::dauerauftrag;
     a.empfaenger = u"Hausverwaltung"_s;
     a.iban = u"DE02 1203 0000 0000 2020 51"_s;
-    a.betrag = betrag("750.00");
+    a.betrag = test::d("750.00");
     a.zweck = u"Miete"_s;
     a.rhythmus = Rhythmus::monatlich;
     a.ausfuehrungstag = 1;
@@ -163,7 +159,7 @@ TEST(Dauerauftragsabgleich, UnzulaessigeAenderung)
         { "alles geaendert, alles erlaubt", miete(), geaendert([](Zahlungsauftrag& a) {
              a.iban = u"DE89370400440532013000"_s;
              a.empfaenger = u"Neu"_s;
-             a.betrag = betrag("1");
+             a.betrag = test::d("1");
              a.zweck = u"Neu"_s;
              a.ersteAusfuehrung = tag(2026, 2, 1);
              a.letzteAusfuehrung = tag(2027, 1, 1);
@@ -178,7 +174,7 @@ TEST(Dauerauftragsabgleich, UnzulaessigeAenderung)
             geaendert([](Zahlungsauftrag& a) { a.iban = u"de02120300000000202051"_s; }), nichts, keine },
         { "Name", miete(), geaendert([](Zahlungsauftrag& a) { a.empfaenger = u"Hausverwaltung "_s; }),
             mit(alles, &Regeln::empfaengernameAenderbar, false), u"den Namen des Empfängers"_s },
-        { "Betrag", miete(), geaendert([](Zahlungsauftrag& a) { a.betrag = betrag("760.00"); }),
+        { "Betrag", miete(), geaendert([](Zahlungsauftrag& a) { a.betrag = test::d("760.00"); }),
             mit(alles, &Regeln::betragAenderbar, false), u"den Betrag"_s },
         { "Zweck", miete(), geaendert([](Zahlungsauftrag& a) { a.zweck = u"miete"_s; }),
             mit(alles, &Regeln::zweckAenderbar, false), u"den Verwendungszweck"_s },
@@ -211,7 +207,7 @@ TEST(Dauerauftragsabgleich, UnzulaessigeAenderung)
             mit(alles, &Regeln::ausfuehrungstagAenderbar, false), u"den Ausführungstag"_s },
         // The first forbidden change in table order wins.
         { "Reihenfolge: Konto vor Betrag", miete(), geaendert([](Zahlungsauftrag& a) {
-             a.betrag = betrag("1");
+             a.betrag = test::d("1");
              a.iban = u"DE89370400440532013000"_s;
          }),
             nichts, u"das Empfängerkonto"_s },

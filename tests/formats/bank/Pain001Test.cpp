@@ -1,5 +1,6 @@
 #include "formats/bank/Pain001.h"
 
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@ using namespace pq;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 QDateTime mittag(int jahr, int monat, int tag)
 {
@@ -74,7 +70,7 @@ TEST(Pain001, BankDauerauftragDeutscheBank)
     erwartet.empfaenger = u"Mustermann, Max Karl"_s;
     erwartet.empfaengerIBAN = u"DE12345678901234567890"_s;
     erwartet.empfaengerBIC = u"DEUTDEDB277"_s;
-    erwartet.betrag = betrag("1.00");
+    erwartet.betrag = test::d("1.00");
     erwartet.waehrung = u"EUR"_s;
     erwartet.zweck = u"Uebertrag"_s;
     erwartet.ausfuehrung = mittag(1999, 1, 1);
@@ -93,7 +89,7 @@ TEST(Pain001, UeberweisungenAusMitschnitten)
     Pain001::Zahlung atruvia;
     atruvia.empfaenger = u"Empfänger"_s;
     atruvia.empfaengerIBAN = u"DE00ABCDEFGH1234567890"_s;
-    atruvia.betrag = betrag("10");
+    atruvia.betrag = test::d("10");
     atruvia.zweck = u"Testüberweisung"_s;
     atruvia.ausfuehrung = mittag(1999, 1, 1);
     atruvia.auftraggeber = u"PRIVATE__________________"_s;
@@ -102,7 +98,7 @@ TEST(Pain001, UeberweisungenAusMitschnitten)
     dkb.empfaenger = u"Donald Duck"_s;
     dkb.empfaengerIBAN = u"DE43987654321000000000"_s;
     dkb.empfaengerBIC = u"CSDBDE71XXX"_s;
-    dkb.betrag = betrag("42.42");
+    dkb.betrag = test::d("42.42");
     dkb.zweck = u"FinTS-Test-Transfer"_s;
     dkb.ausfuehrung = mittag(1999, 1, 1);
     dkb.auftraggeber = u"Philipp Keck"_s;
@@ -136,7 +132,7 @@ TEST(Pain001, BlockwerteUndTransaktionen)
     EXPECT_EQ(a.auftraggeber, u"Erika"_s);
     EXPECT_EQ(a.auftraggeberIBAN, u"DE02120300000000202051"_s);
     EXPECT_EQ(a.ausfuehrung, mittag(2026, 3, 2));
-    EXPECT_EQ(a.betrag, betrag("12.5"));
+    EXPECT_EQ(a.betrag, test::d("12.5"));
     EXPECT_EQ(a.waehrung, u"CHF"_s);
     EXPECT_EQ(a.zweck, u"Wort 42"_s);
     EXPECT_EQ(a.referenz, std::nullopt);
@@ -154,7 +150,7 @@ TEST(Pain001, BlockwerteUndTransaktionen)
     const Pain001::Zahlung& c = zahlungen[2];
     EXPECT_EQ(c.auftraggeber, std::nullopt);
     EXPECT_EQ(c.ausfuehrung, std::nullopt);
-    EXPECT_EQ(c.betrag, betrag("1"));
+    EXPECT_EQ(c.betrag, test::d("1"));
 }
 
 TEST(Pain001, PraefixeUndAbbruch)
@@ -167,7 +163,7 @@ TEST(Pain001, PraefixeUndAbbruch)
     const QList<Pain001::Zahlung> zahlungen = Pain001::lies(text);
     ASSERT_EQ(zahlungen.size(), 1);
     EXPECT_EQ(zahlungen[0].empfaenger, u"B"_s);
-    EXPECT_EQ(zahlungen[0].betrag, betrag("5"));
+    EXPECT_EQ(zahlungen[0].betrag, test::d("5"));
     EXPECT_EQ(zahlungen[0].waehrung, u"USD"_s);
 
     EXPECT_TRUE(Pain001::lies(dokument("")).isEmpty());
@@ -198,7 +194,7 @@ TEST(Pain001, KeinPain)
 
 TEST(Pain001, BetragUndTag)
 {
-    EXPECT_EQ(Pain001::betrag(u" 12.50\n"_s), betrag("12.5"));
+    EXPECT_EQ(Pain001::betrag(u" 12.50\n"_s), test::d("12.5"));
     EXPECT_EQ(Pain001::betrag(u"12,50"_s), std::nullopt);
     EXPECT_EQ(Pain001::betrag(u""_s), std::nullopt);
     EXPECT_EQ(Pain001::betrag(u"1e3"_s), std::nullopt);
@@ -225,8 +221,8 @@ TEST(Pain001, GrosseMengeFehlgeformterBetraege)
 
     const QList<Pain001::Zahlung> zahlungen = Pain001::lies(text);
     ASSERT_EQ(zahlungen.size(), 2);
-    EXPECT_EQ(zahlungen[0].betrag, betrag("1.5"));
+    EXPECT_EQ(zahlungen[0].betrag, test::d("1.5"));
     EXPECT_EQ(zahlungen[0].waehrung, u"EUR"_s);
-    EXPECT_EQ(zahlungen[1].betrag, betrag("2"));
+    EXPECT_EQ(zahlungen[1].betrag, test::d("2"));
     EXPECT_EQ(zahlungen[1].waehrung, u"CHF"_s);
 }

@@ -2,6 +2,7 @@
 #include "formats/bank/Pain001Export.h"
 #include "formats/bank/Pain008Export.h"
 
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,6 @@ using namespace Qt::StringLiterals;
 using Z = Zahlungsauftrag;
 
 namespace {
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
 
 QDateTime lokal(int jahr, int monat, int tag, int stunde = 12)
 {
@@ -45,7 +41,7 @@ Pain001Export::Posten posten(const char* summe, std::optional<QString> bic = std
     p.empfaenger = u"Müller & Söhne <GmbH>"_s;
     p.empfaengerIBAN = u"DE89370400440532013000"_s;
     p.empfaengerBIC = bic;
-    p.betrag = betrag(summe);
+    p.betrag = test::d(summe);
     p.zweck = u"Rechnung 4711"_s;
     return p;
 }
@@ -61,7 +57,7 @@ Pain008Export::Posten lastschrift(const char* summe, std::optional<QString> bic 
     p.zahlungspflichtiger = u"Jürgen Weiß"_s;
     p.iban = u"DE89370400440532013000"_s;
     p.bic = bic;
-    p.betrag = betrag(summe);
+    p.betrag = test::d(summe);
     p.zweck = u"Mitgliedsbeitrag 2026"_s;
     p.mandatsreferenz = u"MITGLIED-0815"_s;
     p.mandatsdatum = lokal(2024, 5, 17);
@@ -228,9 +224,9 @@ TEST(PainExport, Textfunktionen)
     using namespace Pain001Export;
     EXPECT_EQ(escape(u"a&b<c>\"d'e\tf\ng"_s), u"a&amp;b&lt;c&gt;&quot;d&apos;efg"_s);
     EXPECT_EQ(blank(u" de12 3456\t7890 "_s), u"DE1234567890"_s);
-    EXPECT_EQ(betragText(betrag("1234.5")), u"1234.50"_s);
-    EXPECT_EQ(betragText(betrag("0.005")), u"0.01"_s);
-    EXPECT_EQ(betragText(betrag("-10")), u"10.00"_s);
+    EXPECT_EQ(betragText(test::d("1234.5")), u"1234.50"_s);
+    EXPECT_EQ(betragText(test::d("0.005")), u"0.01"_s);
+    EXPECT_EQ(betragText(test::d("-10")), u"10.00"_s);
 
     struct Fall
     {
@@ -435,7 +431,7 @@ TEST(PainExport, LeserLiestGeschriebeneUeberweisungen)
     erwartet.empfaenger = u"Müller & Söhne GmbH"_s;
     erwartet.empfaengerIBAN = u"DE89370400440532013000"_s;
     erwartet.empfaengerBIC = u"BYLADEM1001"_s;
-    erwartet.betrag = betrag("1234.5");
+    erwartet.betrag = test::d("1234.5");
     erwartet.zweck = zweck140;
     erwartet.referenz = u"E2E-1"_s;
     erwartet.ausfuehrung = termin.toUTC();
@@ -443,7 +439,7 @@ TEST(PainExport, LeserLiestGeschriebeneUeberweisungen)
     erwartet.auftraggeberIBAN = u"DE02120300000000202051"_s;
     EXPECT_EQ(gelesen[0], erwartet);
     erwartet.empfaengerBIC.reset();
-    erwartet.betrag = betrag("0.1");
+    erwartet.betrag = test::d("0.1");
     erwartet.zweck.reset();
     erwartet.referenz.reset();
     EXPECT_EQ(gelesen[1], erwartet);

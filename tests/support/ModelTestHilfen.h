@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
-// Small builders the model tests share, so that tables of cases can be written as literals.
+// Small builders the tests share, so that tables of cases can be written as literals.
 namespace pq::test {
 
 // Expected texts written as UTF-8 literals.
@@ -23,6 +23,12 @@ inline QStringList texte(const QList<const char*>& liste)
 
 // The zone the tests run in (TZ is pinned to it), for local times that do not depend on the machine.
 inline const QTimeZone berlin("Europe/Berlin");
+
+// A wall-clock time in that zone.
+inline QDateTime lokal(int jahr, int monat, int tag, int stunde = 0, int minute = 0)
+{
+    return QDateTime(QDate(jahr, monat, tag), QTime(stunde, minute), berlin);
+}
 
 // A decimal from its plain text; the literals in the tests are always valid.
 inline Decimal d(const char* text)
