@@ -6,27 +6,15 @@
 #include <QRegularExpression>
 
 using namespace pq;
+using test::tag;
 using test::warte;
 
 namespace {
 
-QDateTime tag(int d)
-{
-    return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
-}
-
 Posting umsatz(
     int d, const char* summe, const QString& zweck, const QString& iban = QStringLiteral("DE02120300000000202051"))
 {
-    Posting p;
-    p.bookingDate = tag(d);
-    p.amount = test::d(summe);
-    p.currencyCode = QStringLiteral("EUR");
-    p.counterpartyName = QStringLiteral("Bäckerei Müller");
-    p.counterpartyIBAN = iban;
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
+    return test::umsatz(tag(d), summe, zweck, QStringLiteral("Bäckerei Müller"), iban);
 }
 
 BankAccount konto(const QString& nummer, QList<Posting> postings = {})

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 using namespace pq;
+using test::tag;
 using test::warte;
 
 namespace {
-
-QDateTime tag(int d)
-{
-    return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
-}
 
 Zahlungsauftrag auftrag(const QString& empfaenger, const QString& iban, const QString& zweck)
 {

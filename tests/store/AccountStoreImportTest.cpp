@@ -14,15 +14,8 @@ namespace {
 
 Posting umsatz(int d, const char* summe, const QString& zweck)
 {
-    Posting p;
-    p.bookingDate = QDateTime(QDate(2026, 10, d), QTime(12, 0), Qt::UTC);
-    p.amount = test::d(summe);
-    p.currencyCode = QStringLiteral("EUR");
-    p.counterpartyName = QStringLiteral("Stadtwerke");
-    p.counterpartyIBAN = QStringLiteral("DE89370400440532013000");
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
+    return test::umsatz(QDateTime(QDate(2026, 10, d), QTime(12, 0), Qt::UTC), summe, zweck,
+        QStringLiteral("Stadtwerke"), QStringLiteral("DE89370400440532013000"));
 }
 
 BankAccount neuesKonto(const QString& nummer, const QList<Posting>& postings, std::optional<QString> produkt)

@@ -6,14 +6,10 @@
 #include <gtest/gtest.h>
 
 using namespace pq;
+using test::tag;
 using test::warte;
 
 namespace {
-
-QDateTime tag(int d)
-{
-    return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
-}
 
 Posting buchung(int d, const char* summe, const QString& name, const QString& zweck)
 {

@@ -6,6 +6,7 @@
 #include "store/AccountStore.h"
 #include "store/Datenbankort.h"
 #include "store/EncryptedStore.h"
+#include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,27 @@ template <class T> T warte(const QFuture<T>& f)
     }
     if constexpr (!std::is_void_v<T>)
         return f.result();
+}
+
+// Noon UTC on a day of November 2026.
+inline QDateTime tag(int d)
+{
+    return QDateTime(QDate(2026, 11, d), QTime(12, 0), Qt::UTC);
+}
+
+// A posting as a bank reply gives it, its id being its content key.
+inline Posting umsatz(
+    const QDateTime& gebucht, const char* summe, const QString& zweck, const QString& name, const QString& iban)
+{
+    Posting p;
+    p.bookingDate = gebucht;
+    p.amount = d(summe);
+    p.currencyCode = QStringLiteral("EUR");
+    p.counterpartyName = name;
+    p.counterpartyIBAN = iban;
+    p.purpose = zweck;
+    p.id = p.inhaltsKennung();
+    return p;
 }
 
 // An open database in a temporary folder with its own settings and an in-memory keychain.
