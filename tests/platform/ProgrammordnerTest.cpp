@@ -1,4 +1,5 @@
 #include "platform/Programmordner.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 using namespace pq;
 
 namespace {
-int modus(const QString& pfad)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 } // namespace
 
 TEST(Programmordner, CreatesBaseAndSubfoldersPrivatelyOnce)
@@ -31,7 +25,7 @@ TEST(Programmordner, CreatesBaseAndSubfoldersPrivatelyOnce)
         QStringList({ basis + QStringLiteral("/Plugin"), basis + QStringLiteral("/Transfer"),
             basis + QStringLiteral("/Log"), basis + QStringLiteral("/Kontoausz\u00fcge") }));
     for (const QString& ordner : erste)
-        EXPECT_EQ(modus(ordner), 0700) << ordner.toStdString();
+        EXPECT_EQ(test::modus(ordner), 0700) << ordner.toStdString();
     EXPECT_TRUE(Programmordner::legeAn(basis).isEmpty());
     EXPECT_EQ(Programmordner::rawValue(Programmordner::Art::kontoauszuege).toUtf8().size(), 13);
 }

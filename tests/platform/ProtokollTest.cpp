@@ -12,17 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <sys/stat.h>
-
 using namespace pq;
 
 namespace {
-
-int modus(const QString& pfad)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 QDateTime berlin(int jahr, int monat, int tag, int stunde = 9, int minute = 14)
 {
@@ -105,8 +97,8 @@ TEST(Protokoll, DialogueWithSpecialCharacterPinLeavesNoFragmentInTheFile)
     // Everything else of the message is kept.
     EXPECT_TRUE(inhalt.contains(QStringLiteral("HKIDN:3:2+280:12345678+kunde+0+1'")));
     EXPECT_TRUE(inhalt.contains(QStringLiteral("HNSHA\u2026(Signatur mit PIN und TAN entfernt)")));
-    EXPECT_EQ(modus(datei), 0600);
-    EXPECT_EQ(modus(ordner), 0700);
+    EXPECT_EQ(test::modus(datei), 0600);
+    EXPECT_EQ(test::modus(ordner), 0700);
 }
 
 TEST(Protokoll, DayFileHeaderEntriesAndPermissions)
@@ -117,9 +109,9 @@ TEST(Protokoll, DayFileHeaderEntriesAndPermissions)
     protokoll.schreibe(
         QStringLiteral("Erste Zeile\r\n\nzweite Zeile\n"), QStringLiteral("Ablage"), berlin(2026, 11, 17));
     const QString datei = ordner + QStringLiteral("/pennyquill-2026-11-17.log");
-    EXPECT_EQ(modus(datei), 0600);
+    EXPECT_EQ(test::modus(datei), 0600);
     protokoll.schreibe(QString(), QStringLiteral("Bank"), berlin(2026, 11, 17, 10, 0));
-    EXPECT_EQ(modus(datei), 0600);
+    EXPECT_EQ(test::modus(datei), 0600);
 
     const QStringList zeilen = QString::fromUtf8(test::dateiLesen(datei)).split(u'\n');
     ASSERT_EQ(zeilen.size(), 6) << zeilen.join(u'|').toStdString();
@@ -208,6 +200,6 @@ TEST(Protokoll, EntriesBeforeTheStartGoToAPrivateTemporaryFolder)
     Protokoll protokoll(std::nullopt, true);
     EXPECT_TRUE(protokoll.ordner().startsWith(tmp.path() + u'/'));
     protokoll.schreibe(QStringLiteral("vor dem Start"), QStringLiteral("Start"));
-    EXPECT_EQ(modus(protokoll.ordner()), 0700);
-    EXPECT_EQ(modus(protokoll.datei()), 0600);
+    EXPECT_EQ(test::modus(protokoll.ordner()), 0700);
+    EXPECT_EQ(test::modus(protokoll.datei()), 0600);
 }

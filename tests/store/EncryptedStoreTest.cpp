@@ -12,18 +12,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <sys/stat.h>
-
 using namespace pq;
 using Fall = EncryptedStore::StoreError::Fall;
 
 namespace {
-
-int modus(const QString& pfad)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 const QDateTime gespeichert(QDate(2026, 11, 17), QTime(8, 15, 30), Qt::UTC);
 
@@ -63,17 +55,17 @@ TEST(EncryptedStore, IndependentImplementationReadsOurFilesAndWritesOnesWeOpen)
 
     const QByteArray key = es.create(alt, beispiel(QStringLiteral("Erstellt")));
     ASSERT_EQ(key.size(), 32);
-    EXPECT_EQ(modus(pfad), 0600);
+    EXPECT_EQ(test::modus(pfad), 0600);
     const QByteArray erstellt = test::dateiLesen(pfad);
     QFile::copy(pfad, tmp.filePath(QStringLiteral("a.pqdb")));
 
     es.save(beispiel(QStringLiteral("Gespeichert")), key);
-    EXPECT_EQ(modus(pfad), 0600);
+    EXPECT_EQ(test::modus(pfad), 0600);
     QFile::copy(pfad, tmp.filePath(QStringLiteral("b.pqdb")));
     const QByteArray nutzlastVorher = EncryptedStore::parse(test::dateiLesen(pfad)).nutzlast;
 
     es.changePassword(alt, neu);
-    EXPECT_EQ(modus(pfad), 0600);
+    EXPECT_EQ(test::modus(pfad), 0600);
     EXPECT_EQ(EncryptedStore::parse(test::dateiLesen(pfad)).nutzlast, nutzlastVorher);
     EXPECT_EQ(es.dataKey(neu), key);
     EXPECT_EQ(fehlerfall([&] { es.dataKey(alt); }), Fall::wrongPassword);

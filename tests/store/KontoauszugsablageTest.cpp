@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <sys/stat.h>
-
 using namespace pq;
 
 namespace {
@@ -80,11 +78,8 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
             QStringLiteral("Kontoauszug 2026-11-17.pdf"), QStringLiteral("Kontoauszug 2026-11-17 (2).pdf") }));
     const QString ordner = tmp.path() + QStringLiteral("/Kontoausz\u00fcge/Girokonto");
     EXPECT_EQ(test::dateiLesen(ordner + QStringLiteral("/Kontoauszug 2026-007.pdf")), pdf("Auszug 7"));
-    for (const QString& pfad : erste) {
-        struct stat st;
-        ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-    }
+    for (const QString& pfad : erste)
+        EXPECT_EQ(test::modus(pfad), 0600) << pfad.toStdString();
 
     // Delivered again the next day: nothing new. A copy the user renamed still counts.
     QFile::rename(ordner + QStringLiteral("/Kontoauszug 2026-007.pdf"), ordner + QStringLiteral("/Nebenkosten.pdf"));

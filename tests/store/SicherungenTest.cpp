@@ -10,17 +10,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <sys/stat.h>
-
 using namespace pq;
 
 namespace {
-
-int modus(const QString& pfad)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 QDateTime tag(int monat, int t, int stunde = 8)
 {
@@ -75,13 +67,13 @@ TEST_F(SicherungenFixture, OneBackupPerDaySevenKeptSafetyCopiesNeverPruned)
         schreibe(stand);
         const auto neu = Sicherungen::sichereTaeglich(datenbank, stand, tag(11, t));
         ASSERT_TRUE(neu) << t;
-        EXPECT_EQ(modus(*neu), 0600);
+        EXPECT_EQ(test::modus(*neu), 0600);
         // A second unlock on the same day makes none, even after a change.
         const QByteArray geaendert = stand + " geändert";
         schreibe(geaendert);
         EXPECT_FALSE(Sicherungen::sichereTaeglich(datenbank, geaendert, tag(11, t, 22)));
     }
-    EXPECT_EQ(modus(ordner), 0700);
+    EXPECT_EQ(test::modus(ordner), 0700);
     QStringList erwartet;
     for (int t = 10; t >= 4; --t)
         erwartet.append(Sicherungen::name(tag(11, t)));
@@ -104,7 +96,7 @@ TEST_F(SicherungenFixture, RestoreReplacesTheDatabaseOnlyWhenTheCopyIsComplete)
     Sicherungen::hole(sicherung, datenbank);
     EXPECT_EQ(test::dateiLesen(datenbank), QByteArray("Sicherung vom Montag"));
     EXPECT_EQ(test::dateiLesen(ordner + u'/' + Sicherungen::vorDerRuecksicherung()), QByteArray("aktuell"));
-    EXPECT_EQ(modus(datenbank), 0600);
+    EXPECT_EQ(test::modus(datenbank), 0600);
     EXPECT_TRUE(QFileInfo::exists(sicherung));
 
     // A backup that cannot be read (here a folder in its place): the copy fails, and the

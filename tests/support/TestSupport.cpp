@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 namespace pq::test {
 
 bool imCI()
@@ -29,7 +31,14 @@ QByteArray dateiLesen(const QString& pfad)
     return f.readAll();
 }
 
-Prozessergebnis ausfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe, int sekunden)
+int modus(const QString& pfad)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+Prozessergebnis ausfuehren(
+    const QString& programm, const QStringList& argumente, const QByteArray& eingabe, int sekunden)
 {
     Prozessergebnis ergebnis;
     QProcess p;

@@ -18,15 +18,19 @@ QString testdataPfad(const QString& relativ);
 // Reads a whole file; empty on failure.
 QByteArray dateiLesen(const QString& pfad);
 
-struct Prozessergebnis {
+// The permission bits (with set-id and sticky) of a file or folder; -1 when it cannot be read.
+int modus(const QString& pfad);
+
+struct Prozessergebnis
+{
     int exitCode = -1;
     QByteArray stdOut;
     QByteArray stdErr;
 };
 
 // Runs a program with arguments and standard input, waiting up to `sekunden`.
-Prozessergebnis ausfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {},
-    int sekunden = 120);
+Prozessergebnis ausfuehren(
+    const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {}, int sekunden = 120);
 
 // Debian's Python (never another python3 on PATH), used as independent checker.
 inline const QString python = QStringLiteral("/usr/bin/python3");
@@ -39,20 +43,20 @@ QString fehlendesProgramm(const QString& programm);
 } // namespace pq::test
 
 // Skips the test (or fails it under CI) when `reason` is not empty.
-#define PQ_SKIP_OR_FAIL_IF(reason)                                                                           \
-    do {                                                                                                     \
-        const QString pqReason_ = (reason);                                                                  \
-        if (!pqReason_.isEmpty()) {                                                                          \
-            if (::pq::test::imCI())                                                                          \
-                FAIL() << "required under CI: " << pqReason_.toStdString();                                  \
-            else                                                                                             \
-                GTEST_SKIP() << pqReason_.toStdString();                                                     \
-        }                                                                                                    \
+#define PQ_SKIP_OR_FAIL_IF(reason)                                                                                     \
+    do {                                                                                                               \
+        const QString pqReason_ = (reason);                                                                            \
+        if (!pqReason_.isEmpty()) {                                                                                    \
+            if (::pq::test::imCI())                                                                                    \
+                FAIL() << "required under CI: " << pqReason_.toStdString();                                            \
+            else                                                                                                       \
+                GTEST_SKIP() << pqReason_.toStdString();                                                               \
+        }                                                                                                              \
     } while (false)
 
 // Declares `var` as the absolute path of shared test data, skipping (failing under CI) when absent.
-#define PQ_TESTDATA_OR_SKIP(var, relativ)                                                                    \
-    const QString var = ::pq::test::testdataPfad(relativ);                                                   \
+#define PQ_TESTDATA_OR_SKIP(var, relativ)                                                                              \
+    const QString var = ::pq::test::testdataPfad(relativ);                                                             \
     PQ_SKIP_OR_FAIL_IF(var.isEmpty() ? QStringLiteral("test data missing: ") + (relativ) : QString())
 
 #define PQ_REQUIRE_PYTHON_MODULES(...) PQ_SKIP_OR_FAIL_IF(::pq::test::fehlendePythonModule({ __VA_ARGS__ }))
