@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 BankAccount konto(const char* id, const char* saldo = "0", bool aufgeloest = false)
 {
-    BankAccount k = BankAccount::neu(s("0"), s(id), s(id));
+    BankAccount k = BankAccount::neu(u"0"_s, QString::fromUtf8(id), QString::fromUtf8(id));
     k.balance = *Decimal::parse(QByteArrayView(saldo));
     if (aufgeloest)
         k.aufgeloest = true;
@@ -22,7 +18,8 @@ BankAccount konto(const char* id, const char* saldo = "0", bool aufgeloest = fal
 
 AccountGroup gruppe(const char* id, QList<BankAccount> konten = {}, QList<AccountGroup> gruppen = {})
 {
-    return AccountGroup { s(id), s(id).toUpper(), std::nullopt, std::nullopt, std::move(konten), std::move(gruppen) };
+    return AccountGroup { QString::fromUtf8(id), QString::fromUtf8(id).toUpper(), std::nullopt, std::nullopt,
+        std::move(konten), std::move(gruppen) };
 }
 
 QStringList ids(const QList<BankAccount>& konten)
@@ -54,8 +51,8 @@ AccountGroup beispielbaum()
 Posting umsatz(const char* id, const char* buchung)
 {
     Posting p;
-    p.id = s(id);
-    p.bookingDate = QDateTime::fromString(s(buchung), Qt::ISODate);
+    p.id = QString::fromUtf8(id);
+    p.bookingDate = QDateTime::fromString(QString::fromUtf8(buchung), Qt::ISODate);
     return p;
 }
 
@@ -64,9 +61,9 @@ Posting umsatz(const char* id, const char* buchung)
 TEST(AccountTree, Lesen)
 {
     const AccountGroup wurzel = beispielbaum();
-    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { s("A"), s("B"), s("C"), s("D"), s("E"), s("F") }));
+    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s }));
     EXPECT_EQ(wurzel.total(), *Decimal::parse(QStringView(u"111.3")));
-    EXPECT_EQ(wurzel.alleGruppennamen(), (QStringList { s("G1"), s("G3"), s("G2") }));
+    EXPECT_EQ(wurzel.alleGruppennamen(), (QStringList { u"G1"_s, u"G3"_s, u"G2"_s }));
 
     const AccountGroup nurGeschlossen = gruppe("x", { konto("Z", "5", true) });
     EXPECT_EQ(nurGeschlossen.total(), Decimal(0));
@@ -74,24 +71,24 @@ TEST(AccountTree, Lesen)
     EXPECT_FALSE(gruppe("leer").hatLebendeKonten());
     EXPECT_TRUE(wurzel.hatLebendeKonten());
 
-    const QList<AccountGroup::Eintrag> eintraege = wurzel.eintraege(s("Start"));
+    const QList<AccountGroup::Eintrag> eintraege = wurzel.eintraege(u"Start"_s);
     QStringList herkunft;
     for (const auto& e : eintraege)
         herkunft.append(e.id().mid(2) + u'@' + e.herkunft);
-    EXPECT_EQ(herkunft, (QStringList { s("A@Start"), s("B@G1"), s("C@G1"), s("D@G3"), s("E@G2"), s("F@G2") }));
+    EXPECT_EQ(herkunft, (QStringList { u"A@Start"_s, u"B@G1"_s, u"C@G1"_s, u"D@G3"_s, u"E@G2"_s, u"F@G2"_s }));
 
-    EXPECT_EQ(wurzel.gruppe(s("alle"))->name, s("Alle Konten"));
-    EXPECT_EQ(wurzel.gruppe(s("g3"))->accounts.size(), 1);
-    EXPECT_FALSE(wurzel.gruppe(s("g4")));
-    EXPECT_EQ(wurzel.gruppenname(s("0:A")), std::nullopt);
-    EXPECT_EQ(wurzel.gruppenname(s("0:D")), s("G3"));
-    EXPECT_EQ(wurzel.gruppenname(s("0:E")), s("G2"));
+    EXPECT_EQ(wurzel.gruppe(u"alle"_s)->name, u"Alle Konten"_s);
+    EXPECT_EQ(wurzel.gruppe(u"g3"_s)->accounts.size(), 1);
+    EXPECT_FALSE(wurzel.gruppe(u"g4"_s));
+    EXPECT_EQ(wurzel.gruppenname(u"0:A"_s), std::nullopt);
+    EXPECT_EQ(wurzel.gruppenname(u"0:D"_s), u"G3"_s);
+    EXPECT_EQ(wurzel.gruppenname(u"0:E"_s), u"G2"_s);
 
-    EXPECT_EQ(wurzel.symbol(0), s("tray.full"));
-    EXPECT_EQ(wurzel.symbol(2), s("building.columns"));
+    EXPECT_EQ(wurzel.symbol(0), u"tray.full"_s);
+    EXPECT_EQ(wurzel.symbol(2), u"building.columns"_s);
     AccountGroup mitSymbol = wurzel;
-    mitSymbol.symbolName = s("star");
-    EXPECT_EQ(mitSymbol.symbol(0), s("star"));
+    mitSymbol.symbolName = u"star"_s;
+    EXPECT_EQ(mitSymbol.symbol(0), u"star"_s);
     EXPECT_EQ(AccountGroup::symbolChoices().size(), 10);
 }
 
@@ -99,35 +96,35 @@ TEST(AccountTree, EinfuegenUndEntfernen)
 {
     AccountGroup wurzel = beispielbaum();
     AccountGroup mitNamensgleicher = wurzel;
-    EXPECT_FALSE(mitNamensgleicher.addAccount(konto("N"), s("Alle Konten")));
+    EXPECT_FALSE(mitNamensgleicher.addAccount(konto("N"), u"Alle Konten"_s));
     EXPECT_EQ(mitNamensgleicher, wurzel);
 
     // A direct child wins over a deeper group of the same name.
-    wurzel.groups[0].groups[0].name = s("G2");
-    EXPECT_TRUE(wurzel.addAccount(konto("N"), s("G2")));
-    EXPECT_EQ(ids(wurzel.groups[1].accounts), (QStringList { s("E"), s("F"), s("N") }));
-    EXPECT_TRUE(wurzel.addAccount(konto("M"), s("G2")));
+    wurzel.groups[0].groups[0].name = u"G2"_s;
+    EXPECT_TRUE(wurzel.addAccount(konto("N"), u"G2"_s));
+    EXPECT_EQ(ids(wurzel.groups[1].accounts), (QStringList { u"E"_s, u"F"_s, u"N"_s }));
+    EXPECT_TRUE(wurzel.addAccount(konto("M"), u"G2"_s));
     EXPECT_EQ(wurzel.groups[0].groups[0].accounts.size(), 1);
 
-    EXPECT_FALSE(wurzel.fuege(konto("O"), s("alle")));
+    EXPECT_FALSE(wurzel.fuege(konto("O"), u"alle"_s));
     EXPECT_TRUE(wurzel.fuege(konto("O"), std::nullopt));
-    EXPECT_EQ(ids(wurzel.accounts), (QStringList { s("A"), s("O") }));
-    EXPECT_TRUE(wurzel.fuege(konto("P"), s("g3")));
-    EXPECT_EQ(ids(wurzel.groups[0].groups[0].accounts), (QStringList { s("D"), s("P") }));
-    EXPECT_TRUE(wurzel.fuege(gruppe("g5"), s("g3")));
-    EXPECT_EQ(gruppenIDs(wurzel.groups[0].groups[0].groups), QStringList { s("g5") });
-    EXPECT_FALSE(wurzel.fuege(gruppe("g6"), s("gibtsnicht")));
+    EXPECT_EQ(ids(wurzel.accounts), (QStringList { u"A"_s, u"O"_s }));
+    EXPECT_TRUE(wurzel.fuege(konto("P"), u"g3"_s));
+    EXPECT_EQ(ids(wurzel.groups[0].groups[0].accounts), (QStringList { u"D"_s, u"P"_s }));
+    EXPECT_TRUE(wurzel.fuege(gruppe("g5"), u"g3"_s));
+    EXPECT_EQ(gruppenIDs(wurzel.groups[0].groups[0].groups), QStringList { u"g5"_s });
+    EXPECT_FALSE(wurzel.fuege(gruppe("g6"), u"gibtsnicht"_s));
 
-    wurzel.removeGroup(s("g1"));
-    EXPECT_EQ(gruppenIDs(wurzel.groups), QStringList { s("g2") });
-    EXPECT_FALSE(wurzel.gruppe(s("g5")));
-    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { s("A"), s("O"), s("E"), s("F"), s("N"), s("M") }));
-    wurzel.removeGroup(s("alle"));
-    EXPECT_EQ(wurzel.id, s("alle"));
+    wurzel.removeGroup(u"g1"_s);
+    EXPECT_EQ(gruppenIDs(wurzel.groups), QStringList { u"g2"_s });
+    EXPECT_FALSE(wurzel.gruppe(u"g5"_s));
+    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { u"A"_s, u"O"_s, u"E"_s, u"F"_s, u"N"_s, u"M"_s }));
+    wurzel.removeGroup(u"alle"_s);
+    EXPECT_EQ(wurzel.id, u"alle"_s);
 
     wurzel.groups[0].accounts.append(konto("E"));
-    wurzel.removeAccount(s("0:E"));
-    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { s("A"), s("O"), s("F"), s("N"), s("M") }));
+    wurzel.removeAccount(u"0:E"_s);
+    EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { u"A"_s, u"O"_s, u"F"_s, u"N"_s, u"M"_s }));
 }
 
 TEST(AccountTree, Verschieben)
@@ -140,34 +137,34 @@ TEST(AccountTree, Verschieben)
         bool bewegt;
         QStringList danach;
     } const faelle[] = {
-        { 0, R::hoch, false, { s("a"), s("b"), s("c") } },
-        { 0, R::anfang, false, { s("a"), s("b"), s("c") } },
-        { 2, R::runter, false, { s("a"), s("b"), s("c") } },
-        { 2, R::ende, false, { s("a"), s("b"), s("c") } },
-        { 0, R::runter, true, { s("b"), s("a"), s("c") } },
-        { 0, R::ende, true, { s("b"), s("c"), s("a") } },
-        { 2, R::anfang, true, { s("c"), s("a"), s("b") } },
-        { 1, R::hoch, true, { s("b"), s("a"), s("c") } },
+        { 0, R::hoch, false, { u"a"_s, u"b"_s, u"c"_s } },
+        { 0, R::anfang, false, { u"a"_s, u"b"_s, u"c"_s } },
+        { 2, R::runter, false, { u"a"_s, u"b"_s, u"c"_s } },
+        { 2, R::ende, false, { u"a"_s, u"b"_s, u"c"_s } },
+        { 0, R::runter, true, { u"b"_s, u"a"_s, u"c"_s } },
+        { 0, R::ende, true, { u"b"_s, u"c"_s, u"a"_s } },
+        { 2, R::anfang, true, { u"c"_s, u"a"_s, u"b"_s } },
+        { 1, R::hoch, true, { u"b"_s, u"a"_s, u"c"_s } },
     };
     for (const auto& f : faelle) {
         // The same list once as nested groups deep in the tree and once as accounts.
         AccountGroup wurzel = AccountGroup::leereWurzel();
         wurzel.groups = { gruppe("x"), gruppe("y", {}, { gruppe("a"), gruppe("b"), gruppe("c") }) };
-        const QString ziel = QStringList { s("a"), s("b"), s("c") }[f.position];
+        const QString ziel = QStringList { u"a"_s, u"b"_s, u"c"_s }[f.position];
         EXPECT_EQ(wurzel.verschiebeGruppe(ziel, f.richtung), f.bewegt);
         EXPECT_EQ(gruppenIDs(wurzel.groups[1].groups), f.danach);
 
         AccountGroup konten = gruppe("k", {}, { gruppe("z", { konto("a"), konto("b"), konto("c") }) });
-        EXPECT_EQ(konten.verschiebeKonto(s("0:") + ziel, f.richtung), f.bewegt);
+        EXPECT_EQ(konten.verschiebeKonto(u"0:"_s + ziel, f.richtung), f.bewegt);
         EXPECT_EQ(ids(konten.groups[0].accounts), f.danach);
     }
 
     AccountGroup einzeln = gruppe("k", {}, { gruppe("a") });
     for (R r : { R::hoch, R::runter, R::anfang, R::ende })
-        EXPECT_FALSE(einzeln.verschiebeGruppe(s("a"), r));
+        EXPECT_FALSE(einzeln.verschiebeGruppe(u"a"_s, r));
     AccountGroup wurzel = beispielbaum();
-    EXPECT_FALSE(wurzel.verschiebeGruppe(s("alle"), R::runter));
-    EXPECT_FALSE(wurzel.verschiebeGruppe(s("nirgends"), R::runter));
+    EXPECT_FALSE(wurzel.verschiebeGruppe(u"alle"_s, R::runter));
+    EXPECT_FALSE(wurzel.verschiebeGruppe(u"nirgends"_s, R::runter));
     EXPECT_EQ(wurzel, beispielbaum());
 }
 
@@ -179,22 +176,22 @@ TEST(AccountTree, KontenUndUmsaetzeAendern)
 
     wurzel.addPostings({ umsatz("n3", "2026-05-03T10:00:00Z"), umsatz("n1", "2026-05-01T10:00:00Z"),
                            umsatz("m2", "2026-05-02T10:00:00Z") },
-        s("0:E"));
+        u"0:E"_s);
     QStringList reihenfolge;
     for (const Posting& p : wurzel.groups[1].accounts[0].postings)
         reihenfolge.append(p.id);
-    EXPECT_EQ(reihenfolge, (QStringList { s("m3"), s("n3"), s("m2"), s("m2"), s("n1") }));
+    EXPECT_EQ(reihenfolge, (QStringList { u"m3"_s, u"n3"_s, u"m2"_s, u"m2"_s, u"n1"_s }));
 
     BankAccount geaendert = konto("E", "77");
-    geaendert.displayName = s("Neu");
+    geaendert.displayName = u"Neu"_s;
     wurzel.updateAccount(geaendert);
     const BankAccount& e = wurzel.groups[1].accounts[0];
-    EXPECT_EQ(e.displayName, s("Neu"));
+    EXPECT_EQ(e.displayName, u"Neu"_s);
     EXPECT_EQ(e.balance, Decimal(77));
     EXPECT_EQ(e.postings.size(), 5);
 
-    wurzel.updateAccountFields(s("0:E"), [](BankAccount& k) { k.abrufFehler = s("Fehler"); });
-    EXPECT_EQ(wurzel.groups[1].accounts[0].abrufFehler, s("Fehler"));
+    wurzel.updateAccountFields(u"0:E"_s, [](BankAccount& k) { k.abrufFehler = u"Fehler"_s; });
+    EXPECT_EQ(wurzel.groups[1].accounts[0].abrufFehler, u"Fehler"_s);
     // Only an account with a hit is written; the others keep sharing their postings with a copy.
     wurzel.groups[0].accounts[0].postings = { umsatz("b1", "2026-05-01T10:00:00Z") };
     const AccountGroup& lesen = wurzel; // reading never detaches
@@ -202,43 +199,43 @@ TEST(AccountTree, KontenUndUmsaetzeAendern)
     const auto kategorien = [&] {
         QStringList r;
         for (const Posting& p : lesen.groups[1].accounts[0].postings)
-            r.append(p.categoryID.value_or(s("-")));
+            r.append(p.categoryID.value_or(u"-"_s));
         return r;
     };
-    const auto setze = [](const char* k) { return [k](Posting& p) { p.categoryID = s(k); }; };
-    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id != s("n3"); }, setze("k")));
-    EXPECT_EQ(kategorien(), (QStringList { s("k"), s("-"), s("k"), s("k"), s("k") }));
-    EXPECT_EQ(lesen.groups[0].accounts[0].postings[0].categoryID, s("k"));
+    const auto setze = [](const char* k) { return [k](Posting& p) { p.categoryID = QString::fromUtf8(k); }; };
+    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id != u"n3"_s; }, setze("k")));
+    EXPECT_EQ(kategorien(), (QStringList { u"k"_s, u"-"_s, u"k"_s, u"k"_s, u"k"_s }));
+    EXPECT_EQ(lesen.groups[0].accounts[0].postings[0].categoryID, u"k"_s);
     EXPECT_EQ(kopie.groups[1].accounts[0].postings[0].categoryID, std::nullopt);
     const AccountGroup danach = wurzel;
-    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id == s("m2"); }, setze("erster"), true));
-    EXPECT_EQ(kategorien(), (QStringList { s("k"), s("-"), s("erster"), s("k"), s("k") }));
+    EXPECT_TRUE(wurzel.updatePostings([](const Posting& p) { return p.id == u"m2"_s; }, setze("erster"), true));
+    EXPECT_EQ(kategorien(), (QStringList { u"k"_s, u"-"_s, u"erster"_s, u"k"_s, u"k"_s }));
     EXPECT_EQ(lesen.groups[0].accounts[0].postings.constData(), danach.groups[0].accounts[0].postings.constData());
     EXPECT_NE(lesen.groups[1].accounts[0].postings.constData(), danach.groups[1].accounts[0].postings.constData());
     const AccountGroup zuletzt = wurzel;
-    EXPECT_FALSE(wurzel.updatePostings([](const Posting& p) { return p.id == s("keiner"); }, setze("nie")));
+    EXPECT_FALSE(wurzel.updatePostings([](const Posting& p) { return p.id == u"keiner"_s; }, setze("nie")));
     EXPECT_EQ(lesen.groups[1].accounts[0].postings.constData(), zuletzt.groups[1].accounts[0].postings.constData());
 
     AccountGroup neu = gruppe("g3", { konto("Q") }, { gruppe("q") });
-    neu.name = s("Umbenannt");
-    neu.colorName = s("rot");
+    neu.name = u"Umbenannt"_s;
+    neu.colorName = u"rot"_s;
     wurzel.updateGroup(neu);
-    const AccountGroup g3 = *wurzel.gruppe(s("g3"));
-    EXPECT_EQ(g3.name, s("Umbenannt"));
-    EXPECT_EQ(g3.colorName, s("rot"));
-    EXPECT_EQ(g3.farbname(), s("rot"));
-    EXPECT_EQ(ids(g3.accounts), QStringList { s("D") });
+    const AccountGroup g3 = *wurzel.gruppe(u"g3"_s);
+    EXPECT_EQ(g3.name, u"Umbenannt"_s);
+    EXPECT_EQ(g3.colorName, u"rot"_s);
+    EXPECT_EQ(g3.farbname(), u"rot"_s);
+    EXPECT_EQ(ids(g3.accounts), QStringList { u"D"_s });
     EXPECT_TRUE(g3.groups.isEmpty());
 }
 
 TEST(AccountTree, FreieGruppenIDIstEindeutig)
 {
     AccountGroup wurzel = AccountGroup::leereWurzel();
-    EXPECT_EQ(wurzel.freieGruppenID(s("Eigene Konten")), s("eigene konten"));
-    EXPECT_EQ(wurzel.freieGruppenID(s("Alle")), s("alle-2"));
+    EXPECT_EQ(wurzel.freieGruppenID(u"Eigene Konten"_s), u"eigene konten"_s);
+    EXPECT_EQ(wurzel.freieGruppenID(u"Alle"_s), u"alle-2"_s);
 
     // Two groups "Sparkasse" and "sparkasse" used to share one id, so edits of one hit both.
     wurzel.groups = { gruppe("sparkasse", {}, { gruppe("sparkasse-2") }), gruppe("sparkasse-4") };
-    EXPECT_EQ(wurzel.freieGruppenID(s("SPARKASSE")), s("sparkasse-3"));
-    EXPECT_EQ(wurzel.freieGruppenID(s("Ärzte")), s("ärzte"));
+    EXPECT_EQ(wurzel.freieGruppenID(u"SPARKASSE"_s), u"sparkasse-3"_s);
+    EXPECT_EQ(wurzel.freieGruppenID(u"Ärzte"_s), u"ärzte"_s);
 }

@@ -9,13 +9,9 @@
 #include <QRandomGenerator>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 enum class Format { mt940, camt, mt535 };
 enum class Ergebnisart { auszug, keinFormat, leer };
@@ -145,7 +141,7 @@ Gelesen lies(Format format, const QByteArray& daten)
 
 QByteArray probeLesen(const char* relativ)
 {
-    const QString pfad = test::testdataPfad(s(relativ));
+    const QString pfad = test::testdataPfad(QString::fromUtf8(relativ));
     return pfad.isEmpty() ? QByteArray() : test::dateiLesen(pfad);
 }
 
@@ -158,7 +154,7 @@ QString ohneEndung(QString pfad)
 
 TEST(Bankproben, JedeProbeGibtWasSieSoll)
 {
-    PQ_TESTDATA_OR_SKIP(ordner, s("mt940"));
+    PQ_TESTDATA_OR_SKIP(ordner, u"mt940"_s);
     for (const Probe& p : proben()) {
         SCOPED_TRACE(std::string(p.pfad) + " (" + p.was + ")");
         const QByteArray daten = probeLesen(p.pfad);
@@ -199,11 +195,11 @@ TEST(Bankproben, JedeProbeGibtWasSieSoll)
 // dates and counterparties.
 TEST(Bankproben, Mt940WieVonDerQuelleErwartet)
 {
-    PQ_TESTDATA_OR_SKIP(ordner, s("mt940"));
+    PQ_TESTDATA_OR_SKIP(ordner, u"mt940"_s);
     for (const Probe& p : proben()) {
         if (p.format != Format::mt940 || p.ergebnis != Ergebnisart::auszug)
             continue;
-        const QByteArray erwartet = probeLesen(qPrintable(ohneEndung(s(p.pfad)) + s(".expected.json")));
+        const QByteArray erwartet = probeLesen(qPrintable(ohneEndung(QString::fromUtf8(p.pfad)) + u".expected.json"_s));
         if (erwartet.isEmpty())
             continue;
         SCOPED_TRACE(p.pfad);
@@ -236,12 +232,12 @@ TEST(Bankproben, Mt940WieVonDerQuelleErwartet)
 
 TEST(Bankproben, CamtWieVonDerQuelleErwartet)
 {
-    PQ_TESTDATA_OR_SKIP(ordner, s("camt"));
+    PQ_TESTDATA_OR_SKIP(ordner, u"camt"_s);
     // hbci4java: signed amounts, days, names and IBANs of the counterparties.
     for (const char* name : { "camt/hbci4java/test-camt-parse-05200102", "camt/hbci4java/test-camt-parse-05200108" }) {
         SCOPED_TRACE(name);
-        const json::Value wurzel = json::parse(probeLesen(qPrintable(s(name) + s(".expected.json"))));
-        const Camt053::Ergebnis e = Camt053::lies(probeLesen(qPrintable(s(name) + s(".xml"))));
+        const json::Value wurzel = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
+        const Camt053::Ergebnis e = Camt053::lies(probeLesen(qPrintable(QString::fromUtf8(name) + u".xml"_s)));
         const json::Value::Array& eintraege = wurzel.find(u"entries")->asArray();
         ASSERT_EQ(e.umsaetze().size(), eintraege.size());
         EXPECT_EQ(e.auszuege.first().iban, wurzel.find(u"account")->find(u"iban")->asString());
@@ -264,7 +260,8 @@ TEST(Bankproben, CamtWieVonDerQuelleErwartet)
         if (!QByteArray(p.pfad).startsWith("camt/genkgo/"))
             continue;
         SCOPED_TRACE(p.pfad);
-        const json::Value wurzel = json::parse(probeLesen(qPrintable(ohneEndung(s(p.pfad)) + s(".json"))));
+        const json::Value wurzel
+            = json::parse(probeLesen(qPrintable(ohneEndung(QString::fromUtf8(p.pfad)) + u".json"_s)));
         const json::Value::Array& eintraege = wurzel.find(u"getEntries")->asArray();
         const QList<Posting> umsaetze = Camt053::lies(probeLesen(p.pfad)).auszuege.last().umsaetze;
         ASSERT_EQ(umsaetze.size(), eintraege.size());
@@ -281,11 +278,12 @@ TEST(Bankproben, CamtWieVonDerQuelleErwartet)
 
 TEST(Bankproben, Mt535WieVonDerQuelleErwartet)
 {
-    PQ_TESTDATA_OR_SKIP(ordner, s("mt535"));
+    PQ_TESTDATA_OR_SKIP(ordner, u"mt535"_s);
     for (const char* name : { "mt535/lib-fints/dkb", "mt535/lib-fints/ing" }) {
         SCOPED_TRACE(name);
-        const json::Value wurzel = json::parse(probeLesen(qPrintable(s(name) + s(".expected.json"))));
-        const MT535::Bestand b = MT535::lies(QString::fromLatin1(probeLesen(qPrintable(s(name) + s(".mt535")))));
+        const json::Value wurzel = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
+        const MT535::Bestand b
+            = MT535::lies(QString::fromLatin1(probeLesen(qPrintable(QString::fromUtf8(name) + u".mt535"_s))));
         EXPECT_EQ(b.gesamtwertOderSumme(), Decimal::parse(wurzel.find(u"total_value")->asString()));
         EXPECT_EQ(b.waehrung, wurzel.find(u"currency")->asString());
         const json::Value::Array& posten = wurzel.find(u"holdings")->asArray();
@@ -322,7 +320,7 @@ TEST(Bankproben, Mt535WieVonDerQuelleErwartet)
 // result, never a crash, a hang or another exception (the test build runs under ASan/UBSan).
 TEST(Bankproben, KaputteEingabenBringenDieLeserNichtZuFall)
 {
-    PQ_TESTDATA_OR_SKIP(ordner, s("mt940"));
+    PQ_TESTDATA_OR_SKIP(ordner, u"mt940"_s);
     QRandomGenerator zufall(20260301);
     for (const Probe& p : proben()) {
         SCOPED_TRACE(p.pfad);

@@ -5,28 +5,24 @@
 #include <QDate>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A camt.053.001.02 document for one account around the given entries.
 QByteArray dokument(const QString& eintraege, const QString& salden = {})
 {
-    return (s("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-              "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt><Stmt>"
-              "<Acct><Id><IBAN>DE02 1203 0000 0000 2020 51</IBAN></Id><Ccy>EUR</Ccy></Acct>")
-        + salden + eintraege + s("</Stmt></BkToCstmrStmt></Document>"))
+    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\"><BkToCstmrStmt><Stmt>"
+            u"<Acct><Id><IBAN>DE02 1203 0000 0000 2020 51</IBAN></Id><Ccy>EUR</Ccy></Acct>"_s
+        + salden + eintraege + u"</Stmt></BkToCstmrStmt></Document>"_s)
         .toUtf8();
 }
 
 QString eintrag(const QString& betrag, const QString& richtung, const QString& innen = {})
 {
-    return s("<Ntry><Amt Ccy=\"EUR\">") + betrag + s("</Amt><CdtDbtInd>") + richtung
-        + s("</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-03-02</Dt></BookgDt>") + innen + s("</Ntry>");
+    return u"<Ntry><Amt Ccy=\"EUR\">"_s + betrag + u"</Amt><CdtDbtInd>"_s + richtung
+        + u"</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-03-02</Dt></BookgDt>"_s + innen + u"</Ntry>"_s;
 }
 
 Camt053::LeseFehler::Art fehlerArt(const QByteArray& daten)
@@ -46,21 +42,21 @@ Camt053::LeseFehler::Art fehlerArt(const QByteArray& daten)
 // must be labelled EUR, not with the currency of the instructed amount inside the details.
 TEST(Camt053, WaehrungKommtVomGebuchtenBetrag)
 {
-    const QString details = s("<NtryDtls><TxDtls><AmtDtls><InstdAmt><Amt Ccy=\"USD\">108.40</Amt></InstdAmt>"
-                              "<TxAmt><Amt Ccy=\"USD\">108.40</Amt></TxAmt></AmtDtls>"
-                              "<RltdPties><Cdtr><Nm>Shop Inc</Nm></Cdtr></RltdPties></TxDtls></NtryDtls>");
-    const Camt053::Ergebnis e = Camt053::lies(dokument(eintrag(s("100.00"), s("DBIT"), details)));
+    const QString details = u"<NtryDtls><TxDtls><AmtDtls><InstdAmt><Amt Ccy=\"USD\">108.40</Amt></InstdAmt>"
+                            u"<TxAmt><Amt Ccy=\"USD\">108.40</Amt></TxAmt></AmtDtls>"
+                            u"<RltdPties><Cdtr><Nm>Shop Inc</Nm></Cdtr></RltdPties></TxDtls></NtryDtls>"_s;
+    const Camt053::Ergebnis e = Camt053::lies(dokument(eintrag(u"100.00"_s, u"DBIT"_s, details)));
     ASSERT_EQ(e.umsaetze().size(), 1);
     const Posting p = e.umsaetze().first();
     EXPECT_EQ(p.amount, Decimal::parse(u"-100").value());
-    EXPECT_EQ(p.currencyCode, s("EUR"));
-    EXPECT_EQ(p.counterpartyName, s("Shop Inc"));
-    EXPECT_EQ(e.auszuege.first().waehrung, s("EUR"));
+    EXPECT_EQ(p.currencyCode, u"EUR"_s);
+    EXPECT_EQ(p.counterpartyName, u"Shop Inc"_s);
+    EXPECT_EQ(e.auszuege.first().waehrung, u"EUR"_s);
 }
 
 TEST(Camt053, Version02Und08GebenDieselbenUmsaetze)
 {
-    const QByteArray v02 = s(R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.02"><BkToCstmrStmt><Stmt>
+    const QByteArray v02 = uR"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.02"><BkToCstmrStmt><Stmt>
 <Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>
 <Ntry><Amt Ccy="EUR">42.10</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts>
 <BookgDt><Dt>2026-03-02</Dt></BookgDt><ValDt><Dt>2026-03-03</Dt></ValDt>
@@ -68,9 +64,8 @@ TEST(Camt053, Version02Und08GebenDieselbenUmsaetze)
 <RltdPties><Dbtr><Nm>Erika Muster</Nm></Dbtr><DbtrAcct><Id><IBAN>DE89370400440532013000</IBAN></Id></DbtrAcct>
 <Cdtr><Nm>Ich</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Miete März</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>
 <Ntry><Amt Ccy="EUR">5</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>PDNG</Sts><BookgDt><Dt>2026-03-04</Dt></BookgDt></Ntry>
-</Stmt></BkToCstmrStmt></Document>)")
-                               .toUtf8();
-    const QByteArray v08 = s(R"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt><Stmt>
+</Stmt></BkToCstmrStmt></Document>)"_s.toUtf8();
+    const QByteArray v08 = uR"(<Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.08"><BkToCstmrStmt><Stmt>
 <Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>
 <Ntry><Amt Ccy="EUR">42.10</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts><Cd>BOOK</Cd></Sts>
 <BookgDt><DtTm>2026-03-02T23:30:00+01:00</DtTm></BookgDt><ValDt><Dt>2026-03-03</Dt></ValDt>
@@ -78,22 +73,21 @@ TEST(Camt053, Version02Und08GebenDieselbenUmsaetze)
 <RltdPties><Dbtr><Pty><Nm>Erika Muster</Nm></Pty></Dbtr><DbtrAcct><Id><IBAN>DE89370400440532013000</IBAN></Id></DbtrAcct>
 <Cdtr><Pty><Nm>Ich</Nm></Pty></Cdtr></RltdPties><RmtInf><Ustrd>Miete März</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>
 <Ntry><Amt Ccy="EUR">5</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts><Cd>PDNG</Cd></Sts><BookgDt><Dt>2026-03-04</Dt></BookgDt></Ntry>
-</Stmt></BkToCstmrStmt></Document>)")
-                               .toUtf8();
+</Stmt></BkToCstmrStmt></Document>)"_s.toUtf8();
     const QList<Posting> alt = Camt053::lies(v02).umsaetze();
     ASSERT_EQ(alt.size(), 2);
     EXPECT_EQ(alt, Camt053::lies(v08).umsaetze());
-    EXPECT_EQ(alt[0].counterpartyName, s("Erika Muster"));
-    EXPECT_EQ(alt[0].counterpartyIBAN, s("DE89370400440532013000"));
+    EXPECT_EQ(alt[0].counterpartyName, u"Erika Muster"_s);
+    EXPECT_EQ(alt[0].counterpartyIBAN, u"DE89370400440532013000"_s);
     EXPECT_EQ(alt[0].bookingDate, QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
-    EXPECT_EQ(alt[0].bankReference, s("E2E-1"));
+    EXPECT_EQ(alt[0].bankReference, u"E2E-1"_s);
     EXPECT_FALSE(alt[0].isPending);
     EXPECT_TRUE(alt[1].isPending);
 }
 
 TEST(Camt053, EintraegeWerdenZuUmsaetzen)
 {
-    const QString hex = s("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    const QString hex = u"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"_s;
     struct Fall
     {
         const char* was;
@@ -105,37 +99,37 @@ TEST(Camt053, EintraegeWerdenZuUmsaetzen)
         std::optional<QString> id;
     };
     const QList<Fall> faelle = {
-        { "Lastschrift 12.50", eintrag(s("12.50"), s("DBIT")), true, "-12.5", "Unbekannt", std::nullopt, std::nullopt },
-        { "negativer Betrag", eintrag(s("-12.50"), s("DBIT")), false, "", "", std::nullopt, std::nullopt },
-        { "ohne Betrag", s("<Ntry><BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"), false, "", "", std::nullopt,
+        { "Lastschrift 12.50", eintrag(u"12.50"_s, u"DBIT"_s), true, "-12.5", "Unbekannt", std::nullopt, std::nullopt },
+        { "negativer Betrag", eintrag(u"-12.50"_s, u"DBIT"_s), false, "", "", std::nullopt, std::nullopt },
+        { "ohne Betrag", u"<Ntry><BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s, false, "", "", std::nullopt,
             std::nullopt },
-        { "Betrag mit Komma", eintrag(s("12,50"), s("CRDT")), false, "", "", std::nullopt, std::nullopt },
+        { "Betrag mit Komma", eintrag(u"12,50"_s, u"CRDT"_s), false, "", "", std::nullopt, std::nullopt },
         { "kurzes Buchungsdatum",
-            s("<Ntry><Amt Ccy=\"EUR\">1</Amt><CdtDbtInd>CRDT</CdtDbtInd><BookgDt><Dt>2026-3-1</Dt></BookgDt></Ntry>"),
+            u"<Ntry><Amt Ccy=\"EUR\">1</Amt><CdtDbtInd>CRDT</CdtDbtInd><BookgDt><Dt>2026-3-1</Dt></BookgDt></Ntry>"_s,
             false, "", "", std::nullopt, std::nullopt },
         { "Zusatztext als Name bei Lastschrift",
-            eintrag(s("3"), s("DBIT"),
-                s("<AddtlNtryInf>Kartenzahlung</AddtlNtryInf><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>Max</Nm></Dbtr>"
-                  "</RltdPties></TxDtls></NtryDtls>")),
+            eintrag(u"3"_s, u"DBIT"_s,
+                u"<AddtlNtryInf>Kartenzahlung</AddtlNtryInf><NtryDtls><TxDtls><RltdPties><Dbtr><Nm>Max</Nm></Dbtr>"
+                u"</RltdPties></TxDtls></NtryDtls>"_s),
             true, "-3", "Max", std::nullopt, std::nullopt },
-        { "nur Zusatztext", eintrag(s("3"), s("DBIT"), s("<AddtlNtryInf> Kartenzahlung </AddtlNtryInf>")), true, "-3",
+        { "nur Zusatztext", eintrag(u"3"_s, u"DBIT"_s, u"<AddtlNtryInf> Kartenzahlung </AddtlNtryInf>"_s), true, "-3",
             "Kartenzahlung", std::nullopt, std::nullopt },
         { "NOTPROVIDED ist keine Referenz",
-            eintrag(s("1"), s("CRDT"),
-                s("<NtryRef>R-7</NtryRef><NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs></TxDtls>"
-                  "</NtryDtls>")),
-            true, "1", "Unbekannt", s("R-7"), std::nullopt },
+            eintrag(u"1"_s, u"CRDT"_s,
+                u"<NtryRef>R-7</NtryRef><NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs></TxDtls>"
+                u"</NtryDtls>"_s),
+            true, "1", "Unbekannt", u"R-7"_s, std::nullopt },
         { "Bankreferenz vor Ende-zu-Ende",
-            eintrag(s("1"), s("CRDT"),
-                s("<AcctSvcrRef>B-1</AcctSvcrRef><NtryDtls><TxDtls><Refs><EndToEndId>E-1</EndToEndId></Refs></TxDtls>"
-                  "</NtryDtls>")),
-            true, "1", "Unbekannt", s("B-1"), std::nullopt },
-        { "eigene Kennung", eintrag(s("1"), s("CRDT"), s("<NtryRef>") + hex + s("</NtryRef>")), true, "1", "Unbekannt",
+            eintrag(u"1"_s, u"CRDT"_s,
+                u"<AcctSvcrRef>B-1</AcctSvcrRef><NtryDtls><TxDtls><Refs><EndToEndId>E-1</EndToEndId></Refs></TxDtls>"
+                u"</NtryDtls>"_s),
+            true, "1", "Unbekannt", u"B-1"_s, std::nullopt },
+        { "eigene Kennung", eintrag(u"1"_s, u"CRDT"_s, u"<NtryRef>"_s + hex + u"</NtryRef>"_s), true, "1", "Unbekannt",
             hex, hex },
         { "Kennung in Großbuchstaben ist keine",
-            eintrag(s("1"), s("CRDT"), s("<NtryRef>") + hex.toUpper() + s("</NtryRef>")), true, "1", "Unbekannt",
+            eintrag(u"1"_s, u"CRDT"_s, u"<NtryRef>"_s + hex.toUpper() + u"</NtryRef>"_s), true, "1", "Unbekannt",
             hex.toUpper(), std::nullopt },
-        { "CDATA wird nicht gelesen", eintrag(s("1"), s("CRDT"), s("<AddtlNtryInf><![CDATA[Geheim]]></AddtlNtryInf>")),
+        { "CDATA wird nicht gelesen", eintrag(u"1"_s, u"CRDT"_s, u"<AddtlNtryInf><![CDATA[Geheim]]></AddtlNtryInf>"_s),
             true, "1", "Unbekannt", std::nullopt, std::nullopt },
     };
     for (const Fall& f : faelle) {
@@ -146,8 +140,8 @@ TEST(Camt053, EintraegeWerdenZuUmsaetzen)
         if (!f.wirdUmsatz)
             continue;
         const Posting p = e.umsaetze().first();
-        EXPECT_EQ(p.amount, Decimal::parse(s(f.betrag)).value());
-        EXPECT_EQ(p.counterpartyName, s(f.name));
+        EXPECT_EQ(p.amount, Decimal::parse(QString::fromUtf8(f.betrag)).value());
+        EXPECT_EQ(p.counterpartyName, QString::fromUtf8(f.name));
         EXPECT_EQ(p.bankReference, f.referenz);
         EXPECT_EQ(p.id,
             f.id.value_or(Posting::stableID(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference)));
@@ -157,20 +151,20 @@ TEST(Camt053, EintraegeWerdenZuUmsaetzen)
 TEST(Camt053, ZweckUndParteienUeberAlleDetails)
 {
     const QString details
-        = s("<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>A</Nm></Cdtr></RltdPties>"
-            "<RmtInf><Ustrd>Zeile 1</Ustrd></RmtInf></TxDtls>"
-            "<TxDtls><RltdPties><Cdtr><Nm>B</Nm></Cdtr><CdtrAcct><Id><IBAN>de89 3704 0044 0532 0130 00"
-            "</IBAN></Id></CdtrAcct></RltdPties><RmtInf><Ustrd>Zeile 2</Ustrd></RmtInf></TxDtls></NtryDtls>");
-    const Posting p = Camt053::lies(dokument(eintrag(s("7"), s("DBIT"), details))).umsaetze().first();
-    EXPECT_EQ(p.purpose, s("Zeile 1 Zeile 2"));
-    EXPECT_EQ(p.counterpartyName, s("B"));
-    EXPECT_EQ(p.counterpartyIBAN, s("DE89370400440532013000"));
+        = u"<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>A</Nm></Cdtr></RltdPties>"
+          u"<RmtInf><Ustrd>Zeile 1</Ustrd></RmtInf></TxDtls>"
+          u"<TxDtls><RltdPties><Cdtr><Nm>B</Nm></Cdtr><CdtrAcct><Id><IBAN>de89 3704 0044 0532 0130 00"
+          u"</IBAN></Id></CdtrAcct></RltdPties><RmtInf><Ustrd>Zeile 2</Ustrd></RmtInf></TxDtls></NtryDtls>"_s;
+    const Posting p = Camt053::lies(dokument(eintrag(u"7"_s, u"DBIT"_s, details))).umsaetze().first();
+    EXPECT_EQ(p.purpose, u"Zeile 1 Zeile 2"_s);
+    EXPECT_EQ(p.counterpartyName, u"B"_s);
+    EXPECT_EQ(p.counterpartyIBAN, u"DE89370400440532013000"_s);
 }
 
 // Two card payments of the same amount at the same shop on one day are two postings.
 TEST(Camt053, GleicheEintraegeBleibenBeideErhalten)
 {
-    const QString zweimal = eintrag(s("4.20"), s("DBIT")) + eintrag(s("4.20"), s("DBIT"));
+    const QString zweimal = eintrag(u"4.20"_s, u"DBIT"_s) + eintrag(u"4.20"_s, u"DBIT"_s);
     const QList<Posting> erste = Camt053::lies(dokument(zweimal)).umsaetze();
     ASSERT_EQ(erste.size(), 2);
     EXPECT_NE(erste[0].id, erste[1].id);
@@ -178,8 +172,8 @@ TEST(Camt053, GleicheEintraegeBleibenBeideErhalten)
 
     // Pages of one fetch share the assigners, so the same posting on page 2 is a second one.
     Kennungsvergaben kennungen;
-    const Posting seite1 = Camt053::lies(dokument(eintrag(s("4.20"), s("DBIT"))), kennungen).umsaetze().first();
-    const Posting seite2 = Camt053::lies(dokument(eintrag(s("4.20"), s("DBIT"))), kennungen).umsaetze().first();
+    const Posting seite1 = Camt053::lies(dokument(eintrag(u"4.20"_s, u"DBIT"_s)), kennungen).umsaetze().first();
+    const Posting seite2 = Camt053::lies(dokument(eintrag(u"4.20"_s, u"DBIT"_s)), kennungen).umsaetze().first();
     EXPECT_EQ(seite1.id, erste[0].id);
     EXPECT_EQ(seite2.id, erste[1].id);
 }
@@ -187,48 +181,49 @@ TEST(Camt053, GleicheEintraegeBleibenBeideErhalten)
 TEST(Camt053, SaldenUndKontoangaben)
 {
     const auto saldo = [](const char* art, const char* betrag, const char* richtung, const QString& datum) -> QString {
-        return s("<Bal><Tp><CdOrPrtry><Cd>") + s(art) + s("</Cd></CdOrPrtry></Tp><Amt Ccy=\"CHF\">") + s(betrag)
-            + s("</Amt><CdtDbtInd>") + s(richtung) + s("</CdtDbtInd><Dt>") + datum + s("</Dt></Bal>");
+        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromUtf8(art) + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\"CHF\">"_s
+            + QString::fromUtf8(betrag) + u"</Amt><CdtDbtInd>"_s + QString::fromUtf8(richtung) + u"</CdtDbtInd><Dt>"_s
+            + datum + u"</Dt></Bal>"_s;
     };
-    const QString salden = saldo("PRCD", "10", "DBIT", s("<Dt>2026-02-28</Dt>"))
-        + saldo("CLBD", "1", "CRDT", s("<Dt>2026-03-01</Dt>")) + saldo("CLAV", "999", "CRDT", s("<Dt>2026-03-02</Dt>"))
-        + saldo("CLBD", "20.5", "CRDT", s("<Dt>2026-03-02</Dt>"));
+    const QString salden = saldo("PRCD", "10", "DBIT", u"<Dt>2026-02-28</Dt>"_s)
+        + saldo("CLBD", "1", "CRDT", u"<Dt>2026-03-01</Dt>"_s) + saldo("CLAV", "999", "CRDT", u"<Dt>2026-03-02</Dt>"_s)
+        + saldo("CLBD", "20.5", "CRDT", u"<Dt>2026-03-02</Dt>"_s);
     QByteArray daten = dokument(QString(), salden);
     daten.replace(
         "<Ccy>EUR</Ccy>", "<Ccy>EUR</Ccy><Nm>Giro</Nm><Svcr><FinInstnId><BIC>BYLADEM1001</BIC></FinInstnId></Svcr>");
     const Camt053::Auszug a = Camt053::lies(daten).auszuege.first();
-    EXPECT_EQ(a.iban, s("DE02120300000000202051"));
+    EXPECT_EQ(a.iban, u"DE02120300000000202051"_s);
     EXPECT_EQ(a.anfangssaldo, Decimal(-10));
     EXPECT_EQ(a.schlusssaldo, Decimal::parse(u"20.5"));
     EXPECT_EQ(a.schlusssaldoAm, QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
-    EXPECT_EQ(a.waehrung, s("CHF")); // the balances' amounts name the statement currency
-    EXPECT_EQ(a.bic, s("BYLADEM1001"));
-    EXPECT_EQ(a.anzeigename(), s("Giro"));
+    EXPECT_EQ(a.waehrung, u"CHF"_s); // the balances' amounts name the statement currency
+    EXPECT_EQ(a.bic, u"BYLADEM1001"_s);
+    EXPECT_EQ(a.anzeigename(), u"Giro"_s);
 
     const Camt053::Auszug ohneTag
-        = Camt053::lies(dokument(QString(), saldo("CLBD", "1", "CRDT", s("<DtTm>2026-03-01T10:00:00</DtTm>"))))
+        = Camt053::lies(dokument(QString(), saldo("CLBD", "1", "CRDT", u"<DtTm>2026-03-01T10:00:00</DtTm>"_s)))
               .auszuege.first();
     EXPECT_EQ(ohneTag.schlusssaldo, Decimal(1));
     EXPECT_FALSE(ohneTag.schlusssaldoAm);
-    EXPECT_EQ(ohneTag.anzeigename(), s("DE02 1203 0000 0000 2020 51"));
+    EXPECT_EQ(ohneTag.anzeigename(), u"DE02 1203 0000 0000 2020 51"_s);
 }
 
 TEST(Camt053, PraefixeUndNamensraeumeZaehlenNicht)
 {
-    const QByteArray daten = s(R"(<doc:Document xmlns:doc="urn:falsch"><doc:BkToCstmrAcctRpt><doc:Rpt>
+    const QByteArray daten = uR"(<doc:Document xmlns:doc="urn:falsch"><doc:BkToCstmrAcctRpt><doc:Rpt>
 <doc:Ntry><doc:Amt Ccy="EUR">1.5</doc:Amt><doc:CdtDbtInd>CRDT</doc:CdtDbtInd>
-<doc:BookgDt><doc:Dt>2026-01-31</doc:Dt></doc:BookgDt></doc:Ntry></doc:Rpt></doc:BkToCstmrAcctRpt></doc:Document>)")
+<doc:BookgDt><doc:Dt>2026-01-31</doc:Dt></doc:BookgDt></doc:Ntry></doc:Rpt></doc:BkToCstmrAcctRpt></doc:Document>)"_s
                                  .toUtf8();
     const Camt053::Ergebnis e = Camt053::lies(daten);
     ASSERT_EQ(e.umsaetze().size(), 1);
     EXPECT_EQ(e.umsaetze().first().amount, Decimal::parse(u"1.5"));
-    EXPECT_EQ(e.auszuege.first().anzeigename(), s("Importiertes Konto"));
+    EXPECT_EQ(e.auszuege.first().anzeigename(), u"Importiertes Konto"_s);
 }
 
 TEST(Camt053, FehlerfaelleUndGrenzen)
 {
     using Art = Camt053::LeseFehler::Art;
-    const QByteArray gut = dokument(eintrag(s("1"), s("CRDT")));
+    const QByteArray gut = dokument(eintrag(u"1"_s, u"CRDT"_s));
     struct Fall
     {
         const char* was;
@@ -251,9 +246,9 @@ TEST(Camt053, FehlerfaelleUndGrenzen)
 
     // An external entity is never fetched: the value stays empty.
     QByteArray mitEntitaet = "<!DOCTYPE Document [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
-        + dokument(eintrag(s("1"), s("DBIT"), s("<AddtlNtryInf>&x;</AddtlNtryInf>")));
+        + dokument(eintrag(u"1"_s, u"DBIT"_s, u"<AddtlNtryInf>&x;</AddtlNtryInf>"_s));
     mitEntitaet.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "");
-    EXPECT_EQ(Camt053::lies(mitEntitaet).umsaetze().first().counterpartyName, s("Unbekannt"));
+    EXPECT_EQ(Camt053::lies(mitEntitaet).umsaetze().first().counterpartyName, u"Unbekannt"_s);
 }
 
 // A hostile entry cannot make the reader keep more than a bounded amount of text: each
@@ -261,15 +256,15 @@ TEST(Camt053, FehlerfaelleUndGrenzen)
 TEST(Camt053, LangeTexteUndVieleZweckzeilenWerdenBegrenzt)
 {
     const QString langeZeile(100'000, u'a');
-    QString details = s("<NtryDtls><TxDtls><RmtInf><Ustrd>") + langeZeile + s("</Ustrd>");
+    QString details = u"<NtryDtls><TxDtls><RmtInf><Ustrd>"_s + langeZeile + u"</Ustrd>"_s;
     for (int i = 0; i < 149; ++i)
-        details += s("<Ustrd>z</Ustrd>");
-    details += s("</RmtInf></TxDtls></NtryDtls><AddtlNtryInf>") + QString(100'000, u'b') + s("</AddtlNtryInf>");
-    const Posting p = Camt053::lies(dokument(eintrag(s("7"), s("DBIT"), details))).umsaetze().first();
+        details += u"<Ustrd>z</Ustrd>"_s;
+    details += u"</RmtInf></TxDtls></NtryDtls><AddtlNtryInf>"_s + QString(100'000, u'b') + u"</AddtlNtryInf>"_s;
+    const Posting p = Camt053::lies(dokument(eintrag(u"7"_s, u"DBIT"_s, details))).umsaetze().first();
 
     QString erwartet(64 * 1024, u'a');
     for (int i = 0; i < 99; ++i)
-        erwartet += s(" z");
+        erwartet += u" z"_s;
     EXPECT_EQ(p.purpose, erwartet);
     EXPECT_EQ(p.counterpartyName, QString(64 * 1024, u'b'));
 }

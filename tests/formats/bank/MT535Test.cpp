@@ -5,13 +5,9 @@
 #include <QDate>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 std::optional<Decimal> d(const char* text)
 {
@@ -22,36 +18,36 @@ std::optional<Decimal> d(const char* text)
 
 TEST(MT535, DepotMitZweiPosten)
 {
-    const QString text = s(":16R:GENL\r\n:97A::SAFE//10020030/1234567\r\n:98C::STAT//20260301101500\r\n"
-                           ":98A::STAT//ABCDEFGH\r\n:16S:GENL\r\n"
-                           ":16R:FIN\r\n:35B:ISIN DE0005190003\r\n/DE/519000\r\nBAYERISCHE MOTOREN WERKE\r\n AG ST\r\n"
-                           ":93B::AGGR//UNIT/12,5\r\n:90B::MRKT//ACTU/EUR43,17\r\n:98A::PRIC//20260227\r\n"
-                           ":94B::PRIC//LMAR/XETR\r\n:16R:SUBBAL\r\n:93B::AGGR//UNIT/1,\r\n:19A::HOLD//EUR1,\r\n"
-                           ":98A::PRIC//20260228\r\n:16S:SUBBAL\r\n:19A::HOLD//NEUR12,50\r\n"
-                           ":70E::HOLD//1EUR\r\n2123,45+EUR\r\n:16S:FIN\r\n"
-                           ":16R:FIN\r\n:35B:ISIN DE0001102580\r\nBUND 24/34\r\n:93B::AGGR//FAMT/5000,\r\n"
-                           ":90A::MRKT//PRCT/101,25\r\n:98A::PRIC//XX\r\n:16S:FIN\r\n"
-                           ":16R:FIN\r\n:35B:ISIN DE000UNFERTIG\r\n-\r\n");
+    const QString text = u":16R:GENL\r\n:97A::SAFE//10020030/1234567\r\n:98C::STAT//20260301101500\r\n"
+                         u":98A::STAT//ABCDEFGH\r\n:16S:GENL\r\n"
+                         u":16R:FIN\r\n:35B:ISIN DE0005190003\r\n/DE/519000\r\nBAYERISCHE MOTOREN WERKE\r\n AG ST\r\n"
+                         u":93B::AGGR//UNIT/12,5\r\n:90B::MRKT//ACTU/EUR43,17\r\n:98A::PRIC//20260227\r\n"
+                         u":94B::PRIC//LMAR/XETR\r\n:16R:SUBBAL\r\n:93B::AGGR//UNIT/1,\r\n:19A::HOLD//EUR1,\r\n"
+                         u":98A::PRIC//20260228\r\n:16S:SUBBAL\r\n:19A::HOLD//NEUR12,50\r\n"
+                         u":70E::HOLD//1EUR\r\n2123,45+EUR\r\n:16S:FIN\r\n"
+                         u":16R:FIN\r\n:35B:ISIN DE0001102580\r\nBUND 24/34\r\n:93B::AGGR//FAMT/5000,\r\n"
+                         u":90A::MRKT//PRCT/101,25\r\n:98A::PRIC//XX\r\n:16S:FIN\r\n"
+                         u":16R:FIN\r\n:35B:ISIN DE000UNFERTIG\r\n-\r\n"_s;
     const MT535::Bestand b = MT535::lies(text);
-    EXPECT_EQ(b.depotnummer, s("10020030/1234567"));
+    EXPECT_EQ(b.depotnummer, u"10020030/1234567"_s);
     EXPECT_EQ(b.stand, QDateTime(QDate(2026, 3, 1), QTime(10, 15)));
     EXPECT_FALSE(b.gesamtwert);
     ASSERT_EQ(b.posten.size(), 2);
 
     const Wertpapier& aktie = b.posten[0];
-    EXPECT_EQ(aktie.isin, s("DE0005190003"));
-    EXPECT_EQ(aktie.wkn, s("519000"));
-    EXPECT_EQ(aktie.name, s("BAYERISCHE MOTOREN WERKE AG ST"));
+    EXPECT_EQ(aktie.isin, u"DE0005190003"_s);
+    EXPECT_EQ(aktie.wkn, u"519000"_s);
+    EXPECT_EQ(aktie.name, u"BAYERISCHE MOTOREN WERKE AG ST"_s);
     EXPECT_EQ(aktie.anzahl, d("12.5"));
     EXPECT_FALSE(aktie.istNennwert);
     EXPECT_EQ(aktie.kurs, d("43.17"));
-    EXPECT_EQ(aktie.kurswaehrung, s("EUR"));
+    EXPECT_EQ(aktie.kurswaehrung, u"EUR"_s);
     EXPECT_EQ(aktie.kursTag, QDateTime(QDate(2026, 2, 28), QTime(0, 0))); // sub-balance still sets the date
-    EXPECT_EQ(aktie.kursort, s("XETR"));
+    EXPECT_EQ(aktie.kursort, u"XETR"_s);
     EXPECT_EQ(aktie.wert, d("-12.5"));
-    EXPECT_EQ(aktie.waehrung, s("EUR"));
+    EXPECT_EQ(aktie.waehrung, u"EUR"_s);
     EXPECT_EQ(aktie.einstand, d("123.45"));
-    EXPECT_EQ(aktie.einstandswaehrung, s("EUR"));
+    EXPECT_EQ(aktie.einstandswaehrung, u"EUR"_s);
 
     const Wertpapier& anleihe = b.posten[1];
     EXPECT_TRUE(anleihe.istNennwert);
@@ -75,18 +71,18 @@ TEST(MT535, ZahlenUndBetraege)
     EXPECT_FALSE(MT535::geldbetrag(u"NEUR-5"));
     const std::optional<MT535::Geldbetrag> g = MT535::geldbetrag(u"Neur12,50");
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->waehrung, s("EUR"));
+    EXPECT_EQ(g->waehrung, u"EUR"_s);
     EXPECT_EQ(g->betrag, d("-12.5"));
     EXPECT_FALSE(MT535::geldbetrag(u"E1R12"));
 }
 
 TEST(MT535, FehlerUndLeereBestaende)
 {
-    for (const QString& text : { QString(), s(":20:X\n:35B:ISIN X\n"), s(" :16R:FIN\n") }) {
+    for (const QString& text : { QString(), u":20:X\n:35B:ISIN X\n"_s, u" :16R:FIN\n"_s }) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_THROW(MT535::lies(text), MT535::LeseFehler);
     }
-    EXPECT_EQ(MT535::lies(s(":16R:GENL")), MT535::Bestand {});
+    EXPECT_EQ(MT535::lies(u":16R:GENL"_s), MT535::Bestand {});
     EXPECT_THROW(MT535::lies(QString(MT535::maxZeichen + 1, u'x')), MT535::LeseFehler);
 
     MT535::Bestand summe;
@@ -99,7 +95,7 @@ TEST(MT535, FehlerUndLeereBestaende)
 
 TEST(MT535, JsonHinUndZurueck)
 {
-    const MT535::Bestand b = MT535::lies(s(":16R:GENL\n:97A::SAFE//1/2\n:19A::HOLP//EUR10,\n:16S:GENL\n"
-                                           ":16R:FIN\n:35B:ISIN DE0005190003\n:16S:FIN\n"));
+    const MT535::Bestand b = MT535::lies(u":16R:GENL\n:97A::SAFE//1/2\n:19A::HOLP//EUR10,\n:16S:GENL\n"
+                                         u":16R:FIN\n:35B:ISIN DE0005190003\n:16S:FIN\n"_s);
     EXPECT_EQ(json::decode<MT535::Bestand>(json::encode(b)), b);
 }

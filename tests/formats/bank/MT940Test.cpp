@@ -5,13 +5,9 @@
 #include <QDate>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QDateTime mittag(int j, int m, int t)
 {
@@ -47,26 +43,26 @@ TEST(MT940, Umsatzzeilen)
         bool storno;
     };
     const QList<Fall> faelle = {
-        { "2301020102DR12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", s("NTRF"),
-            std::nullopt, s("BANKREF"), false },
-        { "2301020102RD12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "12.34", s("NTRF"),
-            std::nullopt, s("BANKREF"), true },
-        { "2301020102RC12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", s("NTRF"),
-            std::nullopt, s("BANKREF"), true },
-        { "2312290102C1,NMSC", mittag(2023, 12, 29), mittag(2024, 1, 2), "1", s("NMSC"), std::nullopt, std::nullopt,
+        { "2301020102DR12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", u"NTRF"_s,
+            std::nullopt, u"BANKREF"_s, false },
+        { "2301020102RD12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "12.34", u"NTRF"_s,
+            std::nullopt, u"BANKREF"_s, true },
+        { "2301020102RC12,34NTRFNONREF//BANKREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "-12.34", u"NTRF"_s,
+            std::nullopt, u"BANKREF"_s, true },
+        { "2312290102C1,NMSC", mittag(2023, 12, 29), mittag(2024, 1, 2), "1", u"NMSC"_s, std::nullopt, std::nullopt,
             false },
-        { "2401021229C1,NMSC", mittag(2024, 1, 2), mittag(2023, 12, 29), "1", s("NMSC"), std::nullopt, std::nullopt,
+        { "2401021229C1,NMSC", mittag(2024, 1, 2), mittag(2023, 12, 29), "1", u"NMSC"_s, std::nullopt, std::nullopt,
             false },
-        { "800101C1,NMSC", mittag(1980, 1, 1), mittag(1980, 1, 1), "1", s("NMSC"), std::nullopt, std::nullopt, false },
-        { "790101C1,NMSC", mittag(2079, 1, 1), mittag(2079, 1, 1), "1", s("NMSC"), std::nullopt, std::nullopt, false },
-        { "230102C100,00NMSCNONREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "100", s("NMSC"), std::nullopt,
+        { "800101C1,NMSC", mittag(1980, 1, 1), mittag(1980, 1, 1), "1", u"NMSC"_s, std::nullopt, std::nullopt, false },
+        { "790101C1,NMSC", mittag(2079, 1, 1), mittag(2079, 1, 1), "1", u"NMSC"_s, std::nullopt, std::nullopt, false },
+        { "230102C100,00NMSCNONREF", mittag(2023, 1, 2), mittag(2023, 1, 2), "100", u"NMSC"_s, std::nullopt,
             std::nullopt, false },
-        { "230102C1,00S202ABC", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", std::nullopt, s("S202ABC"), std::nullopt,
+        { "230102C1,00S202ABC", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", std::nullopt, u"S202ABC"_s, std::nullopt,
             false },
-        { "230102C1,00NTRFnonref", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", s("NTRF"), std::nullopt, std::nullopt,
+        { "230102C1,00NTRFnonref", mittag(2023, 1, 2), mittag(2023, 1, 2), "1", u"NTRF"_s, std::nullopt, std::nullopt,
             false },
         // 30 February stays in February instead of losing the posting.
-        { "1602300301DR6,00N024NONREF", mittag(2016, 2, 29), mittag(2016, 3, 1), "-6", s("N024"), std::nullopt,
+        { "1602300301DR6,00N024NONREF", mittag(2016, 2, 29), mittag(2016, 3, 1), "-6", u"N024"_s, std::nullopt,
             std::nullopt, false },
         { "230102X1,00NTRF", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
         { "230102C", std::nullopt, {}, "", std::nullopt, std::nullopt, std::nullopt, false },
@@ -75,13 +71,13 @@ TEST(MT940, Umsatzzeilen)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.inhalt);
-        const std::optional<MT940::Umsatzkopf> k = MT940::umsatzkopf(s(f.inhalt));
+        const std::optional<MT940::Umsatzkopf> k = MT940::umsatzkopf(QString::fromUtf8(f.inhalt));
         ASSERT_EQ(k.has_value(), f.valuta.has_value());
         if (!k)
             continue;
         EXPECT_EQ(k->valuta, *f.valuta);
         EXPECT_EQ(k->buchung, f.buchung);
-        EXPECT_EQ(k->betrag, Decimal::parse(s(f.betrag)).value());
+        EXPECT_EQ(k->betrag, Decimal::parse(QString::fromUtf8(f.betrag)).value());
         EXPECT_EQ(k->art, f.art);
         EXPECT_EQ(k->kundenreferenz, f.kundenreferenz);
         EXPECT_EQ(k->bankreferenz, f.bankreferenz);
@@ -92,21 +88,21 @@ TEST(MT940, Umsatzzeilen)
 TEST(MT940, Informationsfeld)
 {
     const MT940::Verwendung v
-        = MT940::verwendung(s("166?00GUTSCHRIFT?20EREF+ABC123?21SVWZ+Rechnung 4711?32Max Muster"));
-    EXPECT_EQ(v.buchungstext, s("GUTSCHRIFT"));
-    EXPECT_EQ(v.zweck, s("Rechnung 4711"));
-    EXPECT_EQ(v.name, s("Max Muster"));
-    EXPECT_EQ(v.endeZuEnde, s("ABC123"));
+        = MT940::verwendung(u"166?00GUTSCHRIFT?20EREF+ABC123?21SVWZ+Rechnung 4711?32Max Muster"_s);
+    EXPECT_EQ(v.buchungstext, u"GUTSCHRIFT"_s);
+    EXPECT_EQ(v.zweck, u"Rechnung 4711"_s);
+    EXPECT_EQ(v.name, u"Max Muster"_s);
+    EXPECT_EQ(v.endeZuEnde, u"ABC123"_s);
 
-    EXPECT_EQ(MT940::verwendung(s("166?20Rech?21nung 1")).zweck, s("Rechnung 1"));
+    EXPECT_EQ(MT940::verwendung(u"166?20Rech?21nung 1"_s).zweck, u"Rechnung 1"_s);
     const MT940::Verwendung abweichend
-        = MT940::verwendung(s("166?20SVWZ+Miete?21ABWA+Vermieter GmbH?22IBAN+XX00?31DE89370400440532013000?32Max"));
-    EXPECT_EQ(abweichend.name, s("Vermieter GmbH"));
-    EXPECT_EQ(abweichend.iban, s("XX00"));
-    EXPECT_EQ(abweichend.zweck, s("Miete"));
+        = MT940::verwendung(u"166?20SVWZ+Miete?21ABWA+Vermieter GmbH?22IBAN+XX00?31DE89370400440532013000?32Max"_s);
+    EXPECT_EQ(abweichend.name, u"Vermieter GmbH"_s);
+    EXPECT_EQ(abweichend.iban, u"XX00"_s);
+    EXPECT_EQ(abweichend.zweck, u"Miete"_s);
 
-    const MT940::Verwendung frei = MT940::verwendung(s(" Miete Januar EREF+42 "));
-    EXPECT_EQ(frei.zweck, s("Miete Januar EREF+42"));
+    const MT940::Verwendung frei = MT940::verwendung(u" Miete Januar EREF+42 "_s);
+    EXPECT_EQ(frei.zweck, u"Miete Januar EREF+42"_s);
     EXPECT_FALSE(frei.endeZuEnde);
     EXPECT_FALSE(frei.name);
 }
@@ -126,24 +122,24 @@ TEST(MT940, AuszugMitUmsaetzen)
     ASSERT_EQ(e.auszuege.size(), 1);
     EXPECT_EQ(e.uebersprungen, 1);
     const MT940::Auszug& a = e.auszuege.first();
-    EXPECT_EQ(a.kontokennung, s("12345678/0001234567"));
+    EXPECT_EQ(a.kontokennung, u"12345678/0001234567"_s);
     EXPECT_FALSE(a.iban);
-    EXPECT_EQ(a.auszugsnummer, s("00001/001"));
+    EXPECT_EQ(a.auszugsnummer, u"00001/001"_s);
     EXPECT_EQ(a.anfangssaldo, Decimal(100));
     EXPECT_EQ(a.schlusssaldo, Decimal(90));
     EXPECT_EQ(a.schlusssaldoAm, mittag(2026, 3, 3));
     ASSERT_EQ(a.umsaetze.size(), 2);
     const Posting& p = a.umsaetze[0];
     EXPECT_EQ(p.amount, Decimal::parse(u"-12.34"));
-    EXPECT_EQ(p.counterpartyName, s("Max Muster"));
-    EXPECT_EQ(p.counterpartyIBAN, s("DE89370400440532013000"));
-    EXPECT_EQ(p.purpose, s("Rechnung 4711"));
-    EXPECT_EQ(p.transactionText, s("GUTSCHRIFT"));
-    EXPECT_EQ(p.bankReference, s("BANKREF"));
-    EXPECT_EQ(p.currencyCode, s("EUR"));
+    EXPECT_EQ(p.counterpartyName, u"Max Muster"_s);
+    EXPECT_EQ(p.counterpartyIBAN, u"DE89370400440532013000"_s);
+    EXPECT_EQ(p.purpose, u"Rechnung 4711"_s);
+    EXPECT_EQ(p.transactionText, u"GUTSCHRIFT"_s);
+    EXPECT_EQ(p.bankReference, u"BANKREF"_s);
+    EXPECT_EQ(p.currencyCode, u"EUR"_s);
     // An empty booking text is no name.
-    EXPECT_EQ(a.umsaetze[1].counterpartyName, s("Unbekannt"));
-    EXPECT_EQ(a.umsaetze[1].purpose, s("ohne Namen"));
+    EXPECT_EQ(a.umsaetze[1].counterpartyName, u"Unbekannt"_s);
+    EXPECT_EQ(a.umsaetze[1].purpose, u"ohne Namen"_s);
 }
 
 // Statements wrapped in SWIFT blocks, as many banks' downloads are: the trailer "-}" must
@@ -158,11 +154,11 @@ TEST(MT940, SwiftBloeckeBeendenDasFeld)
     const MT940::Ergebnis e = MT940::lies(text);
     ASSERT_EQ(e.auszuege.size(), 2);
     EXPECT_EQ(e.auszuege[0].schlusssaldo, Decimal(105));
-    EXPECT_EQ(e.auszuege[0].umsaetze.first().purpose, s("Rechnung 1- Teil 2"));
+    EXPECT_EQ(e.auszuege[0].umsaetze.first().purpose, u"Rechnung 1- Teil 2"_s);
     EXPECT_EQ(e.auszuege[1].schlusssaldo, Decimal(-2));
-    EXPECT_EQ(e.auszuege[1].waehrung, s("USD"));
-    EXPECT_EQ(e.auszuege[1].iban, s("DE89370400440532013000"));
-    EXPECT_EQ(e.auszuege[1].anzeigename(), s("DE89 3704 0044 0532 0130 00"));
+    EXPECT_EQ(e.auszuege[1].waehrung, u"USD"_s);
+    EXPECT_EQ(e.auszuege[1].iban, u"DE89370400440532013000"_s);
+    EXPECT_EQ(e.auszuege[1].anzeigename(), u"DE89 3704 0044 0532 0130 00"_s);
 }
 
 TEST(MT940, GleicheUmsaetzeBleibenBeideErhalten)
@@ -184,9 +180,9 @@ TEST(MT940, AuszuegeNachKonto)
     const MT940::Ergebnis gleich = MT940::lies(teil1 + teil2);
     ASSERT_EQ(gleich.auszuege.size(), 1);
     const MT940::Auszug& a = gleich.auszuege.first();
-    EXPECT_EQ(a.kontokennung, s("12345678/0001234567"));
-    EXPECT_EQ(a.waehrung, s("USD"));
-    EXPECT_EQ(a.auszugsnummer, s("1/1"));
+    EXPECT_EQ(a.kontokennung, u"12345678/0001234567"_s);
+    EXPECT_EQ(a.waehrung, u"USD"_s);
+    EXPECT_EQ(a.auszugsnummer, u"1/1"_s);
     EXPECT_EQ(a.anfangssaldo, Decimal(10));
     EXPECT_EQ(a.schlusssaldo, Decimal(12));
     EXPECT_EQ(a.umsaetze.size(), 2);
@@ -196,8 +192,8 @@ TEST(MT940, AuszuegeNachKonto)
     anderesKonto.replace("USD", "CHF");
     const MT940::Ergebnis zwei = MT940::lies(teil1 + anderesKonto);
     ASSERT_EQ(zwei.auszuege.size(), 2);
-    EXPECT_EQ(zwei.auszuege[1].waehrung, s("CHF"));
-    EXPECT_EQ(zwei.auszuege[1].umsaetze.first().currencyCode, s("CHF"));
+    EXPECT_EQ(zwei.auszuege[1].waehrung, u"CHF"_s);
+    EXPECT_EQ(zwei.auszuege[1].umsaetze.first().currencyCode, u"CHF"_s);
 }
 
 TEST(MT940, ZeichensatzUndFehler)
@@ -205,7 +201,7 @@ TEST(MT940, ZeichensatzUndFehler)
     QByteArray latin1 = QByteArray(kopf)
         + ":61:260302C1,NMSC\n:86:166?20Gr\xFC\xDF"
           "e\n";
-    EXPECT_EQ(MT940::lies(latin1).umsaetze().first().purpose, s("Grüße"));
+    EXPECT_EQ(MT940::lies(latin1).umsaetze().first().purpose, u"Grüße"_s);
 
     using Art = MT940::LeseFehler::Art;
     struct Fall

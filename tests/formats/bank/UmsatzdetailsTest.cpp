@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 } // namespace
 
@@ -24,22 +20,22 @@ TEST(Umsatzdetails, ZerlegtDenZweck)
     };
     const QList<Fall> faelle = {
         { "Miete Januar, Kundenreferenz: 4711, Mandatsreferenz: M-1", "Miete Januar",
-            { { s("Kundenreferenz"), s("4711") }, { s("Mandatsreferenz"), s("M-1") } } },
+            { { u"Kundenreferenz"_s, u"4711"_s }, { u"Mandatsreferenz"_s, u"M-1"_s } } },
         { "Beitrag Kundenreferenz: 4711", "Beitrag Kundenreferenz: 4711", {} },
-        { "Kundenreferenz: 4711", "", { { s("Kundenreferenz"), s("4711") } } },
-        { "Mandatsreferenz: | Gläubiger-ID: G1", "", { { s("Gläubiger-ID"), s("G1") } } },
+        { "Kundenreferenz: 4711", "", { { u"Kundenreferenz"_s, u"4711"_s } } },
+        { "Mandatsreferenz: | Gläubiger-ID: G1", "", { { u"Gläubiger-ID"_s, u"G1"_s } } },
         { "kundenreferenz: 4711", "kundenreferenz: 4711", {} },
-        { "Referenz: A; Referenz: B", "", { { s("Referenz"), s("A") }, { s("Referenz"), s("B") } } },
-        { "End-to-End-Referenz: E1", "", { { s("End-to-End-Referenz"), s("E1") } } },
+        { "Referenz: A; Referenz: B", "", { { u"Referenz"_s, u"A"_s }, { u"Referenz"_s, u"B"_s } } },
+        { "End-to-End-Referenz: E1", "", { { u"End-to-End-Referenz"_s, u"E1"_s } } },
         { " \n\t ", "", {} },
         { " , Miete Januar ;| ", "Miete Januar", {} },
         { "Abbuchung\nEREF: 1", "Abbuchung\nEREF: 1", {} },
-        { "Abbuchung;\n  EREF: 1", "Abbuchung", { { s("EREF"), s("1") } } },
+        { "Abbuchung;\n  EREF: 1", "Abbuchung", { { u"EREF"_s, u"1"_s } } },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
-        const Umsatzdetails d = Umsatzdetails::zerlege(s(f.text));
-        EXPECT_EQ(d.zweck, s(f.zweck));
+        const Umsatzdetails d = Umsatzdetails::zerlege(QString::fromUtf8(f.text));
+        EXPECT_EQ(d.zweck, QString::fromUtf8(f.zweck));
         EXPECT_EQ(d.angaben, f.angaben);
         EXPECT_FALSE(d.konto);
         EXPECT_EQ(d.hatAngaben(), !f.angaben.isEmpty());
@@ -49,24 +45,24 @@ TEST(Umsatzdetails, ZerlegtDenZweck)
 TEST(Umsatzdetails, KontoUndBank)
 {
     const Umsatzdetails::Banksuche verzeichnis = [](const QString& eingabe) -> std::optional<Umsatzdetails::Bank> {
-        if (eingabe == s("DE89370400440532013000") || eingabe == s("37040044"))
-            return Umsatzdetails::Bank { s("COBADEFFXXX"), s("Commerzbank") };
+        if (eingabe == u"DE89370400440532013000"_s || eingabe == u"37040044"_s)
+            return Umsatzdetails::Bank { u"COBADEFFXXX"_s, u"Commerzbank"_s };
         return std::nullopt;
     };
     Posting p;
-    p.purpose = s("Miete");
-    p.counterpartyIBAN = s("DE89370400440532013000");
+    p.purpose = u"Miete"_s;
+    p.counterpartyIBAN = u"DE89370400440532013000"_s;
     const Umsatzdetails mitIban = Umsatzdetails::lies(p, verzeichnis);
-    EXPECT_EQ(mitIban.konto, s("DE89 3704 0044 0532 0130 00"));
-    EXPECT_EQ(mitIban.bank, s("COBADEFFXXX / Commerzbank"));
+    EXPECT_EQ(mitIban.konto, u"DE89 3704 0044 0532 0130 00"_s);
+    EXPECT_EQ(mitIban.bank, u"COBADEFFXXX / Commerzbank"_s);
     EXPECT_TRUE(mitIban.hatAngaben());
 
-    p.counterpartyIBAN = s("37040044");
+    p.counterpartyIBAN = u"37040044"_s;
     const Umsatzdetails mitBlz = Umsatzdetails::lies(p, verzeichnis);
-    EXPECT_EQ(mitBlz.konto, s("37040044"));
-    EXPECT_EQ(mitBlz.bank, s("COBADEFFXXX / Commerzbank"));
+    EXPECT_EQ(mitBlz.konto, u"37040044"_s);
+    EXPECT_EQ(mitBlz.bank, u"COBADEFFXXX / Commerzbank"_s);
 
-    p.counterpartyIBAN = s("   ");
+    p.counterpartyIBAN = u"   "_s;
     const Umsatzdetails ohne = Umsatzdetails::lies(p, verzeichnis);
     EXPECT_FALSE(ohne.konto);
     EXPECT_FALSE(ohne.bank);
