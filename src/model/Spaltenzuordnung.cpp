@@ -267,8 +267,8 @@ std::optional<Decimal> betrag(QStringView zelle)
         if (istAsciiZiffer(c) || c == u',' || c == u'.')
             zahl += c;
     }
-    if (zahl.isEmpty())
-        return std::nullopt;
+    if (!std::any_of(zahl.begin(), zahl.end(), istAsciiZiffer))
+        return std::nullopt; // separators alone are no number
 
     const qsizetype letztesKomma = zahl.lastIndexOf(u',');
     const qsizetype letzterPunkt = zahl.lastIndexOf(u'.');
