@@ -98,7 +98,9 @@ TEST(CSV, ParseSplitsRowsAndFieldsWithQuoting)
         { " a ; b ", zeilen({ { " a ", " b " } }) },
         { "", {} },
         // The byte order mark of a spreadsheet's "CSV UTF-8" is no part of the first header.
-        { "\xEF\xBB\xBF" "Datum;Betrag\n1.2.2024;5", zeilen({ { "Datum", "Betrag" }, { "1.2.2024", "5" } }) },
+        { "\xEF\xBB\xBF"
+          "Datum;Betrag\n1.2.2024;5",
+            zeilen({ { "Datum", "Betrag" }, { "1.2.2024", "5" } }) },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.text);
@@ -123,7 +125,9 @@ TEST(CSV, GuessesTheDelimiterFromTheFirstLine)
         { "a,b\r\nc;d;e;f", u',' },
         { "a,b\rc;d;e;f", u',' },
         { "a;b,c\nx,y,z,w", u';' },
-        { "\xEF\xBB\xBF" "a,b", u',' },
+        { "\xEF\xBB\xBF"
+          "a,b",
+            u',' },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.text);
@@ -149,20 +153,12 @@ TEST(CSV, DecimalReadsGermanNotation)
         const char* text;
         const char* wert; // nullptr: none
     } faelle[] = {
-        { "1.234,56", "1234.56" },
-        { "12,50 EUR", "12.5" },
-        { "12.50", "1250" },
-        { "1\xC2\xA0" "234,56", "1234.56" },
-        { "1 234,56", "1" },
-        { "-12,5", "-12.5" },
-        { "+7", "7" },
-        { ",5", "0.5" },
-        { "  3,1\t", "3.1" },
-        { "", nullptr },
-        { "   ", nullptr },
-        { "EUR", nullptr },
-        { "-", nullptr },
-        { "1e3", "1" },
+        { "1.234,56", "1234.56" }, { "12,50 EUR", "12.5" }, { "12.50", "1250" },
+        { "1\xC2\xA0"
+          "234,56",
+            "1234.56" },
+        { "1 234,56", "1" }, { "-12,5", "-12.5" }, { "+7", "7" }, { ",5", "0.5" }, { "  3,1\t", "3.1" },
+        { "", nullptr }, { "   ", nullptr }, { "EUR", nullptr }, { "-", nullptr }, { "1e3", "1" },
         { "\xD9\xA1\xD9\xA2", nullptr }, // Arabic-Indic digits
     };
     for (const auto& fall : faelle) {

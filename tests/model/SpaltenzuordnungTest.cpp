@@ -59,7 +59,9 @@ TEST(Spaltenzuordnung, ReadsAmountCells)
         { "-12,50", "-12.5" },
         { "12,50-", "-12.5" },
         { "(12,50)", "-12.5" },
-        { "\xE2\x88\x92" "12,50", "-12.5" },
+        { "\xE2\x88\x92"
+          "12,50",
+            "-12.5" },
         { "-(12,50)", "-12.5" },
         { "12,50 EUR", "12.5" },
         { "12,50 m\xC2\xB2", "12.5" }, // the superscript two is no digit of the amount

@@ -336,7 +336,8 @@ QStringList zweckstuecke(const QString& zweck)
     const auto punkte = [](QStringView t) {
         return t.size() - std::count_if(t.begin(), t.end(), [](QChar c) { return c.isLowSurrogate(); });
     };
-    for (QStringView wort : QStringView(lesbar(zweck)).split(u' ', Qt::SkipEmptyParts)) {
+    const QString text = lesbar(zweck);
+    for (QStringView wort : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype wortPunkte = punkte(wort);
         if (!stueck.isEmpty() && stueckPunkte + 1 + wortPunkte <= max140) {
             stueck += u' ';

@@ -433,6 +433,8 @@ std::optional<Decimal> betrag(QStringView text)
         negativ = t.startsWith(u'-');
         t.remove(0, 1);
     }
+    if (t.contains(u'-') || t.contains(u'+'))
+        return std::nullopt; // a sign only at the start
     if (t.startsWith(u'.'))
         t.prepend(u'0');
     if (t.endsWith(u'.'))
