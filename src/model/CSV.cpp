@@ -41,11 +41,6 @@ std::optional<int> ganzeZahl(QStringView text)
     return wert;
 }
 
-QString tagText(const QDate& tag)
-{
-    return QString::asprintf("%02d.%02d.%04d", tag.day(), tag.month(), tag.year());
-}
-
 std::optional<QDate> tagAus(QStringView text)
 {
     const QStringView t = Suchtext::ohneLeerzeichen(text);
@@ -262,21 +257,35 @@ QString decimalString(const Decimal& wert)
 
 QString geldString(const Decimal& wert)
 {
-    // Rounded to cents first with ties to even; toFixed then only pads the fraction.
-    return wert.gerundet(2, Decimal::Rundung::halbGerade).toFixed(2).replace(u'.', u',');
+    // Rounded to cents first with ties to even; most amounts have cents already and need
+    // only their fraction padded.
+    const Decimal cent = wert.nachkommastellen() > 2 ? wert.gerundet(2, Decimal::Rundung::halbGerade) : wert;
+    QString text = cent.toString();
+    const qsizetype punkt = text.indexOf(u'.');
+    if (punkt < 0)
+        return text + u",00";
+    text[punkt] = u',';
+    if (text.size() - punkt == 2)
+        text += u'0';
+    return text;
 }
 
 QString dateString(const QDateTime& zeitpunkt)
 {
     // toLocalTime is much cheaper than a conversion into a QTimeZone object, and every
     // exported posting passes here.
-    return tagText(zeitpunkt.toLocalTime().date());
+    return dateString(zeitpunkt.toLocalTime().date());
 }
 
 QString dateString(const QDateTime& zeitpunkt, const QTimeZone& zone)
 {
     // QDate is proleptic Gregorian, so the fields are the Gregorian calendar's.
-    return tagText(zeitpunkt.toTimeZone(zone).date());
+    return dateString(zeitpunkt.toTimeZone(zone).date());
+}
+
+QString dateString(const QDate& tag)
+{
+    return QString::asprintf("%02d.%02d.%04d", tag.day(), tag.month(), tag.year());
 }
 
 std::optional<QDateTime> date(QStringView text)

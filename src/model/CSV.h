@@ -55,6 +55,7 @@ QString geldString(const Decimal& wert);
 // zone (the system's when none is given), for example "05.03.2026".
 QString dateString(const QDateTime& zeitpunkt);
 QString dateString(const QDateTime& zeitpunkt, const QTimeZone& zone);
+QString dateString(const QDate& tag);
 
 // The start of the day written as "d.M.y" (three whole numbers between "."; the year is
 // taken as written, "24" is the year 24) in the zone; absent for any other text and for

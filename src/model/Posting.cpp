@@ -9,7 +9,9 @@ namespace pq {
 
 namespace {
 
-QString tagesText(const QDate& tag)
+} // namespace
+
+QString Posting::tagText(const QDate& tag)
 {
     const int jahr = tag.year();
     if (jahr < 1 || jahr > 9999)
@@ -21,6 +23,8 @@ QString tagesText(const QDate& tag)
         ziffer(tag.month() / 10), ziffer(tag.month()), u'-', ziffer(tag.day() / 10), ziffer(tag.day()) };
     return QString(text, 10);
 }
+
+namespace {
 
 QString digest(const QString& text)
 {
@@ -38,12 +42,12 @@ bool istKleinesHex(QChar c)
 // before counts as the next day in Berlin.
 QString Posting::tagText(const QDateTime& zeitpunkt)
 {
-    return tagesText(zeitpunkt.toLocalTime().date());
+    return tagText(zeitpunkt.toLocalTime().date());
 }
 
 QString Posting::tagText(const QDateTime& zeitpunkt, const QTimeZone& zone)
 {
-    return tagesText(zeitpunkt.toTimeZone(zone).date());
+    return tagText(zeitpunkt.toTimeZone(zone).date());
 }
 
 QString Posting::inhaltsText(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,

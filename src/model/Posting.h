@@ -43,6 +43,7 @@ struct Posting
     // and the statement files use this one text.
     static QString tagText(const QDateTime& zeitpunkt);
     static QString tagText(const QDateTime& zeitpunkt, const QTimeZone& zone);
+    static QString tagText(const QDate& tag);
 
     // The joined text the content id is the digest of: "day|amount|trimmed name|trimmed purpose|reference".
     // Shared with Kennungsvergabe, which numbers repeated contents.

@@ -1,6 +1,7 @@
 #include "model/MoneyMoneyImport.h"
 #include "support/ModelTestHilfen.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -207,4 +208,47 @@ TEST(MoneyMoneyImport, NewAccountWithoutIbanIsNamedAfterItsName)
     EXPECT_EQ(konto.currencyCode, u"EUR"_s);
     EXPECT_EQ(konto.offline, true);
     EXPECT_EQ(konto.balance, Decimal());
+}
+
+// Truncated, binary and randomly mutated texts give the import's error or skipped rows,
+// never a crash (the tests run under the sanitizers).
+TEST(MoneyMoneyImport, HostileTextsGiveErrorsOrSkippedRows)
+{
+    const QString gut = kopf
+        + u"01.02.2024;02.02.2024;Essen;\"Rewe; Markt\";\"Einkauf\nzweite Zeile\";DE89 3704 0044 0532 0130 00;"
+          "37040044;-12,50;EUR\n03.02.2024;;;Arbeitgeber;Gehalt;;;1.000,00;USD\n"_s;
+    QRandomGenerator zufall(20240201);
+    int gelesen = 0;
+    int fehler = 0;
+    const auto versuche = [&](const QString& text) {
+        try {
+            const MoneyMoneyImport::Ergebnis e = MoneyMoneyImport::parse(text, {});
+            for (const Posting& p : e.umsaetze)
+                EXPECT_FALSE(p.id.isEmpty());
+            ++gelesen;
+        } catch (const MoneyMoneyImport::ImportError&) {
+            ++fehler;
+        }
+    };
+    for (qsizetype n = 0; n <= gut.size(); ++n)
+        versuche(gut.first(n));
+    const QString zeichen = u";\"\n\r,\t.-()€\u00A0\u2212'=0123456789abc\uFEFF"_s;
+    for (int runde = 0; runde < 500; ++runde) {
+        QString m = gut;
+        for (int i = 1 + zufall.bounded(6); i > 0 && !m.isEmpty(); --i) {
+            const qsizetype pos = zufall.bounded(m.size());
+            if (zufall.bounded(2) == 0)
+                m[pos] = zeichen[zufall.bounded(zeichen.size())];
+            else
+                m.remove(pos, 1 + zufall.bounded(10));
+        }
+        versuche(m);
+    }
+    QByteArray binaer(8192, Qt::Uninitialized);
+    for (char& c : binaer)
+        c = static_cast<char>(zufall.bounded(256));
+    versuche(QString::fromLatin1(binaer));
+    versuche(QString::fromUtf8(binaer));
+    EXPECT_GT(gelesen, 0);
+    EXPECT_GT(fehler, 0);
 }

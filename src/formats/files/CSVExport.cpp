@@ -1,5 +1,6 @@
 #include "formats/files/CSVExport.h"
 
+#include "formats/files/Schreibhilfen.h"
 #include "model/CSV.h"
 #include "model/IBAN.h"
 
@@ -27,16 +28,22 @@ QString text(const QList<BankAccount>& konten, const QList<Category>& kategorien
     QString ergebnis = CSV::line(kopf()) + u'\n';
     QStringList felder;
     felder.resize(kopf().size());
-    // Postings of one day usually share their booking time; the day text is reused then.
-    QDateTime letzterZeitpunkt;
-    QString letzterTag;
+    // Postings come newest first, so consecutive ones mostly share their day and its text.
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
+    QDate letzterTag;
+    QString letzterText;
     const auto tag = [&](const QDateTime& zeitpunkt) {
-        if (zeitpunkt != letzterZeitpunkt || letzterTag.isEmpty()) {
-            letzterZeitpunkt = zeitpunkt;
-            letzterTag = CSV::dateString(zeitpunkt);
+        const QDate t = schreibhilfen::lokalerTag(zeitpunkt);
+        if (t != letzterTag || letzterText.isEmpty()) {
+            letzterTag = t;
+            letzterText = CSV::dateString(t);
         }
-        return letzterTag;
+        return letzterText;
     };
+    qsizetype anzahl = 0;
+    for (const BankAccount& konto : konten)
+        anzahl += konto.postings.size();
+    ergebnis.reserve(ergebnis.size() + anzahl * 120);
 
     for (const BankAccount& konto : konten) {
         QList<const Posting*> neuesteZuerst;
@@ -50,7 +57,7 @@ QString text(const QList<BankAccount>& konten, const QList<Category>& kategorien
             QString konto = p->counterpartyIBAN.value_or(QString());
             konto.remove(u' ');
             felder[0] = tag(p->bookingDate);
-            felder[1] = p->valueDate ? CSV::dateString(*p->valueDate) : QString();
+            felder[1] = p->valueDate ? CSV::dateString(schreibhilfen::lokalerTag(*p->valueDate)) : QString();
             felder[2] = p->categoryID ? kategorieNamen.value(*p->categoryID) : QString();
             felder[3] = CSV::formelGeschuetzt(p->counterpartyName);
             felder[4] = CSV::formelGeschuetzt(p->purpose);

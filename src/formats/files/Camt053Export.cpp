@@ -4,6 +4,7 @@
 #include "model/Graphem.h"
 #include "model/IBAN.h"
 #include "model/Posting.h"
+#include "model/RawValue.h"
 
 #include <QRegularExpression>
 
@@ -33,15 +34,10 @@ QString lesbar(QStringView text)
 {
     QString ergebnis;
     ergebnis.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ergebnis += c;
-            ergebnis += text[++i];
-        } else if (!c.isSurrogate() && istXmlZeichen(c.unicode())) {
-            ergebnis += c;
-        }
-    }
+    schreibhilfen::jedesZeichen(text, [&ergebnis](QStringView zeichen, char32_t punkt) {
+        if (istXmlZeichen(punkt))
+            ergebnis += zeichen;
+    });
     return ergebnis;
 }
 
@@ -84,7 +80,7 @@ QString saldozeile(const QString& code, const Decimal& betrag, const QString& wa
 {
     return u"\t\t\t<Bal><Tp><CdOrPrtry><Cd>"_s + code + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\""_s + escape(waehrung)
         + u"\">"_s + betragText(betrag) + u"</Amt><CdtDbtInd>"_s + (betrag.isNegative() ? u"DBIT"_s : u"CRDT"_s)
-        + u"</CdtDbtInd><Dt><Dt>"_s + tagText(am) + u"</Dt></Dt></Bal>"_s;
+        + u"</CdtDbtInd><Dt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(am)) + u"</Dt></Dt></Bal>"_s;
 }
 
 struct Eigen
@@ -100,9 +96,11 @@ void eintrag(QString& ziel, Fassung fassung, const Posting& p, const Eigen& eige
     ziel += u"\t\t\t\t<Amt Ccy=\""_s + escape(p.currencyCode) + u"\">"_s + betragText(p.amount) + u"</Amt>\n"_s;
     ziel += u"\t\t\t\t<CdtDbtInd>"_s + (soll ? u"DBIT"_s : u"CRDT"_s) + u"</CdtDbtInd>\n"_s;
     ziel += u"\t\t\t\t"_s + status(fassung, p.isPending ? u"PDNG"_s : u"BOOK"_s) + u'\n';
-    ziel += u"\t\t\t\t<BookgDt><Dt>"_s + tagText(p.bookingDate) + u"</Dt></BookgDt>\n"_s;
+    ziel += u"\t\t\t\t<BookgDt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(p.bookingDate))
+        + u"</Dt></BookgDt>\n"_s;
     if (p.valueDate)
-        ziel += u"\t\t\t\t<ValDt><Dt>"_s + tagText(*p.valueDate) + u"</Dt></ValDt>\n"_s;
+        ziel += u"\t\t\t\t<ValDt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(*p.valueDate))
+            + u"</Dt></ValDt>\n"_s;
     // The bank transaction code is mandatory in both schemas; we know none, and an empty
     // element is allowed.
     ziel += u"\t\t\t\t<BkTxCd/>\n"_s;
@@ -193,14 +191,14 @@ QString rawValue(Fassung fassung)
     return fassung == Fassung::zwei ? u"camt.053.001.02"_s : u"camt.053.001.08"_s;
 }
 
-std::optional<Fassung> fassung(const QString& raw)
+} // namespace pq::Camt053Export
+
+template <> std::optional<pq::Camt053Export::Fassung> pq::fromRaw<pq::Camt053Export::Fassung>(const QString& raw)
 {
-    for (Fassung f : alleFassungen()) {
-        if (rawValue(f) == raw)
-            return f;
-    }
-    return std::nullopt;
+    return ausFaellen<Camt053Export::Fassung>(Camt053Export::alleFassungen(), raw);
 }
+
+namespace pq::Camt053Export {
 
 QString anzeige(Fassung fassung)
 {
@@ -233,9 +231,14 @@ QString partei(Fassung fassung, const QString& rolle, const QString& name, const
 QString xml(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm,
     const std::optional<QString>& nachrichtID)
 {
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
     const QDateTime erzeugt = erzeugtAm.value_or(QDateTime::currentDateTime());
     const QString id = nachrichtID.value_or(u"PQSF"_s + QString::number(QDateTime::currentSecsSinceEpoch()));
+    qsizetype anzahl = 0;
+    for (const BankAccount& konto : konten)
+        anzahl += konto.postings.size();
     QString ziel;
+    ziel.reserve(anzahl * 800);
     ziel += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_s;
     ziel += u"<Document xmlns=\""_s + namensraum(fassung)
         + u"\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"_s;
@@ -256,33 +259,28 @@ QString escape(QStringView text)
 {
     QString ergebnis;
     ergebnis.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'&':
+    schreibhilfen::jedesZeichen(text, [&ergebnis](QStringView zeichen, char32_t punkt) {
+        switch (punkt) {
+        case U'&':
             ergebnis += u"&amp;";
             break;
-        case u'<':
+        case U'<':
             ergebnis += u"&lt;";
             break;
-        case u'>':
+        case U'>':
             ergebnis += u"&gt;";
             break;
-        case u'"':
+        case U'"':
             ergebnis += u"&quot;";
             break;
-        case u'\'':
+        case U'\'':
             ergebnis += u"&apos;";
             break;
         default:
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                ergebnis += c;
-                ergebnis += text[++i];
-            } else if (!c.isSurrogate() && istXmlZeichen(c.unicode())) {
-                ergebnis += c;
-            }
+            if (istXmlZeichen(punkt))
+                ergebnis += zeichen;
         }
-    }
+    });
     return ergebnis;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/BankAccount.h"
 #include "model/Decimal.h"
+#include "model/RawValue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,7 +18,6 @@ enum class Fassung { zwei, acht };
 
 const QList<Fassung>& alleFassungen();
 QString rawValue(Fassung fassung); // "camt.053.001.02", "camt.053.001.08"
-std::optional<Fassung> fassung(const QString& rawValue);
 QString anzeige(Fassung fassung); // "Version 2", "Version 8"
 QString namensraum(Fassung fassung);
 
@@ -44,3 +44,7 @@ QString tagText(const QDateTime& datum); // yyyy-MM-dd, local time
 QStringList zweckstuecke(const QString& zweck);
 
 } // namespace pq::Camt053Export
+
+namespace pq {
+template <> std::optional<Camt053Export::Fassung> fromRaw<Camt053Export::Fassung>(const QString& raw);
+} // namespace pq

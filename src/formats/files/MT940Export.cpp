@@ -213,7 +213,12 @@ void auszug(QString& ziel, const BankAccount& konto, const Einstellungen& einste
 
 QString text(const QList<BankAccount>& konten, const Einstellungen& einstellungen)
 {
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
+    qsizetype anzahl = 0;
+    for (const BankAccount& konto : konten)
+        anzahl += konto.postings.size();
     QString ergebnis;
+    ergebnis.reserve(anzahl * 200);
     for (const BankAccount& konto : konten)
         auszug(ergebnis, konto, einstellungen);
     return ergebnis;

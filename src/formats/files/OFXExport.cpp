@@ -4,6 +4,7 @@
 #include "formats/files/Schreibhilfen.h"
 #include "model/Graphem.h"
 #include "model/IBAN.h"
+#include "model/RawValue.h"
 
 namespace pq::OFXExport {
 
@@ -94,14 +95,14 @@ QString rawValue(Fassung fassung)
     return fassung == Fassung::eins ? u"1.6"_s : u"2.1.1"_s;
 }
 
-std::optional<Fassung> fassung(const QString& raw)
+} // namespace pq::OFXExport
+
+template <> std::optional<pq::OFXExport::Fassung> pq::fromRaw<pq::OFXExport::Fassung>(const QString& raw)
 {
-    for (Fassung f : alleFassungen()) {
-        if (rawValue(f) == raw)
-            return f;
-    }
-    return std::nullopt;
+    return ausFaellen<OFXExport::Fassung>(OFXExport::alleFassungen(), raw);
 }
+
+namespace pq::OFXExport {
 
 QString anzeige(Fassung fassung)
 {
@@ -120,9 +121,14 @@ QByteArray daten(const QList<BankAccount>& konten, Fassung fassung, const std::o
 
 QString text(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm)
 {
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
     const QDateTime erzeugt = erzeugtAm.value_or(QDateTime::currentDateTime());
     const auto b = [fassung](const QString& name, const QString& wert) { return blatt(name, wert, fassung); };
+    qsizetype anzahl = 0;
+    for (const BankAccount& konto : konten)
+        anzahl += konto.postings.size();
     QString ziel;
+    ziel.reserve(anzahl * 500);
     for (const QString& z : kopf(fassung))
         zeile(ziel, 0, z);
     zeile(ziel, 0, u"<OFX>");
@@ -166,33 +172,28 @@ QString maskiert(QStringView text)
 {
     QString ergebnis;
     ergebnis.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'\t':
-        case u'\n':
-        case u'\r':
+    schreibhilfen::jedesZeichen(text, [&ergebnis](QStringView zeichen, char32_t punkt) {
+        switch (punkt) {
+        case U'\t':
+        case U'\n':
+        case U'\r':
             ergebnis += u' ';
             break;
-        case u'&':
+        case U'&':
             ergebnis += u"&amp;";
             break;
-        case u'<':
+        case U'<':
             ergebnis += u"&lt;";
             break;
-        case u'>':
+        case U'>':
             ergebnis += u"&gt;";
             break;
         default:
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                ergebnis += c;
-                ergebnis += text[++i];
-            } else if (!c.isSurrogate() && c.category() != QChar::Other_Control && c != QChar(0xFFFE)
-                && c != QChar(0xFFFF)) {
-                ergebnis += c;
-            }
+            // Other control characters and the non-characters no XML file may hold are dropped.
+            if (punkt >= 0x20 && (punkt < 0x7F || punkt > 0x9F) && punkt != 0xFFFE && punkt != 0xFFFF)
+                ergebnis += zeichen;
         }
-    }
+    });
     return ergebnis;
 }
 
@@ -220,8 +221,9 @@ QString tagText(const QDateTime& datum)
 
 QString betragText(const Decimal& betrag)
 {
-    const Decimal gerundet = betrag.gerundet(2, Decimal::Rundung::halbWeg);
-    return (gerundet.isNegative() ? u"-"_s : QString()) + gerundet.abs().toFixed(2);
+    // Rounded first, so that an amount that rounds to zero has no sign.
+    return schreibhilfen::zweiStellen(
+        betrag.nachkommastellen() > 2 ? betrag.gerundet(2, Decimal::Rundung::halbWeg) : betrag);
 }
 
 QString kontonummer(const BankAccount& konto)

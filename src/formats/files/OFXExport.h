@@ -2,6 +2,7 @@
 
 #include "model/BankAccount.h"
 #include "model/Decimal.h"
+#include "model/RawValue.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,7 +19,6 @@ enum class Fassung { eins, zwei };
 
 const QList<Fassung>& alleFassungen();
 QString rawValue(Fassung fassung); // "1.6", "2.1.1"
-std::optional<Fassung> fassung(const QString& rawValue);
 QString anzeige(Fassung fassung); // "OFX 1 (SGML)", "OFX 2 (XML)"
 bool istXML(Fassung fassung);
 
@@ -48,3 +48,7 @@ QString kontonummer(const BankAccount& konto);
 QString kuerze(QStringView text, int n);
 
 } // namespace pq::OFXExport
+
+namespace pq {
+template <> std::optional<OFXExport::Fassung> fromRaw<OFXExport::Fassung>(const QString& raw);
+} // namespace pq

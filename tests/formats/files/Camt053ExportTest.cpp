@@ -70,8 +70,8 @@ TEST(Camt053Export, TextFunctions)
     EXPECT_EQ(Camt053Export::betragText(d("-0.005")), u"0.01"_s);
     EXPECT_EQ(Camt053Export::escape(u"a&b<c>\"d\"'e'\tf\ng\rh\u0001"_s),
         u"a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;\tf\ngh"_s);
-    EXPECT_EQ(Camt053Export::fassung(u"camt.053.001.08"_s), Fassung::acht);
-    EXPECT_FALSE(Camt053Export::fassung(u"camt.053.001.04"_s).has_value());
+    EXPECT_EQ(fromRaw<Fassung>(u"camt.053.001.08"_s), Fassung::acht);
+    EXPECT_FALSE(fromRaw<Fassung>(u"camt.053.001.04"_s).has_value());
     EXPECT_EQ(Camt053Export::anzeige(Fassung::zwei), u"Version 2"_s);
 
     const struct

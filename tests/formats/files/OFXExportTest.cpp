@@ -68,8 +68,8 @@ TEST(OFXExport, TextFunctions)
     EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::eins), u"<TRNAMT>-12.50"_s);
     EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::zwei), u"<TRNAMT>-12.50</TRNAMT>"_s);
     EXPECT_EQ(OFXExport::kuerze(u"  Mu\u0308ller  "_s, 3), u"Mu\u0308l"_s);
-    EXPECT_EQ(OFXExport::fassung(u"2.1.1"_s), Fassung::zwei);
-    EXPECT_FALSE(OFXExport::fassung(u"2.2"_s).has_value());
+    EXPECT_EQ(fromRaw<Fassung>(u"2.1.1"_s), Fassung::zwei);
+    EXPECT_FALSE(fromRaw<Fassung>(u"2.2"_s).has_value());
 
     const struct
     {
