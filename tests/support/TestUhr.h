@@ -49,6 +49,15 @@ public:
         m_jetzt += dauer;
     }
 
+    // Back to the start: the time, the recorded sleeps and the hook.
+    void zuruecksetzen()
+    {
+        std::lock_guard sperre(m_mutex);
+        m_jetzt = anfang;
+        m_schlafzeiten.clear();
+        beimSchlafen = {};
+    }
+
     QList<Dauer> schlafzeiten() const
     {
         std::lock_guard sperre(m_mutex);
@@ -56,8 +65,10 @@ public:
     }
 
 private:
+    static constexpr Zeitpunkt anfang { std::chrono::hours(1) };
+
     mutable std::mutex m_mutex;
-    Zeitpunkt m_jetzt { std::chrono::hours(1) };
+    Zeitpunkt m_jetzt = anfang;
     QList<Dauer> m_schlafzeiten;
 };
 
