@@ -313,6 +313,20 @@ TEST_F(SitzungTest, LogoffSendsHkendOnlyForAnOpenDialog)
     EXPECT_EQ(element(bank.anfragen().at(1).segment(QStringLiteral("HKEND")), 0), u"SKRIPTDIALOG1");
 }
 
+// A wizard drives one dialog from its steps' threads one after another, and an order's logoff
+// runs on a thread of its own: sequential use from several threads is fine.
+TEST_F(SitzungTest, ThreadsMayTakeTurnsWithOneDialog)
+{
+    SkriptBank bank(pin, { schritt(angenommen + ohneSca), schritt(dialogEnde, QStringList { u"HKEND"_s }) });
+    std::shared_ptr<FinTSSitzung> s = sitzung(bank);
+    s->waehleRoh(QStringLiteral("921"), std::nullopt, std::nullopt);
+    std::thread([s] { s->anmelden(false, {}); }).join();
+    EXPECT_TRUE(s->angemeldet());
+    std::thread([s] { s->abmelden(); }).join();
+    EXPECT_FALSE(s->angemeldet());
+    EXPECT_TRUE(bank.fertig());
+}
+
 // ---- discovery dialogs ----
 
 TEST_F(SitzungTest, TanMethodDiscoveryKeepsTheMethodsTheBankAllows)
