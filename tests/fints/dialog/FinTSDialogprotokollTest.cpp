@@ -10,16 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString angenommen = QStringLiteral("HIRMG:2:2+0010::Nachricht entgegengenommen.'");
-const QString dialogEnde = QStringLiteral("HIRMG:2:2+0100::Dialog beendet.'");
-
-BankSchritt schritt(const QString& antwort)
-{
-    BankSchritt s;
-    s.antwort = segmente(antwort);
-    return s;
-}
-
 const Verfahrensangabe app { QStringLiteral("942"), QStringLiteral("App-Freigabe"), QStringLiteral("Decoupled") };
 const Verfahrensangabe foto { QStringLiteral("972"), QStringLiteral("Foto-TAN"), QStringLiteral("HHD"), true };
 

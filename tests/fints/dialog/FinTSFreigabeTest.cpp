@@ -15,21 +15,11 @@ using Fehlerfall = FinTSFehler::Fall;
 
 namespace {
 
-const QString angenommen = QStringLiteral("HIRMG:2:2+0010::Nachricht entgegengenommen.'");
-const QString dialogEnde = QStringLiteral("HIRMG:2:2+0100::Dialog beendet.'");
 const QString inDerApp = QStringLiteral("HIRMS:3:2:4+3955::Bitte bestätigen Sie den Auftrag in Ihrer App.'"
                                         "HITAN:4:7:4+4++REF-APP+Auftrag in der App freigeben'");
 const QString nochOffen = QStringLiteral("HIRMS:3:2:3+3956::Der Auftrag ist noch nicht freigegeben.'");
 const QString freigegeben = QStringLiteral("HIRMS:3:2:3+0020::Auftrag ausgeführt.'HIKAZ:4:7:3+@4@:20:'");
 const QString mitTanAnfrage = QStringLiteral("HITAN:4:7:4+4++REF-TAN+Bitte TAN eingeben'");
-
-BankSchritt schritt(const QString& antwort, std::optional<QStringList> kennungen = std::nullopt)
-{
-    BankSchritt s;
-    s.antwort = segmente(antwort);
-    s.kennungen = std::move(kennungen);
-    return s;
-}
 
 const FinTS::Segment umsaetze()
 {

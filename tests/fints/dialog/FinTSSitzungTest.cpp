@@ -16,22 +16,12 @@ using Fehlerfall = FinTSFehler::Fall;
 
 namespace {
 
-const QString angenommen = QStringLiteral("HIRMG:2:2+0010::Nachricht entgegengenommen.'");
 const QString ohneSca = QStringLiteral("HIRMS:3:2:5+3076::Starke Kundenauthentifizierung nicht notwendig.'"
                                        "HITAN:4:7:5+4++noref+nochallenge'");
-const QString dialogEnde = QStringLiteral("HIRMG:2:2+0100::Dialog beendet.'");
 
 const Verfahrensangabe pushTan { QStringLiteral("921"), QStringLiteral("pushTAN 2.0"), QStringLiteral("HHD"), true };
 const Verfahrensangabe appFreigabe { QStringLiteral("942"), QStringLiteral("App-Freigabe"), QStringLiteral("Decoupled"),
     false };
-
-BankSchritt schritt(const QString& antwort, std::optional<QStringList> kennungen = std::nullopt)
-{
-    BankSchritt s;
-    s.antwort = segmente(antwort);
-    s.kennungen = std::move(kennungen);
-    return s;
-}
 
 BankSchritt mitTan(BankSchritt s, const QString& tan)
 {

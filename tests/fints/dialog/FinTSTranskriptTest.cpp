@@ -35,6 +35,18 @@ protected:
         }
     }
 
+    // A DKB dialog from the synchronisation on (the first two steps are the other client's
+    // anonymous dialog); both dialog initialisations send BPD version 0.
+    static QList<BankSchritt> dkb(const QString& pfad, const QString& datei)
+    {
+        QList<BankSchritt> s = schritte(pfad, QStringLiteral("dkb/") + datei, 3);
+        if (s.size() >= 3) {
+            bpdFassungNull(s[0]);
+            bpdFassungNull(s[2]);
+        }
+        return s;
+    }
+
     static void ohne(BankSchritt& schritt, const QString& kennung)
     {
         schritt.erwartet->removeIf([&](const FinTS::Segment& s) { return s.kopf.kennung == kennung; });
@@ -63,10 +75,8 @@ protected:
 TEST_F(TranskriptTest, DkbSynchronisationLogonAndLogoff)
 {
     PQ_TESTDATA_OR_SKIP(pfad, u"fints/phpfints/dkb/init-end.transcript"_s);
-    QList<BankSchritt> s = schritte(pfad, QStringLiteral("dkb/init-end.transcript"), 3);
+    const QList<BankSchritt> s = dkb(pfad, QStringLiteral("init-end.transcript"));
     ASSERT_EQ(s.size(), 4);
-    bpdFassungNull(s[0]);
-    bpdFassungNull(s[2]);
     SkriptBank bank(pin, s);
     auto d = dialog(bank, QStringLiteral("12030000"));
 
@@ -164,10 +174,8 @@ TEST_F(TranskriptTest, IngdibaBlockedPinIsRefusedWithBothLines)
 TEST_F(TranskriptTest, DkbStatementWithTan)
 {
     PQ_TESTDATA_OR_SKIP(pfad, u"fints/phpfints/dkb/statement-mt940-with-tan.transcript"_s);
-    QList<BankSchritt> s = schritte(pfad, QStringLiteral("dkb/statement-mt940-with-tan.transcript"), 3);
+    const QList<BankSchritt> s = dkb(pfad, QStringLiteral("statement-mt940-with-tan.transcript"));
     ASSERT_EQ(s.size(), 5);
-    bpdFassungNull(s[0]);
-    bpdFassungNull(s[2]);
     const FinTS::Segment abruf = s[3].erwartet->front();
     SkriptBank bank(pin, s);
     auto d = dialog(bank, QStringLiteral("12030000"));

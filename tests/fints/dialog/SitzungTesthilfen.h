@@ -46,6 +46,20 @@ inline std::optional<QString> wartetAufStopp(const FinTS::TanAufforderung&, std:
     return std::nullopt;
 }
 
+// Replies the tests' banks give often.
+inline const QString angenommen = QStringLiteral("HIRMG:2:2+0010::Nachricht entgegengenommen.'");
+inline const QString dialogEnde = QStringLiteral("HIRMG:2:2+0100::Dialog beendet.'");
+
+// A step answering with the segments of `antwort` (wire text), optionally checking the
+// request's segment ids.
+inline BankSchritt schritt(const QString& antwort, std::optional<QStringList> kennungen = std::nullopt)
+{
+    BankSchritt s;
+    s.antwort = segmente(antwort);
+    s.kennungen = std::move(kennungen);
+    return s;
+}
+
 // One logged entry without its time stamp.
 struct Eintrag
 {
