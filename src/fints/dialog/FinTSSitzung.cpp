@@ -303,9 +303,11 @@ void FinTSSitzung::anmelden(bool mitSynchronisierung, std::stop_token stopp)
 
     neuerDialog();
     const QList<FinTS::Segment> segmente = anmeldesegmente(mitSynchronisierung);
-    notiere(QStringLiteral("Anmeldung bei BLZ ") + m_stand.bankleitzahl + QStringLiteral(" über ") + m_adresse
-        + QStringLiteral(", Sicherheitsfunktion ") + m_zugang.sicherheitsfunktion
-        + (mitSynchronisierung ? QStringLiteral(", mit Synchronisierung") : QString()));
+    if (m_umgebung.buch->aktiv()) {
+        notiere(QStringLiteral("Anmeldung bei BLZ ") + m_stand.bankleitzahl + QStringLiteral(" über ") + m_adresse
+            + QStringLiteral(", Sicherheitsfunktion ") + m_zugang.sicherheitsfunktion
+            + (mitSynchronisierung ? QStringLiteral(", mit Synchronisierung") : QString()));
+    }
     const Sendeweise weise { .segmentkennung = QStringLiteral("HKIDN"), .istAnmeldung = true };
     try {
         sende(segmente, weise, stopp);
@@ -319,8 +321,10 @@ void FinTSSitzung::anmelden(bool mitSynchronisierung, std::stop_token stopp)
         const int andere = andereTanFassung(abgelehnt);
         if (m_tanFassungVorgabe == andere)
             throw;
-        notiere(QStringLiteral("Die Bank lehnt HKTAN in Fassung ") + QString::number(abgelehnt)
-            + QStringLiteral(" ab - neuer Versuch mit Fassung ") + QString::number(andere));
+        if (m_umgebung.buch->aktiv()) {
+            notiere(QStringLiteral("Die Bank lehnt HKTAN in Fassung ") + QString::number(abgelehnt)
+                + QStringLiteral(" ab - neuer Versuch mit Fassung ") + QString::number(andere));
+        }
         m_tanFassungVorgabe = andere;
         m_vorgabeGiltVorVerfahren = true;
         neuerDialog();

@@ -317,6 +317,13 @@ TEST_F(SitzungTest, ThreadsMayTakeTurnsWithOneDialog)
     EXPECT_TRUE(bank.fertig());
 }
 
+TEST_F(SitzungTest, BridgeDefaultsAnswerNoWithoutAsking)
+{
+    TestFreigabe bruecke;
+    EXPECT_EQ(bruecke.pinEingeben(u"Testbank eG"_s, {}), std::nullopt);
+    EXPECT_FALSE(bruecke.namensabgleichBestaetigen(FinTS::Namensabgleich {}, {}));
+}
+
 // ---- discovery dialogs ----
 
 TEST_F(SitzungTest, TanMethodDiscoveryKeepsTheMethodsTheBankAllows)
