@@ -64,10 +64,7 @@ void alleLeser(const FinTS::Antwort& antwort)
 
 const Ziel ziel {
     .name = QStringLiteral("fints_antwort"),
-    .saat
-    = { { QStringLiteral("fints"), { QStringLiteral("*.bin"), QStringLiteral("*.transcript") }, fintsNachrichten },
-        { QStringLiteral("fints/hbci4java/bpd"), { QStringLiteral("*.txt") }, fintsNachrichten },
-        { QStringLiteral("fints/hbci4java/msg"), { QStringLiteral("*.txt") }, fintsNachrichten } },
+    .saat = fintsSaat(),
     .pruefe =
         [](QByteArrayView daten) {
             // As the dialogue reads a reply: the wire bytes, the envelope, the return codes, then

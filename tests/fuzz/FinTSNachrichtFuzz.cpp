@@ -8,10 +8,7 @@ namespace pq::fuzz {
 
 const Ziel ziel {
     .name = QStringLiteral("fints_nachricht"),
-    .saat
-    = { { QStringLiteral("fints"), { QStringLiteral("*.bin"), QStringLiteral("*.transcript") }, fintsNachrichten },
-        { QStringLiteral("fints/hbci4java/bpd"), { QStringLiteral("*.txt") }, fintsNachrichten },
-        { QStringLiteral("fints/hbci4java/msg"), { QStringLiteral("*.txt") }, fintsNachrichten } },
+    .saat = fintsSaat(),
     .pruefe =
         [](QByteArrayView daten) {
             const FinTS::Nachricht nachricht = FinTSLeser::lies(daten.toByteArray());

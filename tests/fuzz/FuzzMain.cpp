@@ -10,6 +10,7 @@
 #include "fuzz/Fuzzziel.h"
 
 #include "platform/UserError.h"
+#include "support/FinTSAufzeichnungen.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <unicode/uloc.h>
 
 #include <cstdint>
@@ -48,37 +48,26 @@ void befund(const char* was)
     std::abort();
 }
 
-QList<QByteArray> fintsNachrichten(const QString& pfad, const QByteArray& inhalt)
+QList<QByteArray> fintsAntworten(const QString& pfad, const QByteArray& inhalt)
 {
     if (pfad.endsWith(u".transcript")) {
-        // Records are "<< form n" or ">> form n", a line feed, n bytes and a line feed;
-        // lines starting with "#" between them are comments.
-        QList<QByteArray> nachrichten;
-        qsizetype pos = 0;
-        while (pos < inhalt.size()) {
-            qsizetype zeilenende = inhalt.indexOf('\n', pos);
-            if (zeilenende < 0)
-                zeilenende = inhalt.size();
-            const QByteArray zeile = inhalt.sliced(pos, zeilenende - pos);
-            pos = zeilenende + 1;
-            if (!zeile.startsWith("<< ") && !zeile.startsWith(">> "))
-                continue;
-            bool ok = false;
-            const qsizetype n = zeile.sliced(zeile.lastIndexOf(' ') + 1).toLongLong(&ok);
-            if (!ok || n < 0 || n > inhalt.size() - qMin(pos, inhalt.size()))
-                break;
-            nachrichten.append(inhalt.sliced(pos, n));
-            pos += n + 1;
+        QList<QByteArray> antworten;
+        for (const test::Aufzeichnung& aufzeichnung : test::transkript(pfad, pfad)) {
+            if (!aufzeichnung.vomKunden)
+                antworten.append(aufzeichnung.bytes);
         }
-        return nachrichten;
+        return antworten;
     }
-    if (pfad.endsWith(u".txt")) {
-        QString text = QStringDecoder(QStringDecoder::Utf8).decode(inhalt);
-        text.remove(u'\r');
-        text.remove(u'\n');
-        return { text.toLatin1() };
-    }
+    if (pfad.endsWith(u".txt"))
+        return { test::drahtAusText(inhalt) };
     return { inhalt };
+}
+
+QList<Saatordner> fintsSaat()
+{
+    return { { QStringLiteral("fints"), { QStringLiteral("*.bin"), QStringLiteral("*.transcript") }, fintsAntworten },
+        { QStringLiteral("fints/hbci4java/bpd"), { QStringLiteral("*.txt") }, fintsAntworten },
+        { QStringLiteral("fints/hbci4java/msg"), { QStringLiteral("*.txt") }, fintsAntworten } };
 }
 
 QList<QByteArray> eingebetteteXml(const QString&, const QByteArray& inhalt)

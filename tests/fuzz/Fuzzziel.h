@@ -40,10 +40,12 @@ extern const Ziel ziel;
 // Ends the run like a crash, naming the property that did not hold.
 [[noreturn]] void befund(const char* was);
 
-// FinTS test messages as wire bytes: a transcript gives every message it records, a message
-// stored as readable text (UTF-8, one segment a line) its ISO 8859-1 bytes without the line
-// breaks; anything else is taken as it is.
-QList<QByteArray> fintsNachrichten(const QString& pfad, const QByteArray& inhalt);
+// The bank replies of a FinTS test file as wire bytes: every reply a transcript records, a
+// message stored as readable text in its ISO 8859-1 form, a capture as it is.
+QList<QByteArray> fintsAntworten(const QString& pfad, const QByteArray& inhalt);
+
+// The FinTS test files that hold bank replies, read with fintsAntworten.
+QList<Saatordner> fintsSaat();
 
 // The XML documents carried inside FinTS test messages (orders, standing orders, reports):
 // from each "<?xml" to the end of the "Document" element after it.
