@@ -12,6 +12,7 @@
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     pq::Programmversion::setzeBuildnummer(QStringLiteral(PQ_BUILDNUMMER));
     QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
+    // The program speaks German whatever the system's locale: Qt's own texts too.
+    pq::Uebersetzung::ladeQtTexte();
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
 
