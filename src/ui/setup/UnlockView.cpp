@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -41,7 +42,8 @@ UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
     saeule->setFixedWidth(spaltenbreite);
     auto* aussen = new QVBoxLayout(this);
     aussen->setContentsMargins(0, 0, 0, 0);
-    aussen->addWidget(new Mittelspalte(saeule, this));
+    m_rahmen = new Mittelspalte(saeule, this);
+    aussen->addWidget(m_rahmen);
 
     auto* spalte = new QVBoxLayout(saeule);
     spalte->setContentsMargins(rand, rand, rand, rand);
@@ -163,7 +165,11 @@ void UnlockView::zeige()
     m_oeffnen->setEnabled(m_modell->oeffnenAktiv());
     m_fehler->setVisible(m_modell->errorMessage().has_value());
     m_fehler->setText(m_modell->errorMessage().value_or(QString()));
+    const bool auswegNeu = m_modell->auswegSichtbar() && m_ausweg->isHidden();
     m_ausweg->setVisible(m_modell->auswegSichtbar());
+    // In a low window the block opens below the fold; bring it into view once it is laid out.
+    if (auswegNeu && isVisible())
+        QTimer::singleShot(0, this, [this] { m_rahmen->ensureWidgetVisible(m_ausweg, 0, 0); });
     m_pfad->setzePfad(m_modell->datenbank());
     // The field was hidden while busy and lost the focus with it; other changes leave the focus
     // where the user put it.
@@ -189,7 +195,7 @@ void UnlockView::showEvent(QShowEvent* event)
 void UnlockView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && m_symbol)
         zeichneSymbol();
 }
 

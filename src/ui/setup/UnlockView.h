@@ -2,17 +2,18 @@
 
 #include "ui/setup/UnlockModell.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 
 namespace pq {
 
 class Fliesstext;
+class Mittelspalte;
 class Pfadtext;
 
 // The main window's face while the database is closed or being opened: the stored-key
@@ -45,15 +46,16 @@ private:
     void zeigeImDateimanager();
 
     UnlockModell* m_modell;
-    QLabel* m_symbol;
-    QWidget* m_anmeldung;
-    QLabel* m_fortschritt;
-    QLineEdit* m_password;
-    QPushButton* m_oeffnen;
-    Fliesstext* m_fehler;
-    QPushButton* m_vergessen;
-    QWidget* m_ausweg;
-    Pfadtext* m_pfad;
+    Mittelspalte* m_rahmen = nullptr;
+    QLabel* m_symbol = nullptr;
+    QWidget* m_anmeldung = nullptr;
+    QLabel* m_fortschritt = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_oeffnen = nullptr;
+    Fliesstext* m_fehler = nullptr;
+    QPushButton* m_vergessen = nullptr;
+    QWidget* m_ausweg = nullptr;
+    Pfadtext* m_pfad = nullptr;
     QPointer<QMessageBox> m_bestaetigung;
     bool m_warBusy = false;
 };

@@ -128,7 +128,7 @@ TEST(AboutTest, EscapeAndCtrlWCloseEverySecondaryWindow)
     for (const Fall& f : { Fall { Fensterregister::ueber(), QKeySequence(Qt::Key_Escape) },
              Fall { Fensterregister::ueber(), QKeySequence(Qt::CTRL | Qt::Key_W) },
              Fall { Fensterregister::protokoll(), QKeySequence(Qt::CTRL | Qt::Key_W) } }) {
-        SCOPED_TRACE((f.id + u' ' + f.taste.toString()).toStdString());
+        SCOPED_TRACE(QString(f.id + u' ' + f.taste.toString()).toStdString());
         QPointer<QWidget> fenster = register_.oeffne(f.id);
         ASSERT_TRUE(fenster);
         fenster->activateWindow();

@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLayout>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>

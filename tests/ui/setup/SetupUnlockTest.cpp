@@ -116,6 +116,7 @@ TEST(UnlockViewTest, PasswordReturnBusyStateAndTheWayOut)
     UnlockModell::Aktionen aktionen { [&] { ++schluessel; }, [&](const QString& p) { versuche.append(p); },
         [&] { ++neuanfaenge; } };
     UnlockView view(new UnlockModell(QStringLiteral("/tmp/x/pennyquill.pqdb"), aktionen));
+    view.resize(1024, 768);
     view.show();
     auto* feld = view.findChild<QLineEdit*>(QStringLiteral("passwort"));
     auto* oeffnen = view.findChild<QPushButton*>(QStringLiteral("oeffnen"));
