@@ -161,10 +161,9 @@ void AboutView::aktualisiere()
         setFixedSize(breite, hoehe);
         return;
     }
-    // It grows sideways from its centre and downwards from its top, shifted back onto the screen.
+    // It grows and shrinks around its centre, shifted back onto the screen where needed.
     QRect ziel(0, 0, breite, hoehe);
     ziel.moveCenter(geometry().center());
-    ziel.moveTop(geometry().top());
     if (flaeche.isValid()) {
         const QRect innen = flaeche.marginsRemoved(rahmen);
         ziel.moveLeft(qBound(innen.left(), ziel.left(), qMax(innen.left(), innen.right() - ziel.width() + 1)));

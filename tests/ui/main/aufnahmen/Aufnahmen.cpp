@@ -182,6 +182,8 @@ int main(int argc, char** argv)
             ok &= speichere(frage, ziel, QStringLiteral("entsperren-neuanfang-frage"));
             frage->reject();
         }
+        // Without a window manager nobody hands the activation back once the sheet is gone.
+        haupt.activateWindow();
     }
     entsperren.setzeErrorMessage(std::nullopt);
     entsperren.auswegUmschalten();
