@@ -64,15 +64,7 @@ int main(int argc, char** argv)
     toenen();
     einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
 
-    // The automatic lock calls the same action as the menu's "Datenbank sperren", and is
-    // armed only while the database is open; the idle time counts from the unlock.
-    autoLock.setOnLock([&store] { store.lock(); });
-    QObject::connect(&store, &pq::AccountStore::phaseChanged, &autoLock, [&] {
-        const bool offen = store.phase() == pq::AccountStore::Phase::unlocked;
-        autoLock.setzeIsUnlocked(offen);
-        if (offen)
-            autoLock.noteActivity();
-    });
+    autoLock.folgt(store);
     store.gibSperreFreiBeimBeenden();
 
     hauptfenster.show();

@@ -101,6 +101,17 @@ TEST(SymbolmassTest, FactorsEqualiseInkBoxesAndUnknownNamesFallBack)
 
 namespace {
 
+// The most strongly tinted card surface on the palette's window colour.
+QColor karteAuf(const QPalette& p)
+{
+    const QColor grund = p.color(QPalette::Window);
+    const QColor ton = p.color(QPalette::Highlight);
+    const auto mische
+        = [](float a, float b) { return a * float(1 - Design::headerFill) + b * float(Design::headerFill); };
+    return QColor::fromRgbF(
+        mische(grund.redF(), ton.redF()), mische(grund.greenF(), ton.greenF()), mische(grund.blueF(), ton.blueF()));
+}
+
 QPalette dunklePalette()
 {
     QPalette p;
@@ -126,12 +137,7 @@ TEST(DesignTest, SecondaryAndWarningTextsKeepTheirContrastInLightAndDarkPalettes
         fenster.setPalette(palette);
         QWidget label(&fenster);
         const QColor grund = palette.color(QPalette::Window);
-        const QColor karte = QColor::fromRgbF(float(grund.redF() * (1 - Design::headerFill)
-                                                  + palette.color(QPalette::Highlight).redF() * Design::headerFill),
-            float(grund.greenF() * (1 - Design::headerFill)
-                + palette.color(QPalette::Highlight).greenF() * Design::headerFill),
-            float(grund.blueF() * (1 - Design::headerFill)
-                + palette.color(QPalette::Highlight).blueF() * Design::headerFill));
+        const QColor karte = karteAuf(palette);
         for (const QColor& farbe : { Design::sekundaerText(label), Design::warnText(label) }) {
             EXPECT_GE(Design::kontrast(farbe, grund), 4.5) << farbe.name().toStdString();
             EXPECT_GE(Design::kontrast(farbe, karte), 4.5) << farbe.name().toStdString();
@@ -221,13 +227,7 @@ TEST(DesignTest, EveryTextColourReadsAtLeastAtAAContrastInLightAndDarkPalettesWi
         QWidget fenster;
         fenster.setPalette(lage.palette);
         QWidget text(&fenster);
-        const QColor karte
-            = QColor::fromRgbF(float(lage.palette.color(QPalette::Window).redF() * (1 - Design::headerFill)
-                                   + lage.palette.color(QPalette::Highlight).redF() * Design::headerFill),
-                float(lage.palette.color(QPalette::Window).greenF() * (1 - Design::headerFill)
-                    + lage.palette.color(QPalette::Highlight).greenF() * Design::headerFill),
-                float(lage.palette.color(QPalette::Window).blueF() * (1 - Design::headerFill)
-                    + lage.palette.color(QPalette::Highlight).blueF() * Design::headerFill));
+        const QColor karte = karteAuf(lage.palette);
         for (const auto& [name, farbe] : { std::pair { "zweitrangig", Design::sekundaerText(text) },
                  std::pair { "Warnung", Design::warnText(text) } }) {
             EXPECT_GE(Design::kontrast(farbe, lage.palette.color(QPalette::Window)), 4.5) << name;

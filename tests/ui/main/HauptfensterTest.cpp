@@ -239,13 +239,7 @@ TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
     // The automatic lock wired as the program wires it, on a clock the test moves.
     qint64 jetzt = 0;
     AutoLock autoLock(Einstellungen::shared(), [&jetzt] { return jetzt; });
-    autoLock.setOnLock([&store] { store.lock(); });
-    QObject::connect(&store, &AccountStore::phaseChanged, &autoLock, [&] {
-        const bool offen = store.phase() == AccountStore::Phase::unlocked;
-        autoLock.setzeIsUnlocked(offen);
-        if (offen)
-            autoLock.noteActivity();
-    });
+    autoLock.folgt(store);
     autoLock.setzeIsUnlocked(true);
     autoLock.noteActivity();
 

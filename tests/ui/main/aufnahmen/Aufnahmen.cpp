@@ -93,13 +93,7 @@ int main(int argc, char** argv)
     // The automatic lock as the program wires it, on a clock the pictures move on.
     qint64 jetzt = 0;
     AutoLock autoLock(Einstellungen::shared(), [&jetzt] { return jetzt; });
-    autoLock.setOnLock([&store] { store.lock(); });
-    QObject::connect(&store, &AccountStore::phaseChanged, &autoLock, [&] {
-        const bool offen = store.phase() == AccountStore::Phase::unlocked;
-        autoLock.setzeIsUnlocked(offen);
-        if (offen)
-            autoLock.noteActivity();
-    });
+    autoLock.folgt(store);
     haupt.show();
     haupt.activateWindow();
     ContentView* inhalt = haupt.inhalt();
