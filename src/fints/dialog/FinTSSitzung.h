@@ -251,6 +251,10 @@ private:
     void lassBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token stopp);
     FinTS::Antwort sendeAuftrag(const FinTS::Segment& segment, const QString& kennung, std::stop_token stopp);
     void pruefeAngemeldet() const;
+    // The newest version the bank parameter data list for a segment id.
+    std::optional<int> neuesteVersion(const QString& kennung) const;
+    // A list is fetched with the first request and at most this many follow-ups.
+    static constexpr int hoechstensFolgeseiten = 19;
     QDate heute() const;
 
     FinTS::Antwort verschicke(const QList<FinTS::Segment>& segmente, const std::optional<QString>& tan,

@@ -17,12 +17,6 @@ namespace {
 // user decides on what is known.
 constexpr int hoechstensNachfragen = 10;
 
-std::optional<int> neueste(const FinTS::Bankparameter& bpd, const QString& kennung)
-{
-    const std::optional<FinTS::Geschaeftsvorfall> vorfall = bpd.vorfall(kennung);
-    return vorfall ? vorfall->neuesteVersion() : std::nullopt;
-}
-
 bool hatTanAufforderung(const FinTS::Antwort& antwort)
 {
     for (const FinTS::Segment& segment : antwort.segmente(QStringLiteral("HITAN"))) {
@@ -41,7 +35,7 @@ QList<FinTS::Rueckmeldung> FinTSSitzung::ueberweise(
     pruefeAngemeldet();
     const FinTS::Kontobezug konto = angepasst(von);
     const QString kennung = QStringLiteral("HKCCS");
-    const std::optional<int> version = neueste(m_bankparameter, kennung);
+    const std::optional<int> version = neuesteVersion(kennung);
     if (!version)
         throw FinTSFehler::nichtAngeboten(QStringLiteral("die SEPA-Überweisung"));
     const std::optional<QString> descriptor = fassung ? fassung : m_bankparameter.bestePainFassung();
@@ -60,7 +54,7 @@ QList<FinTS::Rueckmeldung> FinTSSitzung::ziehEin(
     pruefeAngemeldet();
     const FinTS::Kontobezug konto = angepasst(von);
     const QString kennung = QStringLiteral("HKDSE");
-    const std::optional<int> version = neueste(m_bankparameter, kennung);
+    const std::optional<int> version = neuesteVersion(kennung);
     if (!version)
         throw FinTSFehler::nichtAngeboten(QStringLiteral("die SEPA-Lastschrift"));
     const std::optional<QString> descriptor = fassung ? fassung : m_bankparameter.bestePain008Fassung();
@@ -76,7 +70,7 @@ FinTS::Antwort FinTSSitzung::mitNamensabgleich(
 {
     Sendeweise weise { .segmentkennung = kennung };
     const std::optional<QString> format = m_bankparameter.besteVopFassung();
-    const std::optional<int> version = neueste(m_bankparameter, QStringLiteral("HKVPP"));
+    const std::optional<int> version = neuesteVersion(QStringLiteral("HKVPP"));
     if (m_bankparameter.braucheNamensabgleich(kennung) && format && version) {
         // The check request follows the order's HKTAN, as the banks running the check expect.
         weise.nachDemTanSegment
@@ -122,7 +116,7 @@ FinTSSitzung::Zwischenschritt FinTSSitzung::namensabgleichFuehren(
     }
     if (!abgleich.vopID)
         throw FinTSFehler(FinTSFehler::Fall::namensabgleichOhneErgebnis);
-    const std::optional<int> ausfuehren = neueste(m_bankparameter, QStringLiteral("HKVPA"));
+    const std::optional<int> ausfuehren = neuesteVersion(QStringLiteral("HKVPA"));
     if (!ausfuehren)
         throw FinTSFehler::nichtAngeboten(QStringLiteral("die Bestätigung des Namensabgleichs"));
     // The confirmation is a new submission: the order again, the check id, then the order's

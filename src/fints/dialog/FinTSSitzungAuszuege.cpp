@@ -9,19 +9,6 @@
 // Electronic statements and the orders the bank holds.
 namespace pq {
 
-namespace {
-
-// The first request and at most this many follow-ups per list.
-constexpr int hoechstensFolgeseiten = 19;
-
-std::optional<int> neueste(const FinTS::Bankparameter& bpd, const QString& kennung)
-{
-    const std::optional<FinTS::Geschaeftsvorfall> vorfall = bpd.vorfall(kennung);
-    return vorfall ? vorfall->neuesteVersion() : std::nullopt;
-}
-
-} // namespace
-
 QList<FinTS::Kontoauszug> FinTSSitzung::kontoauszuege(const FinTS::Kontobezug& kontoDesAufrufers, std::stop_token stopp)
 {
     Benutzung benutzung(*this);
@@ -29,9 +16,8 @@ QList<FinTS::Kontoauszug> FinTSSitzung::kontoauszuege(const FinTS::Kontobezug& k
     const FinTS::Kontobezug konto = angepasst(kontoDesAufrufers);
     const QString pdfKennung = QStringLiteral("HKEKP");
     const QString formatKennung = QStringLiteral("HKEKA");
-    const std::optional<int> pdfVersion = konto.darf(pdfKennung) ? neueste(m_bankparameter, pdfKennung) : std::nullopt;
-    const std::optional<int> formatVersion
-        = konto.darf(formatKennung) ? neueste(m_bankparameter, formatKennung) : std::nullopt;
+    const std::optional<int> pdfVersion = konto.darf(pdfKennung) ? neuesteVersion(pdfKennung) : std::nullopt;
+    const std::optional<int> formatVersion = konto.darf(formatKennung) ? neuesteVersion(formatKennung) : std::nullopt;
     const int pdf = static_cast<int>(FinTS::Auszugsformat::pdf);
 
     std::optional<FinTS::Segment> segment;
@@ -79,7 +65,7 @@ bool FinTSSitzung::quittiere(const FinTS::Kontoauszug& auszug, std::stop_token s
 {
     Benutzung benutzung(*this);
     pruefeAngemeldet();
-    const std::optional<int> version = neueste(m_bankparameter, QStringLiteral("HKQTG"));
+    const std::optional<int> version = neuesteVersion(QStringLiteral("HKQTG"));
     if (!m_bankparameter.kontoauszugQuittung || !auszug.quittung || auszug.quittung->isEmpty() || !version)
         return false;
     try {
@@ -114,7 +100,7 @@ FinTSSitzung::Bestandsliste FinTSSitzung::bestaende(const FinTS::Kontobezug& kon
     int versucht = 0;
     QList<std::exception_ptr> fehler;
     for (const QString& kennung : { QStringLiteral("HKCDB"), QStringLiteral("HKCSB") }) {
-        const std::optional<int> version = neueste(m_bankparameter, kennung);
+        const std::optional<int> version = neuesteVersion(kennung);
         if (!version)
             continue;
         ++versucht;

@@ -10,12 +10,6 @@ namespace pq {
 
 namespace {
 
-std::optional<int> neueste(const FinTS::Bankparameter& bpd, const QString& kennung)
-{
-    const std::optional<FinTS::Geschaeftsvorfall> vorfall = bpd.vorfall(kennung);
-    return vorfall ? vorfall->neuesteVersion() : std::nullopt;
-}
-
 QString rhythmus(const QDate& beginn, FinTS::Zeiteinheit zeiteinheit, int turnus, int ausfuehrungstag,
     const std::optional<QDate>& ende)
 {
@@ -34,7 +28,7 @@ FinTSSitzung::Dauerauftragsergebnis FinTSSitzung::richteDauerauftragEin(const Fi
     pruefeAngemeldet();
     const FinTS::Kontobezug konto = angepasst(von);
     const QString kennung = QStringLiteral("HKCDE");
-    const std::optional<int> version = neueste(m_bankparameter, kennung);
+    const std::optional<int> version = neuesteVersion(kennung);
     if (!version)
         throw FinTSFehler::nichtAngeboten(QStringLiteral("den SEPA-Dauerauftrag"));
     const std::optional<QString> descriptor = fassung ? fassung : m_bankparameter.bestePainFassung();
@@ -112,7 +106,7 @@ FinTSSitzung::Dauerauftragsergebnis FinTSSitzung::aendereDauerauftrag(const FinT
     pruefeAngemeldet();
     const FinTS::Kontobezug konto = angepasst(von);
     const QString kennung = QStringLiteral("HKCDN");
-    const std::optional<int> version = neueste(m_bankparameter, kennung);
+    const std::optional<int> version = neuesteVersion(kennung);
     if (!version)
         throw FinTSFehler::nichtAngeboten(QStringLiteral("das Ändern von Daueraufträgen"));
     if (!konto.darf(kennung))

@@ -11,15 +11,6 @@ namespace pq {
 
 namespace {
 
-// The first request and at most this many follow-ups per list.
-constexpr int hoechstensFolgeseiten = 19;
-
-std::optional<int> neueste(const FinTS::Bankparameter& bpd, const QString& kennung)
-{
-    const std::optional<FinTS::Geschaeftsvorfall> vorfall = bpd.vorfall(kennung);
-    return vorfall ? vorfall->neuesteVersion() : std::nullopt;
-}
-
 bool nichtLeer(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
@@ -31,6 +22,12 @@ void FinTSSitzung::pruefeAngemeldet() const
 {
     if (!m_angemeldet)
         throw FinTSFehler(FinTSFehler::Fall::nichtAngemeldet);
+}
+
+std::optional<int> FinTSSitzung::neuesteVersion(const QString& kennung) const
+{
+    const std::optional<FinTS::Geschaeftsvorfall> vorfall = m_bankparameter.vorfall(kennung);
+    return vorfall ? vorfall->neuesteVersion() : std::nullopt;
 }
 
 QDate FinTSSitzung::heute() const
@@ -62,10 +59,10 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
 
     const QString camtKennung = QStringLiteral("HKCAZ");
     const QString mt940Kennung = QStringLiteral("HKKAZ");
-    const std::optional<int> camtVersion = konto.darf(camtKennung) ? neueste(bpd, camtKennung) : std::nullopt;
+    const std::optional<int> camtVersion = konto.darf(camtKennung) ? neuesteVersion(camtKennung) : std::nullopt;
     const std::optional<QString> camtFormat = bpd.besteCamtFassung();
     const bool camt = camtVersion && camtFormat && nichtLeer(konto.iban) && nichtLeer(konto.bic);
-    const std::optional<int> mt940Version = konto.darf(mt940Kennung) ? neueste(bpd, mt940Kennung) : std::nullopt;
+    const std::optional<int> mt940Version = konto.darf(mt940Kennung) ? neuesteVersion(mt940Kennung) : std::nullopt;
     if (!camt && !mt940Version) {
         if (m_umgebung.buch->aktiv()) {
             notiere(QStringLiteral("Umsätze ") + konto.bezeichnung()
@@ -180,7 +177,7 @@ QString FinTSSitzung::depot(const FinTS::Kontobezug& kontoDesAufrufers, std::sto
     pruefeAngemeldet();
     const FinTS::Kontobezug konto = angepasst(kontoDesAufrufers);
     const QString kennung = QStringLiteral("HKWPD");
-    const std::optional<int> version = konto.darf(kennung) ? neueste(m_bankparameter, kennung) : std::nullopt;
+    const std::optional<int> version = konto.darf(kennung) ? neuesteVersion(kennung) : std::nullopt;
     if (!version) {
         if (m_umgebung.buch->aktiv())
             notiere(QStringLiteral("Depot ") + konto.bezeichnung()

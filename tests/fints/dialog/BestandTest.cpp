@@ -422,3 +422,27 @@ TEST_F(BestandTest, NothingReadyIsLoggedWithAHint)
 }
 
 } // namespace
+
+namespace {
+
+// A standing order at a bank that checks the payee for HKCDE goes through the same check as a
+// transfer: HKVPP after the order, the confirmation as a new first message.
+TEST_F(BestandTest, StandingOrderCreationRunsTheNameCheck)
+{
+    const QString parameter = sepa
+        + u"HICDES:60:1:3+1+1+0+4:0:9999:0102030612:0102030405'"
+          "HIVPPS:33:1:3+1+1+0+1000:N:V:J:N:urn?:iso?:std?:iso?:20022?:tech?:xsd?:pain.002.001.10:"
+          "HKCCS:HKCDE'HIVPAS:34:1:3+1+1+0'"_s;
+    SkriptBank bank(pin,
+        mitAnmeldung(parameter,
+            { antwort(u"HIRMS:3:2:4+3945::Freigabe ohne VOP-Bestätigung nicht möglich.'"
+                      "HIVPP:5:1:3+@6@VOP-ID+++++DE02120300000000202051::::RCVC'"_s),
+                antwort(u"HIRMS:3:2:3+0020::Eingerichtet.'HICDE:4:1:3+DA-9'"_s) }));
+    auto s = angemeldet(bank);
+    const FinTSSitzung::Dauerauftragsergebnis neu = s->richteDauerauftragEin(
+        girokonto(), pain, std::nullopt, QDate(2026, 12, 1), FinTS::Zeiteinheit::monatlich, 1, 1, std::nullopt, {});
+    EXPECT_EQ(neu.kennung, u"DA-9"_s);
+    EXPECT_EQ(gesendet(bank), (QList<QStringList> { { u"HKCDE"_s, u"HKVPP"_s }, { u"HKCDE"_s, u"HKVPA"_s } }));
+}
+
+} // namespace

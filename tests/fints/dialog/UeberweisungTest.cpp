@@ -70,48 +70,61 @@ protected:
     }
 };
 
-// What is refused before anything is sent, and what goes out.
-TEST_F(UeberweisungTest, TransferChecks)
+// What is refused before anything is sent, and what goes out: transfers (HKCCS) and direct
+// debits (HKDSE, which the account's UPD list does not restrict).
+TEST_F(UeberweisungTest, OrderChecks)
 {
     struct Fall
     {
         const char* name;
+        QString kennung;
         QString parameter;
         std::optional<QString> fassung;
         QStringList erlaubt;
         QString fehler; // empty: sent
         QString descriptor;
     };
+    const QString ccs = u"HKCCS"_s;
+    const QString dse = u"HKDSE"_s;
     const Fall faelle[] = {
-        { "no HKCCS", sepa, std::nullopt, {}, u"Dieses Haus bietet die SEPA-Überweisung nicht an."_s, {} },
-        { "no pain.001", ueberweisungen, std::nullopt, {},
+        { "no HKCCS", ccs, sepa, std::nullopt, {}, u"Dieses Haus bietet die SEPA-Überweisung nicht an."_s, {} },
+        { "no pain.001", ccs, ueberweisungen, std::nullopt, {},
             u"Dieses Haus bietet ein Format für SEPA-Überweisungen nicht an."_s, {} },
-        { "given version without BPD formats", ueberweisungen, u"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"_s, {},
-            {}, u"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"_s },
-        { "UPD names others", sepa + ueberweisungen, std::nullopt, { u"HKSAL"_s },
+        { "given version without BPD formats", ccs, ueberweisungen, u"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"_s,
+            {}, {}, u"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"_s },
+        { "UPD names others", ccs, sepa + ueberweisungen, std::nullopt, { u"HKSAL"_s },
             u"Dieses Haus bietet die SEPA-Überweisung von diesem Konto nicht an."_s, {} },
-        { "bank's best version", sepa + ueberweisungen, std::nullopt, { u"HKCCS"_s }, {},
+        { "bank's best version", ccs, sepa + ueberweisungen, std::nullopt, { u"HKCCS"_s }, {},
             u"sepade:xsd:pain.001.001.03.xsd"_s },
+        { "direct debit, UPD lacks HKDSE", dse, sepa + lastschriften, std::nullopt, { u"HKCCS"_s }, {},
+            u"sepade:xsd:pain.008.001.02.xsd"_s },
+        { "no HKDSE", dse, sepa, std::nullopt, {}, u"Dieses Haus bietet die SEPA-Lastschrift nicht an."_s, {} },
+        { "no pain.008 the writer knows", dse,
+            u"HISPAS:30:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd:sepade?:xsd?:pain.008.001.08.xsd'"_s
+                + lastschriften,
+            std::nullopt, {}, u"Dieses Haus bietet ein Format für SEPA-Lastschriften nicht an."_s, {} },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         SkriptBank b(pin, bank(fall.parameter, { antwort(hitan(u"REF-1"_s)), mitTan(antwort(ausgefuehrt)) }));
         auto s = angemeldet(b);
+        const auto sende = [&] {
+            return fall.kennung == ccs ? s->ueberweise(girokonto(fall.erlaubt), pain, fall.fassung, {})
+                                       : s->ziehEin(girokonto(fall.erlaubt), pain, fall.fassung, {});
+        };
         if (!fall.fehler.isEmpty()) {
-            const auto fehler
-                = fehlerVon<FinTSFehler>([&] { s->ueberweise(girokonto(fall.erlaubt), pain, fall.fassung, {}); });
+            const auto fehler = fehlerVon<FinTSFehler>(sende);
             ASSERT_TRUE(fehler);
             EXPECT_EQ(fehler->text(), fall.fehler);
             EXPECT_TRUE(gesendet(b).isEmpty());
             continue;
         }
-        const QList<FinTS::Rueckmeldung> codes = s->ueberweise(girokonto(fall.erlaubt), pain, fall.fassung, {});
-        EXPECT_TRUE(FinTS::istAngenommen(codes));
-        EXPECT_EQ(gesendet(b), (QList<QStringList> { { u"HKCCS"_s, u"HKTAN"_s }, { u"HKTAN"_s } }));
-        const FinTS::Segment* hkccs = b.anfragen().at(1).segment(u"HKCCS"_s);
-        ASSERT_TRUE(hkccs);
-        EXPECT_EQ(FinTS::Lesen::text(*hkccs, 1), fall.descriptor);
-        EXPECT_EQ(FinTS::Lesen::binaer(*hkccs, 2), pain);
+        EXPECT_TRUE(FinTS::istAngenommen(sende()));
+        EXPECT_EQ(gesendet(b), (QList<QStringList> { { fall.kennung, u"HKTAN"_s }, { u"HKTAN"_s } }));
+        const FinTS::Segment* auftrag = b.anfragen().at(1).segment(fall.kennung);
+        ASSERT_TRUE(auftrag);
+        EXPECT_EQ(FinTS::Lesen::text(*auftrag, 1), fall.descriptor);
+        EXPECT_EQ(FinTS::Lesen::binaer(*auftrag, 2), pain);
     }
 }
 
@@ -124,40 +137,6 @@ TEST_F(UeberweisungTest, NationalAccountPartsFollowTheBank)
     s->ueberweise(girokonto(), pain, std::nullopt, {});
     EXPECT_TRUE(draht(b, 1, u"HKCCS"_s).startsWith(u"HKCCS:3:1+DE02120300000000202051:BYLADEM1001+"_s))
         << draht(b, 1, u"HKCCS"_s).toStdString();
-}
-
-TEST_F(UeberweisungTest, DirectDebit)
-{
-    struct Fall
-    {
-        const char* name;
-        QString parameter;
-        QStringList erlaubt;
-        QString fehler;
-    };
-    const Fall faelle[] = {
-        { "UPD lacks HKDSE", sepa + lastschriften, { u"HKCCS"_s }, {} },
-        { "no HKDSE", sepa, {}, u"Dieses Haus bietet die SEPA-Lastschrift nicht an."_s },
-        { "no pain.008 the writer knows",
-            u"HISPAS:30:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd:sepade?:xsd?:pain.008.001.08.xsd'"_s
-                + lastschriften,
-            {}, u"Dieses Haus bietet ein Format für SEPA-Lastschriften nicht an."_s },
-    };
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.name);
-        SkriptBank b(pin, bank(fall.parameter, { antwort(hitan(u"REF-1"_s)), mitTan(antwort(ausgefuehrt)) }));
-        auto s = angemeldet(b);
-        if (!fall.fehler.isEmpty()) {
-            const auto fehler
-                = fehlerVon<FinTSFehler>([&] { s->ziehEin(girokonto(fall.erlaubt), pain, std::nullopt, {}); });
-            ASSERT_TRUE(fehler);
-            EXPECT_EQ(fehler->text(), fall.fehler);
-            EXPECT_TRUE(gesendet(b).isEmpty());
-            continue;
-        }
-        EXPECT_TRUE(FinTS::istAngenommen(s->ziehEin(girokonto(fall.erlaubt), pain, std::nullopt, {})));
-        EXPECT_EQ(FinTS::Lesen::text(*b.anfragen().at(1).segment(u"HKDSE"_s), 1), u"sepade:xsd:pain.008.001.02.xsd"_s);
-    }
 }
 
 TEST_F(UeberweisungTest, RejectedOrderThrowsTheCodes)

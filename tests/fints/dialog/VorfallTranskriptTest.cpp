@@ -46,19 +46,26 @@ protected:
         d->anmelden(false, {});
         return d;
     }
+
+    // The postings of September 2019 as the recording fetched them; the bank must have seen
+    // every recorded request.
+    FinTS::Umsatzantwort dkbSeptember(const QString& pfad, const QString& datei)
+    {
+        SkriptBank bank(pin, dkbMitBpd(pfad, datei));
+        // The account as the UPD name it: no BIC, so MT940 although the bank offers camt.
+        auto d = dkbAngemeldet(bank, QDate(2019, 9, 22));
+        FinTS::Umsatzantwort a = d->umsaetze(dkbKonto(), QDate(2019, 9, 1), QDate(2019, 9, 22), {});
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_TRUE(a.vollstaendig);
+        return a;
+    }
 };
 
 TEST_F(VorfallTranskriptTest, DkbStatementMt940)
 {
     PQ_TESTDATA_OR_SKIP(pfad, u"fints/phpfints/dkb/statement-mt940.transcript"_s);
-    const QList<BankSchritt> s = dkbMitBpd(pfad, u"statement-mt940.transcript"_s);
-    ASSERT_EQ(s.size(), 4);
-    SkriptBank bank(pin, s);
-    // The account as the UPD name it: no BIC, so MT940 although the bank offers camt.
-    auto d = dkbAngemeldet(bank, QDate(2019, 9, 22));
-    const FinTS::Umsatzantwort a = d->umsaetze(dkbKonto(), QDate(2019, 9, 1), QDate(2019, 9, 22), {});
-    EXPECT_TRUE(bank.fertig());
-    EXPECT_TRUE(a.vollstaendig);
+    const FinTS::Umsatzantwort a = dkbSeptember(pfad, u"statement-mt940.transcript"_s);
+    ASSERT_TRUE(a.gebucht);
     // Two statements of the account; the ISO 8859-1 umlaut reads as such.
     EXPECT_EQ(a.gebucht->count(":20:STARTUMSE"), 2);
     const MT940::Ergebnis e = MT940::lies(*a.gebuchterText());
@@ -69,16 +76,13 @@ TEST_F(VorfallTranskriptTest, DkbStatementMt940)
     EXPECT_TRUE(kaese);
 }
 
+// The follow-up carries the point "9978-12-08-12.12.22.:9789" escaped as the bank sent it, and
+// both pages are read as one text.
 TEST_F(VorfallTranskriptTest, DkbStatementMt940Paginated)
 {
     PQ_TESTDATA_OR_SKIP(pfad, u"fints/phpfints/dkb/statement-mt940-paginated.transcript"_s);
-    const QList<BankSchritt> s = dkbMitBpd(pfad, u"statement-mt940-paginated.transcript"_s);
-    ASSERT_EQ(s.size(), 5);
-    SkriptBank bank(pin, s);
-    auto d = dkbAngemeldet(bank, QDate(2019, 9, 22));
-    const FinTS::Umsatzantwort a = d->umsaetze(dkbKonto(), QDate(2019, 9, 1), QDate(2019, 9, 22), {});
-    // The follow-up carried the point "9978-12-08-12.12.22.:9789" escaped as the bank sent it.
-    EXPECT_TRUE(bank.fertig());
+    const FinTS::Umsatzantwort a = dkbSeptember(pfad, u"statement-mt940-paginated.transcript"_s);
+    ASSERT_TRUE(a.gebucht);
     const MT940::Ergebnis e = MT940::lies(*a.gebuchterText());
     ASSERT_EQ(e.umsaetze().size(), 2);
     EXPECT_EQ(e.auszuege.back().schlusssaldo, Decimal::parse(u"1345.01"));
