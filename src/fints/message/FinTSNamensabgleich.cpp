@@ -28,6 +28,7 @@ const Ergebniszeile ergebnisse[] = {
 // A payment status report of one transfer is a few kilobytes; anything far larger is not
 // read at all.
 constexpr qsizetype groessterBericht = 1024 * 1024;
+constexpr qsizetype groessteTiefe = 64;
 
 } // namespace
 
@@ -46,6 +47,9 @@ Pruefbericht pruefbericht(const QByteArray& bericht)
     while (!leser.atEnd()) {
         leser.readNext();
         if (leser.isStartElement()) {
+            // A status report nests a dozen levels; anything far deeper is no report.
+            if (pfad.size() >= groessteTiefe)
+                return ergebnis;
             pfad.append(leser.name().toString());
             const QString& elementname = pfad.back();
             const bool imPosten = pfad.contains(u"TxInfAndSts");

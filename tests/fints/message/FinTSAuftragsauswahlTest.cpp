@@ -64,6 +64,7 @@ TEST(FinTSAuftragsauswahl, CheckResultFromTheStatusReport)
         { "not XML", "RCVC", std::nullopt, {} },
         { "empty", QByteArray(), std::nullopt, {} },
         { "oversized", bericht("", posten("RCVC") + QByteArray(2 * 1024 * 1024, ' ')), std::nullopt, {} },
+        { "nested too deep", bericht("", QByteArray("<a>").repeated(1000) + posten("RCVC")), std::nullopt, {} },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
