@@ -100,7 +100,8 @@ FinTSSitzung::Bestandsliste FinTSSitzung::bestaende(const FinTS::Kontobezug& kon
     int versucht = 0;
     QList<std::exception_ptr> fehler;
     for (const QString& kennung : { QStringLiteral("HKCDB"), QStringLiteral("HKCSB") }) {
-        const std::optional<int> version = neuesteVersion(kennung);
+        // A list the bank does not offer, or not for this account, is not asked for.
+        const std::optional<int> version = konto.darf(kennung) ? neuesteVersion(kennung) : std::nullopt;
         if (!version)
             continue;
         ++versucht;

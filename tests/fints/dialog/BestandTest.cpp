@@ -72,6 +72,7 @@ TEST_F(BestandTest, HeldOrderLists)
         bool vollstaendig;
         std::optional<QString> fehler;
         qsizetype anfragen;
+        QStringList erlaubt = {}; // the account's UPD list
     };
     const BankSchritt abgelehnt = schritt(u"HIRMG:2:2+9050::Teilweise fehlerhaft.'HIRMS:3:2:3+9210::Nicht möglich.'"_s);
     const Fall faelle[] = {
@@ -97,6 +98,8 @@ TEST_F(BestandTest, HeldOrderLists)
         { "rejected on page two", dauerListe, { antwort(weiter(u"P1"_s) + hicdb(u"DA-1"_s)), abgelehnt }, {}, false,
             u"9050 Teilweise fehlerhaft.\n9210 Nicht möglich."_s, 2 },
         { "neither offered", QString(), {}, {}, true, std::nullopt, 0 },
+        { "UPD without HKCDB", dauerListe + terminListe, { antwort(hicsb(u"T-1"_s)) }, { u"T-1"_s }, true, std::nullopt,
+            1, { u"HKCSB"_s } },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -107,7 +110,7 @@ TEST_F(BestandTest, HeldOrderLists)
             ASSERT_TRUE(fehler);
             EXPECT_EQ(fehler->text(), *fall.fehler);
         } else {
-            const FinTSSitzung::Bestandsliste liste = s->bestaende(girokonto(), {});
+            const FinTSSitzung::Bestandsliste liste = s->bestaende(girokonto(fall.erlaubt), {});
             EXPECT_EQ(kennungen(liste.auftraege), fall.auftraege);
             EXPECT_EQ(liste.vollstaendig, fall.vollstaendig);
         }
@@ -169,6 +172,7 @@ TEST_F(BestandTest, StandingOrderDeletionChecks)
         std::optional<QDate> ab;
         QString fehler; // empty: sent
         QString erwartet; // the HKCDL sent
+        QStringList erlaubt = {}; // the account's UPD list
     };
     FinTS::Bestandsauftrag nichtLoeschbar = dauerauftrag();
     nichtLoeschbar.loeschbar = false;
@@ -186,7 +190,7 @@ TEST_F(BestandTest, StandingOrderDeletionChecks)
         { "not offered", QString(), dauerauftrag(), std::nullopt,
             u"Dieses Haus bietet das Löschen von Daueraufträgen nicht an."_s, {} },
         { "UPD excludes it", u"HICDLS:50:1:3+1+1+0+0:0:N:J'"_s, dauerauftrag(), std::nullopt,
-            u"Dieses Haus bietet das Löschen von Daueraufträgen bei diesem Konto nicht an."_s, {} },
+            u"Dieses Haus bietet das Löschen von Daueraufträgen bei diesem Konto nicht an."_s, {}, { u"HKCDE"_s } },
         { "dated, allowed", u"HICDLS:50:1:3+1+1+0+0:0:J:J'"_s, dauerauftrag(), QDate(2026, 12, 1), {},
             u"HKCDL:3:1+DE02120300000000202051:BYLADEM1001:1234567890::280:12345678+sepade?:xsd?:pain.001.001.03.xsd+@4@<d/>+20261201+DA-1+20260101:M:1:1'"_s },
         { "dated, not allowed", u"HICDLS:50:1:3+1+1+0+0:0:N:J'"_s, dauerauftrag(), QDate(2026, 12, 1),
@@ -204,8 +208,7 @@ TEST_F(BestandTest, StandingOrderDeletionChecks)
         SCOPED_TRACE(fall.name);
         SkriptBank bank(pin, mitAnmeldung(sepa + fall.parameter, { antwort(u"HIRMS:3:2:3+0020::Gelöscht.'"_s) }));
         auto s = angemeldet(bank);
-        const FinTS::Kontobezug konto
-            = girokonto(fall.name == std::string_view("UPD excludes it") ? QStringList { u"HKCDE"_s } : QStringList {});
+        const FinTS::Kontobezug konto = girokonto(fall.erlaubt);
         if (!fall.fehler.isEmpty()) {
             const auto fehler
                 = fehlerVon<FinTSFehler>([&] { s->loescheDauerauftrag(fall.auftrag, konto, fall.ab, {}); });
