@@ -33,3 +33,358 @@ double seriennummer(const QDateTime& zeitpunkt)
 }
 
 } // namespace pq::XLSX
+
+#include "formats/files/Zip.h"
+#include "model/CSV.h"
+#include "platform/Dateien.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <cmath>
+
+namespace pq::XLSX {
+
+const QSet<int> eingebauteDatumsformate = { 14, 15, 16, 17, 18, 19, 20, 21, 22, 45, 46, 47 };
+
+LeseFehler LeseFehler::keinXLSX()
+{
+    return LeseFehler(Art::keinXLSX, QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe."));
+}
+LeseFehler LeseFehler::keinBlatt()
+{
+    return LeseFehler(Art::keinBlatt, QStringLiteral("In der Arbeitsmappe steht kein Tabellenblatt."));
+}
+LeseFehler LeseFehler::leer()
+{
+    return LeseFehler(Art::leer, QStringLiteral("Das Tabellenblatt ist leer."));
+}
+LeseFehler LeseFehler::zuGross()
+{
+    return LeseFehler(Art::zuGross, QStringLiteral("Die Tabelle ist zu groß, um sie einzulesen."));
+}
+
+namespace {
+
+std::optional<int> ganzzahl(QStringView text)
+{
+    static const QRegularExpression muster(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!muster.match(text.toString()).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int wert = text.toInt(&ok);
+    return ok ? std::optional<int>(wert) : std::nullopt;
+}
+
+void leseOhneNamensraeume(QXmlStreamReader& leser, const QByteArray& xml)
+{
+    leser.setNamespaceProcessing(false);
+    leser.addData(xml);
+}
+
+} // namespace
+
+QStringList gemeinsameZeichenketten(const QByteArray& xml)
+{
+    QXmlStreamReader leser;
+    leseOhneNamensraeume(leser, xml);
+    QStringList werte;
+    std::optional<QString> laufend;
+    QString text;
+    bool inT = false;
+    while (!leser.atEnd()) {
+        switch (leser.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (leser.qualifiedName() == u"si")
+                laufend = QString();
+            else if (leser.qualifiedName() == u"t") {
+                text.clear();
+                inT = true;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (inT)
+                text += leser.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (leser.qualifiedName() == u"t") {
+                laufend = laufend.value_or(QString()) + text;
+                text.clear();
+                inT = false;
+            } else if (leser.qualifiedName() == u"si") {
+                werte.append(laufend.value_or(QString()));
+                laufend.reset();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (leser.hasError())
+        throw LeseFehler::keinXLSX();
+    return werte;
+}
+
+QSet<int> datumsStile(const QByteArray& xml)
+{
+    QXmlStreamReader leser;
+    leseOhneNamensraeume(leser, xml);
+    QSet<int> stile;
+    QSet<int> eigene;
+    bool inZellstilen = false;
+    int stilnummer = 0;
+    while (!leser.atEnd()) {
+        const auto art = leser.readNext();
+        if (art == QXmlStreamReader::StartElement) {
+            const auto name = leser.qualifiedName();
+            const auto attribute = leser.attributes();
+            if (name == u"numFmt") {
+                const auto id = ganzzahl(attribute.value(QStringLiteral("numFmtId")));
+                if (id && attribute.hasAttribute(QStringLiteral("formatCode"))
+                    && istDatumsformat(attribute.value(QStringLiteral("formatCode"))))
+                    eigene.insert(*id);
+            } else if (name == u"cellXfs") {
+                inZellstilen = true;
+                stilnummer = 0;
+            } else if (name == u"xf" && inZellstilen) {
+                const int id = ganzzahl(attribute.value(QStringLiteral("numFmtId"))).value_or(0);
+                if (eingebauteDatumsformate.contains(id) || eigene.contains(id))
+                    stile.insert(stilnummer);
+                ++stilnummer;
+            }
+        } else if (art == QXmlStreamReader::EndElement && leser.qualifiedName() == u"cellXfs") {
+            inZellstilen = false;
+        }
+    }
+    if (leser.hasError())
+        throw LeseFehler::keinXLSX();
+    return stile;
+}
+
+bool istDatumsformat(QStringView code)
+{
+    bool inAnfuehrung = false;
+    bool inKlammern = false;
+    std::optional<QChar> vorher;
+    for (const QChar c : code) {
+        if (c == u'"')
+            inAnfuehrung = !inAnfuehrung;
+        else if (c == u'[')
+            inKlammern = true;
+        else if (c == u']')
+            inKlammern = false;
+        else if (inAnfuehrung || inKlammern) {
+        } else if (vorher == u'\\') {
+            vorher.reset();
+            continue;
+        } else {
+            const QChar klein = c.toLower();
+            if (klein == u'd' || klein == u'm' || klein == u'y' || klein == u'h' || klein == u's')
+                return true;
+        }
+        vorher = c;
+    }
+    return false;
+}
+
+QString datumText(double seriennummer, const QString& text)
+{
+    // Years 1 to 9999 lie well within these bounds; anything outside stays text.
+    if (!std::isfinite(seriennummer) || std::abs(seriennummer) > 3'000'000.0)
+        return text.isEmpty() ? QString::number(seriennummer) : text;
+    const QDate tag = bezugstag.addDays(qint64(std::floor(seriennummer)));
+    if (!tag.isValid() || tag.year() < 1 || tag.year() > 9999)
+        return text.isEmpty() ? QString::number(seriennummer) : text;
+    return QStringLiteral("%1.%2.%3")
+        .arg(tag.day(), 2, 10, QChar(u'0'))
+        .arg(tag.month(), 2, 10, QChar(u'0'))
+        .arg(tag.year(), 4, 10, QChar(u'0'));
+}
+
+QString zahlText(const QString& text)
+{
+    static const QRegularExpression muster(
+        QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
+    const auto treffer = muster.match(text);
+    if (!treffer.hasMatch() || (treffer.captured(2).isEmpty() && treffer.captured(3).isEmpty()))
+        return text;
+    // Plain decimal text from mantissa and exponent, so that the value is read exactly.
+    QString ziffern = treffer.captured(2) + treffer.captured(3);
+    qsizetype punkt = treffer.captured(2).size() + treffer.captured(4).toInt();
+    if (punkt < -40 || punkt > 60 || ziffern.size() > 60)
+        return text;
+    if (punkt <= 0) {
+        ziffern.prepend(QString(-punkt + 1, u'0'));
+        punkt = 1;
+    }
+    if (punkt > ziffern.size())
+        ziffern.append(QString(punkt - ziffern.size(), u'0'));
+    QString plain = treffer.captured(1) == u"-" ? QStringLiteral("-") : QString();
+    plain += ziffern.left(punkt);
+    if (punkt < ziffern.size())
+        plain += u'.' + ziffern.mid(punkt);
+    const auto wert = Decimal::parse(plain);
+    return wert ? CSV::decimalString(*wert) : text;
+}
+
+Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
+{
+    QXmlStreamReader leser;
+    leseOhneNamensraeume(leser, blatt);
+    Zeilen zeilen;
+    QStringList zeile;
+    qint64 spalte = 0;
+    std::optional<QString> art;
+    std::optional<int> stil;
+    QString text;
+    bool inWert = false;
+    qint64 zellen = 0;
+
+    const auto setze = [&](const QString& wert) {
+        if (spalte <= 0) {
+            if (++zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            zeile.append(wert);
+            return;
+        }
+        if (spalte > letzteSpalte)
+            throw LeseFehler::keinXLSX();
+        if (zeile.size() < spalte - 1) {
+            zellen += spalte - 1 - zeile.size();
+            if (zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            while (zeile.size() < spalte - 1)
+                zeile.append(QString());
+        }
+        if (zeile.size() == spalte - 1) {
+            if (++zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            zeile.append(wert);
+        } else {
+            zeile[spalte - 1] = wert;
+        }
+    };
+    const auto deute = [&](const QString& roh) -> QString {
+        const QString t = roh.trimmed();
+        if (art == u"s") {
+            const auto index = ganzzahl(t);
+            if (index && *index >= 0 && *index < zeichenketten.size() && !t.startsWith(u'-') && !t.startsWith(u'+'))
+                return zeichenketten[*index];
+            return t;
+        }
+        if (art == u"inlineStr" || art == u"str")
+            return roh;
+        if (art == u"b")
+            return t == u"1" ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
+        if (art == u"e")
+            return t;
+        bool ok = false;
+        const double zahl = t.toDouble(&ok);
+        if (!ok)
+            return t;
+        if (stil && datumsstile.contains(*stil))
+            return datumText(zahl, t);
+        return zahlText(t);
+    };
+
+    while (!leser.atEnd()) {
+        const auto token = leser.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = leser.qualifiedName();
+            if (name == u"row") {
+                zeile.clear();
+            } else if (name == u"c") {
+                const auto a = leser.attributes();
+                art = a.hasAttribute(QStringLiteral("t"))
+                    ? std::optional<QString>(a.value(QStringLiteral("t")).toString())
+                    : std::nullopt;
+                stil = ganzzahl(a.value(QStringLiteral("s")));
+                spalte = a.hasAttribute(QStringLiteral("r")) ? XLSX::spalte(a.value(QStringLiteral("r"))) : 0;
+                if (spalte > letzteSpalte)
+                    throw LeseFehler::keinXLSX();
+                text.clear();
+            } else if (name == u"v" || name == u"t") {
+                inWert = true;
+                text.clear();
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            if (inWert)
+                text += leser.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            const auto name = leser.qualifiedName();
+            if (name == u"v" || name == u"t") {
+                inWert = false;
+                setze(deute(text));
+                text.clear();
+            } else if (name == u"c") {
+                if (spalte > 0 && zeile.size() < spalte)
+                    setze(QString());
+            } else if (name == u"row") {
+                zeilen.append(zeile);
+                zeile.clear();
+            }
+        }
+    }
+    if (leser.hasError())
+        throw LeseFehler::keinXLSX();
+    return zeilen;
+}
+
+Zeilen lies(const QByteArray& archiv)
+{
+    QList<Zip::Eintrag> liste;
+    try {
+        liste = Zip::eintraege(archiv);
+    } catch (const Zip::ZipFehler&) {
+        throw LeseFehler::keinXLSX();
+    }
+    const auto finde = [&](const QString& name) -> const Zip::Eintrag* {
+        for (const Zip::Eintrag& e : liste) {
+            if (e.name == name)
+                return &e;
+        }
+        return nullptr;
+    };
+    if (!finde(QStringLiteral("[Content_Types].xml")))
+        throw LeseFehler::keinXLSX();
+    const Zip::Eintrag* blatt = nullptr;
+    for (const Zip::Eintrag& e : liste) {
+        if (e.name.startsWith(u"xl/worksheets/") && e.name.endsWith(u".xml") && (!blatt || e.name < blatt->name))
+            blatt = &e;
+    }
+    if (!blatt)
+        throw LeseFehler::keinBlatt();
+
+    // A present but unreadable shared-strings or styles part would show indexes instead of
+    // texts or numbers instead of days: refused rather than read wrongly.
+    QStringList zeichenketten;
+    QSet<int> stile;
+    try {
+        if (const auto* e = finde(QStringLiteral("xl/sharedStrings.xml")))
+            zeichenketten = gemeinsameZeichenketten(Zip::inhalt(archiv, *e));
+        if (const auto* e = finde(QStringLiteral("xl/styles.xml")))
+            stile = datumsStile(Zip::inhalt(archiv, *e));
+    } catch (const Zip::ZipFehler&) {
+        throw LeseFehler::keinXLSX();
+    }
+    const Zeilen zeilen = tabelle(Zip::inhalt(archiv, *blatt), zeichenketten, stile);
+    if (zeilen.isEmpty())
+        throw LeseFehler::leer();
+    return zeilen;
+}
+
+Zeilen lies(const QString& datei)
+{
+    return lies(Dateien::lies(datei, groessteDatei));
+}
+
+QString csv(const Zeilen& zeilen)
+{
+    QString aus;
+    for (const QStringList& z : zeilen) {
+        aus += CSV::line(z);
+        aus += u'\n';
+    }
+    return zeilen.isEmpty() ? QStringLiteral("\n") : aus;
+}
+
+} // namespace pq::XLSX
