@@ -47,6 +47,16 @@ const QHash<QString, QString>& themen()
         { QStringLiteral("wifi.slash"), QStringLiteral("network-offline") },
         { QStringLiteral("list.bullet"), QStringLiteral("view-list-details") },
         { QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new") },
+        { QStringLiteral("sparkles"), QStringLiteral("starred") },
+        { QStringLiteral("bookmark"), QStringLiteral("bookmark-new") },
+        { QStringLiteral("doc.text.viewfinder"), QStringLiteral("document-preview") },
+        { QStringLiteral("printer"), QStringLiteral("document-print") },
+        { QStringLiteral("externaldrive"), QStringLiteral("drive-harddisk") },
+        { QStringLiteral("gearshape"), QStringLiteral("preferences-system") },
+        { QStringLiteral("magnifyingglass"), QStringLiteral("edit-find") },
+        { QStringLiteral("book"), QStringLiteral("help-contents") },
+        { QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-warning") },
+        { QStringLiteral("xmark"), QStringLiteral("window-close") },
     };
     return tabelle;
 }
