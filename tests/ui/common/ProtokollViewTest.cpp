@@ -162,7 +162,7 @@ TEST(ProtokollViewTest, SavingWritesTheShownTextOwnerOnlyOrSaysWhyNot)
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     dialog->setDirectory(ziel.path());
     dialog->selectFile(ziel.filePath(u"kopie.log"_s));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     EXPECT_EQ(test::dateiLesen(ziel.filePath(u"kopie.log"_s)), "Zeile ä\n");
     EXPECT_EQ(test::modus(ziel.filePath(u"kopie.log"_s)), 0600);
 

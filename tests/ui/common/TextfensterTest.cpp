@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -38,11 +40,11 @@ TEST(TextfensterTest, NewTextScrollsToItsEndTheSameTextChangesNothing)
     EXPECT_EQ(senkrecht->value(), senkrecht->maximum());
 
     // The user scrolls up and selects; a reload with the same text keeps both.
-    senkrecht->setValue(10);
     QTextCursor auswahl = fenster.textCursor();
     auswahl.setPosition(5);
     auswahl.setPosition(30, QTextCursor::KeepAnchor);
     fenster.setTextCursor(auswahl);
+    senkrecht->setValue(10);
     fenster.setzeText(zeilen(200));
     EXPECT_EQ(senkrecht->value(), 10);
     EXPECT_EQ(fenster.textCursor().selectionStart(), 5);
