@@ -22,9 +22,10 @@ QByteArray tagesdatei(qsizetype bytes)
     const QDateTime beginn = QDateTime::currentDateTime();
     for (int i = 0; text.size() < bytes; ++i) {
         text += pq::Protokoll::zeile(beginn.addMSecs(i * 37), QStringLiteral("Bank"),
-            QStringLiteral("Empfangen: HIRMG:2:2+0010::Nachricht entgegengenommen.'HISAL:5:7:3+DE02120300000000202051:"
-                           "BYLADEM1001+Girokonto+EUR+C:1234,56:EUR:20261210' (Zeile %1)")
-                .arg(i))
+                    QStringLiteral(
+                        "Empfangen: HIRMG:2:2+0010::Nachricht entgegengenommen.'HISAL:5:7:3+DE02120300000000202051:"
+                        "BYLADEM1001+Girokonto+EUR+C:1234,56:EUR:20261210' (Zeile %1)")
+                        .arg(i))
                     .toUtf8()
             + '\n';
     }

@@ -28,16 +28,46 @@ const QList<Kapitel>& kapitel()
     return alle;
 }
 
-const Kapitel& erste() { return kapitel().at(0); }
-const Kapitel& konten() { return kapitel().at(1); }
-const Kapitel& umsaetze() { return kapitel().at(2); }
-const Kapitel& kategorien() { return kapitel().at(3); }
-const Kapitel& auftraege() { return kapitel().at(4); }
-const Kapitel& rechnungen() { return kapitel().at(5); }
-const Kapitel& austausch() { return kapitel().at(6); }
-const Kapitel& berichte() { return kapitel().at(7); }
-const Kapitel& datenbank() { return kapitel().at(8); }
-const Kapitel& sonstiges() { return kapitel().at(9); }
+const Kapitel& erste()
+{
+    return kapitel().at(0);
+}
+const Kapitel& konten()
+{
+    return kapitel().at(1);
+}
+const Kapitel& umsaetze()
+{
+    return kapitel().at(2);
+}
+const Kapitel& kategorien()
+{
+    return kapitel().at(3);
+}
+const Kapitel& auftraege()
+{
+    return kapitel().at(4);
+}
+const Kapitel& rechnungen()
+{
+    return kapitel().at(5);
+}
+const Kapitel& austausch()
+{
+    return kapitel().at(6);
+}
+const Kapitel& berichte()
+{
+    return kapitel().at(7);
+}
+const Kapitel& datenbank()
+{
+    return kapitel().at(8);
+}
+const Kapitel& sonstiges()
+{
+    return kapitel().at(9);
+}
 
 QList<Kapitel> treffer(const QString& zu, const QList<Kapitel>& in)
 {

@@ -9,10 +9,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Absatz T(const QString& s) { return Absatz::text(s); }
-Absatz H(const QString& s) { return Absatz::hinweis(s); }
-Absatz L(const QStringList& s) { return Absatz::liste(s); }
-Absatz S(const QStringList& s) { return Absatz::schritte(s); }
+Absatz T(const QString& s)
+{
+    return Absatz::text(s);
+}
+Absatz H(const QString& s)
+{
+    return Absatz::hinweis(s);
+}
+Absatz L(const QStringList& s)
+{
+    return Absatz::liste(s);
+}
+Absatz S(const QStringList& s)
+{
+    return Absatz::schritte(s);
+}
 
 Kapitel ersteSchritte()
 {
@@ -35,8 +47,7 @@ Kapitel ersteSchritte()
                     T(u"Umsätze gelangen auf drei Wegen in Pennyquill, und die Wege lassen sich beliebig "
                       "kombinieren:"_s),
                     L({ u"aus einer Datei: MoneyMoney-CSV, camt.053, MT940, OFX, Numbers oder Excel,"_s,
-                        u"von Hand, für Konten ohne Verbindung zur Bank,"_s,
-                        u"von der Bank, durch einen Abruf."_s }),
+                        u"von Hand, für Konten ohne Verbindung zur Bank,"_s, u"von der Bank, durch einen Abruf."_s }),
                     T(u"Wer von MoneyMoney kommt, nimmt am besten eine Excel- oder Numbers-Datei: Nur sie bringt "
                       "die Kategorien mit."_s),
                 } },
@@ -283,8 +294,7 @@ Kapitel austauschKapitel()
                 {
                     L({ u"Excel (.xlsx): das vollständigste, mit Kategorien und Umsatzkennung."_s,
                         u"MoneyMoney-CSV: eine Zeile je Umsatz, mit Kategorie."_s,
-                        u"camt.053 (.xml): nach ISO 20022, in den Fassungen 2 und 8."_s,
-                        u"MT940 (.sta)."_s,
+                        u"camt.053 (.xml): nach ISO 20022, in den Fassungen 2 und 8."_s, u"MT940 (.sta)."_s,
                         u"OFX (.ofx): in den Fassungen 1 und 2."_s,
                         u"Numbers (.numbers): nur zum Lesen, und nur das ältere Format, das MoneyMoney schreibt."_s }),
                 } },
@@ -393,7 +403,8 @@ Kapitel datenbankKapitel()
                       "erkennt der Assistent die Bank allein an der IBAN."_s),
                     T(u"Eine neuere Liste holt Pennyquill nur, wenn Sie darum bitten, und meldet, wie es "
                       "ausgegangen ist."_s),
-                    H(u"Jede Liste ist signiert. Die Signatur wird beim Holen und bei jedem Start gegen einen Schlüssel "
+                    H(u"Jede Liste ist signiert. Die Signatur wird beim Holen und bei jedem Start gegen einen "
+                      u"Schlüssel "
                       "im Programm geprüft; eine Liste, die das nicht besteht, wird verworfen, und die bisherige "
                       "bleibt."_s),
                 } },
@@ -402,16 +413,13 @@ Kapitel datenbankKapitel()
 
 Kapitel sonstigesKapitel()
 {
-    return { u"sonstiges"_s, u"Einstellungen"_s, u"gearshape"_s,
-        u"Was sich sonst noch einstellen lässt."_s,
+    return { u"sonstiges"_s, u"Einstellungen"_s, u"gearshape"_s, u"Was sich sonst noch einstellen lässt."_s,
         {
             { u"Einstellungen"_s,
                 {
                     L({ u"Allgemein: Tagessaldo, Standardzeitraum, Mitteilungen, Beispieldaten."_s,
-                        u"Sicherheit: das Passwort der Datenbank."_s,
-                        u"Datenbank: Ort, Größe, Sicherungen."_s,
-                        u"Protokoll: ein- und ausschalten, ansehen, löschen."_s,
-                        u"Farben: die Akzentfarbe."_s }),
+                        u"Sicherheit: das Passwort der Datenbank."_s, u"Datenbank: Ort, Größe, Sicherungen."_s,
+                        u"Protokoll: ein- und ausschalten, ansehen, löschen."_s, u"Farben: die Akzentfarbe."_s }),
                 } },
             { u"Mitteilungen"_s,
                 {

@@ -179,7 +179,8 @@ std::strong_ordering vergleiche(const QString& a, const QString& b)
     return std::strong_ordering::equal;
 }
 
-bool istFaellig(const std::optional<QDateTime>& zuletzt, const QDateTime& jetzt, bool hatVorrat, const QTimeZone& kalender)
+bool istFaellig(
+    const std::optional<QDateTime>& zuletzt, const QDateTime& jetzt, bool hatVorrat, const QTimeZone& kalender)
 {
     const bool heuteSchon = hatVorrat && zuletzt && *zuletzt <= jetzt
         && zuletzt->toTimeZone(kalender).date() == jetzt.toTimeZone(kalender).date();

@@ -156,19 +156,19 @@ QFuture<Meldungsquelle::Ergebnis> Meldungsdienst::pruefe(const QDateTime& jetzt,
     lauf->versprechen.start();
     QFuture<Ergebnis> zukunft = lauf->versprechen.future();
     const QPointer<Meldungsdienst> selbst(this);
-    lauf->arbeiter = std::jthread(
-        [selbst, nummer, adresse = *m_umgebung.adresse, umgebung = m_umgebung](std::stop_token stopp) {
-            const std::optional<QByteArray> daten = lade(adresse, umgebung, stopp);
-            if (stopp.stop_requested())
-                return; // `anhalten` answers the check itself
-            QMetaObject::invokeMethod(
-                selbst.data(),
-                [selbst, nummer, daten] {
-                    if (selbst)
-                        selbst->empfangen(nummer, daten);
-                },
-                Qt::QueuedConnection);
-        });
+    lauf->arbeiter
+        = std::jthread([selbst, nummer, adresse = *m_umgebung.adresse, umgebung = m_umgebung](std::stop_token stopp) {
+              const std::optional<QByteArray> daten = lade(adresse, umgebung, stopp);
+              if (stopp.stop_requested())
+                  return; // `anhalten` answers the check itself
+              QMetaObject::invokeMethod(
+                  selbst.data(),
+                  [selbst, nummer, daten] {
+                      if (selbst)
+                          selbst->empfangen(nummer, daten);
+                  },
+                  Qt::QueuedConnection);
+          });
     m_laeufe.emplace(nummer, std::move(lauf));
     return zukunft;
 }

@@ -90,7 +90,8 @@ QString ProtokollModell::tagestitel(const QString& datei)
 
 QString ProtokollModell::leerTitel(bool aktiv)
 {
-    return aktiv ? QStringLiteral("Noch nichts mitgeschrieben.") : QStringLiteral("Das Mitschreiben ist ausgeschaltet.");
+    return aktiv ? QStringLiteral("Noch nichts mitgeschrieben.")
+                 : QStringLiteral("Das Mitschreiben ist ausgeschaltet.");
 }
 
 QString ProtokollModell::leerText(bool aktiv)

@@ -55,8 +55,8 @@ std::optional<QUrl> mailto(const QString& betreff, const QString& text, const QS
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(an);
-    url.setQuery(QStringLiteral("subject=") + kodiert(betreff) + QStringLiteral("&body=") + kodiert(text),
-        QUrl::StrictMode);
+    url.setQuery(
+        QStringLiteral("subject=") + kodiert(betreff) + QStringLiteral("&body=") + kodiert(text), QUrl::StrictMode);
     if (!url.isValid() || an.isEmpty())
         return std::nullopt;
     return url;

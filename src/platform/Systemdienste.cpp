@@ -76,12 +76,11 @@ void verfasseMail(const Mailentwurf& entwurf, std::function<void()> ersatz)
         sonst();
         prozess->deleteLater();
     });
-    QObject::connect(prozess, &QProcess::finished, prozess,
-        [prozess, sonst](int status, QProcess::ExitStatus art) {
-            if (art != QProcess::NormalExit || status != 0)
-                sonst();
-            prozess->deleteLater();
-        });
+    QObject::connect(prozess, &QProcess::finished, prozess, [prozess, sonst](int status, QProcess::ExitStatus art) {
+        if (art != QProcess::NormalExit || status != 0)
+            sonst();
+        prozess->deleteLater();
+    });
     prozess->start();
 }
 

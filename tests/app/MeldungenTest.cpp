@@ -46,8 +46,7 @@ TEST(MeldungenTest, UnreadableFilesAreRefusedWhole)
         { "meldungen an object", R"({"meldungen":{}})" },
         { "root an array", R"([{"meldungen":[]}])" },
         { "element a string", R"({"meldungen":["x"]})" },
-        { "one message without titel",
-            R"({"meldungen":[{"id":"a","titel":"T","text":"x"},{"id":"b","text":"x"}]})" },
+        { "one message without titel", R"({"meldungen":[{"id":"a","titel":"T","text":"x"},{"id":"b","text":"x"}]})" },
         { "titel null", R"({"meldungen":[{"id":"a","titel":null,"text":"x"}]})" },
         { "id a number", R"({"meldungen":[{"id":1,"titel":"T","text":"x"}]})" },
         { "text an array", R"({"meldungen":[{"id":"a","titel":"T","text":["x"]}]})" },
@@ -90,8 +89,8 @@ TEST(MeldungenTest, ReadingCleansEveryText)
         QString text;
     } faelle[] = {
         { "as it is", "", u"Wartung"_s, u"Heute Nacht"_s },
-        { "200 characters cut to 120 and an ellipsis",
-            R"("titel":")" + lang.toUtf8() + "\"", lang.left(120) + u"…"_s, u"Heute Nacht"_s },
+        { "200 characters cut to 120 and an ellipsis", R"("titel":")" + lang.toUtf8() + "\"", lang.left(120) + u"…"_s,
+            u"Heute Nacht"_s },
         { "exactly 120 characters stay", R"("titel":")" + genau.toUtf8() + "\"", genau, u"Heute Nacht"_s },
         { "CR and tab go, LF stays", R"("text":"eins\r\nzwei\tdrei")", u"Wartung"_s, u"eins\nzweidrei"_s },
         { "NUL and bidi controls go", R"("titel":"A\u0000B\u202Ec\u200B")", u"ABc"_s, u"Heute Nacht"_s },
@@ -127,8 +126,8 @@ TEST(MeldungenTest, OptionalFieldsAndLinks)
         { "wichtig false", R"("wichtig":false)", false, {}, {} },
         { "wichtig true", R"("wichtig":true)", true, {}, {} },
         { "http link dropped", R"("link":"http://pennyquill.de/x")", false, {}, {} },
-        { "HTTPS in capitals survives", R"("link":"HTTPS://pennyquill.de/neu")", false,
-            u"https://pennyquill.de/neu"_s, {} },
+        { "HTTPS in capitals survives", R"("link":"HTTPS://pennyquill.de/neu")", false, u"https://pennyquill.de/neu"_s,
+            {} },
         { "https without host dropped", R"("link":"https:///pfad")", false, {}, {} },
         { "not a URL dropped", R"("link":"https://exa mple.de/")", false, {}, {} },
         { "javascript dropped", R"x("link":"javascript:alert(1)")x", false, {}, {} },
@@ -161,7 +160,8 @@ TEST(MeldungenTest, TheLinkButtonNeedsALinkAndALabel)
         std::optional<QString> linkText;
         std::optional<Meldungen::Schaltflaeche> knopf;
     } faelle[] = {
-        { "both", u"https://pennyquill.de/neu"_s, u"  Mehr erfahren "_s, Meldungen::Schaltflaeche { u"Mehr erfahren"_s, ziel } },
+        { "both", u"https://pennyquill.de/neu"_s, u"  Mehr erfahren "_s,
+            Meldungen::Schaltflaeche { u"Mehr erfahren"_s, ziel } },
         { "no label", u"https://pennyquill.de/neu"_s, {}, {} },
         { "blank label", u"https://pennyquill.de/neu"_s, u" \n "_s, {} },
         { "label without link", {}, u"Mehr"_s, {} },

@@ -126,9 +126,8 @@ TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
     vorrat(datei({ { "alt", false } }), lokal(2026, 12, 9));
     dienst = neuerDienst(300ms);
     const QByteArray kopf = R"({"meldungen":[],"f":")";
-    const auto gefuellt = [&](qsizetype groesse) -> QByteArray {
-        return kopf + QByteArray(groesse - kopf.size() - 2, 'x') + "\"}";
-    };
+    const auto gefuellt
+        = [&](qsizetype groesse) -> QByteArray { return kopf + QByteArray(groesse - kopf.size() - 2, 'x') + "\"}"; };
     const struct
     {
         const char* name;

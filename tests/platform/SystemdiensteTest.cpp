@@ -40,7 +40,6 @@ TEST(SystemdiensteTest, RevealAsksTheFileManagerAndOpensTheFolderOnlyWhenNoneAns
     EXPECT_TRUE(geoeffnet.isEmpty());
 }
 
-
 TEST(SystemdiensteTest, MailGoesToXdgEmailAndFallsBackWhenItFails)
 {
     const QByteArray pfadVorher = qgetenv("PATH");

@@ -225,7 +225,8 @@ void HandbuchView::aktualisiere()
             zeigen = k;
     if (!zeigen && !treffer.isEmpty())
         zeigen = treffer.first();
-    const QList<Handbuch::Abschnitt> abschnitte = zeigen ? Handbuch::abschnitte(m_suche, *zeigen) : QList<Handbuch::Abschnitt> {};
+    const QList<Handbuch::Abschnitt> abschnitte
+        = zeigen ? Handbuch::abschnitte(m_suche, *zeigen) : QList<Handbuch::Abschnitt> {};
 
     if (!zeigen) {
         m_detail->setCurrentWidget(m_ohneKapitel);

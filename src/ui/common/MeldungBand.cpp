@@ -60,7 +60,8 @@ MeldungBand::MeldungBand(Meldung meldung, std::function<void()> schliessen, QWid
     m_schliessen = new QToolButton(this);
     m_schliessen->setObjectName(QStringLiteral("ausblenden"));
     m_schliessen->setAutoRaise(true);
-    m_schliessen->setIcon(QIcon(Symbolbild::pixmap(QStringLiteral("xmark"), 14, palette().color(QPalette::WindowText))));
+    m_schliessen->setIcon(
+        QIcon(Symbolbild::pixmap(QStringLiteral("xmark"), 14, palette().color(QPalette::WindowText))));
     m_schliessen->setToolTip(QStringLiteral("Meldung ausblenden"));
     m_schliessen->setAccessibleName(QStringLiteral("Meldung ausblenden"));
     zeile->addWidget(m_schliessen, 0, Qt::AlignVCenter);

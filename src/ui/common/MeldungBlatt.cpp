@@ -64,7 +64,8 @@ MeldungBlatt::MeldungBlatt(Meldung meldung, std::function<void()> schliessen, QW
     kopf->setSpacing(12);
     auto* absender = new QLabel(this);
     absender->setObjectName(QStringLiteral("absender"));
-    absender->setPixmap(Symbolbild::pixmap(QStringLiteral("info.circle.fill"), 24, palette().color(QPalette::Highlight)));
+    absender->setPixmap(
+        Symbolbild::pixmap(QStringLiteral("info.circle.fill"), 24, palette().color(QPalette::Highlight)));
     kopf->addWidget(absender, 0, Qt::AlignTop);
     m_titel = klartextLabel(m_meldung.titel, this);
     m_titel->setObjectName(QStringLiteral("titel"));

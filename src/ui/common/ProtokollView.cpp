@@ -77,8 +77,8 @@ QWidget* ProtokollView::baueKopf()
     zeile->setSpacing(12);
     m_schalter = new QCheckBox(QStringLiteral("Mitschreiben"), kopf);
     m_schalter->setObjectName(QStringLiteral("mitschreiben"));
-    m_schalter->setToolTip(QStringLiteral(
-        "Ohne diesen Schalter wird nichts mitgeschrieben – und ohne Mitschrift lässt sich hinterher nichts nachsehen."));
+    m_schalter->setToolTip(QStringLiteral("Ohne diesen Schalter wird nichts mitgeschrieben – und ohne Mitschrift lässt "
+                                          "sich hinterher nichts nachsehen."));
     m_schalter->setChecked(m_modell.aktiv());
     zeile->addWidget(m_schalter);
     m_tagLabel = new QLabel(QStringLiteral("Tag:"), kopf);
@@ -94,9 +94,8 @@ QWidget* ProtokollView::baueKopf()
     zeile->addWidget(m_neuLaden);
 
     connect(m_schalter, &QCheckBox::toggled, &m_modell, &ProtokollModell::setzeAktiv);
-    connect(m_tag, &QComboBox::activated, this, [this](int index) {
-        m_modell.waehle(m_tag->itemData(index).toString());
-    });
+    connect(
+        m_tag, &QComboBox::activated, this, [this](int index) { m_modell.waehle(m_tag->itemData(index).toString()); });
     connect(m_neuLaden, &QPushButton::clicked, &m_modell, &ProtokollModell::lade);
     return kopf;
 }

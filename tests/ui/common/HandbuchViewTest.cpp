@@ -44,7 +44,8 @@ TEST(HandbuchViewTest, OpensOnTheFirstChapterWithAllItsSections)
     EXPECT_EQ(view.gezeigt()->titel, u"Erste Schritte"_s);
     EXPECT_EQ(zeilen(view.liste()).size(), 10);
     EXPECT_EQ(view.liste()->currentItem()->text(), u"Erste Schritte"_s);
-    EXPECT_EQ(gezeigteUeberschriften(view), (QStringList { u"Die Datenbank anlegen"_s, u"Woher die Umsätze kommen"_s }));
+    EXPECT_EQ(
+        gezeigteUeberschriften(view), (QStringList { u"Die Datenbank anlegen"_s, u"Woher die Umsätze kommen"_s }));
     EXPECT_TRUE(view.seite()->isVisible());
     EXPECT_FALSE(view.nichtsGefunden()->isVisible());
     EXPECT_EQ(view.suchfeld()->placeholderText(), u"Im Handbuch suchen"_s);
@@ -53,7 +54,8 @@ TEST(HandbuchViewTest, OpensOnTheFirstChapterWithAllItsSections)
     view.liste()->setCurrentRow(1);
     EXPECT_EQ(view.gewaehlt(), u"konten"_s);
     QStringList marken;
-    for (const QLabel* l : view.seite()->widget()->findChild<QWidget*>(u"schritte"_s)->findChildren<QLabel*>(u"marke"_s))
+    for (const QLabel* l :
+        view.seite()->widget()->findChild<QWidget*>(u"schritte"_s)->findChildren<QLabel*>(u"marke"_s))
         marken.append(l->text());
     EXPECT_EQ(marken, (QStringList { u"1."_s, u"2."_s, u"3."_s, u"4."_s, u"5."_s }));
 }

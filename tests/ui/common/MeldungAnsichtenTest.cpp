@@ -77,7 +77,8 @@ TEST(MeldungAnsichtenTest, TheSheetClosesWithReturnEscapeAndItsButton)
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
         int geschlossen = 0;
-        auto* blatt = new MeldungBlatt(meldung(), [&geschlossen] { ++geschlossen; }, &fenster);
+        auto* blatt = new MeldungBlatt(
+            meldung(), [&geschlossen] { ++geschlossen; }, &fenster);
         blatt->setAttribute(Qt::WA_DeleteOnClose);
         blatt->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(blatt));

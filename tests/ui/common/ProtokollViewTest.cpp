@@ -88,7 +88,8 @@ TEST(ProtokollViewTest, DaysAreChosenKeptOnReloadAndFallBackWhenGone)
             { u"pennyquill-2026-12-09.log"_s, "neunter\n" }, { u"pennyquill-notiz.log"_s, "fremd\n" } });
     ProtokollView& v = *a.view;
     EXPECT_EQ(a.tage(),
-        (QStringList { u"pennyquill-2026-12-10.log"_s, u"pennyquill-2026-12-09.log"_s, u"pennyquill-2026-12-08.log"_s }));
+        (QStringList {
+            u"pennyquill-2026-12-10.log"_s, u"pennyquill-2026-12-09.log"_s, u"pennyquill-2026-12-08.log"_s }));
     EXPECT_EQ(v.tagwahl()->itemText(0), u"Donnerstag, 10. Dezember 2026"_s);
     EXPECT_EQ(a.gezeigt(), u"zehnter\n"_s);
     EXPECT_TRUE(v.kopierenKnopf()->isEnabled());

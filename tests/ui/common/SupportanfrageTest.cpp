@@ -31,7 +31,8 @@ TEST(SupportanfrageTest, AsksOnlyWhenALogExistsAndDoesWhatTheAnswerSays)
     };
 
     // No log, or its file is gone: the mail opens at once, without a question.
-    for (const std::optional<QString>& ohne : { std::optional<QString>(), std::optional<QString>(ordner.filePath(u"weg.log"_s)) }) {
+    for (const std::optional<QString>& ohne :
+        { std::optional<QString>(), std::optional<QString>(ordner.filePath(u"weg.log"_s)) }) {
         verfasst.clear();
         EXPECT_EQ(Supportmail::anfrageStarten(ohne, &fenster, umgebung), nullptr);
         EXPECT_EQ(verfasst, QList<std::optional<QString>> { std::nullopt });
