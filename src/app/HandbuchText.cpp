@@ -288,7 +288,7 @@ Kapitel austauschKapitel()
 {
     return { u"austausch"_s, u"Import und Export"_s, u"square.and.arrow.up"_s,
         u"Sechs Formate, fünf davon in beide Richtungen, erreichbar über das Teilen-Symbol oben rechts oder das "
-        "Menü „Ablage“."_s,
+        "Menü „Datei“."_s,
         {
             { u"Welches Format wofür"_s,
                 {

@@ -206,8 +206,10 @@ void HandbuchView::aktualisiere()
     m_liste->clear();
     QListWidgetItem* auswahl = nullptr;
     for (const Handbuch::Kapitel& k : treffer) {
-        auto* zeile = new QListWidgetItem(
-            QIcon(Symbolbild::pixmap(k.symbol, 18, palette().color(QPalette::Highlight))), k.titel, m_liste);
+        // On the selected row the symbol takes the selection's text colour, or it would vanish.
+        QIcon symbol(Symbolbild::pixmap(k.symbol, 18, palette().color(QPalette::Highlight)));
+        symbol.addPixmap(Symbolbild::pixmap(k.symbol, 18, palette().color(QPalette::HighlightedText)), QIcon::Selected);
+        auto* zeile = new QListWidgetItem(symbol, k.titel, m_liste);
         zeile->setData(Qt::UserRole, k.id);
         if (k.id == m_gewaehlt)
             auswahl = zeile;

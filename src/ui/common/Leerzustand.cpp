@@ -3,6 +3,7 @@
 #include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -35,8 +36,15 @@ Leerzustand::Leerzustand(const QString& symbol, QWidget* parent)
     m_beschreibung->setAlignment(Qt::AlignCenter);
     m_beschreibung->setWordWrap(true);
     m_beschreibung->setMaximumWidth(420);
+    m_beschreibung->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     Design::alsSekundaertext(*m_beschreibung);
-    spalte->addWidget(m_beschreibung, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned label gets only its one-line width and
+    // then too little height for its wrapped lines.
+    auto* mitte = new QHBoxLayout;
+    mitte->addStretch(1);
+    mitte->addWidget(m_beschreibung, 3);
+    mitte->addStretch(1);
+    spalte->addLayout(mitte);
     spalte->addStretch(1);
 }
 

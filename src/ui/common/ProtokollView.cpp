@@ -113,14 +113,16 @@ QWidget* ProtokollView::baueFuss()
     m_zeigen->setToolTip(QStringLiteral("Zeigt die Protokolldatei dieses Tages im Dateimanager."));
     for (QPushButton* k : { m_loeschen, m_kopieren, m_sichern, m_zeigen })
         zeile->addWidget(k);
-    zeile->addStretch(1);
     auto* hinweis
         = new QLabel(QStringLiteral("Enthält Kontonummern, Namen und Beträge – aber niemals PIN oder TAN."), fuss);
     QFont klein = hinweis->font();
     klein.setPointSizeF(klein.pointSizeF() * 0.85);
     hinweis->setFont(klein);
+    hinweis->setWordWrap(true);
+    hinweis->setMinimumWidth(160);
+    hinweis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Design::alsSekundaertext(*hinweis);
-    zeile->addWidget(hinweis);
+    zeile->addWidget(hinweis, 1);
 
     connect(m_loeschen, &QPushButton::clicked, this, &ProtokollView::fragLoeschen);
     connect(m_kopieren, &QPushButton::clicked, this,

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,7 +108,8 @@ bool hilfefenster(const QDir& ziel)
     for (const auto& [name, groesse] : groessen) {
         meldung.text = QStringLiteral("Die neue Fassung liest nun auch camt.053 in der Fassung 8.");
         MeldungBand band(meldung, {});
-        band.resize(groesse.width() < 1000 ? 600 : 1200, band.sizeHint().height());
+        const int breite = groesse.width() < 1000 ? 600 : 1200;
+        band.resize(breite, band.layout()->totalHeightForWidth(breite));
         band.show();
         ok &= speichere(&band, ziel, QStringLiteral("meldung-band-") + name);
     }
