@@ -124,7 +124,6 @@ TEST_F(MeldungsdienstTest, OneDownloadPerDayUnlessForced)
 TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
 {
     vorrat(datei({ { "alt", false } }), lokal(2026, 12, 9));
-    dienst = neuerDienst(300ms);
     const QByteArray kopf = R"({"meldungen":[],"f":")";
     const auto gefuellt
         = [&](qsizetype groesse) -> QByteArray { return kopf + QByteArray(groesse - kopf.size() - 2, 'x') + "\"}"; };
@@ -132,16 +131,18 @@ TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
     {
         const char* name;
         test::TestAntwort antwort;
+        std::chrono::milliseconds frist = 10s;
     } faelle[] = {
         { "404", { 404, datei({}) } },
         { "500", { 500, datei({}) } },
         { "65,537 bytes", { 200, gefuellt(65537) } },
-        { "a silent server", { 200, {}, true } },
+        { "a silent server", { 200, {}, true }, 300ms },
         { "a redirect to http",
             { 302, {}, false, "Location: http://127.0.0.1:" + QByteArray::number(server->port()) + "/msg.json\r\n" } },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
+        dienst = neuerDienst(fall.frist);
         antwort = fall.antwort;
         const auto ergebnis = pruefe(lokal(2026, 12, 10), true);
         EXPECT_EQ(ergebnis.art, Art::nichtErreichbar);
@@ -151,6 +152,7 @@ TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
         EXPECT_EQ(dienst->offen()->id, u"alt"_s);
     }
     // Exactly 65,536 bytes are taken.
+    dienst = neuerDienst();
     antwort = { 200, gefuellt(65536) };
     EXPECT_EQ(pruefe(lokal(2026, 12, 10), true).art, Art::nichtsFaellig);
     EXPECT_EQ(dienst->anzahlImVorrat(), 0);
