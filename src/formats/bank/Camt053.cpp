@@ -80,6 +80,7 @@ private:
     std::optional<QString> m_wertstellung;
     std::optional<QString> m_zusatztext;
     std::optional<QString> m_eintragsreferenz;
+    std::optional<QString> m_buchungsinfo; // TxDtls/AddtlTxInf
     std::optional<QString> m_auftraggeber;
     std::optional<QString> m_empfaenger;
     std::optional<QString> m_auftraggeberIBAN;
@@ -146,6 +147,7 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
         m_wertstellung.reset();
         m_zusatztext.reset();
         m_eintragsreferenz.reset();
+        m_buchungsinfo.reset();
         m_auftraggeber.reset();
         m_empfaenger.reset();
         m_auftraggeberIBAN.reset();
@@ -234,6 +236,8 @@ void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
         m_zusatztext = wert;
     } else if (endetMit({ u"Ntry", u"NtryRef" })) {
         m_eintragsreferenz = wert;
+    } else if (endetMit({ u"TxDtls", u"AddtlTxInf" })) {
+        m_buchungsinfo = wert;
     } else if (endetMit({ u"Ntry", u"AcctSvcrRef" }) || endetMit({ u"Refs", u"AcctSvcrRef" })) {
         if (!wert.isEmpty())
             m_bankreferenz = wert;
@@ -312,8 +316,12 @@ void Sammler::schliesseUmsatz()
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
     p.bankReference = m_bankreferenz ? m_bankreferenz : (m_referenz ? m_referenz : m_eintragsreferenz);
     p.isPending = m_status && *m_status == L("PDNG");
+    // Our own export writes the id where the schemas allow 64 characters (AddtlTxInf);
+    // NtryRef (at most 35) held it in files of earlier versions.
     if (const std::optional<QString> eigene = eigeneKennung(m_eintragsreferenz))
         p.id = *eigene;
+    else if (const std::optional<QString> info = eigeneKennung(m_buchungsinfo))
+        p.id = *info;
     else
         p.id = m_kennungen.fuer(m_auszug.iban.value_or(QString())).kennung(p);
     m_auszug.umsaetze.append(std::move(p));
