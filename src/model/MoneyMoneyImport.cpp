@@ -38,6 +38,17 @@ private:
         return Suchtext::ohneLeerzeichen(zeile[spalte]).toString();
     }
     std::optional<QString> kategorie(const QString& name);
+    // Rows of one day follow each other, and a local time costs a look at the zone; the
+    // last cell read is remembered.
+    std::optional<QDateTime> datum(const QString& zelle)
+    {
+        if (zelle != m_letzteDatumszelle || !m_hatLetztesDatum) {
+            m_letzteDatumszelle = zelle;
+            m_letztesDatum = Spaltenzuordnung::datum(zelle);
+            m_hatLetztesDatum = true;
+        }
+        return m_letztesDatum;
+    }
     QString waehrungAus(const QString& text);
 
     const Spaltenzuordnung::Zuordnung& m_zuordnung;
@@ -47,11 +58,14 @@ private:
     QDateTime m_jetzt;
     Kennungsvergabe m_kennungen;
     Ergebnis m_ergebnis;
+    QString m_letzteDatumszelle;
+    std::optional<QDateTime> m_letztesDatum;
+    bool m_hatLetztesDatum = false;
 };
 
 void Zeilenleser::lies(const QStringList& zeile)
 {
-    const std::optional<QDateTime> buchung = Spaltenzuordnung::datum(zelle(zeile, Feld::datum));
+    const std::optional<QDateTime> buchung = datum(zelle(zeile, Feld::datum));
     const std::optional<Decimal> betrag = buchung ? Spaltenzuordnung::betrag(zelle(zeile, Feld::betrag)) : std::nullopt;
     if (!buchung || !betrag) {
         ++m_ergebnis.uebersprungen;
@@ -59,7 +73,8 @@ void Zeilenleser::lies(const QStringList& zeile)
     }
     Posting p;
     p.bookingDate = *buchung;
-    p.valueDate = Spaltenzuordnung::datum(zelle(zeile, Feld::wertstellung));
+    const QString wertstellung = zelle(zeile, Feld::wertstellung);
+    p.valueDate = wertstellung.isEmpty() ? std::nullopt : datum(wertstellung);
     p.amount = *betrag;
     p.currencyCode = waehrungAus(zelle(zeile, Feld::waehrung));
     // A text cell written with a leading apostrophe to keep spreadsheets from taking it

@@ -7,22 +7,11 @@
 
 using namespace pq;
 using namespace Qt::StringLiterals;
+using test::umsatz;
 
 namespace {
 
 const QString kopfzeile = u"Datum;Wertstellung;Kategorie;Name;Verwendungszweck;Konto;Bank;Betrag;Währung\n"_s;
-
-Posting umsatz(QDate tag, const char* betrag, const QString& name, const QString& zweck)
-{
-    Posting p;
-    p.bookingDate = QDateTime(tag, QTime(12, 0), test::berlin);
-    p.amount = test::d(betrag);
-    p.currencyCode = u"EUR"_s;
-    p.counterpartyName = name;
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
-}
 
 } // namespace
 

@@ -12,23 +12,12 @@ using namespace pq;
 using namespace Qt::StringLiterals;
 using test::d;
 using test::lokal;
+using test::umsatz;
 using Fassung = Camt053Export::Fassung;
 
 namespace {
 
 const QDateTime erzeugt = lokal(2024, 7, 1, 12);
-
-Posting umsatz(QDate tag, const char* betrag, const QString& name, const QString& zweck)
-{
-    Posting p;
-    p.bookingDate = QDateTime(tag, QTime(12, 0), test::berlin);
-    p.amount = d(betrag);
-    p.currencyCode = u"EUR"_s;
-    p.counterpartyName = name;
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
-}
 
 // Accounts at the edges of the schemas: no names, an account number that is empty, a BIC
 // of the wrong form, an own "IBAN" that is none, texts over every length.

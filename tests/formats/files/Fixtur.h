@@ -19,6 +19,26 @@ struct Fixtur
     QList<Category> kategorien;
 };
 
+// A booked euro posting with its content id.
+inline Posting umsatz(
+    const QDateTime& wann, const char* betrag, const QString& name = QStringLiteral("Name"), const QString& zweck = {})
+{
+    Posting p;
+    p.bookingDate = wann;
+    p.amount = d(betrag);
+    p.currencyCode = QStringLiteral("EUR");
+    p.counterpartyName = name;
+    p.purpose = zweck;
+    p.id = p.inhaltsKennung();
+    return p;
+}
+
+// The same at noon of a day in Berlin.
+inline Posting umsatz(QDate tag, const char* betrag, const QString& name, const QString& zweck)
+{
+    return umsatz(QDateTime(tag, QTime(12, 0), berlin), betrag, name, zweck);
+}
+
 inline Posting fixturUmsatz(Kennungsvergabe& kennungen, QDate tag, const char* betrag, const QString& name,
     const QString& zweck, std::optional<QString> iban = std::nullopt, bool vorgemerkt = false,
     std::optional<QString> kategorie = std::nullopt, std::optional<QString> text = std::nullopt)

@@ -14,20 +14,9 @@ using namespace pq;
 using namespace Qt::StringLiterals;
 using test::d;
 using test::lokal;
+using test::umsatz;
 
 namespace {
-
-Posting umsatz(QDateTime wann, const char* betrag, const QString& name = u"Name"_s, const QString& zweck = {})
-{
-    Posting p;
-    p.bookingDate = wann;
-    p.amount = d(betrag);
-    p.currencyCode = u"EUR"_s;
-    p.counterpartyName = name;
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
-}
 
 BankAccount konto(const QList<Posting>& postings, const char* saldo)
 {

@@ -14,23 +14,12 @@ using namespace pq;
 using namespace Qt::StringLiterals;
 using test::d;
 using test::lokal;
+using test::umsatz;
 using Fassung = OFXExport::Fassung;
 
 namespace {
 
 const QDateTime erzeugt = lokal(2024, 7, 1, 9, 5);
-
-Posting umsatz(QDate tag, const char* betrag, const QString& name, const QString& zweck)
-{
-    Posting p;
-    p.bookingDate = QDateTime(tag, QTime(12, 0), test::berlin);
-    p.amount = d(betrag);
-    p.currencyCode = u"EUR"_s;
-    p.counterpartyName = name;
-    p.purpose = zweck;
-    p.id = p.inhaltsKennung();
-    return p;
-}
 
 QStringList zeilen(const QString& text)
 {
