@@ -28,15 +28,11 @@ LeseFehler LeseFehler::leer()
 
 QString datumText(double sekunden, const QString& text)
 {
-    if (!std::isfinite(sekunden) || std::abs(sekunden) > 400'000'000'000.0)
+    // 1 January 2001 is serial day 36892 of the workbook count.
+    static const double tag2001 = double(XLSX::bezugstag.daysTo(QDate(2001, 1, 1)));
+    if (!std::isfinite(sekunden))
         return text;
-    const QDate tag = QDate(2001, 1, 1).addDays(qint64(std::floor(sekunden / 86400.0)));
-    if (!tag.isValid() || tag.year() < 1 || tag.year() > 9999)
-        return text;
-    return QStringLiteral("%1.%2.%3")
-        .arg(tag.day(), 2, 10, QChar(u'0'))
-        .arg(tag.month(), 2, 10, QChar(u'0'))
-        .arg(tag.year(), 4, 10, QChar(u'0'));
+    return XLSX::datumText(std::floor(sekunden / 86400.0) + tag2001, text);
 }
 
 namespace {
