@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -242,4 +243,31 @@ wb.save(sys.argv[1])
     EXPECT_EQ(XLSX::lies(openpyxl),
         (XLSX::Zeilen {
             { u"Buchungstag"_s, u"Betrag, EUR"_s, u"Zweck"_s }, { u"02.01.2025"_s, u"12,5"_s, u"Miete\nMärz"_s } }));
+}
+
+TEST(XLSX, VerstuemmelteMappenGebenFehlerNieAbsturz)
+{
+    const Fixtur f = fixtur();
+    const QByteArray gut = XLSXExport::daten(f.konten, f.kategorien, zeitpunkt);
+    const XLSX::Zeilen richtig = XLSX::lies(gut);
+    const QByteArray blatt = Zip::inhalt(gut, u"xl/worksheets/sheet1.xml"_s);
+    QRandomGenerator g(5);
+    for (int runde = 0; runde < 200; ++runde) {
+        SCOPED_TRACE(runde);
+        QByteArray m = gut;
+        for (int k = 0; k < 2; ++k)
+            m[g.bounded(int(m.size()))] = char(g.bounded(256));
+        try {
+            // Whatever is read from a damaged archive must be what was written.
+            EXPECT_EQ(XLSX::lies(m), richtig);
+        } catch (const UserError&) {
+        }
+        // The XML alone, cut and mutated, is read or refused.
+        QByteArray x = blatt.left(g.bounded(int(blatt.size())) + 1);
+        x[g.bounded(int(x.size()))] = char(g.bounded(256));
+        try {
+            XLSX::tabelle(x, {}, {});
+        } catch (const XLSX::LeseFehler&) {
+        }
+    }
 }
