@@ -159,7 +159,18 @@ ImportError ImportError::unbekanntesFormat(const QString& kopf)
 
 Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
 {
-    const CSV::Zeilen zeilen = CSV::parseErraten(text);
+    return parseTabelle(CSV::parseErraten(text), vorhandeneKategorien, zielwaehrung);
+}
+
+Ergebnis parseTabelle(
+    const CSV::Zeilen& tabelle, const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
+{
+    CSV::Zeilen zeilen;
+    zeilen.reserve(tabelle.size());
+    for (const QStringList& z : tabelle) {
+        if (std::any_of(z.begin(), z.end(), [](const QString& f) { return !f.isEmpty(); }))
+            zeilen.append(z);
+    }
     if (zeilen.isEmpty())
         throw ImportError::unbekanntesFormat(QStringLiteral("(leer)"));
     const Spaltenzuordnung::Zuordnung zuordnung = Spaltenzuordnung::erraten(zeilen.first());

@@ -60,6 +60,13 @@ private:
 Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
     const QString& zielwaehrung = QStringLiteral("EUR"));
 
+// Rows of a spreadsheet, already split into cells: the mapping is guessed from the first row
+// that is not wholly empty, without guessing a delimiter (a header cell "Betrag, EUR" stays
+// one cell). Rows whose cells are all empty are left out, as in CSV text. Throws
+// ImportError like `parse` of text.
+Ergebnis parseTabelle(const CSV::Zeilen& zeilen, const QList<Category>& vorhandeneKategorien,
+    const QString& zielwaehrung = QStringLiteral("EUR"));
+
 // Reads the rows after the first (the header) with the mapping; never fails.
 Ergebnis parse(const CSV::Zeilen& zeilen, const Spaltenzuordnung::Zuordnung& zuordnung,
     const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung = QStringLiteral("EUR"));

@@ -252,3 +252,28 @@ TEST(MoneyMoneyImport, HostileTextsGiveErrorsOrSkippedRows)
     EXPECT_GT(gelesen, 0);
     EXPECT_GT(fehler, 0);
 }
+
+TEST(MoneyMoneyImport, TablesKeepTheirCellsWhateverTheirCommas)
+{
+    // As CSV text this header would be split at its commas and lose the amount column.
+    const CSV::Zeilen tabelle = {
+        {},
+        { u"Buchungstag"_s, u"Betrag, EUR, brutto"_s, u"Empfänger, Name, Vorname"_s, u"Verwendungszweck"_s },
+        { u"02.01.2025"_s, u"-12,50"_s, u"Bäckerei, Kühn"_s, u"Brot"_s },
+        { QString(), QString() },
+        { u"03.01.2025"_s, u"1.000,00"_s, u"Arbeitgeber"_s, u"Lohn"_s },
+    };
+    const MoneyMoneyImport::Ergebnis e = MoneyMoneyImport::parseTabelle(tabelle, {});
+    ASSERT_EQ(e.umsaetze.size(), 2);
+    QList<Decimal> betraege;
+    for (const Posting& p : e.umsaetze)
+        betraege.append(p.amount);
+    std::sort(betraege.begin(), betraege.end());
+    EXPECT_EQ(betraege, (QList<Decimal> { test::d("-12.50"), test::d("1000") }));
+    try {
+        MoneyMoneyImport::parseTabelle({ { u"Name"_s, u"Zweck, frei"_s }, { u"A"_s, u"B"_s } }, {});
+        ADD_FAILURE() << "no error";
+    } catch (const MoneyMoneyImport::ImportError& fehler) {
+        EXPECT_EQ(fehler.kopf(), u"Name;Zweck, frei"_s);
+    }
+}
