@@ -223,3 +223,30 @@ TEST(MT940, ZeichensatzUndFehler)
         EXPECT_EQ(fehlerArt(f.daten), f.art);
     }
 }
+
+// Only the tags of MT940 and MT942 open a field: a purpose wrapped inside a time stamp or
+// in front of some other colon-framed number is a continuation line.
+TEST(MT940, NurBekannteKennungenBeginnenEinFeld)
+{
+    struct Fall
+    {
+        const char* umsatz;
+        const char* zweck;
+        const char* name;
+    };
+    const QList<Fall> faelle = {
+        { ":86:166?00GUTSCHRIFT?20SVWZ+Zahlung 2026-03-02T16\n:26:37 Folgenr. 007?32Max Muster\n",
+            "Zahlung 2026-03-02T16:26:37 Folgenr. 007", "Max Muster" },
+        { ":86:166?20Bestellung\n:70:Lieferung?32Versand AG\n", "Bestellung:70:Lieferung", "Versand AG" },
+        { ":86:166?20Miete?32Vermieter\n:21:NONREF\n", "Miete", "Vermieter" },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.umsatz);
+        const QByteArray text = QByteArray(kopf) + ":61:260302C5,00NTRFNONREF\n" + f.umsatz + ":62F:C260302EUR105,00\n";
+        const MT940::Ergebnis e = MT940::lies(text);
+        ASSERT_EQ(e.umsaetze().size(), 1);
+        EXPECT_EQ(e.umsaetze().first().purpose, QString::fromUtf8(f.zweck));
+        EXPECT_EQ(e.umsaetze().first().counterpartyName, QString::fromUtf8(f.name));
+        EXPECT_EQ(e.auszuege.first().schlusssaldo, Decimal(105));
+    }
+}
