@@ -54,11 +54,23 @@ bool istSwiftBlockgrenze(QStringView zeile)
 
 // Calls `weiter` with each field of the text in order, without holding them all: a
 // file of millions of tiny fields must not become millions of records at once.
+// Some banks deliver MT940 over FinTS with "@@" in place of each line end.
+template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
+{
+    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
+        for (qsizetype trenner = zeile.indexOf(u"@@"); trenner >= 0; trenner = zeile.indexOf(u"@@")) {
+            weiter(zeile.first(trenner));
+            zeile = zeile.sliced(trenner + 2);
+        }
+        weiter(zeile);
+    });
+}
+
 template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
 {
     std::optional<Feld> letztes;
     bool offen = false; // whether continuation lines still belong to the last field
-    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
+    jedeMT940Zeile(text, [&](QStringView zeile) {
         if (zeile.trimmed() == u"-")
             return;
         if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {

@@ -250,3 +250,25 @@ TEST(MT940, NurBekannteKennungenBeginnenEinFeld)
         EXPECT_EQ(e.auszuege.first().schlusssaldo, Decimal(105));
     }
 }
+
+// Some banks deliver MT940 over FinTS with "@@" in place of every line end.
+TEST(MT940, DoppeltesAtBeendetDieZeile)
+{
+    const QList<QByteArray> faelle = {
+        ":20:STARTUMS@@:25:12345678/0001234567@@:28C:00001/001@@:60F:C260301EUR100,00@@"
+        ":61:260302C5,00NTRFNONREF//BANKREF@@:86:166?20Rechnung 1@@:62F:C260302EUR105,00@@-@@",
+        ":20:STARTUMS@@\r\n:25:12345678/0001234567@@\r\n:60F:C260301EUR100,00@@\r\n"
+        ":61:260302C5,00NTRFNONREF//BANKREF@@\r\n:86:166?20Rechnung@@ 1@@\r\n:62F:C260302EUR105,00@@\r\n-",
+    };
+    for (const QByteArray& text : faelle) {
+        SCOPED_TRACE(text.toStdString());
+        const MT940::Ergebnis e = MT940::lies(text);
+        ASSERT_EQ(e.auszuege.size(), 1);
+        const MT940::Auszug& a = e.auszuege.first();
+        EXPECT_EQ(a.anfangssaldo, Decimal(100));
+        EXPECT_EQ(a.schlusssaldo, Decimal(105));
+        ASSERT_EQ(a.umsaetze.size(), 1);
+        EXPECT_EQ(a.umsaetze.first().bankReference, u"BANKREF"_s);
+        EXPECT_EQ(a.umsaetze.first().purpose, u"Rechnung 1"_s);
+    }
+}
