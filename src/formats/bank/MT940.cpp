@@ -441,7 +441,11 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
 Verwendung verwendung(const QString& inhalt)
 {
     Verwendung v;
-    if (!inhalt.contains(u'?')) {
+    // Only a field that opens with its three-digit transaction code and "?" is made of
+    // subfields; in free text ("Miete Januar? Danke") a "?" is just a question mark.
+    const QStringView anfang = QStringView(inhalt).trimmed();
+    const bool strukturiert = anfang.size() >= 4 && lesehilfen::nurZiffern(anfang.first(3)) && anfang[3] == u'?';
+    if (!strukturiert) {
         v.zweck = inhalt.trimmed();
         return v;
     }

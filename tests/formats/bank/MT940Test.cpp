@@ -272,3 +272,28 @@ TEST(MT940, DoppeltesAtBeendetDieZeile)
         EXPECT_EQ(a.umsaetze.first().purpose, u"Rechnung 1"_s);
     }
 }
+
+// Subfields exist only behind the three-digit transaction code; elsewhere a "?" is text.
+TEST(MT940, FragezeichenImFreienText)
+{
+    struct Fall
+    {
+        const char* inhalt;
+        const char* zweck;
+        std::optional<QString> buchungstext;
+    };
+    const QList<Fall> faelle = {
+        { "Miete Januar? Danke", "Miete Januar? Danke", std::nullopt },
+        { "Was kostet das?", "Was kostet das?", std::nullopt },
+        { "?20Ohne Geschäftsvorfallcode", "?20Ohne Geschäftsvorfallcode", std::nullopt },
+        { "12?20Zu kurzer Code", "12?20Zu kurzer Code", std::nullopt },
+        { "166?00GUTSCHRIFT?20Danke?", "Danke", u"GUTSCHRIFT"_s },
+        { " 020?00ABSCHLUSS?20Zinsen", "Zinsen", u"ABSCHLUSS"_s },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.inhalt);
+        const MT940::Verwendung v = MT940::verwendung(QString::fromUtf8(f.inhalt));
+        EXPECT_EQ(v.zweck, QString::fromUtf8(f.zweck));
+        EXPECT_EQ(v.buchungstext, f.buchungstext);
+    }
+}
