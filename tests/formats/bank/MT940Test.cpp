@@ -297,3 +297,38 @@ TEST(MT940, FragezeichenImFreienText)
         EXPECT_EQ(v.buchungstext, f.buchungstext);
     }
 }
+
+// MT940 writes amounts with a decimal comma; a point is a thousands separator at most. An
+// amount with a decimal point is unreadable, never a hundred times larger.
+TEST(MT940, BetragMitPunkt)
+{
+    struct Fall
+    {
+        const char* text;
+        std::optional<Decimal> wert;
+    };
+    const QList<Fall> faelle = {
+        { "12.50", std::nullopt },
+        { "1.234", std::nullopt },
+        { "12.50,00", std::nullopt },
+        { ".500,00", std::nullopt },
+        { "1.2345,00", std::nullopt },
+        { "1.234,56", *Decimal::parse(u"1234.56") },
+        { "1.234.567,", Decimal(1234567) },
+        { "12,50", *Decimal::parse(u"12.5") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(MT940::betrag(QString::fromUtf8(f.text)), f.wert);
+    }
+
+    const QByteArray text = QByteArray(kopf)
+        + ":61:260302C12.50NTRFNONREF\n:86:166?20Punkt\n:61:260302C12,50NTRFNONREF\n:86:166?20Komma\n"
+          ":62F:C260302EUR112.50\n";
+    const MT940::Ergebnis e = MT940::lies(text);
+    EXPECT_EQ(e.uebersprungen, 1);
+    ASSERT_EQ(e.umsaetze().size(), 1);
+    EXPECT_EQ(e.umsaetze().first().amount, *Decimal::parse(u"12.5"));
+    EXPECT_EQ(e.umsaetze().first().purpose, u"Komma"_s);
+    EXPECT_FALSE(e.auszuege.first().schlusssaldo);
+}
