@@ -1,13 +1,19 @@
 #include "platform/Einstellungen.h"
 
+#include "platform/Dateien.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
 #include <QtDebug>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pq {
 namespace {
@@ -146,6 +152,25 @@ void nurFuerBesitzer(const QString& pfad)
         QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// QSettings creates a missing folder with the umask's mode (0777 under umask 000) and a
+// new file briefly with 0644 or 0666 before it is narrowed. So both exist, owner-only,
+// before it writes: QSettings then keeps the file's mode.
+void bereiteDateiVor(const QString& pfad)
+{
+    const QString ordner = QFileInfo(pfad).absolutePath();
+    if (!Dateien::legeOrdnerAn(ordner))
+        return; // QSettings reports the failed write
+    const QByteArray lokalerOrdner = QFile::encodeName(ordner);
+    struct stat st;
+    if (::lstat(lokalerOrdner.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) != 0)
+        ::chmod(lokalerOrdner.constData(), 0700);
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    nurFuerBesitzer(pfad);
+}
+
 void schreibeAufPlatte(QSettings& settings)
 {
     settings.sync();
@@ -281,6 +306,7 @@ void Einstellungen::setzen(const QString& key, const QVariant& wert)
     {
         QMutexLocker sperre(&m_mutex);
         const QVariant vorher = wirksam(key);
+        bereiteDateiVor(m_dateipfad);
         QSettings settings(m_dateipfad, QSettings::NativeFormat);
         settings.setValue(key, wert);
         schreibeAufPlatte(settings);
@@ -299,6 +325,7 @@ void Einstellungen::entfernen(const QString& key)
         QSettings settings(m_dateipfad, QSettings::NativeFormat);
         if (!settings.contains(key))
             return;
+        bereiteDateiVor(m_dateipfad);
         settings.remove(key);
         schreibeAufPlatte(settings);
         geaendert = !gleichwertig(vorher, wirksam(key));
