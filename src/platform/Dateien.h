@@ -35,11 +35,12 @@ bool legeOrdnerAn(const QString& pfad);
 // the previous file stays as it was and DateiFehler is thrown. The folder is not created.
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
 
-// The whole file; throws DateiFehler when it cannot be read.
+// The whole file; throws DateiFehler when it cannot be read or is no regular file (a
+// folder, a named pipe that would block, a device).
 QByteArray lies(const QString& pfad);
 // The whole file when it holds at most `hoechstens` bytes; throws DateiFehler when it
-// cannot be read or is larger. Never reads (or allocates) much more than the bound,
-// whatever the file claims as its size: it may grow while being read, or be a device.
+// cannot be read, is no regular file or is larger. Never reads (or allocates) much more
+// than the bound, whatever the file claims as its size: it may grow while being read.
 QByteArray lies(const QString& pfad, qsizetype hoechstens);
 
 // Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
@@ -47,6 +48,10 @@ void kopiere(const QString& von, const QString& nach);
 
 // True when something (file, folder, dangling symbolic link) exists at the path.
 bool vorhanden(const QString& pfad);
+
+// The system's reason for a failed file operation (an errno value), in German as the end of
+// a sentence: "ist ein Ordner", "keine Berechtigung" …
+QString grund(int fehlernummer);
 
 } // namespace Dateien
 } // namespace pq

@@ -18,6 +18,9 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("PQSF");
 constexpr char formatByte = 2;
 constexpr qsizetype preambel = 9;
+// The largest file read: the largest document the JSON reader takes, sealed, behind its
+// header. The path may also name a pipe or a device; those are refused before any read.
+constexpr qsizetype hoechsteDateigroesse = json::Limits {}.maxBytes + 1024 * 1024;
 
 QString kdfName()
 {
@@ -126,7 +129,7 @@ EncryptedStore::Datei EncryptedStore::lies() const
     if (!exists())
         throw StoreError(StoreError::Fall::noDatabase);
     Datei datei;
-    datei.bytes = Dateien::lies(m_url);
+    datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse);
     datei.teile = parse(datei.bytes);
     return datei;
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace pq;
 
@@ -59,4 +64,44 @@ TEST(Dateien, LiesMitGrenzeEndetAuchBeiEndlosenUndUnlesbarenQuellen)
             << e.text().toStdString();
     }
     EXPECT_THROW(Dateien::lies(temp.path(), 100), DateiFehler); // a folder
+}
+
+// What a path names is refused before anything is read when it is no regular file: a named
+// pipe would block the reader until some writer appears, a device would never end.
+TEST(Dateien, LiestNurGewoehnlicheDateien)
+{
+    QTemporaryDir temp;
+    const QString fifo = temp.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString nullen = temp.filePath(QStringLiteral("nullen"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), nullen));
+    const QString fehlt = temp.filePath(QStringLiteral("fehlt"));
+    struct Fall
+    {
+        QString pfad;
+        QString grund;
+    };
+    const Fall faelle[] = {
+        { fifo, QStringLiteral("ist keine gewöhnliche Datei") },
+        { nullen, QStringLiteral("ist keine gewöhnliche Datei") },
+        { temp.path(), QStringLiteral("ist ein Ordner") },
+        { fehlt, QStringLiteral("nicht vorhanden") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.pfad.toStdString());
+        for (const bool mitGrenze : { false, true }) {
+            QElapsedTimer uhr;
+            uhr.start();
+            try {
+                if (mitGrenze)
+                    Dateien::lies(f.pfad, 1024 * 1024);
+                else
+                    Dateien::lies(f.pfad);
+                ADD_FAILURE() << "gelesen";
+            } catch (const DateiFehler& e) {
+                EXPECT_EQ(e.text(), DateiFehler::nichtGelesen(f.pfad, f.grund).text());
+            }
+            EXPECT_LT(uhr.elapsed(), 1000);
+        }
+    }
 }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace pq;
 using Fall = EncryptedStore::StoreError::Fall;
@@ -221,4 +224,28 @@ TEST(EncryptedStore, SaveKeepsTheHeaderButRefusesAFileOfAnotherKey)
     EXPECT_EQ(es.load(es.dataKey(QStringLiteral("zweites Passwort"))), beispiel(QStringLiteral("C")));
     EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("erstes Passwort")); }), Fall::wrongPassword);
     EXPECT_EQ(es.dataKey(QStringLiteral("zweites Passwort")), neuerKey);
+}
+
+// The database path may name a pipe or a device (a link to /dev/zero): refused at once with
+// a German reason, instead of blocking the save queue or reading until memory runs out.
+TEST(EncryptedStore, RefusesWhatIsNoRegularFile)
+{
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath(QStringLiteral("fifo.pqdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString nullen = tmp.filePath(QStringLiteral("nullen.pqdb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), nullen));
+    for (const QString& pfad : { fifo, nullen }) {
+        SCOPED_TRACE(pfad.toStdString());
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            store(pfad).lies();
+            ADD_FAILURE() << "gelesen";
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.text(), DateiFehler::nichtGelesen(pfad, QStringLiteral("ist keine gewöhnliche Datei")).text());
+        }
+        EXPECT_THROW(store(pfad).dataKey(QStringLiteral("richtig-geheim")), DateiFehler);
+        EXPECT_LT(uhr.elapsed(), 1000);
+    }
 }
