@@ -88,6 +88,10 @@ EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
         const json::Value wert = json::parse(QByteArrayView(datei).sliced(preambel, n));
         const json::ObjectReader r(wert, u"Kopf");
         teile.kopf.kdf = r.required<QString>(u"kdf");
+        // Another derivation would be run as PBKDF2 anyway and then reported as a wrong
+        // password; a file that names one is a format this program does not know.
+        if (teile.kopf.kdf != kdfName())
+            throw falsch;
         const qint64 iterationen = r.required<qint64>(u"iterations");
         if (iterationen < 1 || iterationen > hoechsteIterationen)
             throw falsch;
