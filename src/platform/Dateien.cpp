@@ -32,6 +32,22 @@ QString groesseText(qsizetype bytes)
     return QString::number(bytes) + QStringLiteral(" Bytes");
 }
 
+// Taken when the program is loaded, before any of its writes can begin.
+const QDateTime programmstart = QDateTime::currentDateTimeUtc();
+
+// QSaveFile's temporary name: the target's name, "." and six letters or digits.
+bool istSchreibrest(QStringView name, QStringView& ziel)
+{
+    constexpr qsizetype zufall = 6;
+    if (name.size() < zufall + 2 || name[name.size() - zufall - 1] != u'.')
+        return false;
+    for (const QChar c : name.last(zufall))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    ziel = name.first(name.size() - zufall - 1);
+    return true;
+}
+
 // The errno of the last failed call, or `ersatz` when the call left none.
 QString letzterGrund(const QString& ersatz)
 {
@@ -195,6 +211,34 @@ bool vorhanden(const QString& pfad)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(pfad).constData(), &st) == 0;
+}
+
+QDateTime laufbeginn()
+{
+    return programmstart;
+}
+
+QStringList entferneSchreibreste(
+    const QString& ordner, const std::function<bool(QStringView ziel)>& gehoertUns, const QDateTime& vor)
+{
+    QStringList entfernt;
+    const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : namen) {
+        QStringView ziel;
+        if (!istSchreibrest(name, ziel) || !gehoertUns(ziel))
+            continue;
+        const QString pfad = ordner + u'/' + name;
+        const QByteArray lokal = QFile::encodeName(pfad);
+        struct stat st;
+        // A link, a folder or another user's file of that name is not ours to remove.
+        if (::lstat(lokal.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC).addMSecs(st.st_mtim.tv_nsec / 1'000'000) >= vor)
+            continue;
+        if (::unlink(lokal.constData()) == 0)
+            entfernt.append(pfad);
+    }
+    return entfernt;
 }
 
 QString grund(int fehlernummer)

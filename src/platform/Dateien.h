@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace pq {
 
@@ -48,6 +51,17 @@ void kopiere(const QString& von, const QString& nach);
 
 // True when something (file, folder, dangling symbolic link) exists at the path.
 bool vorhanden(const QString& pfad);
+
+// When this run of the program began.
+QDateTime laufbeginn();
+
+// Removes what interrupted atomic writes left in `ordner` (not in its sub-folders): the
+// temporary files that would have been renamed into place, named like the target plus "."
+// and six letters or digits. Only regular files of this user whose target name
+// `gehoertUns` accepts and that were last changed before `vor` are removed: a write of
+// this run may still be under way. Returns the removed paths; never throws.
+QStringList entferneSchreibreste(
+    const QString& ordner, const std::function<bool(QStringView ziel)>& gehoertUns, const QDateTime& vor);
 
 // The system's reason for a failed file operation (an errno value), in German as the end of
 // a sentence: "ist ein Ordner", "keine Berechtigung" …

@@ -1,6 +1,7 @@
 #include "store/AccountStore.h"
 
 #include "model/Empfaengerbuch.h"
+#include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
 #include "platform/Programmordner.h"
 #include "platform/Protokoll.h"
@@ -11,6 +12,7 @@
 #include "store/Sicherungen.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutexLocker>
@@ -60,6 +62,23 @@ Database ergaenzt(Database db)
         db.empfaenger = Empfaengerbuch::ausUmsaetzen(alle, {});
     }
     return db;
+}
+
+// A save cut short between writing and renaming leaves its temporary file, a complete
+// older state of the data, beside the database, its backups and the filed statements.
+// Removed at unlock, on the queue, so no write of this run is under way.
+void raeumeSchreibresteAuf(const QString& datenbank)
+{
+    const QDateTime vor = Dateien::laufbeginn();
+    const QFileInfo db(datenbank);
+    Dateien::entferneSchreibreste(
+        db.absolutePath(), [name = db.fileName()](QStringView ziel) { return ziel == name; }, vor);
+    Dateien::entferneSchreibreste(
+        Sicherungen::ordner(datenbank), [](QStringView ziel) { return ziel.endsWith(u".pqdb"); }, vor);
+    const QString auszuege = Programmordner::ordner(Programmordner::Art::kontoauszuege);
+    for (const QString& konto : QDir(auszuege).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        Dateien::entferneSchreibreste(
+            auszuege + u'/' + konto, [](QStringView ziel) { return ziel.endsWith(u".pdf"); }, vor);
 }
 
 } // namespace
@@ -304,6 +323,7 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
                 ziel->verwirfAb(std::nullopt);
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
+                raeumeSchreibresteAuf(es.url());
                 return { Art::ok, {}, std::move(entsperrt) };
             } catch (const EncryptedStore::StoreError& f) {
                 if (f.fall() == EncryptedStore::StoreError::Fall::cannotDecrypt)
@@ -351,6 +371,7 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
                 Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
                 ziel->verwirfAb(std::nullopt);
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
+                raeumeSchreibresteAuf(es.url());
                 return entsperrt;
             });
         })
