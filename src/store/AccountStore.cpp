@@ -389,13 +389,13 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
 void AccountStore::oeffne(const Entsperrt& entsperrt)
 {
     setzeKey(entsperrt.key);
-    uebernimm(entsperrt.database);
+    zeigeDatenbank(entsperrt.database);
     schreibeEigeneSperre();
     // The day's backup was made on the queue right after the file had been read.
     setzePhase(Phase::unlocked);
 }
 
-void AccountStore::uebernimm(const Database& db)
+void AccountStore::zeigeDatenbank(const Database& db)
 {
     const Database voll = ergaenzt(db);
     setzeCategories(*voll.categories);
@@ -437,7 +437,7 @@ QFuture<void> AccountStore::createDatabase(const QString& password, bool useTouc
             }
             // The file already holds this database: nothing to save and no backup to make.
             setzeKey(*a.wert);
-            uebernimm(Database::empty(mitKategorien));
+            zeigeDatenbank(Database::empty(mitKategorien));
             schreibeEigeneSperre();
             setzePhase(Phase::unlocked);
         });
@@ -570,7 +570,7 @@ QFuture<AccountStore::Ruecksetzung> AccountStore::setzeZurueck(const QString& pa
                         entfernt.append(konto.id);
                 }
                 setzeEmpfaenger({});
-                uebernimm(Database::empty(mitKategorien));
+                zeigeDatenbank(Database::empty(mitKategorien));
                 loeschePayPalZugaenge(entfernt);
                 return save(Speicherart::aenderung).then(this, [r] { return r; });
             })

@@ -304,7 +304,8 @@ private:
 
     // Changes the tree in place; observers hear of it even when nothing ended up different.
     void aendereRoot(const std::function<void(AccountGroup&)>& aenderung);
-    void uebernimm(const Database& database);
+    // Shows a loaded or new database: every observed list and the tree take its values.
+    void zeigeDatenbank(const Database& database);
     void schreibeEigeneSperre();
     void oeffne(const Entsperrt& entsperrt);
     // True, and the store is busy opening, unless an unlock or creation already runs.
