@@ -3,7 +3,6 @@
 #include "model/Json.h"
 #include "platform/Dateien.h"
 
-#include <QStandardPaths>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -168,11 +167,6 @@ Befund befund(QByteArrayView nutzdaten, const std::optional<QByteArray>& signatu
     if (istNeuer(*neu, gegenueber))
         return Befund::brauchbar(*neu);
     return Befund::schonAktuell(gegenueber);
-}
-
-QString programmordner()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pennyquill");
 }
 
 QString ablage(const QString& in)
