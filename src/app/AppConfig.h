@@ -10,7 +10,7 @@ namespace pq {
 namespace AppConfig {
 
 // The FinTS product registration sent in every dialogue initialisation: 25 characters,
-// digits and A to F.
+// digits and A to F. The build option PQ_FINTS_PRODUCT_ID; the placeholder without one.
 QString fintsProductID();
 // The registration that does not count as the program's own (a shared placeholder).
 QString fremdeProductID();
