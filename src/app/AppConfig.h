@@ -16,10 +16,6 @@ QString fintsProductID();
 QString fremdeProductID();
 // False when the program runs with the placeholder registration, so banks will refuse it.
 bool hasOwnProductID();
-inline QString beispieldatenSchluessel()
-{
-    return QStringLiteral("beispieldatenZeigen");
-}
 // The maker's messages file; absent when the built-in text is no valid address.
 std::optional<QUrl> meldungenURL();
 // The program's version from the application object, "0" when none is set.

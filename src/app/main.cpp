@@ -8,6 +8,7 @@
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "platform/Einzelinstanz.h"
 #include "platform/Programmordner.h"
 #include "platform/Programmversion.h"
@@ -56,10 +57,10 @@ int main(int argc, char** argv)
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
         pq::Design::toeneAnwendung(
-            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), QApplication::palette()));
+            pq::Design::accent(einstellungen.text(pq::Einstellungsschluessel::akzentfarbe()), QApplication::palette()));
     };
     toenen();
-    einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
+    einstellungen.beiAenderung(pq::Einstellungsschluessel::akzentfarbe(), &hauptfenster, toenen);
 
     // The automatic lock calls the same action as the menu's "Datenbank sperren", and is
     // armed only while the database is open; the idle time counts from the unlock.

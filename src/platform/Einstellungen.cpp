@@ -1,6 +1,7 @@
 #include "platform/Einstellungen.h"
 
 #include "platform/Dateien.h"
+#include "platform/Einstellungsschluessel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -208,22 +209,22 @@ QVariantMap Einstellungen::standardwerte()
 {
     return {
         // Application entry: tool tip delay in milliseconds, sample data off.
-        { QStringLiteral("NSInitialToolTipDelay"), 250 },
-        { QStringLiteral("beispieldatenZeigen"), false },
+        { Einstellungsschluessel::tooltipVerzoegerung(), 250 },
+        { Einstellungsschluessel::beispieldatenZeigen(), false },
         // Messages service: looking up the maker's messages is allowed.
-        { QStringLiteral("meldungenPruefen"), true },
+        { Einstellungsschluessel::meldungenPruefen(), true },
         // The bank dialogue is logged unless switched off.
-        { QStringLiteral("protokollAktiv"), true },
+        { Einstellungsschluessel::protokollAktiv(), true },
         // Account page: period it opens with (-1: this year, in January also the last).
-        { QStringLiteral("defaultPeriodDays"), -1 },
-        { QStringLiteral("showDailyBalanceDefault"), true },
-        { QStringLiteral("saldoverlaufZeigen"), true },
+        { Einstellungsschluessel::standardzeitraum(), -1 },
+        { Einstellungsschluessel::tagessaldoZeigen(), true },
+        { Einstellungsschluessel::saldoverlaufZeigen(), true },
         // Security: idle minutes before the automatic lock, the Touch ID choice.
-        { QStringLiteral("autoLockMinutes"), 15 },
-        { QStringLiteral("touchIDEnabled"), true },
+        { Einstellungsschluessel::autoLockMinuten(), 15 },
+        { Einstellungsschluessel::touchID(), true },
         // Empty: the house colour; empty: no creditor identifier.
-        { QStringLiteral("accentColorHex"), QString() },
-        { QStringLiteral("glaeubigerID"), QString() },
+        { Einstellungsschluessel::akzentfarbe(), QString() },
+        { Einstellungsschluessel::glaeubigerID(), QString() },
         // Statement print options.
         { QStringLiteral("druckKategorien"), true },
         { QStringLiteral("druckSummen"), true },
