@@ -1,7 +1,7 @@
 #include "app/AutoLock.h"
 
-#include "app/Ruhesignale.h"
 #include "platform/Einstellungen.h"
+#include "platform/Ruhesignale.h"
 
 #include <QCoreApplication>
 #include <QEvent>

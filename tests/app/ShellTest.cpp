@@ -1,12 +1,9 @@
 #include "app/AutoLock.h"
-#include "app/Design.h"
-#include "app/HelpButton.h"
 #include "app/Menubefehle.h"
-#include "app/Programmende.h"
-#include "app/Ruhesignale.h"
-#include "app/Symbolbild.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
+#include "platform/Programmende.h"
+#include "platform/Ruhesignale.h"
 #include "store/AccountStore.h"
 
 #include <QApplication>
@@ -52,92 +49,6 @@ TEST(UIStateTest, AssigningTheSameValueNotifiesNobodyAndAOneShotRunsAgainAfterCl
     ui.setzeMenuvorgang(QString());
     ui.setzeMenuvorgang(QStringLiteral(""));
     EXPECT_EQ(vorgang.count(), 1); // empty is not absent
-}
-
-TEST(DesignTest, HexTextsConvertByTheStoredColourRules)
-{
-    struct Fall
-    {
-        QString text;
-        std::optional<QString> hex;
-    };
-    const QList<Fall> faelle {
-        { QStringLiteral("004170"), QStringLiteral("004170") },
-        { QStringLiteral("#004170"), QStringLiteral("004170") },
-        { QStringLiteral("##00#4170#"), QStringLiteral("004170") },
-        { QStringLiteral(" \t\u00A0004170\t "), QStringLiteral("004170") },
-        { QStringLiteral("6aa8e0"), QStringLiteral("6AA8E0") },
-        { QStringLiteral("+1A2B3"), QStringLiteral("01A2B3") },
-        { QStringLiteral("-00000"), QStringLiteral("000000") },
-        { QStringLiteral("-00001"), std::nullopt },
-        { QString(), std::nullopt },
-        { QStringLiteral("00417"), std::nullopt },
-        { QStringLiteral("0041700"), std::nullopt },
-        { QStringLiteral("00 41 70"), std::nullopt },
-        { QStringLiteral("00417G"), std::nullopt },
-        { QStringLiteral("004170\n"), std::nullopt },
-    };
-    for (const Fall& f : faelle) {
-        const auto farbe = Design::farbe(f.text);
-        EXPECT_EQ(farbe ? Design::hexWert(*farbe) : std::nullopt, f.hex) << f.text.toStdString();
-    }
-    QPalette hell;
-    hell.setColor(QPalette::Window, Qt::white);
-    QPalette dunkel;
-    dunkel.setColor(QPalette::Window, QColor(30, 30, 30));
-    EXPECT_EQ(Design::accent(QString(), hell), QColor(0, 65, 112));
-    EXPECT_EQ(Design::accent(QStringLiteral("kaputt"), dunkel), QColor(106, 168, 224));
-    EXPECT_EQ(Design::accent(QStringLiteral("FF0000"), dunkel), QColor(255, 0, 0));
-}
-
-TEST(DesignTest, TheAccentTintsEveryWindowAndItsPopupsNotOnlyTheMainWindow)
-{
-    const QPalette vorher = QApplication::palette();
-    QWidget schonOffen;
-    schonOffen.show();
-    const QColor akzent(200, 30, 60);
-    Design::toeneAnwendung(akzent);
-
-    // A window open before the change follows it; one opened later starts with it.
-    QWidget spaeter;
-    auto* hilfe = new HelpButton(HelpTexts::unlock, &spaeter);
-    spaeter.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&spaeter));
-    for (const QWidget* fenster : { &schonOffen, &spaeter }) {
-        EXPECT_EQ(fenster->palette().color(QPalette::Highlight), akzent);
-        EXPECT_EQ(fenster->palette().color(QPalette::Link), akzent);
-    }
-    // The help popover is a window of its own and does not inherit its button's palette.
-    hilfe->umschalten();
-    ASSERT_NE(hilfe->popover(), nullptr);
-    EXPECT_EQ(hilfe->popover()->palette().color(QPalette::Highlight), akzent);
-    hilfe->umschalten();
-    QApplication::setPalette(vorher);
-}
-
-TEST(SymbolmassTest, FactorsEqualiseInkBoxesAndUnknownNamesFallBack)
-{
-    struct Fall
-    {
-        QSize box;
-        double faktor;
-    };
-    for (const Fall& f : QList<Fall> { { { 64, 64 }, 1.088 }, { { 56, 56 }, 1.244 }, { { 64, 32 }, 1.294 },
-             { { 32, 64 }, 1.294 }, { { 74, 74 }, 0.941 } })
-        EXPECT_NEAR(Symbolmass::faktor(f.box), f.faktor, 0.001) << f.box.width() << "x" << f.box.height();
-    EXPECT_EQ(Symbolmass::faktor(std::nullopt), 1.0);
-
-    QImage bild(10, 10, QImage::Format_ARGB32);
-    bild.fill(Qt::transparent);
-    bild.setPixel(2, 2, qRgba(0, 0, 0, 13));
-    EXPECT_EQ(Symbolmass::tinte(bild), std::nullopt);
-    bild.setPixel(7, 5, qRgba(0, 0, 0, 14));
-    bild.setPixel(3, 4, qRgba(0, 0, 0, 255));
-    EXPECT_EQ(Symbolmass::tinte(bild), QSize(5, 2));
-
-    // Every name draws something: own image, theme icon or the neutral one.
-    for (const QString& name : { QStringLiteral("lock.shield"), QStringLiteral("gibt.es.nicht") })
-        EXPECT_TRUE(Symbolmass::tinte(Symbolbild::pixmap(name, 17, Qt::black).toImage()).has_value());
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/main/Hauptfenster.h"
 
-#include "app/Menubefehle.h"
 #include "store/AccountStore.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Menuleiste.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "ui/setup/SetupView.h"
 
-#include "app/Design.h"
-#include "app/HelpButton.h"
 #include "store/DatabaseKey.h"
+#include "ui/common/Design.h"
+#include "ui/common/HelpButton.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "ui/setup/UnlockView.h"
 
-#include "app/HelpButton.h"
-#include "app/Symbolbild.h"
 #include "platform/Systemdienste.h"
+#include "ui/common/HelpButton.h"
+#include "ui/common/Symbolbild.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "ui/main/Hauptfenster.h"
-#include "app/Fensterregister.h"
-#include "app/Menubefehle.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Menuleiste.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 

@@ -1,4 +1,4 @@
-#include "app/HelpButton.h"
+#include "ui/common/HelpButton.h"
 #include "ui/setup/SetupModell.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockModell.h"

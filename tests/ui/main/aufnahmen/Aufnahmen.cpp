@@ -2,14 +2,14 @@
 // throwaway profile and saves each as a PNG into the folder given as the first argument.
 // Run by tests/screenshots.sh under a virtual X server; not a test.
 
-#include "app/AboutView.h"
-#include "app/Fensterregister.h"
-#include "app/HelpButton.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "ui/common/AboutView.h"
+#include "ui/common/Fensterregister.h"
+#include "ui/common/HelpButton.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/setup/SetupView.h"

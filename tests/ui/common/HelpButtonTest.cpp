@@ -1,4 +1,4 @@
-#include "app/HelpButton.h"
+#include "ui/common/HelpButton.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/Ruhesignale.h"
+#include "platform/Ruhesignale.h"
 
 #include <QDBusConnection>
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 #include <QPalette>
+
+class QWidget;
 #include <QString>
 #include <optional>
 
@@ -41,6 +43,17 @@ std::optional<QString> hexWert(const QColor& farbe);
 // Sets the accent colour (highlight and link) of the application's palette, which cards,
 // selections and links use in every window, parentless ones included.
 void toeneAnwendung(const QColor& akzent);
+
+// The WCAG contrast ratio of two colours (1 to 21), from their relative luminance.
+double kontrast(const QColor& a, const QColor& b);
+// Secondary text (hints, captions) and warnings for `widget`'s palette: derived from the palette
+// and darkened or lightened until they reach a contrast of at least 4.5:1 both against the window
+// colour and against a card drawn on it, in light and dark palettes alike.
+QColor sekundaerText(const QWidget& widget);
+QColor warnText(const QWidget& widget);
+// Gives `widget` the secondary or warning text colour, and keeps it when the palette changes.
+void alsSekundaertext(QWidget& widget);
+void alsWarntext(QWidget& widget);
 
 } // namespace Design
 

@@ -1,4 +1,4 @@
-#include "app/Symbolbild.h"
+#include "ui/common/Symbolbild.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "app/AboutView.h"
+#include "ui/common/AboutView.h"
 
-#include "app/Design.h"
+#include "ui/common/Design.h"
 
 #include <QApplication>
 #include <QFrame>

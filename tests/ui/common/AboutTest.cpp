@@ -1,7 +1,7 @@
-#include "app/AboutView.h"
 #include "app/Credits.h"
-#include "app/Fensterregister.h"
 #include "model/BankDirectory.h"
+#include "ui/common/AboutView.h"
+#include "ui/common/Fensterregister.h"
 
 #include <QDir>
 #include <QFile>

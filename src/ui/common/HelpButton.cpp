@@ -1,7 +1,7 @@
-#include "app/HelpButton.h"
+#include "ui/common/HelpButton.h"
 
-#include "app/Design.h"
-#include "app/Symbolbild.h"
+#include "ui/common/Design.h"
+#include "ui/common/Symbolbild.h"
 
 #include <QEvent>
 #include <QFrame>

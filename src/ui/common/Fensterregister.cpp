@@ -1,4 +1,4 @@
-#include "app/Fensterregister.h"
+#include "ui/common/Fensterregister.h"
 
 #include <QGuiApplication>
 #include <QScreen>

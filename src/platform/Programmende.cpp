@@ -1,4 +1,4 @@
-#include "app/Programmende.h"
+#include "platform/Programmende.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
