@@ -252,6 +252,9 @@ QString maskiereStueck(const QString& stueck)
     const QString test = stueck.trimmed().toUpper();
     if (test.startsWith(QStringLiteral("HNSHA")))
         return hnshaErsatz;
+    // A segment keeps its elements; the secrets inside its binary elements are masked there.
+    if (istFinTSSegment(test) && !test.startsWith(QStringLiteral("HKPAE")))
+        return maskiereBinaerteile(stueck);
     if (const QRegularExpressionMatch m = pinAenderung().match(stueck); m.hasMatch()) {
         const qsizetype plus = stueck.indexOf(u'+', m.capturedEnd());
         const QString vorn = maskiereSchluesselwerte(stueck.left(m.capturedStart()));
@@ -261,8 +264,6 @@ QString maskiereStueck(const QString& stueck)
         return vorn + kopf + QStringView(stueck).sliced(m.capturedEnd(), plus - m.capturedEnd())
             + QStringLiteral("+\u2026");
     }
-    if (istFinTSSegment(test))
-        return maskiereBinaerteile(stueck);
     // Free text that runs into a signature closing (a capture's heading glued to the
     // message) loses everything from the signature on.
     const QRegularExpressionMatch m = signaturabschluss().match(stueck);

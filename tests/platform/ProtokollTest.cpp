@@ -208,6 +208,10 @@ TEST(Protokoll, EntriesBeforeTheStartGoToAPrivateTemporaryFolder)
 // day file, whatever blanks, commas, quotes or apostrophes the secret holds.
 TEST(Protokoll, SecretsInFreeTextLeaveNoFragmentInTheFile)
 {
+    // The PIN change travels inside the encrypted-data segment's binary element.
+    const QString innen = QStringLiteral("HNSHK:2:4+PIN:2+921+9876543+1+1+1::0'HKPAE:3:1+Wt5Ry6'HNSHA:4:2+9876543'");
+    const QString verschluesselt = QStringLiteral("HNVSD:999:1+@") + QString::number(innen.size()) + u'@' + innen
+        + QStringLiteral("'HNHBS:5:1+1'");
     struct Fall
     {
         QString text;
@@ -225,6 +229,7 @@ TEST(Protokoll, SecretsInFreeTextLeaveNoFragmentInTheFile)
         { QStringLiteral("Gesendet: HKPAE:5:1+Pn8?'Rq9 Ts1'"), QStringLiteral("Pn8?'Rq9 Ts1") },
         { QStringLiteral("Gesendet:HKPAE:5:1+Vu2Xw3'HNHBS:6:1+1'"), QStringLiteral("Vu2Xw3") },
         { QStringLiteral("HNHBK:1:3+000000000120+300+0+1'hkpae:5:1+Zy4Ax5+Cb6Ed7'"), QStringLiteral("Zy4Ax5+Cb6Ed7") },
+        { verschluesselt, QStringLiteral("Wt5Ry6") },
     };
     QTemporaryDir tmp;
     const QString ordner = tmp.path() + QStringLiteral("/Log");
@@ -240,6 +245,6 @@ TEST(Protokoll, SecretsInFreeTextLeaveNoFragmentInTheFile)
     }
     // What is no secret stays readable.
     for (const char* bleibt : { "\"benutzer\": \"x\"", "<Kunde>4711</Kunde>", "HKPAE:5:1+", "HNHBS:6:1+1'",
-             "hkpae:5:1+", "HNHBK:1:3+000000000120+300+0+1'" })
+             "hkpae:5:1+", "HNHBK:1:3+000000000120+300+0+1'", "'HKPAE:3:1+\u2026'HNSHA", "'HNHBS:5:1+1'" })
         EXPECT_TRUE(inhalt.contains(QString::fromUtf8(bleibt))) << bleibt << "\n" << inhalt.toStdString();
 }
