@@ -3,6 +3,7 @@
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "platform/Einzelinstanz.h"
 #include "platform/Programmende.h"
 #include "platform/Programmordner.h"
@@ -66,10 +67,10 @@ int main(int argc, char** argv)
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
         pq::Design::toeneAnwendung(
-            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), QApplication::palette()));
+            pq::Design::accent(einstellungen.text(pq::Einstellungsschluessel::akzentfarbe()), QApplication::palette()));
     };
     toenen();
-    einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
+    einstellungen.beiAenderung(pq::Einstellungsschluessel::akzentfarbe(), &hauptfenster, toenen);
 
     autoLock.folgt(store);
     store.gibSperreFreiBeimBeenden();

@@ -18,6 +18,9 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("PQSF");
 constexpr char formatByte = 2;
 constexpr qsizetype preambel = 9;
+// The largest file read: the largest document the JSON reader takes, sealed, behind its
+// header. The path may also name a pipe or a device; those are refused before any read.
+constexpr qsizetype hoechsteDateigroesse = json::Limits {}.maxBytes + 1024 * 1024;
 
 QString kdfName()
 {
@@ -85,6 +88,10 @@ EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
         const json::Value wert = json::parse(QByteArrayView(datei).sliced(preambel, n));
         const json::ObjectReader r(wert, u"Kopf");
         teile.kopf.kdf = r.required<QString>(u"kdf");
+        // Another derivation would be run as PBKDF2 anyway and then reported as a wrong
+        // password; a file that names one is a format this program does not know.
+        if (teile.kopf.kdf != kdfName())
+            throw falsch;
         const qint64 iterationen = r.required<qint64>(u"iterations");
         if (iterationen < 1 || iterationen > hoechsteIterationen)
             throw falsch;
@@ -126,7 +133,7 @@ EncryptedStore::Datei EncryptedStore::lies() const
     if (!exists())
         throw StoreError(StoreError::Fall::noDatabase);
     Datei datei;
-    datei.bytes = Dateien::lies(m_url);
+    datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse);
     datei.teile = parse(datei.bytes);
     return datei;
 }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace pq;
 using Fall = EncryptedStore::StoreError::Fall;
@@ -152,7 +155,13 @@ TEST(EncryptedStore, DamagedAndForeignFilesAreRefusedWithTheRightError)
         { "salt", mitKopf([](auto& k) { k.salt = QByteArray(16, 'S'); }), Fall::wrongPassword, std::nullopt },
         { "wrapped key", mitKopf([](auto& k) { k.wrappedKey[20] = char(k.wrappedKey[20] ^ 1); }), Fall::wrongPassword,
             std::nullopt },
-        { "kdf text", mitKopf([](auto& k) { k.kdf = QStringLiteral("anders"); }), std::nullopt, std::nullopt },
+        // Another key derivation is a format of its own, not a wrong password.
+        { "kdf text", mitKopf([](auto& k) { k.kdf = QStringLiteral("anders"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
+        { "kdf Argon2id", mitKopf([](auto& k) { k.kdf = QStringLiteral("Argon2id"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
+        { "kdf case", mitKopf([](auto& k) { k.kdf = QStringLiteral("pbkdf2-hmac-sha256"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
         { "nine bytes", original.left(9), Fall::wrongFormat, Fall::wrongFormat },
         { "format byte 1", format1, Fall::wrongFormat, Fall::wrongFormat },
         { "format byte 3", format3, Fall::wrongFormat, Fall::wrongFormat },
@@ -221,4 +230,28 @@ TEST(EncryptedStore, SaveKeepsTheHeaderButRefusesAFileOfAnotherKey)
     EXPECT_EQ(es.load(es.dataKey(QStringLiteral("zweites Passwort"))), beispiel(QStringLiteral("C")));
     EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("erstes Passwort")); }), Fall::wrongPassword);
     EXPECT_EQ(es.dataKey(QStringLiteral("zweites Passwort")), neuerKey);
+}
+
+// The database path may name a pipe or a device (a link to /dev/zero): refused at once with
+// a German reason, instead of blocking the save queue or reading until memory runs out.
+TEST(EncryptedStore, RefusesWhatIsNoRegularFile)
+{
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath(QStringLiteral("fifo.pqdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString nullen = tmp.filePath(QStringLiteral("nullen.pqdb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), nullen));
+    for (const QString& pfad : { fifo, nullen }) {
+        SCOPED_TRACE(pfad.toStdString());
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            store(pfad).lies();
+            ADD_FAILURE() << "gelesen";
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.text(), DateiFehler::nichtGelesen(pfad, QStringLiteral("ist keine gewöhnliche Datei")).text());
+        }
+        EXPECT_THROW(store(pfad).dataKey(QStringLiteral("richtig-geheim")), DateiFehler);
+        EXPECT_LT(uhr.elapsed(), 1000);
+    }
 }
