@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -30,6 +31,10 @@ QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebi
 // The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});
+
+// The point in time in the local time zone, written with an ICU skeleton ("yMMMdjmm" gives
+// "17. Nov. 2026, 14:05" in German) in the order and with the separators of the locale.
+QString zeitpunkt(const QDateTime& wann, const QString& skelett, const QString& gebietsschema = {});
 
 // The stand-alone month name (1 to 12) in the locale; absent for any other number.
 std::optional<QString> monatsname(int monat, const QString& gebietsschema = {});
