@@ -4,6 +4,7 @@
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einzelinstanz.h"
+#include "platform/Protokoll.h"
 #include "platform/Programmende.h"
 #include "platform/Programmordner.h"
 #include "platform/Programmversion.h"
@@ -13,6 +14,8 @@
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/SettingsView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -49,6 +52,10 @@ int main(int argc, char** argv)
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
     fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
+    fenster.registriere(pq::Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
+        return new pq::SettingsView(
+            { einstellungen, store, pq::Protokoll::geteilt(), pq::Arbeitsplatz::system(), nullptr });
+    });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;
