@@ -1,5 +1,6 @@
 #!/bin/sh
-# Saves pictures of the setup, unlock and split faces (and the about window) as PNGs.
+# Saves pictures of the setup, unlock and split faces, the settings window with its sheets and the
+# about window as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture program in the build folder and runs it under a virtual X server
 # in a throwaway profile, so it can be run again at any time.

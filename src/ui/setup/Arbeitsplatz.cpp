@@ -20,8 +20,8 @@ public:
             Systemdienste::oeffneOrdner(QFileInfo(pfad).absolutePath());
     }
 
-    void waehleOrdner(QWidget& eltern, const QString& nachricht, const std::optional<QString>& start,
-        Antwort antwort) override
+    void waehleOrdner(
+        QWidget& eltern, const QString& nachricht, const std::optional<QString>& start, Antwort antwort) override
     {
         // Not the desktop's own dialog: its portal variant cannot relabel the confirm button,
         // and the text must say that the file will move there.

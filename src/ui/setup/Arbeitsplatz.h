@@ -22,8 +22,9 @@ public:
     // Asks for a folder (folders only, new ones may be made) with a window-modal dialog above
     // `eltern`, whose confirm button reads "Hierher verschieben"; `antwort` gets the folder, or
     // nothing when the dialog was cancelled. Never blocks.
-    virtual void waehleOrdner(QWidget& eltern, const QString& nachricht, const std::optional<QString>& start,
-        Antwort antwort) = 0;
+    virtual void waehleOrdner(
+        QWidget& eltern, const QString& nachricht, const std::optional<QString>& start, Antwort antwort)
+        = 0;
 
     // The desktop's own services and a non-native folder dialog.
     static Arbeitsplatz& system();

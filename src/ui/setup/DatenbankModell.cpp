@@ -125,7 +125,8 @@ bool DatenbankModell::zuruecksetzenAktiv() const
 
 QString DatenbankModell::syncNachricht() const
 {
-    const QString dienst = m_fragtNachSync ? Datenbankort::dienst(*m_fragtNachSync).name().value_or(QString()) : QString();
+    const QString dienst
+        = m_fragtNachSync ? Datenbankort::dienst(*m_fragtNachSync).name().value_or(QString()) : QString();
     return QStringLiteral("Der gewählte Ordner liegt in ")
         + (dienst.isEmpty() ? QStringLiteral("einem Synchronisierungsdienst") : dienst)
         + QStringLiteral(". Das geht – die Datei wird vollständig oder gar nicht geschrieben. Aber öffnen Sie die "
@@ -234,8 +235,8 @@ void DatenbankModell::zurueckholen()
     setzeZumZurueckholen(std::nullopt);
     if (!sicherung)
         return;
-    m_store.hole(*sicherung).then(
-        &m_store, [selbst = QPointer<DatenbankModell>(this)](const std::optional<QString>& fehler) {
+    m_store.hole(*sicherung)
+        .then(&m_store, [selbst = QPointer<DatenbankModell>(this)](const std::optional<QString>& fehler) {
             if (!selbst)
                 return;
             selbst->setzeFehler(fehler);

@@ -26,8 +26,8 @@ public:
         QString geaendert;
     };
 
-    DatenbankModell(Einstellungen& einstellungen, AccountStore& store, Arbeitsplatz& arbeitsplatz,
-        QObject* parent = nullptr);
+    DatenbankModell(
+        Einstellungen& einstellungen, AccountStore& store, Arbeitsplatz& arbeitsplatz, QObject* parent = nullptr);
 
     static QString ordnerNachricht();
     static QString sicherungenText();

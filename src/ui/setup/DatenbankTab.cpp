@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -88,7 +89,8 @@ DatenbankTab::DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstel
     m_sicherungsliste = new QVBoxLayout;
     m_sicherungsliste->setSpacing(2);
     sSpalte->addLayout(m_sicherungsliste);
-    m_keineSicherung = Formular::notiz(DatenbankModell::keineSicherungText(), sicherungen, QStringLiteral("keineSicherung"));
+    m_keineSicherung
+        = Formular::notiz(DatenbankModell::keineSicherungText(), sicherungen, QStringLiteral("keineSicherung"));
     sSpalte->addWidget(m_keineSicherung);
     m_sicherungenZeigen = new QPushButton(QStringLiteral("Im Dateimanager zeigen"), sicherungen);
     m_sicherungenZeigen->setObjectName(QStringLiteral("sicherungenZeigen"));
@@ -230,7 +232,8 @@ void DatenbankTab::zeigeSicherungen()
         layout->addWidget(groesse);
         auto* holen = new QPushButton(QStringLiteral("Zurückholen …"), zeile);
         holen->setObjectName(QStringLiteral("holen"));
-        connect(holen, &QPushButton::clicked, m_modell, [modell = m_modell, datei] { modell->setzeZumZurueckholen(datei); });
+        connect(holen, &QPushButton::clicked, m_modell,
+            [modell = m_modell, datei] { modell->setzeZumZurueckholen(datei); });
         layout->addWidget(holen);
         m_sicherungsliste->addWidget(zeile);
     }

@@ -23,8 +23,8 @@ class DatenbankTab : public QWidget
 
 public:
     // Takes ownership of `modell`.
-    DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstellungen& einstellungen,
-        Arbeitsplatz& arbeitsplatz, QWidget* parent = nullptr);
+    DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstellungen& einstellungen, Arbeitsplatz& arbeitsplatz,
+        QWidget* parent = nullptr);
 
     DatenbankModell* modell() const { return m_modell; }
     Blattsteuerung* zuruecksetzenBlatt() const { return m_zuruecksetzen; }

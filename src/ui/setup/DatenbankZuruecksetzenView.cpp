@@ -95,10 +95,10 @@ QWidget* DatenbankZuruecksetzenView::baueWarnung()
         liste->addLayout(zeile);
     }
     spalte->addLayout(liste);
-    spalte->addWidget(Formular::notiz(
-        QStringLiteral("Rückgängig machen lässt sich das nicht. Vorher wird der jetzige Stand als "
-                       "„vor-dem-zuruecksetzen.pqdb“ in den Sicherungsordner gelegt."),
-        seite));
+    spalte->addWidget(
+        Formular::notiz(QStringLiteral("Rückgängig machen lässt sich das nicht. Vorher wird der jetzige Stand als "
+                                       "„vor-dem-zuruecksetzen.pqdb“ in den Sicherungsordner gelegt."),
+            seite));
     spalte->addWidget(
         Formular::notiz(QStringLiteral("Passwort, Touch ID und der Ort der Datenbank bleiben, wie sie sind."), seite));
     return seite;
@@ -118,7 +118,8 @@ QWidget* DatenbankZuruecksetzenView::bauePasswort()
     m_passwort->setPlaceholderText(QStringLiteral("Datenbank-Passwort"));
     m_passwort->setAccessibleName(QStringLiteral("Datenbank-Passwort"));
     spalte->addWidget(m_passwort);
-    spalte->addWidget(Formular::notiz(QStringLiteral("Nicht als Förmlichkeit: Das Passwort wird wirklich geprüft."), seite));
+    spalte->addWidget(
+        Formular::notiz(QStringLiteral("Nicht als Förmlichkeit: Das Passwort wird wirklich geprüft."), seite));
     return seite;
 }
 
@@ -170,9 +171,9 @@ void DatenbankZuruecksetzenView::zeige()
     const Schritt s = m_modell->schritt();
     const bool fertig = s == Schritt::fertig;
     m_titel->setText(m_modell->ueberschrift());
-    m_symbol->setPixmap(Symbolbild::pixmap(fertig ? QStringLiteral("checkmark.circle.fill")
-                                                  : QStringLiteral("exclamationmark.triangle.fill"),
-        22, fertig ? Design::erfolgText(*this) : Design::achtungText(*this)));
+    m_symbol->setPixmap(Symbolbild::pixmap(
+        fertig ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 22,
+        fertig ? Design::erfolgText(*this) : Design::achtungText(*this)));
     m_schritte->setCurrentIndex(int(s));
     if (m_passwort->text() != m_modell->passwort())
         m_passwort->setText(m_modell->passwort());

@@ -48,8 +48,9 @@ PasswortWechselView::PasswortWechselView(PasswortWechselModell* modell, QWidget*
     m_neues = passwortfeld(this, QStringLiteral("neues"), QStringLiteral("Neu"));
     m_wiederholt = passwortfeld(this, QStringLiteral("wiederholt"), QStringLiteral("Wiederholen"));
     int zeile = 0;
-    for (auto [text, feld] : { std::pair { QStringLiteral("Bisher:"), m_altes },
-             std::pair { QStringLiteral("Neu:"), m_neues }, std::pair { QStringLiteral("Wiederholen:"), m_wiederholt } }) {
+    for (auto [text, feld] :
+        { std::pair { QStringLiteral("Bisher:"), m_altes }, std::pair { QStringLiteral("Neu:"), m_neues },
+            std::pair { QStringLiteral("Wiederholen:"), m_wiederholt } }) {
         raster->addWidget(new QLabel(text, this), zeile, 0);
         raster->addWidget(feld, zeile, 1);
         ++zeile;

@@ -21,10 +21,10 @@ SettingsView::SettingsView(const Dienste& d, QWidget* parent)
     m_reiter = new QTabWidget(this);
     m_reiter->setObjectName(QStringLiteral("reiter"));
     m_reiter->setDocumentMode(false);
-    m_reiter->addTab(new AllgemeinTab(new AllgemeinModell(d.einstellungen, d.store, d.meldungen)),
-        QStringLiteral("Allgemein"));
-    m_reiter->addTab(new SicherheitTab(new SicherheitModell(d.einstellungen, d.store), d.store),
-        QStringLiteral("Sicherheit"));
+    m_reiter->addTab(
+        new AllgemeinTab(new AllgemeinModell(d.einstellungen, d.store, d.meldungen)), QStringLiteral("Allgemein"));
+    m_reiter->addTab(
+        new SicherheitTab(new SicherheitModell(d.einstellungen, d.store), d.store), QStringLiteral("Sicherheit"));
     m_reiter->addTab(new DatenbankTab(new DatenbankModell(d.einstellungen, d.store, d.arbeitsplatz), d.store,
                          d.einstellungen, d.arbeitsplatz),
         QStringLiteral("Datenbank"));

@@ -21,13 +21,14 @@ TEST(GlaeubigerFeld, StatusWhileTypingAndTheFormOnReturn)
     };
     const QList<Fall> faelle {
         { "leer", {}, Stand::keiner, {} },
-        { "nur Leerzeichen und Tab", QStringLiteral("  \t "), Stand::keiner, QStringLiteral("  \t ") },
+        { "nur Leerzeichen", QStringLiteral("   "), Stand::keiner, QStringLiteral("   ") },
         { "klein und ohne Blanks", QStringLiteral("de98zzz09999999999"), Stand::geprueft, schoen },
         { "schon in Gruppen", schoen, Stand::geprueft, schoen },
         // Two neighbouring digits of the national part swapped.
         { "Ziffern vertauscht", QStringLiteral("DE98ZZZ90999999999"), Stand::stimmtNicht,
             QStringLiteral("DE98ZZZ90999999999") },
-        { "Österreich", QStringLiteral("AT61ZZZ01234567890"), Stand::geprueft, QStringLiteral("AT61 ZZZ0 1234 5678 90") },
+        { "Österreich", QStringLiteral("AT61ZZZ01234567890"), Stand::geprueft,
+            QStringLiteral("AT61 ZZZ0 1234 5678 90") },
         { "Niederlande mit Buchstaben", QStringLiteral("nl72 zzz abc1 2345 6789"), Stand::geprueft,
             QStringLiteral("NL72 ZZZA BC12 3456 789") },
     };
@@ -52,6 +53,7 @@ TEST(GlaeubigerFeld, StatusWhileTypingAndTheFormOnReturn)
         if (f.nachReturn != f.getippt)
             EXPECT_EQ(gemeldet.last().at(0).toString(), f.nachReturn);
     }
+    EXPECT_EQ(GlaeubigerFeld::stand(QStringLiteral(" \t ")), Stand::keiner);
     // A line break is content, not a blank to trim (a line edit cannot take one).
     EXPECT_EQ(GlaeubigerFeld::stand(QStringLiteral(" \n ")), Stand::stimmtNicht);
     EXPECT_EQ(GlaeubigerFeld::nachReturn(QStringLiteral(" \n ")), QStringLiteral(" \n "));

@@ -13,6 +13,7 @@
 #include "ui/setup/ProtokollModell.h"
 #include "ui/setup/SicherheitModell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,10 +55,10 @@ TEST(AllgemeinModell, EveryControlIsWrittenAtOnceAndSeenByAnotherListener)
         f.aendern();
         QCoreApplication::processEvents();
         EXPECT_EQ(gesehen, 1);
-        EXPECT_EQ(datei.einstellungen.wert(f.schluessel), f.erwartet);
+        EXPECT_EQ(datei.einstellungen.wert(f.schluessel).toString(), f.erwartet.toString());
         // A second settings object on the same file reads it from disk.
         Einstellungen zweite(datei.einstellungen.dateipfad());
-        EXPECT_EQ(zweite.wert(f.schluessel), f.erwartet);
+        EXPECT_EQ(zweite.wert(f.schluessel).toString(), f.erwartet.toString());
     }
     const QList<int> tage { -1, 0, 30, 90, 365 };
     QList<int> angeboten;
@@ -86,8 +87,8 @@ TEST(AllgemeinModell, MessagesRowsWithoutAServiceAndWithAFakeOne)
     const QDateTime jetzt(QDate(2026, 11, 17), QTime(13, 5), Qt::UTC);
     AllgemeinModell modell(datei.einstellungen, store, &quelle, [&] { return jetzt; });
     EXPECT_EQ(modell.stand(),
-        (AllgemeinModell::Meldungsstand { QStringLiteral("noch nie"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("1.4.2") }));
+        (AllgemeinModell::Meldungsstand {
+            QStringLiteral("noch nie"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1.4.2") }));
     EXPECT_TRUE(modell.nachsehenAktiv());
     EXPECT_FALSE(modell.wiederZeigenAktiv());
 
@@ -204,7 +205,8 @@ TEST(SicherheitModell, TouchIDIsOffAndTheLockMinutesAreStored)
         (QStringList { QStringLiteral("Nie"), QStringLiteral("Nach 1 Minute"), QStringLiteral("Nach 5 Minuten"),
             QStringLiteral("Nach 15 Minuten"), QStringLiteral("Nach 30 Minuten"), QStringLiteral("Nach 60 Minuten") }));
     modell.setzeSperreNachMinuten(0);
-    EXPECT_EQ(Einstellungen(datei.einstellungen.dateipfad()).wert(SicherheitModell::sperreSchluessel()), 0);
+    EXPECT_EQ(Einstellungen(datei.einstellungen.dateipfad()).ganzzahl(SicherheitModell::sperreSchluessel()), 0);
+    EXPECT_TRUE(Einstellungen(datei.einstellungen.dateipfad()).hatWert(SicherheitModell::sperreSchluessel()));
 }
 
 TEST(FarbenModell, ProposalsResetPickerAndMarking)
@@ -233,7 +235,8 @@ TEST(FarbenModell, ProposalsResetPickerAndMarking)
         { "reines Rot gewählt", [&] { modell.farbeGewaehlt(QColor(255, 0, 0)); }, QStringLiteral("FF0000"), {} },
         { "Nachtblau im Wähler", [&] { modell.farbeGewaehlt(QColor(0x1F, 0x3A, 0x5F)); }, QStringLiteral("1F3A5F"),
             { QStringLiteral("Nachtblau") } },
-        { "klein geschrieben", [&] { datei.einstellungen.setzen(FarbenModell::schluessel(), QStringLiteral("3a3a3c")); },
+        { "klein geschrieben",
+            [&] { datei.einstellungen.setzen(FarbenModell::schluessel(), QStringLiteral("3a3a3c")); },
             QStringLiteral("3a3a3c"), {} },
         { "Hausfarbe gedrückt", [&] { modell.waehle(QString()); }, QString(), { QStringLiteral("Hausfarbe") } },
     };

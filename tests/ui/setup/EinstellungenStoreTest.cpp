@@ -219,7 +219,8 @@ TEST(DatenbankModell, RestoringLocksAndTheNextUnlockShowsTheBackup)
 
     modell.setzeZumZurueckholen(sicherungen.first());
     EXPECT_TRUE(modell.zurueckholenNachricht().startsWith(QStringLiteral("Der Stand vom Heute, ")));
-    EXPECT_TRUE(modell.zurueckholenNachricht().endsWith(QStringLiteral("Danach musst Du die Datenbank neu entsperren.")));
+    EXPECT_TRUE(
+        modell.zurueckholenNachricht().endsWith(QStringLiteral("Danach musst Du die Datenbank neu entsperren.")));
     modell.zurueckholen();
     EXPECT_FALSE(modell.zumZurueckholen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.phase() == AccountStore::Phase::locked; }, 10'000));
