@@ -9,8 +9,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -47,6 +47,7 @@ AllgemeinTab::AllgemeinTab(AllgemeinModell* modell, QWidget* parent)
 
     auto* oben = Formular::abschnitt({}, inhalt);
     auto* obenForm = new QFormLayout(oben);
+    obenForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_tagessaldo = new QCheckBox(QStringLiteral("Tagessaldo in der Umsatzliste anzeigen"), oben);
     m_tagessaldo->setObjectName(QStringLiteral("tagessaldo"));
     obenForm->addRow(m_tagessaldo);

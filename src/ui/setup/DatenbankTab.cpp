@@ -13,8 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -52,23 +52,18 @@ DatenbankTab::DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstel
 
     // 1. Location.
     auto* ort = Formular::abschnitt({}, inhalt);
-    auto* ortSpalte = new QVBoxLayout(ort);
-    auto* ortForm = new QFormLayout;
+    // One form, so the values of all rows line up; the rows of a missing file are hidden.
+    m_ortForm = new QFormLayout(ort);
     m_ort = Formular::pfadzeile(ort, QStringLiteral("ort"));
-    ortForm->addRow(QStringLiteral("Ort:"), m_ort);
-    ortSpalte->addLayout(ortForm);
-    m_angaben = new QWidget(ort);
-    auto* angabenForm = new QFormLayout(m_angaben);
-    angabenForm->setContentsMargins(0, 0, 0, 0);
-    m_groesse = new QLabel(m_angaben);
+    m_ortForm->addRow(QStringLiteral("Ort:"), m_ort);
+    m_groesse = new QLabel(ort);
     m_groesse->setObjectName(QStringLiteral("groesse"));
-    m_geaendert = new QLabel(m_angaben);
+    m_geaendert = new QLabel(ort);
     m_geaendert->setObjectName(QStringLiteral("geaendert"));
-    angabenForm->addRow(QStringLiteral("Größe:"), m_groesse);
-    angabenForm->addRow(QStringLiteral("Zuletzt gesichert:"), m_geaendert);
-    ortSpalte->addWidget(m_angaben);
+    m_ortForm->addRow(QStringLiteral("Größe:"), m_groesse);
+    m_ortForm->addRow(QStringLiteral("Zuletzt gesichert:"), m_geaendert);
     m_keineDatenbank = Formular::notiz(QStringLiteral("Noch keine Datenbank angelegt."), ort);
-    ortSpalte->addWidget(m_keineDatenbank);
+    m_ortForm->addRow(m_keineDatenbank);
     auto* knoepfe = new QHBoxLayout;
     m_zeigen = new QPushButton(QStringLiteral("Im Dateimanager zeigen"), ort);
     m_zeigen->setObjectName(QStringLiteral("zeigen"));
@@ -80,7 +75,7 @@ DatenbankTab::DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstel
     knoepfe->addWidget(m_wechseln);
     knoepfe->addWidget(m_standardort);
     knoepfe->addStretch();
-    ortSpalte->addLayout(knoepfe);
+    m_ortForm->addRow(knoepfe);
     spalte->addWidget(ort);
 
     // 2. Backups.
@@ -191,8 +186,9 @@ void DatenbankTab::zeige()
 {
     Formular::zeigePfad(*m_ort, m_modell->datei());
     const auto angaben = m_modell->angaben();
-    m_angaben->setVisible(angaben.has_value());
-    m_keineDatenbank->setVisible(!angaben);
+    m_ortForm->setRowVisible(m_groesse, angaben.has_value());
+    m_ortForm->setRowVisible(m_geaendert, angaben.has_value());
+    m_ortForm->setRowVisible(m_keineDatenbank, !angaben);
     if (angaben) {
         m_groesse->setText(angaben->groesse);
         m_geaendert->setText(angaben->geaendert);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QFormLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -41,7 +42,7 @@ private:
     QLabel* m_ort;
     QLabel* m_groesse;
     QLabel* m_geaendert;
-    QWidget* m_angaben;
+    QFormLayout* m_ortForm;
     QLabel* m_keineDatenbank;
     QPushButton* m_zeigen;
     QPushButton* m_wechseln;

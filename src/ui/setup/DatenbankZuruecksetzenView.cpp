@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -40,11 +39,12 @@ DatenbankZuruecksetzenView::DatenbankZuruecksetzenView(DatenbankZuruecksetzenMod
     kopf->addWidget(m_titel, 1);
     spalte->addLayout(kopf);
 
-    m_schritte = new QStackedWidget(this);
-    m_schritte->addWidget(baueWarnung());
-    m_schritte->addWidget(bauePasswort());
-    m_schritte->addWidget(baueAbschluss());
-    spalte->addWidget(m_schritte);
+    // One page per step; only the current one takes space, so the sheet fits each step.
+    m_schritte = { baueWarnung(), bauePasswort(), baueAbschluss() };
+    for (QWidget* seite : std::as_const(m_schritte)) {
+        seite->setParent(this);
+        spalte->addWidget(seite);
+    }
 
     m_fehler = Formular::fehlerzeile(this, QStringLiteral("fehler"));
     spalte->addWidget(m_fehler);
@@ -88,9 +88,7 @@ QWidget* DatenbankZuruecksetzenView::baueWarnung()
     liste->setSpacing(3);
     for (const QString& verlust : DatenbankZuruecksetzenModell::verluste()) {
         auto* zeile = new QHBoxLayout;
-        auto* strich = new QLabel(seite);
-        strich->setPixmap(Symbolbild::pixmap(QStringLiteral("minus"), 12, palette().color(QPalette::WindowText)));
-        zeile->addWidget(strich);
+        zeile->addWidget(new QLabel(QStringLiteral("–"), seite));
         zeile->addWidget(Formular::klein(verlust, seite), 1);
         liste->addLayout(zeile);
     }
@@ -174,7 +172,8 @@ void DatenbankZuruecksetzenView::zeige()
     m_symbol->setPixmap(Symbolbild::pixmap(
         fertig ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 22,
         fertig ? Design::erfolgText(*this) : Design::achtungText(*this)));
-    m_schritte->setCurrentIndex(int(s));
+    for (int i = 0; i < m_schritte.size(); ++i)
+        m_schritte[i]->setVisible(i == int(s));
     if (m_passwort->text() != m_modell->passwort())
         m_passwort->setText(m_modell->passwort());
     m_beispieldaten->setVisible(fertig && m_modell->zeigtBeispieldaten());

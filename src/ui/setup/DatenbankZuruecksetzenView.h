@@ -3,11 +3,11 @@
 #include "ui/setup/DatenbankZuruecksetzenModell.h"
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace pq {
 
@@ -34,7 +34,7 @@ private:
     DatenbankZuruecksetzenModell* m_modell;
     QLabel* m_symbol;
     QLabel* m_titel;
-    QStackedWidget* m_schritte;
+    QList<QWidget*> m_schritte;
     QLineEdit* m_passwort;
     QLabel* m_beispieldaten;
     QPushButton* m_ausblenden;

@@ -37,6 +37,7 @@ SicherheitTab::SicherheitTab(SicherheitModell* modell, AccountStore& store, QWid
 
     auto* sperre = Formular::abschnitt({}, this);
     auto* form = new QFormLayout(sperre);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID entsperren"), sperre);
     m_touchID->setObjectName(QStringLiteral("touchID"));
     form->addRow(m_touchID);
