@@ -8,6 +8,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "store/Sicherungen.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Fensterregister.h"
@@ -51,6 +52,10 @@ bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
 // reset sheets; the reset runs for real in the throwaway profile.
 bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& ziel)
 {
+    // A day's backup as the next unlock would make it, so the backup list shows a row.
+    const QString sicherungen = Sicherungen::ordner(store.datenbankDatei());
+    QDir().mkpath(sicherungen);
+    QFile::copy(store.datenbankDatei(), sicherungen + u'/' + Sicherungen::name(QDateTime::currentDateTime()));
     auto* ansicht = qobject_cast<SettingsView*>(fenster.oeffne(Fensterregister::einstellungen()));
     if (!ansicht)
         return false;
@@ -105,7 +110,6 @@ bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& zi
     zurueck->accept();
     ok &= speichere(ansicht, ziel, QStringLiteral("einstellungen-datenbank-danach"));
     ansicht->close();
-    Q_UNUSED(store);
     return ok;
 }
 
