@@ -1,8 +1,7 @@
 // Shows the main window's faces (setup, unlock with every message and after the automatic
 // lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
-// context menu, the settings window with its sheets and the about window in a throwaway profile, and saves each as a PNG into the
-// folder given as the first argument.
-// Run by tests/screenshots.sh under a virtual X server; not a test.
+// context menu, the settings window with its sheets and the about window in a throwaway profile, and saves each as a
+// PNG into the folder given as the first argument. Run by tests/screenshots.sh under a virtual X server; not a test.
 
 #include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
@@ -93,7 +92,7 @@ bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& zi
     QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("wiederholt")), QStringLiteral("neues Passwort"));
     ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort"));
     blatt->findChild<QPushButton*>(QStringLiteral("aendern"))->click();
-    QTest::qWaitFor([&] { return !blatt->findChild<QLabel*>(QStringLiteral("fehler"))->isHidden(); }, 60'000);
+    ok &= QTest::qWaitFor([&] { return !blatt->findChild<QLabel*>(QStringLiteral("fehler"))->isHidden(); }, 60'000);
     ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort-fehler"));
     blatt->reject();
 
@@ -107,13 +106,13 @@ bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& zi
     zurueck->findChild<QPushButton*>(QStringLiteral("weiter"))->click();
     QTest::keyClicks(zurueck->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("falsch"));
     zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
-    QTest::qWaitFor([&] { return !zurueck->modell()->laeuft(); }, 60'000);
+    ok &= QTest::qWaitFor([&] { return !zurueck->modell()->laeuft(); }, 60'000);
     ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-passwort"));
     auto* feld = zurueck->findChild<QLineEdit*>(QStringLiteral("passwort"));
     feld->clear();
     QTest::keyClicks(feld, QStringLiteral("drei gute worte"));
     zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
-    QTest::qWaitFor(
+    ok &= QTest::qWaitFor(
         [&] { return zurueck->modell()->schritt() == DatenbankZuruecksetzenModell::Schritt::fertig; }, 60'000);
     ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-fertig"));
     zurueck->accept();
