@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -33,17 +32,8 @@ AllgemeinTab::AllgemeinTab(AllgemeinModell* modell, QWidget* parent)
     , m_modell(modell)
 {
     modell->setParent(this);
-    auto* aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    auto* rolle = new QScrollArea(this);
-    rolle->setWidgetResizable(true);
-    rolle->setFrameShape(QFrame::NoFrame);
-    aussen->addWidget(rolle);
-    auto* inhalt = new QWidget(rolle);
-    rolle->setWidget(inhalt);
-    auto* spalte = new QVBoxLayout(inhalt);
-    spalte->setContentsMargins(12, 12, 12, 12);
-    spalte->setSpacing(12);
+    QVBoxLayout* spalte = Formular::tabspalte(*this, true);
+    QWidget* inhalt = spalte->parentWidget();
 
     auto* oben = Formular::abschnitt({}, inhalt);
     auto* obenForm = new QFormLayout(oben);

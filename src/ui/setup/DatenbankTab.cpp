@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -38,17 +37,8 @@ DatenbankTab::DatenbankTab(DatenbankModell* modell, AccountStore& store, Einstel
     , m_arbeitsplatz(arbeitsplatz)
 {
     modell->setParent(this);
-    auto* aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    auto* rolle = new QScrollArea(this);
-    rolle->setWidgetResizable(true);
-    rolle->setFrameShape(QFrame::NoFrame);
-    aussen->addWidget(rolle);
-    auto* inhalt = new QWidget(rolle);
-    rolle->setWidget(inhalt);
-    auto* spalte = new QVBoxLayout(inhalt);
-    spalte->setContentsMargins(12, 12, 12, 12);
-    spalte->setSpacing(12);
+    QVBoxLayout* spalte = Formular::tabspalte(*this, true);
+    QWidget* inhalt = spalte->parentWidget();
 
     // 1. Location.
     auto* ort = Formular::abschnitt({}, inhalt);

@@ -65,9 +65,7 @@ FarbenTab::FarbenTab(FarbenModell* modell, QWidget* parent)
     , m_modell(modell)
 {
     modell->setParent(this);
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(12, 12, 12, 12);
-    spalte->setSpacing(12);
+    QVBoxLayout* spalte = Formular::tabspalte(*this, false);
 
     auto* akzent = Formular::abschnitt(QStringLiteral("Akzentfarbe"), this);
     auto* form = new QFormLayout(akzent);

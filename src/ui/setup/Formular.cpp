@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 namespace pq::Formular {
 
@@ -19,6 +21,25 @@ void verkleinere(QLabel& label)
 }
 
 } // namespace
+
+QVBoxLayout* tabspalte(QWidget& tab, bool rollend)
+{
+    QWidget* inhalt = &tab;
+    if (rollend) {
+        auto* aussen = new QVBoxLayout(&tab);
+        aussen->setContentsMargins(0, 0, 0, 0);
+        auto* rolle = new QScrollArea(&tab);
+        rolle->setWidgetResizable(true);
+        rolle->setFrameShape(QFrame::NoFrame);
+        aussen->addWidget(rolle);
+        inhalt = new QWidget(rolle);
+        rolle->setWidget(inhalt);
+    }
+    auto* spalte = new QVBoxLayout(inhalt);
+    spalte->setContentsMargins(12, 12, 12, 12);
+    spalte->setSpacing(12);
+    return spalte;
+}
 
 QGroupBox* abschnitt(const QString& titel, QWidget* eltern)
 {

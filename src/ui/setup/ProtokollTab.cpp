@@ -20,9 +20,7 @@ ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
     , m_modell(modell)
 {
     modell->setParent(this);
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(12, 12, 12, 12);
-    spalte->setSpacing(12);
+    QVBoxLayout* spalte = Formular::tabspalte(*this, false);
 
     auto* schalter = Formular::abschnitt({}, this);
     auto* sSpalte = new QVBoxLayout(schalter);

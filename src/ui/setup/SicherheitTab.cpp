@@ -20,9 +20,7 @@ SicherheitTab::SicherheitTab(SicherheitModell* modell, AccountStore& store, QWid
     , m_modell(modell)
 {
     modell->setParent(this);
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(12, 12, 12, 12);
-    spalte->setSpacing(12);
+    QVBoxLayout* spalte = Formular::tabspalte(*this, false);
 
     auto* passwort = Formular::abschnitt({}, this);
     auto* pSpalte = new QVBoxLayout(passwort);
