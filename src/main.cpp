@@ -1,4 +1,5 @@
 #include "app/AutoLock.h"
+#include "app/Meldungsdienst.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
@@ -13,6 +14,8 @@
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
+#include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/setup/Arbeitsplatz.h"
@@ -55,9 +58,13 @@ int main(int argc, char** argv)
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
     fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
+    fenster.registriere(
+        pq::Fensterregister::handbuch(), [](const std::optional<QString>&) { return new pq::HandbuchView; });
+    fenster.registriere(pq::Fensterregister::protokoll(),
+        [](const std::optional<QString>&) { return new pq::ProtokollView(pq::Protokoll::geteilt()); });
     fenster.registriere(pq::Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
-        return new pq::SettingsView(
-            { einstellungen, store, pq::Protokoll::geteilt(), pq::Arbeitsplatz::system(), nullptr });
+        return new pq::SettingsView({ einstellungen, store, pq::Protokoll::geteilt(), pq::Arbeitsplatz::system(),
+            &pq::Meldungsdienst::geteilt() });
     });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);

@@ -155,7 +155,7 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
     return alsQt(text);
 }
 
-QString zeitpunkt(const QDateTime& wann, const QString& skelett, const QString& gebietsschema)
+QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema)
 {
     if (!wann.isValid())
         return {};
@@ -168,6 +168,22 @@ QString zeitpunkt(const QDateTime& wann, const QString& skelett, const QString& 
     const QDateTime wanduhr(lokal.date(), lokal.time(), Qt::UTC);
     icu::UnicodeString text;
     format->format(static_cast<UDate>(wanduhr.toMSecsSinceEpoch()), text);
+    return alsQt(text);
+}
+
+QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema)
+{
+    if (!wann.isValid())
+        return {};
+    // Made anew each time: it is needed rarely, and the time zone must be the current one.
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(kennung(gebietsschema))));
+    if (!format)
+        return {};
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wann.toMSecsSinceEpoch()), text);
     return alsQt(text);
 }
 

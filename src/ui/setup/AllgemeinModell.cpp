@@ -15,7 +15,8 @@ AllgemeinModell::Meldungsstand AllgemeinModell::Meldungsstand::jetzt(const Meldu
         return { QStringLiteral("noch nie"), QStringLiteral("0"), QStringLiteral("0"), AppConfig::fassung() };
     const std::optional<QDateTime> zuletzt = quelle->zuletztGeprueft();
     return {
-        zuletzt ? Lokalisierung::zeitpunkt(*zuletzt, QStringLiteral("yMMMdjmm")) : QStringLiteral("noch nie"),
+        zuletzt ? Lokalisierung::zeitpunktNachSkelett(*zuletzt, QStringLiteral("yMMMdjmm"))
+                : QStringLiteral("noch nie"),
         QString::number(quelle->anzahlImVorrat().value_or(0)),
         QString::number(quelle->anzahlAusgeblendet()),
         quelle->fassungImBetrieb(),

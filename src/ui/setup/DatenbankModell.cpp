@@ -83,7 +83,8 @@ std::optional<DatenbankModell::Angaben> DatenbankModell::angaben() const
         return std::nullopt;
     const QDateTime geaendert = info.lastModified();
     return Angaben { groesseText(info.size()),
-        geaendert.isValid() ? Lokalisierung::zeitpunkt(geaendert, QStringLiteral("yMMMdjmm")) : QStringLiteral("–") };
+        geaendert.isValid() ? Lokalisierung::zeitpunktNachSkelett(geaendert, QStringLiteral("yMMMdjmm"))
+                            : QStringLiteral("–") };
 }
 
 QString DatenbankModell::hinweis() const
@@ -108,7 +109,7 @@ std::optional<QString> DatenbankModell::sperrwarnung() const
     if (!sperre)
         return std::nullopt;
     return QStringLiteral("„") + sperre->rechner + QStringLiteral("“ hat diese Datenbank seit ")
-        + Lokalisierung::zeitpunkt(sperre->seit, QStringLiteral("dMMMjmm"))
+        + Lokalisierung::zeitpunktNachSkelett(sperre->seit, QStringLiteral("dMMMjmm"))
         + QStringLiteral(" offen. Wird sie auf beiden Rechnern geändert, legt der Synchronisierer eine Konfliktkopie "
                          "an und eine Seite der Änderungen geht verloren.");
 }
