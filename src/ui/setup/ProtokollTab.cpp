@@ -15,7 +15,7 @@
 
 namespace pq {
 
-ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
+ProtokollTab::ProtokollTab(ProtokollTabModell* modell, QWidget* parent)
     : QWidget(parent)
     , m_modell(modell)
 {
@@ -27,7 +27,7 @@ ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
     m_aktiv = new QCheckBox(QStringLiteral("Protokoll mitschreiben"), schalter);
     m_aktiv->setObjectName(QStringLiteral("aktiv"));
     sSpalte->addWidget(m_aktiv);
-    sSpalte->addWidget(Formular::notiz(ProtokollModell::erklaerung(), schalter));
+    sSpalte->addWidget(Formular::notiz(ProtokollTabModell::erklaerung(), schalter));
     spalte->addWidget(schalter);
 
     auto* warnung = Formular::abschnitt({}, this);
@@ -36,7 +36,7 @@ ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
     auge->setPixmap(
         Symbolbild::pixmap(QStringLiteral("eye.trianglebadge.exclamationmark"), 20, Design::achtungText(*warnung)));
     wZeile->addWidget(auge, 0, Qt::AlignTop);
-    wZeile->addWidget(Formular::klein(ProtokollModell::warnung(), warnung), 1);
+    wZeile->addWidget(Formular::klein(ProtokollTabModell::warnung(), warnung), 1);
     spalte->addWidget(warnung);
 
     auto* dateien = Formular::abschnitt({}, this);
@@ -55,7 +55,7 @@ ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
     knoepfe->addWidget(m_loeschen);
     knoepfe->addStretch();
     form->addRow(knoepfe);
-    QLabel* fuss = Formular::notiz(ProtokollModell::fussnote(), dateien);
+    QLabel* fuss = Formular::notiz(ProtokollTabModell::fussnote(), dateien);
     QFont kleiner = fuss->font();
     kleiner.setPointSizeF(kleiner.pointSizeF() * 0.92);
     fuss->setFont(kleiner);
@@ -63,10 +63,10 @@ ProtokollTab::ProtokollTab(ProtokollModell* modell, QWidget* parent)
     spalte->addWidget(dateien);
     spalte->addStretch();
 
-    connect(m_aktiv, &QCheckBox::toggled, modell, &ProtokollModell::setzeAktiv);
-    connect(m_zeigen, &QPushButton::clicked, modell, &ProtokollModell::zeigen);
-    connect(m_loeschen, &QPushButton::clicked, modell, &ProtokollModell::loeschen);
-    connect(modell, &ProtokollModell::geaendert, this, &ProtokollTab::zeige);
+    connect(m_aktiv, &QCheckBox::toggled, modell, &ProtokollTabModell::setzeAktiv);
+    connect(m_zeigen, &QPushButton::clicked, modell, &ProtokollTabModell::zeigen);
+    connect(m_loeschen, &QPushButton::clicked, modell, &ProtokollTabModell::loeschen);
+    connect(modell, &ProtokollTabModell::geaendert, this, &ProtokollTab::zeige);
     zeige();
 }
 

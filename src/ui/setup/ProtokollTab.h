@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/setup/ProtokollModell.h"
+#include "ui/setup/ProtokollTabModell.h"
 
 #include <QWidget>
 
@@ -17,14 +17,14 @@ class ProtokollTab : public QWidget
 
 public:
     // Takes ownership of `modell`.
-    explicit ProtokollTab(ProtokollModell* modell, QWidget* parent = nullptr);
+    explicit ProtokollTab(ProtokollTabModell* modell, QWidget* parent = nullptr);
 
-    ProtokollModell* modell() const { return m_modell; }
+    ProtokollTabModell* modell() const { return m_modell; }
 
 private:
     void zeige();
 
-    ProtokollModell* m_modell;
+    ProtokollTabModell* m_modell;
     QCheckBox* m_aktiv;
     QLabel* m_ordner;
     QLabel* m_groesse;

@@ -28,7 +28,8 @@ SettingsView::SettingsView(const Dienste& d, QWidget* parent)
     m_reiter->addTab(new DatenbankTab(new DatenbankModell(d.einstellungen, d.store, d.arbeitsplatz), d.store,
                          d.einstellungen, d.arbeitsplatz),
         QStringLiteral("Datenbank"));
-    m_reiter->addTab(new ProtokollTab(new ProtokollModell(d.protokoll, d.arbeitsplatz)), QStringLiteral("Protokoll"));
+    m_reiter->addTab(
+        new ProtokollTab(new ProtokollTabModell(d.protokoll, d.arbeitsplatz)), QStringLiteral("Protokoll"));
     m_reiter->addTab(new FarbenTab(new FarbenModell(d.einstellungen)), QStringLiteral("Farben"));
     spalte->addWidget(m_reiter);
     connect(m_reiter, &QTabWidget::currentChanged, this, [this](int index) {

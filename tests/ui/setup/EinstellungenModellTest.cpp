@@ -10,7 +10,7 @@
 #include "ui/setup/DatenbankModell.h"
 #include "ui/setup/FarbenModell.h"
 #include "ui/setup/PasswortWechselModell.h"
-#include "ui/setup/ProtokollModell.h"
+#include "ui/setup/ProtokollTabModell.h"
 #include "ui/setup/SicherheitModell.h"
 
 #include <QCoreApplication>
@@ -254,13 +254,13 @@ TEST(FarbenModell, ProposalsResetPickerAndMarking)
     EXPECT_TRUE(modell.zuruecksetzenAktiv());
 }
 
-TEST(ProtokollModell, SwitchingWritesItsOwnLineDeletingEmptiesAndTheRevealGoesToToday)
+TEST(ProtokollTabModell, SwitchingWritesItsOwnLineDeletingEmptiesAndTheRevealGoesToToday)
 {
     QTemporaryDir tmp;
     Protokoll protokoll(tmp.path(), false);
     FalscherArbeitsplatz arbeitsplatz;
     QDateTime jetzt(QDate(2026, 11, 17), QTime(9, 30));
-    ProtokollModell modell(protokoll, arbeitsplatz, [&] { return jetzt; });
+    ProtokollTabModell modell(protokoll, arbeitsplatz, [&] { return jetzt; });
     EXPECT_FALSE(modell.aktiv());
     EXPECT_FALSE(modell.vorhanden());
     EXPECT_EQ(modell.groesse(), DatenbankModell::groesseText(0));

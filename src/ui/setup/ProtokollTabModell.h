@@ -12,14 +12,14 @@ class Protokoll;
 
 // The log tab: the switch, the folder, the size of the day files, showing today's file and
 // deleting them all. The log writer does the work.
-class ProtokollModell : public QObject
+class ProtokollTabModell : public QObject
 {
     Q_OBJECT
 
 public:
     using Uhr = std::function<QDateTime()>;
 
-    ProtokollModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr = {}, QObject* parent = nullptr);
+    ProtokollTabModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr = {}, QObject* parent = nullptr);
 
     static QString erklaerung();
     static QString warnung();

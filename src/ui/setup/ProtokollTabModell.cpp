@@ -1,4 +1,4 @@
-#include "ui/setup/ProtokollModell.h"
+#include "ui/setup/ProtokollTabModell.h"
 
 #include "platform/Protokoll.h"
 #include "ui/setup/Arbeitsplatz.h"
@@ -6,7 +6,7 @@
 
 namespace pq {
 
-ProtokollModell::ProtokollModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr, QObject* parent)
+ProtokollTabModell::ProtokollTabModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr, QObject* parent)
     : QObject(parent)
     , m_protokoll(protokoll)
     , m_arbeitsplatz(arbeitsplatz)
@@ -15,7 +15,7 @@ ProtokollModell::ProtokollModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplat
 {
 }
 
-QString ProtokollModell::erklaerung()
+QString ProtokollTabModell::erklaerung()
 {
     return QStringLiteral(
         "Schreibt mit, was beim Austausch mit der Bank geschieht: die Schritte des Dialogs, die Rückmeldecodes und die "
@@ -23,7 +23,7 @@ QString ProtokollModell::erklaerung()
         "Es ist eingeschaltet, weil man es sonst erst anschaltet, wenn der Fehler schon vorbei ist.");
 }
 
-QString ProtokollModell::warnung()
+QString ProtokollTabModell::warnung()
 {
     return QStringLiteral(
         "PIN und TAN kommen nie hinein. Kontonummern, Namen und Beträge dagegen schon – ohne sie nützt das Protokoll "
@@ -31,29 +31,29 @@ QString ProtokollModell::warnung()
         "durch, bevor Sie sie weitergeben.");
 }
 
-QString ProtokollModell::fussnote()
+QString ProtokollTabModell::fussnote()
 {
     return QStringLiteral(
         "Für jeden Tag entsteht eine eigene Datei, etwa pennyquill-2026-11-17.log; die letzten sieben Tage bleiben "
         "erhalten. Wer einen Fehler meldet, schickt die Datei von dem Tag, an dem er auftrat.");
 }
 
-QString ProtokollModell::ordner() const
+QString ProtokollTabModell::ordner() const
 {
     return m_protokoll.ordner();
 }
 
-QString ProtokollModell::groesse() const
+QString ProtokollTabModell::groesse() const
 {
     return DatenbankModell::groesseText(m_protokoll.groesse());
 }
 
-bool ProtokollModell::vorhanden() const
+bool ProtokollTabModell::vorhanden() const
 {
     return m_protokoll.vorhanden();
 }
 
-void ProtokollModell::setzeAktiv(bool an)
+void ProtokollTabModell::setzeAktiv(bool an)
 {
     if (an == m_aktiv)
         return;
@@ -69,13 +69,13 @@ void ProtokollModell::setzeAktiv(bool an)
     Q_EMIT geaendert();
 }
 
-void ProtokollModell::zeigen()
+void ProtokollTabModell::zeigen()
 {
     if (vorhanden())
         m_arbeitsplatz.zeigeImDateimanager(m_protokoll.datei(m_uhr()));
 }
 
-void ProtokollModell::loeschen()
+void ProtokollTabModell::loeschen()
 {
     m_protokoll.leeren();
     Q_EMIT geaendert();
