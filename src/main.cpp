@@ -1,4 +1,5 @@
 #include "app/AutoLock.h"
+#include "app/Meldungsdienst.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
@@ -18,6 +19,8 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/SettingsView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -60,6 +63,10 @@ int main(int argc, char** argv)
         pq::Fensterregister::handbuch(), [](const std::optional<QString>&) { return new pq::HandbuchView; });
     fenster.registriere(pq::Fensterregister::protokoll(),
         [](const std::optional<QString>&) { return new pq::ProtokollView(pq::Protokoll::geteilt()); });
+    fenster.registriere(pq::Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
+        return new pq::SettingsView({ einstellungen, store, pq::Protokoll::geteilt(), pq::Arbeitsplatz::system(),
+            &pq::Meldungsdienst::geteilt() });
+    });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;

@@ -155,6 +155,22 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
     return alsQt(text);
 }
 
+QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema)
+{
+    if (!wann.isValid())
+        return {};
+    icu::SimpleDateFormat* format = datumsformat(kennung(gebietsschema), skelett);
+    if (!format)
+        return {};
+    // The formatter writes GMT; handing it the local wall-clock time as GMT keeps the
+    // process's time zone (the one Qt uses) the only one that counts.
+    const QDateTime lokal = wann.toLocalTime();
+    const QDateTime wanduhr(lokal.date(), lokal.time(), Qt::UTC);
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wanduhr.toMSecsSinceEpoch()), text);
+    return alsQt(text);
+}
+
 QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema)
 {
     if (!wann.isValid())

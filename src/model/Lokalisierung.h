@@ -36,6 +36,10 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
 // ("10.12.2026, 14:41" in de_DE).
 QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema = {});
 
+// The point in time in the local time zone, written with an ICU skeleton ("yMMMdjmm" gives
+// "17. Nov. 2026, 14:05" in German) in the order and with the separators of the locale.
+QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema = {});
+
 // The stand-alone month name (1 to 12) in the locale; absent for any other number.
 std::optional<QString> monatsname(int monat, const QString& gebietsschema = {});
 

@@ -7,6 +7,7 @@
 #include "store/Datenbankort.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QtEndian>
 
 #include <openssl/crypto.h>
@@ -149,7 +150,10 @@ EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey,
     kopf.kdf = kdfName();
     kopf.iterations = PasswordKey::defaultIterations;
     kopf.salt = PasswordKey::newSalt();
-    QByteArray passwortSchluessel = PasswordKey::derive(password, kopf.salt, kopf.iterations);
+    // The composed form: the same password typed on another keyboard or input method, or
+    // pasted, may arrive decomposed, and the setup and change forms count both as equal.
+    QByteArray passwortSchluessel
+        = PasswordKey::derive(password.normalized(QString::NormalizationForm_C), kopf.salt, kopf.iterations);
     const Vergessen weg { passwortSchluessel };
     kopf.wrappedKey = Krypto::versiegele(passwortSchluessel, dataKey);
     if (kopf.wrappedKey.isEmpty())
@@ -159,12 +163,22 @@ EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey,
 
 QByteArray EncryptedStore::oeffneSchluessel(const StoreHeader& kopf, const QString& password)
 {
-    QByteArray passwortSchluessel = PasswordKey::derive(password, kopf.salt, kopf.iterations);
-    const Vergessen weg { passwortSchluessel };
-    std::optional<QByteArray> dataKey = Krypto::oeffne(passwortSchluessel, kopf.wrappedKey);
-    if (!dataKey)
-        throw StoreError(StoreError::Fall::wrongPassword);
-    return *dataKey;
+    // New keys come from the composed form; files made earlier hold a key from the bytes as
+    // they were typed, in either form. The typed form goes first, the others only where they
+    // differ, so a plain ASCII password costs one derivation.
+    QStringList formen { password };
+    for (const auto form : { QString::NormalizationForm_C, QString::NormalizationForm_D }) {
+        const QString anders = password.normalized(form);
+        if (!formen.contains(anders))
+            formen.append(anders);
+    }
+    for (const QString& form : std::as_const(formen)) {
+        QByteArray passwortSchluessel = PasswordKey::derive(form, kopf.salt, kopf.iterations);
+        const Vergessen weg { passwortSchluessel };
+        if (std::optional<QByteArray> dataKey = Krypto::oeffne(passwortSchluessel, kopf.wrappedKey))
+            return *dataKey;
+    }
+    throw StoreError(StoreError::Fall::wrongPassword);
 }
 
 void EncryptedStore::write(const Database& database, const QByteArray& dataKey, const StoreHeader& header) const

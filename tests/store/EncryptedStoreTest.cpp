@@ -3,6 +3,7 @@
 #include "PqdbPruefer.h"
 #include "model/Json.h"
 #include "platform/Dateien.h"
+#include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
 #include "support/TestSupport.h"
 
@@ -254,4 +255,53 @@ TEST(EncryptedStore, RefusesWhatIsNoRegularFile)
         EXPECT_THROW(store(pfad).dataKey(QStringLiteral("richtig-geheim")), DateiFehler);
         EXPECT_LT(uhr.elapsed(), 1000);
     }
+}
+
+TEST(EncryptedStore, ComposedAndDecomposedPasswordsOpenTheSameDatabase)
+{
+    // "ä" precomposed (NFC) and as "a" with a combining diaeresis (NFD): one password to the user.
+    const QString nfc = QStringLiteral("K\u00E4sebrot 12");
+    const QString nfd = QStringLiteral("Ka\u0308sebrot 12");
+    ASSERT_NE(nfc, nfd);
+    ASSERT_EQ(nfc.normalized(QString::NormalizationForm_C), nfd.normalized(QString::NormalizationForm_C));
+
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const EncryptedStore es = store(pfad);
+
+    // Created in one form, opened in the other, both ways round.
+    struct Richtung
+    {
+        const char* name;
+        QString angelegt;
+        QString geoeffnet;
+    };
+    for (const Richtung& f :
+        { Richtung { "NFC angelegt, NFD getippt", nfc, nfd }, Richtung { "NFD angelegt, NFC getippt", nfd, nfc } }) {
+        SCOPED_TRACE(f.name);
+        const QByteArray key = es.create(f.angelegt, beispiel(QStringLiteral("A")));
+        EXPECT_EQ(es.dataKey(f.geoeffnet), key);
+        EXPECT_EQ(es.dataKey(f.angelegt), key);
+    }
+
+    // A file whose key was derived from the decomposed bytes as typed (as earlier versions did):
+    // it opens typed in either form, and is not rewritten by opening.
+    const QByteArray dataKey = Krypto::zufall(Krypto::schluesselLaenge);
+    EncryptedStore::StoreHeader kopf;
+    kopf.kdf = QStringLiteral("PBKDF2-HMAC-SHA256");
+    kopf.iterations = 1000;
+    kopf.salt = PasswordKey::newSalt();
+    kopf.wrappedKey = Krypto::versiegele(PasswordKey::derive(nfd, kopf.salt, kopf.iterations), dataKey);
+    Dateien::schreibeAtomar(pfad, EncryptedStore::baue(kopf, Krypto::versiegele(dataKey, QByteArrayLiteral("{}"))));
+    const QByteArray alt = test::dateiLesen(pfad);
+    EXPECT_EQ(es.dataKey(nfd), dataKey);
+    EXPECT_EQ(es.dataKey(nfc), dataKey);
+    EXPECT_EQ(test::dateiLesen(pfad), alt);
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("Kasebrot 12")); }), Fall::wrongPassword);
+
+    // A change from the old file to a decomposed password: the old one typed composed opens it
+    // for the change, and the new one then opens typed composed.
+    es.changePassword(nfc, QStringLiteral("Gru\u0308n und blau"));
+    EXPECT_EQ(es.dataKey(QStringLiteral("Gr\u00FCn und blau")), dataKey);
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(nfd); }), Fall::wrongPassword);
 }
