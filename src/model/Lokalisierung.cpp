@@ -149,12 +149,14 @@ QString prozent(double anteil, const QString& gebietsschema)
     thread_local QHash<QString, std::shared_ptr<icu::number::LocalizedNumberFormatter>> vorrat;
     auto it = vorrat.constFind(ort);
     if (it == vorrat.constEnd()) {
-        auto f
-            = std::make_shared<icu::number::LocalizedNumberFormatter>(icu::number::NumberFormatter::with()
-                                                                          .unit(icu::NoUnit::percent())
-                                                                          .scale(icu::number::Scale::powerOfTen(2))
-                                                                          .precision(icu::number::Precision::integer())
-                                                                          .locale(icuLocale(ort)));
+        auto f = std::make_shared<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::with()
+                .unit(icu::NoUnit::percent())
+                .scale(icu::number::Scale::powerOfTen(2))
+                .precision(icu::number::Precision::integer())
+                // Half up, so that a share of 0.5 % reads 1 %, never 0 % for a slice that is there.
+                .roundingMode(UNUM_ROUND_HALFUP)
+                .locale(icuLocale(ort)));
         it = vorrat.insert(ort, f);
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -23,6 +23,7 @@ class AnteilsGrafik : public QWidget
 
 public:
     enum class Art { torte, balken };
+    Q_ENUM(Art)
 
     static QString rawValue(Art art);
     static std::optional<Art> artAus(const QString& raw);

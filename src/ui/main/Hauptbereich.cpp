@@ -379,49 +379,49 @@ void Hauptbereich::baueDialoge()
     using F = Hauptzustand::Felder;
     auto leere
         = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
-    const auto& f = m_zustand.felder();
+    const Hauptzustand::Felder* f = &m_zustand.felder();
 
     baueBlatt(
-        QStringLiteral("umsaetzeLoeschen"), [&f] { return f.kontoZumLeeren.has_value(); },
+        QStringLiteral("umsaetzeLoeschen"), [f] { return f->kontoZumLeeren.has_value(); },
         leere([](F& x) { x.kontoZumLeeren.reset(); }),
-        [this, &f](QWidget& eltern) {
+        [this, f](QWidget& eltern) {
             return frage(eltern,
-                QStringLiteral("Umsätze von „") + (f.kontoZumLeeren ? f.kontoZumLeeren->displayName : QString())
+                QStringLiteral("Umsätze von „") + (f->kontoZumLeeren ? f->kontoZumLeeren->displayName : QString())
                     + QStringLiteral("“ löschen?"),
-                Hauptzustand::umsaetzeLoeschenText(f.kontoZumLeeren), QStringLiteral("Löschen"),
+                Hauptzustand::umsaetzeLoeschenText(f->kontoZumLeeren), QStringLiteral("Löschen"),
                 [this] { m_zustand.leerenBestaetigt(); });
         });
     baueBlatt(
-        QStringLiteral("kontoEntfernen"), [&f] { return f.kontoZumEntfernen.has_value(); },
+        QStringLiteral("kontoEntfernen"), [f] { return f->kontoZumEntfernen.has_value(); },
         leere([](F& x) { x.kontoZumEntfernen.reset(); }),
-        [this, &f](QWidget& eltern) {
+        [this, f](QWidget& eltern) {
             return frage(eltern,
-                QStringLiteral("Konto „") + (f.kontoZumEntfernen ? f.kontoZumEntfernen->displayName : QString())
+                QStringLiteral("Konto „") + (f->kontoZumEntfernen ? f->kontoZumEntfernen->displayName : QString())
                     + QStringLiteral("“ entfernen?"),
-                Hauptzustand::kontoEntfernenText(f.kontoZumEntfernen), QStringLiteral("Entfernen"),
+                Hauptzustand::kontoEntfernenText(f->kontoZumEntfernen), QStringLiteral("Entfernen"),
                 [this] { m_zustand.kontoEntfernenBestaetigt(); });
         });
     baueBlatt(
-        QStringLiteral("gruppeEntfernen"), [&f] { return f.gruppeZumEntfernen.has_value(); },
+        QStringLiteral("gruppeEntfernen"), [f] { return f->gruppeZumEntfernen.has_value(); },
         leere([](F& x) { x.gruppeZumEntfernen.reset(); }),
-        [this, &f](QWidget& eltern) {
+        [this, f](QWidget& eltern) {
             return frage(eltern,
-                QStringLiteral("Bereich „") + (f.gruppeZumEntfernen ? f.gruppeZumEntfernen->name : QString())
+                QStringLiteral("Bereich „") + (f->gruppeZumEntfernen ? f->gruppeZumEntfernen->name : QString())
                     + QStringLiteral("“ entfernen?"),
-                Hauptzustand::gruppeEntfernenText(f.gruppeZumEntfernen), QStringLiteral("Entfernen"),
+                Hauptzustand::gruppeEntfernenText(f->gruppeZumEntfernen), QStringLiteral("Entfernen"),
                 [this] { m_zustand.gruppeEntfernenBestaetigt(); });
         });
     baueBlatt(
-        QStringLiteral("gruppeAnlegen"), [&f] { return f.zeigtGruppeAnlegen; },
+        QStringLiteral("gruppeAnlegen"), [f] { return f->zeigtGruppeAnlegen; },
         leere([](F& x) { x.zeigtGruppeAnlegen = false; }), [this](QWidget& eltern) { return namensfrage(eltern); });
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
     baueBlatt(
-        QStringLiteral("kontoAnlegen"), [&f] { return f.kontoAnlegen.has_value(); },
+        QStringLiteral("kontoAnlegen"), [f] { return f->kontoAnlegen.has_value(); },
         leere([](F& x) { x.kontoAnlegen.reset(); }),
-        [this, &f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.kontoAnlegen || !f.kontoAnlegen)
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.kontoAnlegen || !f->kontoAnlegen)
                 return nullptr;
             QStringList gruppen;
             for (const AccountGroup& g : m_store.root().groups)
@@ -441,38 +441,38 @@ void Hauptbereich::baueDialoge()
                     });
             };
             return m_fabriken.kontoAnlegen(
-                eltern, gruppen, f.kontoAnlegen->kontoart, anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
+                eltern, gruppen, f->kontoAnlegen->kontoart, anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
         });
     baueBlatt(
-        QStringLiteral("paypalZugang"), [&f] { return f.paypalZugangFuer.has_value(); },
+        QStringLiteral("paypalZugang"), [f] { return f->paypalZugangFuer.has_value(); },
         leere([](F& x) { x.paypalZugangFuer.reset(); }),
-        [this, &f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.paypalZugang || !f.paypalZugangFuer)
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.paypalZugang || !f->paypalZugangFuer)
                 return nullptr;
-            const BankAccount konto = *f.paypalZugangFuer;
+            const BankAccount konto = *f->paypalZugangFuer;
             return m_fabriken.paypalZugang(
                 eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
                 [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); },
                 schliessen([](F& x) { x.paypalZugangFuer.reset(); }));
         });
     baueBlatt(
-        QStringLiteral("gruppeBearbeiten"), [&f] { return f.gruppeZumBearbeiten.has_value(); },
+        QStringLiteral("gruppeBearbeiten"), [f] { return f->gruppeZumBearbeiten.has_value(); },
         leere([](F& x) { x.gruppeZumBearbeiten.reset(); }),
-        [this, &f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.gruppeBearbeiten || !f.gruppeZumBearbeiten)
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.gruppeBearbeiten || !f->gruppeZumBearbeiten)
                 return nullptr;
             return m_fabriken.gruppeBearbeiten(
-                eltern, *f.gruppeZumBearbeiten, [this](const AccountGroup& g) { return m_store.updateGroup(g); },
+                eltern, *f->gruppeZumBearbeiten, [this](const AccountGroup& g) { return m_store.updateGroup(g); },
                 schliessen([](F& x) { x.gruppeZumBearbeiten.reset(); }));
         });
     baueBlatt(
-        QStringLiteral("kontoBearbeiten"), [&f] { return f.kontoZumBearbeiten.has_value(); },
+        QStringLiteral("kontoBearbeiten"), [f] { return f->kontoZumBearbeiten.has_value(); },
         leere([](F& x) { x.kontoZumBearbeiten.reset(); }),
-        [this, &f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.kontoBearbeiten || !f.kontoZumBearbeiten)
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.kontoBearbeiten || !f->kontoZumBearbeiten)
                 return nullptr;
             return m_fabriken.kontoBearbeiten(
-                eltern, *f.kontoZumBearbeiten, [this](const BankAccount& k) { return m_store.updateAccount(k); },
+                eltern, *f->kontoZumBearbeiten, [this](const BankAccount& k) { return m_store.updateAccount(k); },
                 schliessen([](F& x) { x.kontoZumBearbeiten.reset(); }));
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QMetaType>
 #include <QString>
 
 namespace pq {
@@ -43,3 +44,5 @@ inline size_t qHash(const SidebarItem& item, size_t seed = 0)
 }
 
 } // namespace pq
+
+Q_DECLARE_METATYPE(pq::SidebarItem)

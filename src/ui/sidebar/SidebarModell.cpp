@@ -80,7 +80,7 @@ Knoten gruppenknoten(const AccountGroup& g, int level, int platz, int geschwiste
     return n;
 }
 
-Knoten eintrag(const QString& schluessel, const QString& titel, const QString& symbol, const QString& hilfe,
+Knoten zeilenknoten(const QString& schluessel, const QString& titel, const QString& symbol, const QString& hilfe,
     std::optional<SidebarItem> tag, int badge = 0)
 {
     Knoten n;
@@ -109,18 +109,18 @@ Knoten dokumente(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
     int gesamt = 0;
     for (const Auszugsbestand& a : e.auszuege)
         gesamt += a.anzahl;
-    Knoten auszuege = eintrag(QStringLiteral("kontoauszuege"), QStringLiteral("Kontoauszüge"),
+    Knoten auszuege = zeilenknoten(QStringLiteral("kontoauszuege"), QStringLiteral("Kontoauszüge"),
         QStringLiteral("doc.text"), QStringLiteral("Die PDF-Auszüge, die von der Bank geholt wurden"),
         SidebarItem::nur(SidebarItem::Art::kontoauszuege), gesamt);
     for (const Auszugsgruppe& g : Sidebartexte::auszuegeNachBank(e.root, e.auszuege)) {
-        Knoten bank = eintrag(eindeutig(QStringLiteral("auszugbank:") + g.bank, vergeben), g.bank,
+        Knoten bank = zeilenknoten(eindeutig(QStringLiteral("auszugbank:") + g.bank, vergeben), g.bank,
             QStringLiteral("building.columns"), {}, std::nullopt);
         bank.zeile.art = Zeile::Art::auszugsbank;
         for (const Auszugsbestand& a : g.konten) {
             bank.zeile.badge += a.anzahl;
-            Knoten konto
-                = eintrag(eindeutig(SidebarModell::schluessel(SidebarItem::kontoauszuegeFuer(a.konto.id)), vergeben),
-                    a.konto.displayName, a.konto.symbolName, {}, SidebarItem::kontoauszuegeFuer(a.konto.id), a.anzahl);
+            Knoten konto = zeilenknoten(
+                eindeutig(SidebarModell::schluessel(SidebarItem::kontoauszuegeFuer(a.konto.id)), vergeben),
+                a.konto.displayName, a.konto.symbolName, {}, SidebarItem::kontoauszuegeFuer(a.konto.id), a.anzahl);
             konto.konto = a.konto;
             bank.kinder.append(konto);
         }
@@ -134,13 +134,13 @@ Knoten kategorien(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
 {
     Knoten k = sektion(QStringLiteral("sektion:kategorien"), QStringLiteral("Kategorien"));
     k.kinder.append(
-        eintrag(QStringLiteral("kategorien"), QStringLiteral("Alle Kategorien"), QStringLiteral("chart.pie"),
+        zeilenknoten(QStringLiteral("kategorien"), QStringLiteral("Alle Kategorien"), QStringLiteral("chart.pie"),
             QStringLiteral("Alle Kategorien mit ihren Summen"), SidebarItem::nur(SidebarItem::Art::kategorien)));
-    k.kinder.append(eintrag(QStringLiteral("unkategorisiert"), Kategorienbericht::unkategorisiert(),
+    k.kinder.append(zeilenknoten(QStringLiteral("unkategorisiert"), Kategorienbericht::unkategorisiert(),
         QStringLiteral("questionmark.circle"), QStringLiteral("Umsätze, denen noch keine Kategorie zugeordnet ist"),
         SidebarItem::nur(SidebarItem::Art::unkategorisiert)));
     for (const Category& c : e.categories) {
-        Knoten n = eintrag(eindeutig(SidebarModell::schluessel(SidebarItem::category(c.id)), vergeben), c.name,
+        Knoten n = zeilenknoten(eindeutig(SidebarModell::schluessel(SidebarItem::category(c.id)), vergeben), c.name,
             Category::symbolName(), Sidebartexte::kategorienhilfe(c.name), SidebarItem::category(c.id));
         n.zeile.farbname = c.farbname();
         k.kinder.append(n);
@@ -207,11 +207,11 @@ QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlag
     sektionen.append(konten);
 
     Knoten zahlungen = sektion(QStringLiteral("sektion:zahlungen"), QStringLiteral("Zahlungen"));
-    zahlungen.kinder.append(
-        eintrag(QStringLiteral("ausgangskorb"), QStringLiteral("Ausgangskorb"), QStringLiteral("tray.and.arrow.up"),
-            QStringLiteral("Vorbereitete Überweisungen – abgeschickt wird noch nichts"),
-            SidebarItem::nur(SidebarItem::Art::ausgangskorb), e.ausgangskorb));
-    zahlungen.kinder.append(eintrag(QStringLiteral("geplant"), QStringLiteral("Geplant"), QStringLiteral("clock"),
+    zahlungen.kinder.append(zeilenknoten(QStringLiteral("ausgangskorb"), QStringLiteral("Ausgangskorb"),
+        QStringLiteral("tray.and.arrow.up"),
+        QStringLiteral("Vorbereitete Überweisungen – abgeschickt wird noch nichts"),
+        SidebarItem::nur(SidebarItem::Art::ausgangskorb), e.ausgangskorb));
+    zahlungen.kinder.append(zeilenknoten(QStringLiteral("geplant"), QStringLiteral("Geplant"), QStringLiteral("clock"),
         QStringLiteral("Daueraufträge – an die Bank gegangen ist noch keiner"),
         SidebarItem::nur(SidebarItem::Art::geplant), e.geplant));
     sektionen.append(zahlungen);
@@ -222,7 +222,7 @@ QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlag
     if (vorlagen)
         vorlagensektion.kinder.append(vorlagen(e));
     if (e.vorlagenLeer) {
-        Knoten leer = eintrag(QStringLiteral("vorlagen:leer"), QStringLiteral("keine Vorlagen vorhanden"), {},
+        Knoten leer = zeilenknoten(QStringLiteral("vorlagen:leer"), QStringLiteral("keine Vorlagen vorhanden"), {},
             QStringLiteral("Im Auftragsfenster über das Zahnrad ablegen"), std::nullopt);
         leer.zeile.art = Zeile::Art::hinweis;
         vorlagensektion.kinder.append(leer);

@@ -50,15 +50,16 @@ SidebarView::SidebarView(Einstellungen& einstellungen, QWidget* parent)
     connect(&m_modell, &QAbstractItemModel::rowsInserted, this, &SidebarView::eingefuegt);
     eingefuegt({}, 0, m_modell.rowCount() - 1);
 
-    connect(m_baum->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& aktuell) {
+    connect(m_baum->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         // Rows leave the selection when the store removes them; that is no choice of the user.
-        if (m_zeigt || !aktuell.isValid() || !m_baum->selectionModel()->isSelected(aktuell))
+        const QModelIndexList gewaehlt = m_baum->selectionModel()->selectedIndexes();
+        if (m_zeigt || gewaehlt.isEmpty())
             return;
-        const SidebarModell::Zeile* z = m_modell.zeile(aktuell);
+        const SidebarModell::Zeile* z = m_modell.zeile(gewaehlt.first());
         if (!z || !z->tag || z->tag == m_auswahl)
             return;
         m_auswahl = z->tag;
-        Q_EMIT gewaehlt(*z->tag);
+        Q_EMIT this->gewaehlt(*z->tag);
     });
     connect(m_baum, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         const QString s = m_modell.schluessel(index);
@@ -86,7 +87,9 @@ void SidebarView::eingefuegt(const QModelIndex& eltern, int erste, int letzte)
         const QModelIndex index = m_modell.index(i, 0, eltern);
         const QString s = m_modell.schluessel(index);
         if (s == QStringLiteral("sektion:kategorien"))
-            m_baum->setExpanded(index, m_einstellungen.wahrheitswert(kategorienOffenSchluessel()));
+            m_baum->setExpanded(index,
+                !m_einstellungen.hatWert(kategorienOffenSchluessel())
+                    || m_einstellungen.wahrheitswert(kategorienOffenSchluessel()));
         else if (s.startsWith(QStringLiteral("sektion:")) || s.startsWith(QStringLiteral("gruppe:")))
             m_baum->expand(index);
         // The statements rows start closed; so do the rows of later kinds.
@@ -97,7 +100,11 @@ void SidebarView::eingefuegt(const QModelIndex& eltern, int erste, int letzte)
 
 void SidebarView::setzeEingaben(const SidebarModell::Eingaben& eingaben)
 {
+    // The view moves the selection to a neighbour when its row goes; that is no choice of the
+    // user: the main window's selection stays and is shown again afterwards.
+    m_zeigt = true;
     m_modell.setze(eingaben);
+    m_zeigt = false;
     zeigeAuswahl();
 }
 

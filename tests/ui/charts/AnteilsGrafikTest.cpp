@@ -17,9 +17,10 @@ namespace {
 Anteil::Aufteilung aufteilung(const QList<const char*>& werte)
 {
     Anteil::Aufteilung a;
-    int i = 0;
-    for (const char* w : werte)
-        a.stuecke.append(Anteil::neu(QString::number(++i), u"Stück "_s + QString::number(i), d(w)));
+    for (const char* w : werte) {
+        const QString n = QString::number(a.stuecke.size() + 1);
+        a.stuecke.append(Anteil::neu(n, u"Stück "_s + n, d(w)));
+    }
     return a;
 }
 

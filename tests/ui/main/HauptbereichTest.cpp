@@ -3,6 +3,7 @@
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarDelegate.h"
 #include "ui/sidebar/SidebarView.h"
 
@@ -83,6 +84,13 @@ struct Bereich
         bereich.zustand().setzeHinweis([this](const QString& titel, const QString&) { hinweise.append(titel); });
         bereich.resize(1000, 600);
         bereich.show();
+    }
+
+    // The store's writes run in order: the last one done, every continuation has run.
+    ~Bereich()
+    {
+        warte(o.store().save(AccountStore::Speicherart::nebenbei));
+        QTest::qWait(20);
     }
 
     SidebarView& leiste() { return *bereich.seitenleiste(); }
@@ -312,11 +320,11 @@ TEST(Hauptbereich, ZugeklappteGruppeUndAuswahlBleiben)
     QTreeView* baum = b.leiste().baum();
     const QModelIndex gruppe = b.zeile(SidebarItem::gruppe(bank));
     ASSERT_TRUE(baum->isExpanded(gruppe)); // groups start open
-    baum->collapse(gruppe);
-    // The user picks the account.
-    baum->selectionModel()->setCurrentIndex(
-        b.zeile(SidebarItem::account(konto("Giro").id)), QItemSelectionModel::ClearAndSelect);
+    // The user picks the account, then closes its group.
+    QTest::mouseClick(baum->viewport(), Qt::LeftButton, {},
+        baum->visualRect(b.zeile(SidebarItem::account(konto("Giro").id))).center());
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
+    baum->collapse(gruppe);
 
     warte(b.o.store().lege(konto("Tagesgeld"), u"Bank"_s));
     ASSERT_TRUE(b.zeile(SidebarItem::account(konto("Tagesgeld").id)).isValid());
@@ -359,7 +367,7 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
     warte(b.o.store().lege(QList<BankAccount> { konto("Giro", "10"), konto("Spar", "20") }, u"Bank"_s));
     b.bereich.zustand().waehleStart();
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::gruppe(u"alle"_s));
-    ASSERT_EQ(b.bereich.detail()->currentWidget(), b.bereich.uebersicht());
+    ASSERT_EQ(b.bereich.detail()->currentWidget(), static_cast<QWidget*>(b.bereich.uebersicht()));
     ASSERT_EQ(b.bereich.uebersicht()->karten().size(), 2);
     QTest::mouseClick(b.bereich.uebersicht()->karten()[0], Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
