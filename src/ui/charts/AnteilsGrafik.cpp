@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pq {
 namespace {
@@ -69,7 +70,9 @@ public:
         , m_grafik(grafik)
     {
         setObjectName(QStringLiteral("anteilsZeichnung"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QSizePolicy politik(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        politik.setHeightForWidth(true);
+        setSizePolicy(politik);
     }
 
     QSize sizeHint() const override
@@ -77,12 +80,20 @@ public:
         const auto& stuecke = m_grafik.aufteilung().stuecke;
         if (m_grafik.art() == AnteilsGrafik::Art::balken)
             return QSize(420, AnteilsGrafik::balkenhoehe(int(stuecke.size())));
-        const QFontMetrics fm(font());
-        const int zeilen = int(stuecke.size());
-        const int legende = zeilen * fm.height() + std::max(zeilen - 1, 0) * 5;
-        return QSize(170 + 20 + legendenbreite(), std::max(170, legende));
+        const Legende l = legende(std::numeric_limits<int>::max());
+        return QSize(170 + 20 + l.breite(), std::max(170, l.hoehe));
     }
-    QSize minimumSizeHint() const override { return QSize(200, sizeHint().height()); }
+    QSize minimumSizeHint() const override { return QSize(200, heightForWidth(200)); }
+    bool hasHeightForWidth() const override { return true; }
+    // Too narrow for the legend beside the ring: the legend goes below it.
+    int heightForWidth(int breite) const override
+    {
+        if (m_grafik.art() == AnteilsGrafik::Art::balken)
+            return sizeHint().height();
+        if (untereinander(breite))
+            return 170 + 12 + legende(breite).hoehe;
+        return std::max(170, legende(breite - 190).hoehe);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -111,25 +122,46 @@ protected:
     }
 
 private:
-    int legendenbreite() const
+    struct Legende
     {
-        const QFontMetrics fm(font());
         int name = 0;
         int betrag = 0;
         int prozent = 0;
+        int hoehe = 0;
+        int fest() const { return 9 + 10 + 10 + betrag + 10 + prozent; }
+        int breite() const { return fest() + name; }
+    };
+
+    // The legend's columns for `verfuegbar` points: the names give way down to 40 points.
+    Legende legende(int verfuegbar) const
+    {
+        const QFontMetrics fm(font());
+        Legende l;
         const auto& a = m_grafik.aufteilung();
         for (const Anteil& s : a.stuecke) {
-            name = std::max(name, std::min(fm.horizontalAdvance(s.name), 220));
-            betrag = std::max(betrag, fm.horizontalAdvance(formattedMoney(s.wert, m_grafik.waehrung())));
-            prozent = std::max(prozent, fm.horizontalAdvance(AnteilsGrafik::prozent(a, s)));
+            l.name = std::max(l.name, std::min(fm.horizontalAdvance(s.name) + 2, 220));
+            l.betrag = std::max(l.betrag, fm.horizontalAdvance(formattedMoney(s.wert, m_grafik.waehrung())));
+            l.prozent = std::max(l.prozent, fm.horizontalAdvance(AnteilsGrafik::prozent(a, s)));
         }
-        return 9 + 10 + name + 10 + betrag + 10 + prozent;
+        if (verfuegbar - l.fest() < l.name)
+            l.name = std::max(verfuegbar - l.fest(), 40);
+        const int zeilen = int(a.stuecke.size());
+        l.hoehe = zeilen * fm.height() + std::max(zeilen - 1, 0) * 5;
+        return l;
+    }
+
+    bool untereinander(int breite) const
+    {
+        const Legende voll = legende(std::numeric_limits<int>::max());
+        return breite - 190 - voll.fest() < std::min(voll.name, 100);
     }
 
     void maleTorte(QPainter& maler) const
     {
         const auto& a = m_grafik.aufteilung();
-        const QRectF ring(0, (height() - 170) / 2.0, 170, 170);
+        const bool unten = untereinander(width());
+        const Legende l = unten ? legende(width()) : legende(width() - 190);
+        const QRectF ring(0, unten ? 0 : (height() - 170) / 2.0, 170, 170);
         const auto sektoren = AnteilsGrafik::sektoren(a);
         const qreal aussen = 85;
         const qreal innen = aussen * 0.58;
@@ -165,16 +197,10 @@ private:
         // The legend: dot, name, amount, percentage.
         maler.setFont(font());
         const QFontMetrics fm(font());
-        int name = 0;
-        int betrag = 0;
-        for (const Anteil& s : a.stuecke) {
-            name = std::max(name, std::min(fm.horizontalAdvance(s.name), 220));
-            betrag = std::max(betrag, fm.horizontalAdvance(formattedMoney(s.wert, m_grafik.waehrung())));
-        }
-        const int zeilen = int(a.stuecke.size());
-        const int hoehe = zeilen * fm.height() + std::max(zeilen - 1, 0) * 5;
-        int y = (height() - hoehe) / 2;
-        const int x0 = 170 + 20;
+        const int name = l.name;
+        const int betrag = l.betrag;
+        int y = unten ? 170 + 12 : (height() - l.hoehe) / 2;
+        const int x0 = unten ? 0 : 170 + 20;
         for (const Anteil& s : a.stuecke) {
             maler.setPen(Qt::NoPen);
             maler.setBrush(farbeVon(s));
@@ -199,7 +225,7 @@ private:
         const QFontMetrics fm(font());
         int breite = 0;
         for (const Anteil& s : m_grafik.aufteilung().stuecke)
-            breite = std::max(breite, fm.horizontalAdvance(s.name));
+            breite = std::max(breite, fm.horizontalAdvance(s.name) + 2);
         return std::min(breite, 200);
     }
 

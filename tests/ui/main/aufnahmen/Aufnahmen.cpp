@@ -65,7 +65,10 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     BankAccount giro = beispielkonto("Girokonto", "2345.67", "banknote", "blau");
     Posting neu;
     neu.id = QStringLiteral("neu");
-    neu.addedAt = QDateTime::currentDateTimeUtc();
+    neu.bookingDate = QDateTime::currentDateTimeUtc();
+    neu.addedAt = neu.bookingDate;
+    neu.amount = Decimal(25);
+    neu.counterpartyName = QStringLiteral("Stadtwerke");
     giro.postings = { neu };
     BankAccount kredit = beispielkonto("Kreditkarte", "-312.40", "creditcard", "rot");
     kredit.abrufFehler = QStringLiteral("Die Bank hat nicht geantwortet.");
