@@ -12,6 +12,7 @@
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     pq::Programmversion::setzeBuildnummer(QStringLiteral(PQ_BUILDNUMMER));
     QApplication::setDesktopFileName(QStringLiteral("de.pennyquill.Pennyquill"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
+    // The program speaks German whatever the system's locale: Qt's own texts too.
+    pq::Uebersetzung::ladeQtTexte();
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
 
@@ -61,15 +64,7 @@ int main(int argc, char** argv)
     toenen();
     einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
 
-    // The automatic lock calls the same action as the menu's "Datenbank sperren", and is
-    // armed only while the database is open; the idle time counts from the unlock.
-    autoLock.setOnLock([&store] { store.lock(); });
-    QObject::connect(&store, &pq::AccountStore::phaseChanged, &autoLock, [&] {
-        const bool offen = store.phase() == pq::AccountStore::Phase::unlocked;
-        autoLock.setzeIsUnlocked(offen);
-        if (offen)
-            autoLock.noteActivity();
-    });
+    autoLock.folgt(store);
     store.gibSperreFreiBeimBeenden();
 
     hauptfenster.show();

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Saves pictures of the setup, unlock and split faces (and the about window) as PNGs.
+# Saves pictures of the setup, unlock and split faces at two window sizes, and of the about
+# window on a 1440×900 screen, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture program in the build folder and runs it under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
@@ -19,4 +20,4 @@ cmake --build "$bau" --target pq_aufnahmen -j3
 # Leaks inside the X and D-Bus client libraries are not the program's; they must not fail the run.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 # A real X server, not the offscreen platform: fonts and styles as a user sees them.
-env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1600x1000x24" "$bau/tests/ui/main/pq_aufnahmen" "$ziel"
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1440x900x24" "$bau/tests/ui/main/pq_aufnahmen" "$ziel"

@@ -2,6 +2,7 @@
 
 #include "platform/Einstellungen.h"
 #include "platform/Ruhesignale.h"
+#include "store/AccountStore.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +84,17 @@ void AutoLock::stop()
     for (const auto& verbindung : std::as_const(m_beobachter))
         disconnect(verbindung);
     m_beobachter.clear();
+}
+
+void AutoLock::folgt(AccountStore& store)
+{
+    setOnLock([&store] { store.lock(); });
+    connect(&store, &AccountStore::phaseChanged, this, [this, &store] {
+        const bool offen = store.phase() == AccountStore::Phase::unlocked;
+        setzeIsUnlocked(offen);
+        if (offen)
+            noteActivity();
+    });
 }
 
 void AutoLock::noteActivity()

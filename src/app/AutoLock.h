@@ -11,6 +11,7 @@ class QTimer;
 
 namespace pq {
 
+class AccountStore;
 class Einstellungen;
 class Ruhesignale;
 
@@ -41,6 +42,10 @@ public:
     bool isUnlocked() const { return m_isUnlocked; }
     void setzeIsUnlocked(bool entsperrt);
     void setOnLock(std::function<void()> aktion) { m_onLock = std::move(aktion); }
+    // Wires the lock to `store` as the program does: locking calls the store's lock (the same
+    // action as the menu's "Datenbank sperren"), it is armed only while the database is open,
+    // and the idle time counts from the unlock. `store` must outlive the lock.
+    void folgt(AccountStore& store);
 
     // Installs the input watch, the sleep signals and the timer; a second call does nothing.
     void start();

@@ -49,11 +49,11 @@ QList<Credit> bestandteile()
         institutsliste(),
         Credit {
             QStringLiteral("Symbole"),
-            QStringLiteral("eigene Zeichnungen, dazu das Symbolthema der Arbeitsumgebung (freedesktop.org)"),
-            QStringLiteral("eigene Zeichnungen; Symbolthema unter der Lizenz seines Herstellers"),
-            QStringLiteral("Die Symbole in Seitenleiste, Werkzeugleiste und Listen sind eigene Zeichnungen oder "
-                           "kommen aus dem Symbolthema, das auf dem Rechner eingestellt ist. Das Programmsymbol "
-                           "ist von Hand gezeichnet."),
+            QStringLiteral("eigene Zeichnungen"),
+            QStringLiteral("Bestandteil des Programms, unter dessen Bedingungen"),
+            QStringLiteral("Die Symbole in Seitenleiste, Werkzeugleiste und Listen sind eigene Strichzeichnungen, die "
+                           "das Programm mitbringt; sie erscheinen gleich, welches Symbolthema der Rechner "
+                           "eingestellt hat. Das Programmsymbol ist von Hand gezeichnet."),
         },
         Credit {
             QStringLiteral("Qt 6, OpenSSL 3, ICU, libsecret, libdfp (decNumber), RapidJSON"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Hintergrundauftrag.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -91,28 +93,17 @@ protected:
 
 // Runs `arbeit(std::stop_token)` on its own worker thread, as a bank job does, while the
 // calling thread keeps serving the loopback server through `warte`. Owns what the job returns
-// or throws; the thread is the last member, so it is joined before anything it writes to goes.
-// Declare it after everything the job refers to.
-template <class T> class Hintergrundauftrag
+// or throws; the thread is joined before anything it writes to goes. Declare it after
+// everything the job refers to.
+template <class T> class Hintergrundauftrag : public pq::Hintergrundauftrag<T>
 {
 public:
-    using Wert = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    using Basis = pq::Hintergrundauftrag<T>;
+    using typename Basis::Wert;
 
     template <class F>
     explicit Hintergrundauftrag(F arbeit)
-        : m_thread([this, arbeit = std::move(arbeit)](std::stop_token stopp) mutable {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    arbeit(stopp);
-                    m_ergebnis.emplace();
-                } else {
-                    m_ergebnis = arbeit(stopp);
-                }
-            } catch (...) {
-                m_fehler = std::current_exception();
-            }
-            m_fertig = true;
-        })
+        : Basis(std::move(arbeit))
     {
     }
 
@@ -120,34 +111,18 @@ public:
     // worker (stopping it first when it is late). True when it ended in time.
     bool warte(int ms = 30000)
     {
-        const bool rechtzeitig = QTest::qWaitFor([this] { return m_fertig.load(); }, ms);
+        const bool rechtzeitig = QTest::qWaitFor([this] { return this->fertig(); }, ms);
         if (!rechtzeitig)
-            m_thread.request_stop();
-        if (m_thread.joinable())
-            m_thread.join();
+            this->stoppe();
+        Basis::warte();
         return rechtzeitig;
     }
 
-    void stoppe() { m_thread.request_stop(); }
-
     // Valid after `warte`.
-    const std::optional<Wert>& ergebnis() const { return m_ergebnis; }
-    const std::exception_ptr& fehler() const { return m_fehler; }
+    const std::optional<Wert>& ergebnis() const { return this->ausgang().wert; }
+    const std::exception_ptr& fehler() const { return this->ausgang().fehler; }
     // What the job returned; rethrows what it threw.
-    Wert wert() const
-    {
-        if (m_fehler)
-            std::rethrow_exception(m_fehler);
-        if (!m_ergebnis)
-            throw std::logic_error("the job has not finished");
-        return *m_ergebnis;
-    }
-
-private:
-    std::optional<Wert> m_ergebnis;
-    std::exception_ptr m_fehler;
-    std::atomic<bool> m_fertig { false };
-    std::jthread m_thread;
+    Wert wert() const { return this->ausgang().hole(); }
 };
 
 } // namespace pq::test

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -24,7 +25,7 @@ QLabel* zeile(
     schrift.setWeight(static_cast<QFont::Weight>(gewicht));
     label->setFont(schrift);
     if (zweitrangig)
-        label->setForegroundRole(QPalette::PlaceholderText);
+        Design::alsSekundaertext(*label);
     return label;
 }
 
@@ -80,7 +81,7 @@ AboutView::AboutView(QWidget* parent)
 
     m_liste = new QScrollArea(this);
     m_liste->setObjectName(QStringLiteral("bestandteile"));
-    m_liste->setFixedHeight(320);
+    m_liste->setFixedHeight(listenhoehe);
     m_liste->setWidgetResizable(true);
     m_liste->setFrameShape(QFrame::NoFrame);
     m_liste->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -94,8 +95,11 @@ AboutView::AboutView(QWidget* parent)
 
     m_groesse->setDuration(250);
     m_groesse->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_groesse, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& groesse) { setFixedSize(groesse.toSize()); });
+    connect(m_groesse, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
+        const QRect ort = wert.toRect();
+        setFixedSize(ort.size());
+        setGeometry(ort);
+    });
 
     connect(m_knopf, &QPushButton::clicked, m_modell, &AboutModell::umschalten);
     connect(m_modell, &AboutModell::zeigtLizenzenChanged, this, &AboutView::aktualisiere);
@@ -139,22 +143,53 @@ void AboutView::aktualisiere()
         fuelleListe();
     m_trenner->setVisible(zeigen);
     m_liste->setVisible(zeigen);
-    // The window follows the content: narrow without the list, wide and taller with it.
+    // The window follows the content: narrow without the list, wide and taller with it; on a
+    // low screen the list gives up height, so the window never reaches beyond the screen.
     const int breite = m_modell->breite();
-    layout()->activate();
-    // Wrapped lines make the height depend on the width; never go below what the items need.
-    int hoehe = layout()->totalMinimumSize().height();
-    if (layout()->hasHeightForWidth())
-        hoehe = qMax(hoehe, layout()->totalHeightForWidth(breite));
+    const QRect flaeche = screen() ? screen()->availableGeometry() : QRect();
+    const QMargins rahmen = isWindow() && isVisible() ? rahmenMasse() : QMargins();
+    m_liste->setFixedHeight(listenhoehe);
+    int hoehe = hoeheFuer(breite);
+    const int zuviel = hoehe + rahmen.top() + rahmen.bottom() - flaeche.height();
+    if (zeigen && flaeche.isValid() && zuviel > 0) {
+        m_liste->setFixedHeight(qMax(mindestListenhoehe, listenhoehe - zuviel));
+        hoehe = hoeheFuer(breite);
+    }
     // A shown window glides to its new size; a new window simply takes it.
     m_groesse->stop();
     if (!isVisible()) {
         setFixedSize(breite, hoehe);
         return;
     }
-    m_groesse->setStartValue(size());
-    m_groesse->setEndValue(QSize(breite, hoehe));
+    // It grows and shrinks around its centre, shifted back onto the screen where needed.
+    QRect ziel(0, 0, breite, hoehe);
+    ziel.moveCenter(geometry().center());
+    if (flaeche.isValid()) {
+        const QRect innen = flaeche.marginsRemoved(rahmen);
+        ziel.moveLeft(qBound(innen.left(), ziel.left(), qMax(innen.left(), innen.right() - ziel.width() + 1)));
+        ziel.moveTop(qBound(innen.top(), ziel.top(), qMax(innen.top(), innen.bottom() - ziel.height() + 1)));
+    }
+    m_groesse->setStartValue(geometry());
+    m_groesse->setEndValue(ziel);
     m_groesse->start();
+}
+
+int AboutView::hoeheFuer(int breite) const
+{
+    layout()->activate();
+    // Wrapped lines make the height depend on the width; never go below what the items need.
+    int hoehe = layout()->totalMinimumSize().height();
+    if (layout()->hasHeightForWidth())
+        hoehe = qMax(hoehe, layout()->totalHeightForWidth(breite));
+    return hoehe;
+}
+
+QMargins AboutView::rahmenMasse() const
+{
+    const QRect aussen = frameGeometry();
+    const QRect innen = geometry();
+    return { innen.left() - aussen.left(), innen.top() - aussen.top(), aussen.right() - innen.right(),
+        aussen.bottom() - innen.bottom() };
 }
 
 } // namespace pq

@@ -2,6 +2,7 @@
 
 #include "app/AboutModell.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,9 @@ class AboutView : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int listenhoehe = 320;
+    static constexpr int mindestListenhoehe = 120;
+
     explicit AboutView(QWidget* parent = nullptr);
 
     AboutModell& modell() { return *m_modell; }
@@ -30,6 +34,8 @@ public:
 private:
     void aktualisiere();
     void fuelleListe();
+    int hoeheFuer(int breite) const;
+    QMargins rahmenMasse() const;
 
     AboutModell* m_modell;
     QLabel* m_version;

@@ -82,14 +82,20 @@ std::optional<QString> hexWert(const QColor& farbe)
     return QString::asprintf("%02X%02X%02X", kanal(srgb.redF()), kanal(srgb.greenF()), kanal(srgb.blueF()));
 }
 
+QPalette getoent(QPalette palette, const QColor& akzent)
+{
+    palette.setColor(QPalette::Highlight, akzent);
+    palette.setColor(QPalette::Link, akzent);
+    const bool weiss = kontrast(Qt::white, akzent) >= kontrast(Qt::black, akzent);
+    palette.setColor(QPalette::HighlightedText, weiss ? QColor(Qt::white) : QColor(Qt::black));
+    return palette;
+}
+
 void toeneAnwendung(const QColor& akzent)
 {
     // Windows do not inherit their parent's palette, so a tint on the main window alone would
     // miss the about window and every popup.
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Highlight, akzent);
-    palette.setColor(QPalette::Link, akzent);
-    QApplication::setPalette(palette);
+    QApplication::setPalette(getoent(QApplication::palette(), akzent));
 }
 
 double kontrast(const QColor& a, const QColor& b)

@@ -40,6 +40,10 @@ std::optional<QColor> farbe(const QString& hex);
 // Six upper-case hexadecimal digits, absent for an invalid colour.
 std::optional<QString> hexWert(const QColor& farbe);
 
+// `palette` with the accent as highlight and link colour, and selected text in black or white,
+// whichever reads better on the accent (a light accent in the dark appearance, or a user's
+// yellow, would leave white selected text unreadable).
+QPalette getoent(QPalette palette, const QColor& akzent);
 // Sets the accent colour (highlight and link) of the application's palette, which cards,
 // selections and links use in every window, parentless ones included.
 void toeneAnwendung(const QColor& akzent);

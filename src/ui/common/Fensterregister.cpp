@@ -1,5 +1,6 @@
 #include "ui/common/Fensterregister.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -74,6 +75,16 @@ QWidget* Fensterregister::oeffne(const QString& id, const std::optional<QString>
     if (!fenster)
         return nullptr;
     fenster->setAttribute(Qt::WA_DeleteOnClose);
+    // Every secondary window closes with Escape and Ctrl+W, also where no window manager draws
+    // a close button.
+    for (const QKeySequence& taste : { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W) }) {
+        auto* schliessen = new QAction(fenster);
+        schliessen->setObjectName(QStringLiteral("fensterSchliessen"));
+        schliessen->setShortcut(taste);
+        schliessen->setShortcutContext(Qt::WindowShortcut);
+        connect(schliessen, &QAction::triggered, fenster, &QWidget::close);
+        fenster->addAction(schliessen);
+    }
     if (!s->titel.isEmpty())
         fenster->setWindowTitle(s->titel);
     if (s->standardgroesse)

@@ -142,8 +142,8 @@ void HelpButton::zeichneSymbol()
 {
     // The size of a small heading, in the secondary text colour.
     const qreal groesse = QFontInfo(font()).pixelSize() * 1.25;
-    const QPixmap bild = Symbolbild::pixmap(
-        QStringLiteral("questionmark.circle"), groesse, palette().color(QPalette::PlaceholderText));
+    const QPixmap bild
+        = Symbolbild::pixmap(QStringLiteral("questionmark.circle"), groesse, Design::sekundaerText(*this));
     setIcon(bild);
     setIconSize(bild.deviceIndependentSize().toSize());
 }

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QIcon>
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
@@ -13,55 +12,18 @@ namespace pq {
 
 namespace Symbolbild {
 
-namespace {
-
-// Theme names for the symbols in use; the own images take precedence.
-const QHash<QString, QString>& themen()
+QString fallback()
 {
-    static const QHash<QString, QString> tabelle {
-        { QStringLiteral("building.2"), QStringLiteral("go-home") },
-        { QStringLiteral("tray.full"), QStringLiteral("mail-folder-inbox") },
-        { QStringLiteral("tag.fill"), QStringLiteral("tag") },
-        { QStringLiteral("person.2"), QStringLiteral("system-users") },
-        { QStringLiteral("chart.pie"), QStringLiteral("office-chart-pie") },
-        { QStringLiteral("wrench.and.screwdriver"), QStringLiteral("preferences-system") },
-        { QStringLiteral("chart.line.uptrend.xyaxis"), QStringLiteral("office-chart-line") },
-        { QStringLiteral("info.circle"), QStringLiteral("dialog-information") },
-        { QStringLiteral("info.circle.fill"), QStringLiteral("dialog-information") },
-        { QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning") },
-        { QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning") },
-        { QStringLiteral("questionmark.circle"), QStringLiteral("help-about") },
-        { QStringLiteral("arrow.left.arrow.right"), QStringLiteral("view-refresh") },
-        { QStringLiteral("arrow.left.arrow.right.circle"), QStringLiteral("view-refresh") },
-        { QStringLiteral("globe.europe.africa"), QStringLiteral("applications-internet") },
-        { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok") },
-        { QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok") },
-        { QStringLiteral("arrow.down.circle"), QStringLiteral("go-down") },
-        { QStringLiteral("folder.fill"), QStringLiteral("folder") },
-        { QStringLiteral("doc.text"), QStringLiteral("text-x-generic") },
-        { QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent") },
-        { QStringLiteral("tray.and.arrow.up"), QStringLiteral("mail-send") },
-        { QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send") },
-        { QStringLiteral("paperplane.fill"), QStringLiteral("mail-send") },
-        { QStringLiteral("xmark.circle.fill"), QStringLiteral("window-close") },
-        { QStringLiteral("wifi.slash"), QStringLiteral("network-offline") },
-        { QStringLiteral("list.bullet"), QStringLiteral("view-list-details") },
-        { QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new") },
-    };
-    return tabelle;
+    return QStringLiteral(":/symbole/fallback.svg");
 }
-
-} // namespace
 
 QString eigenesBild(const QString& name)
 {
+    // "fallback" is the neutral image, not a symbol name of its own.
+    if (name.isEmpty() || name == QLatin1String("fallback") || name.contains(u'/'))
+        return {};
     const QString pfad = QStringLiteral(":/symbole/") + name + QStringLiteral(".svg");
     return QFile::exists(pfad) ? pfad : QString();
-}
-
-QString themenname(const QString& name)
-{
-    return themen().value(name);
 }
 
 namespace {
@@ -72,13 +34,8 @@ QImage zeichne(const QString& name, int kante)
     QImage bild(kante, kante, QImage::Format_ARGB32_Premultiplied);
     bild.fill(Qt::transparent);
     QString pfad = eigenesBild(name);
-    if (pfad.isEmpty() && !themenname(name).isEmpty() && QIcon::hasThemeIcon(themenname(name))) {
-        QPainter maler(&bild);
-        QIcon::fromTheme(themenname(name)).paint(&maler, bild.rect());
-        return bild;
-    }
     if (pfad.isEmpty())
-        pfad = QStringLiteral(":/symbole/fallback.svg");
+        pfad = fallback();
     QSvgRenderer leser(pfad);
     QPainter maler(&bild);
     leser.render(&maler, QRectF(0, 0, kante, kante));

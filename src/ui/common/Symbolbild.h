@@ -8,16 +8,17 @@
 
 namespace pq {
 
-// Draws the symbols named in the data (accounts and groups keep the symbol names of the
-// original platform) from the program's own images or the freedesktop icon theme, with a
-// neutral image for unknown names. Symbols fill their boxes differently, so each is scaled by
-// a factor measured once per name from its drawn pixels, to look equally large side by side.
+// Draws the symbols named in the data and the windows (accounts and groups keep the symbol
+// names of the original platform) from the program's own images, never from a desktop icon
+// theme, which a bare X server or a plain desktop lacks; unknown names get a neutral image. Symbols fill their boxes
+// differently, so each is scaled by a factor measured once per name from its drawn pixels, to look equally large side
+// by side.
 namespace Symbolbild {
 
 // The resource path of the own image for `name`, or empty.
 QString eigenesBild(const QString& name);
-// The freedesktop theme icon standing in for `name`, or empty.
-QString themenname(const QString& name);
+// The resource path of the neutral image.
+QString fallback();
 // The symbol at `groesse` × its factor in pixels, tinted with `farbe`.
 QPixmap pixmap(const QString& name, qreal groesse, const QColor& farbe);
 

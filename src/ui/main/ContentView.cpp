@@ -2,6 +2,7 @@
 
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
+#include "ui/common/Design.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
@@ -47,7 +48,7 @@ ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, 
     m_speicherwarnung->setObjectName(QStringLiteral("speicherwarnung"));
     m_speicherwarnung->setWordWrap(true);
     m_speicherwarnung->setContentsMargins(12, 8, 12, 8);
-    m_speicherwarnung->setStyleSheet(QStringLiteral("background: #fdecea; color: #8a1c1c;"));
+    Design::alsWarntext(*m_speicherwarnung);
     spalte->addWidget(m_speicherwarnung);
 
     m_stapel = new QStackedLayout;
@@ -66,6 +67,7 @@ ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, 
     m_vorgang = new QLabel(this);
     m_vorgang->setObjectName(QStringLiteral("menuvorgang"));
     m_vorgang->setContentsMargins(12, 4, 12, 6);
+    Design::alsSekundaertext(*m_vorgang);
     spalte->addWidget(m_vorgang);
 
     connect(&store, &AccountStore::phaseChanged, this, &ContentView::waehleGesicht);

@@ -43,10 +43,11 @@ void Hauptfenster::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_frage)
         return;
-    auto* frage = new QMessageBox(QMessageBox::Warning, QStringLiteral("Trotzdem beenden?"),
-        QStringLiteral("Die letzten Änderungen ließen sich nicht speichern: ") + *m_store.speicherfehler()
-            + QStringLiteral("\n\nBeim Beenden gehen sie verloren."),
-        QMessageBox::NoButton, this);
+    // The question is the dialog's own text: without a window manager there is no title bar.
+    const QString titel = QStringLiteral("Trotzdem beenden?");
+    auto* frage = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, this);
+    frage->setInformativeText(QStringLiteral("Die letzten Änderungen ließen sich nicht speichern: ")
+        + *m_store.speicherfehler() + QStringLiteral("\n\nBeim Beenden gehen sie verloren."));
     frage->setAttribute(Qt::WA_DeleteOnClose);
     frage->setWindowModality(Qt::WindowModal);
     QPushButton* beenden = frage->addButton(QStringLiteral("Beenden"), QMessageBox::DestructiveRole);

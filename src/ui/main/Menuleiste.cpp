@@ -16,6 +16,18 @@ namespace pq {
 
 using Menubefehle::Befehl;
 
+namespace {
+
+// Quitting, locking, the settings and the manual answer their keys in every window of the
+// program, not only while the main window is active.
+bool anwendungsweit(Befehl befehl)
+{
+    return befehl == Befehl::beenden || befehl == Befehl::sperren || befehl == Befehl::einstellungen
+        || befehl == Befehl::handbuch;
+}
+
+} // namespace
+
 Menuleiste::Menuleiste(
     QMainWindow& fenster, AccountStore& store, UIState& ui, Fensterregister& fensterregister, Hinweis hinweis)
     : QObject(&fenster)
@@ -39,6 +51,8 @@ Menuleiste::Menuleiste(
         } else {
             aktion = menue->addAction(e.titel);
             aktion->setShortcut(e.taste);
+            if (anwendungsweit(e.befehl))
+                aktion->setShortcutContext(Qt::ApplicationShortcut);
             if (e.befehl == Befehl::beenden)
                 aktion->setMenuRole(QAction::QuitRole);
             connect(aktion, &QAction::triggered, this, [this, b = e.befehl] { fuehreAus(b); });

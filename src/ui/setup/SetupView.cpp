@@ -2,7 +2,9 @@
 
 #include "store/DatabaseKey.h"
 #include "ui/common/Design.h"
+#include "ui/common/Fliesstext.h"
 #include "ui/common/HelpButton.h"
+#include "ui/common/Mittelspalte.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,17 +19,21 @@ namespace pq {
 
 namespace {
 
-QLabel* hinweisZeile(const QString& text, QWidget* eltern)
+constexpr int hinweisbreite = 380;
+
+// The callout size of hints and warnings.
+QFont klein(QFont schrift)
 {
-    auto* label = new QLabel(text, eltern);
-    label->setWordWrap(true);
-    label->setMaximumWidth(380);
-    return label;
+    schrift.setPointSizeF(schrift.pointSizeF() * 0.93);
+    return schrift;
 }
 
-void setzeFarbe(QLabel* label, bool fehler)
+Fliesstext* hinweisZeile(const QString& text, QWidget* eltern)
 {
-    label->setStyleSheet(fehler ? QStringLiteral("color: #c62828;") : QStringLiteral("color: palette(mid);"));
+    auto* label = new Fliesstext(text, eltern);
+    label->setFont(klein(label->font()));
+    label->setMaximumWidth(hinweisbreite);
+    return label;
 }
 
 } // namespace
@@ -37,12 +43,11 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     , m_modell(modell)
 {
     modell->setParent(this);
-    auto* aussen = new QVBoxLayout(this);
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill);
     karte->setFixedWidth(520);
-    aussen->addStretch();
-    aussen->addWidget(karte, 0, Qt::AlignHCenter);
-    aussen->addStretch();
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    aussen->addWidget(new Mittelspalte(karte, this));
 
     auto* spalte = new QVBoxLayout(karte);
     spalte->setContentsMargins(28, 28, 28, 28);
@@ -60,13 +65,13 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->addSpacing(4);
     auto* einleitung = hinweisZeile(
         QStringLiteral("Pennyquill verschlüsselt deine Kontodaten. Lege dafür ein Passwort fest."), karte);
-    setzeFarbe(einleitung, false);
-    spalte->addWidget(einleitung);
+    Design::alsSekundaertext(*einleitung);
+    spalte->addWidget(einleitung, 0, Qt::AlignLeft);
     spalte->addSpacing(18);
 
     // The grid lives on its own widget from the start, so its fields are never reparented.
     auto* rasterHuelle = new QWidget(karte);
-    rasterHuelle->setMaximumWidth(380);
+    rasterHuelle->setFixedWidth(hinweisbreite);
     auto* raster = new QGridLayout(rasterHuelle);
     raster->setContentsMargins(0, 0, 0, 0);
     raster->setHorizontalSpacing(12);
@@ -81,12 +86,12 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     raster->addWidget(m_password, 0, 1);
     raster->addWidget(new QLabel(QStringLiteral("Wiederholen:"), rasterHuelle), 1, 0);
     raster->addWidget(m_repeated, 1, 1);
-    spalte->addWidget(rasterHuelle);
+    spalte->addWidget(rasterHuelle, 0, Qt::AlignLeft);
 
     spalte->addSpacing(8);
     m_hinweis = hinweisZeile({}, karte);
     m_hinweis->setObjectName(QStringLiteral("hinweis"));
-    spalte->addWidget(m_hinweis);
+    spalte->addWidget(m_hinweis, 0, Qt::AlignLeft);
 
     spalte->addSpacing(14);
     m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID öffnen"), karte);
@@ -100,8 +105,8 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->addLayout(touchIDZeile);
     if (!modell->touchIDHinweis().isEmpty()) {
         auto* ohne = hinweisZeile(modell->touchIDHinweis(), karte);
-        setzeFarbe(ohne, false);
-        spalte->addWidget(ohne);
+        Design::alsSekundaertext(*ohne);
+        spalte->addWidget(ohne, 0, Qt::AlignLeft);
     }
 
     spalte->addSpacing(10);
@@ -111,17 +116,18 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->addWidget(m_kategorien);
     m_kategorienHinweis = hinweisZeile({}, karte);
     m_kategorienHinweis->setObjectName(QStringLiteral("kategorienHinweis"));
-    setzeFarbe(m_kategorienHinweis, false);
-    spalte->addWidget(m_kategorienHinweis);
+    Design::alsSekundaertext(*m_kategorienHinweis);
+    spalte->addWidget(m_kategorienHinweis, 0, Qt::AlignLeft);
 
     spalte->addSpacing(18);
     auto* linie = new QFrame(karte);
     linie->setFrameShape(QFrame::HLine);
     spalte->addWidget(linie);
     spalte->addSpacing(18);
-    auto* warnung = hinweisZeile(modell->warnung(), karte);
-    warnung->setMaximumWidth(QWIDGETSIZE_MAX);
-    setzeFarbe(warnung, false);
+    auto* warnung = new Fliesstext(modell->warnung(), karte);
+    warnung->setObjectName(QStringLiteral("warnung"));
+    warnung->setFont(klein(warnung->font()));
+    Design::alsSekundaertext(*warnung);
     spalte->addWidget(warnung);
 
     spalte->addSpacing(18);
@@ -142,22 +148,21 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     connect(m_repeated, &QLineEdit::returnPressed, modell, &SetupModell::anlegen);
     connect(modell, &SetupModell::geaendert, this, &SetupView::zeige);
     zeige();
-    // The outer layout sizes the card by its plain size hint, which undercounts the wrapped
-    // texts; reserve the height they need at the card's fixed width (one spare line for a
-    // longer hint or error text).
-    karte->setMinimumHeight(spalte->totalHeightForWidth(karte->width()) + fontMetrics().lineSpacing());
 }
 
 void SetupView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_password->setFocus();
+    m_password->setFocus(Qt::OtherFocusReason);
 }
 
 void SetupView::zeige()
 {
     m_hinweis->setText(m_modell->hinweis());
-    setzeFarbe(m_hinweis, m_modell->hinweisIstFehler());
+    if (m_modell->hinweisIstFehler())
+        Design::alsWarntext(*m_hinweis);
+    else
+        Design::alsSekundaertext(*m_hinweis);
     m_kategorienHinweis->setText(m_modell->kategorienHinweis());
     m_anlegen->setEnabled(m_modell->anlegenAktiv());
 }

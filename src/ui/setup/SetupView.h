@@ -5,11 +5,12 @@
 #include <QWidget>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace pq {
+
+class Fliesstext;
 
 // The main window's face on first start: the password twice, the starter categories, the
 // hint line and "Datenbank anlegen" (Return while it is enabled). A thin view over SetupModell.
@@ -31,10 +32,10 @@ private:
     SetupModell* m_modell;
     QLineEdit* m_password;
     QLineEdit* m_repeated;
-    QLabel* m_hinweis;
+    Fliesstext* m_hinweis;
     QCheckBox* m_touchID;
     QCheckBox* m_kategorien;
-    QLabel* m_kategorienHinweis;
+    Fliesstext* m_kategorienHinweis;
     QPushButton* m_anlegen;
 };
 

@@ -44,6 +44,11 @@ void UnlockModell::setzePassword(const QString& text)
     Q_EMIT geaendert();
 }
 
+bool UnlockModell::schluesselMoeglich()
+{
+    return DatabaseKey::biometryAvailable;
+}
+
 QString UnlockModell::schluesselTitel()
 {
     return DatabaseKey::biometryAvailable ? QStringLiteral("Mit Touch ID entsperren")

@@ -36,6 +36,8 @@ public:
     void setzeDatenbank(const QString& pfad);
     void setzePassword(const QString& text);
 
+    // Whether this system can keep the data key at all; the stored-key button is offered only then.
+    static bool schluesselMoeglich();
     static QString schluesselTitel();
     // "Öffnen" needs a password; Return in the field does not (the store then reports).
     bool oeffnenAktiv() const { return !m_password.isEmpty(); }

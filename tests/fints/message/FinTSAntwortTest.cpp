@@ -2,7 +2,7 @@
 #include "fints/message/FinTSFehler.h"
 #include "fints/message/FinTSLeser.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "fints/message/FinTSAntwort.h"
 #include "fints/message/FinTSLeser.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 #include "support/TestSupport.h"
 
 #include <QRandomGenerator>

@@ -9,7 +9,7 @@
 #include "fints/message/FinTSTan.h"
 #include "fints/message/FinTSUmsaetze.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "fints/message/FinTSLeser.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "fints/message/FinTSLeser.h"
 #include "fints/message/FinTSTan.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "fints/message/FinTSNachricht.h"
 #include "fints/message/FinTSSyntax.h"
 
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,7 +95,11 @@ TEST(AboutTest, VersionLineAndTheLicenceListToggle)
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->width() == 620; }, 3000));
     EXPECT_TRUE(view->liste()->isVisible());
     EXPECT_EQ(view->lizenzKnopf()->text(), QStringLiteral("Lizenzen ausblenden"));
-    EXPECT_GT(view->height(), hoeheSchmal + 300);
+    EXPECT_GT(view->height(), hoeheSchmal + AboutView::mindestListenhoehe);
+    // The offscreen screen is low: the list gives up height, and the window stays on the screen.
+    ASSERT_TRUE(view->screen());
+    EXPECT_TRUE(view->screen()->availableGeometry().contains(view->frameGeometry()))
+        << view->frameGeometry().height() << " in " << view->screen()->availableGeometry().height();
     QStringList namen;
     for (const QLabel* label : view->liste()->widget()->findChildren<QLabel*>())
         namen.append(label->text());
@@ -107,4 +113,28 @@ TEST(AboutTest, VersionLineAndTheLicenceListToggle)
 
     // Opening it again brings the same window forward.
     EXPECT_EQ(register_.oeffne(Fensterregister::ueber()), view);
+}
+
+TEST(AboutTest, EscapeAndCtrlWCloseEverySecondaryWindow)
+{
+    Fensterregister register_;
+    register_.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    register_.registriere(Fensterregister::protokoll(), [](const std::optional<QString>&) { return new QWidget; });
+    struct Fall
+    {
+        QString id;
+        QKeySequence taste;
+    };
+    for (const Fall& f : { Fall { Fensterregister::ueber(), QKeySequence(Qt::Key_Escape) },
+             Fall { Fensterregister::ueber(), QKeySequence(Qt::CTRL | Qt::Key_W) },
+             Fall { Fensterregister::protokoll(), QKeySequence(Qt::CTRL | Qt::Key_W) } }) {
+        SCOPED_TRACE(QString(f.id + u' ' + f.taste.toString()).toStdString());
+        QPointer<QWidget> fenster = register_.oeffne(f.id);
+        ASSERT_TRUE(fenster);
+        fenster->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenster));
+        QTest::keySequence(fenster.data(), f.taste);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fenster.isNull(); }, 3000));
+        EXPECT_EQ(register_.offen(f.id), nullptr);
+    }
 }

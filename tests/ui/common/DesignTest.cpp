@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -100,6 +101,17 @@ TEST(SymbolmassTest, FactorsEqualiseInkBoxesAndUnknownNamesFallBack)
 
 namespace {
 
+// The most strongly tinted card surface on the palette's window colour.
+QColor karteAuf(const QPalette& p)
+{
+    const QColor grund = p.color(QPalette::Window);
+    const QColor ton = p.color(QPalette::Highlight);
+    const auto mische
+        = [](float a, float b) { return a * float(1 - Design::headerFill) + b * float(Design::headerFill); };
+    return QColor::fromRgbF(
+        mische(grund.redF(), ton.redF()), mische(grund.greenF(), ton.greenF()), mische(grund.blueF(), ton.blueF()));
+}
+
 QPalette dunklePalette()
 {
     QPalette p;
@@ -125,12 +137,7 @@ TEST(DesignTest, SecondaryAndWarningTextsKeepTheirContrastInLightAndDarkPalettes
         fenster.setPalette(palette);
         QWidget label(&fenster);
         const QColor grund = palette.color(QPalette::Window);
-        const QColor karte = QColor::fromRgbF(float(grund.redF() * (1 - Design::headerFill)
-                                                  + palette.color(QPalette::Highlight).redF() * Design::headerFill),
-            float(grund.greenF() * (1 - Design::headerFill)
-                + palette.color(QPalette::Highlight).greenF() * Design::headerFill),
-            float(grund.blueF() * (1 - Design::headerFill)
-                + palette.color(QPalette::Highlight).blueF() * Design::headerFill));
+        const QColor karte = karteAuf(palette);
         for (const QColor& farbe : { Design::sekundaerText(label), Design::warnText(label) }) {
             EXPECT_GE(Design::kontrast(farbe, grund), 4.5) << farbe.name().toStdString();
             EXPECT_GE(Design::kontrast(farbe, karte), 4.5) << farbe.name().toStdString();
@@ -154,4 +161,77 @@ TEST(DesignTest, ADerivedTextColourFollowsAPaletteChange)
     const QColor dunkel = label.palette().color(QPalette::WindowText);
     EXPECT_NE(dunkel, hell);
     EXPECT_GE(Design::kontrast(dunkel, dunklePalette().color(QPalette::Window)), 4.5);
+}
+
+namespace {
+
+// A dark palette as a dark desktop theme hands it to Qt: every role used for text is set.
+QPalette dunkleFusionPalette()
+{
+    QPalette p = QApplication::style()->standardPalette();
+    const QColor grund(53, 53, 53);
+    for (auto gruppe : { QPalette::Active, QPalette::Inactive }) {
+        p.setColor(gruppe, QPalette::Window, grund);
+        p.setColor(gruppe, QPalette::WindowText, QColor(238, 238, 238));
+        p.setColor(gruppe, QPalette::Base, QColor(42, 42, 42));
+        p.setColor(gruppe, QPalette::AlternateBase, QColor(66, 66, 66));
+        p.setColor(gruppe, QPalette::Text, QColor(238, 238, 238));
+        p.setColor(gruppe, QPalette::Button, grund);
+        p.setColor(gruppe, QPalette::ButtonText, QColor(238, 238, 238));
+        p.setColor(gruppe, QPalette::HighlightedText, Qt::white);
+        p.setColor(gruppe, QPalette::ToolTipBase, QColor(30, 30, 30));
+        p.setColor(gruppe, QPalette::ToolTipText, QColor(238, 238, 238));
+    }
+    return p;
+}
+
+} // namespace
+
+TEST(DesignTest, EveryTextColourReadsAtLeastAtAAContrastInLightAndDarkPalettesWithAnyAccent)
+{
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    ASSERT_NE(fusion, nullptr);
+    const QPalette hellBasis = fusion->standardPalette();
+    delete fusion;
+    struct Lage
+    {
+        const char* name;
+        QPalette palette;
+    };
+    // The house colour of each appearance, and user colours that are light or dark on purpose.
+    const QList<Lage> lagen {
+        { "Fusion hell, Hausfarbe", Design::getoent(hellBasis, Design::accent(false)) },
+        { "Fusion hell, Gelb", Design::getoent(hellBasis, QColor(255, 215, 0)) },
+        { "dunkel, Hausfarbe", Design::getoent(dunkleFusionPalette(), Design::accent(true)) },
+        { "dunkel, Dunkelrot", Design::getoent(dunkleFusionPalette(), QColor(120, 0, 20)) },
+    };
+    // The roles the program draws text with, each on the surface it is drawn on.
+    struct Paar
+    {
+        const char* name;
+        QPalette::ColorRole text;
+        QPalette::ColorRole grund;
+    };
+    const QList<Paar> paare {
+        { "Fenstertext", QPalette::WindowText, QPalette::Window },
+        { "Feldtext", QPalette::Text, QPalette::Base },
+        { "Knopftext", QPalette::ButtonText, QPalette::Button },
+        { "Auswahl", QPalette::HighlightedText, QPalette::Highlight },
+        { "Tooltip", QPalette::ToolTipText, QPalette::ToolTipBase },
+    };
+    for (const Lage& lage : lagen) {
+        SCOPED_TRACE(lage.name);
+        for (const Paar& paar : paare)
+            EXPECT_GE(Design::kontrast(lage.palette.color(paar.text), lage.palette.color(paar.grund)), 4.5)
+                << paar.name;
+        QWidget fenster;
+        fenster.setPalette(lage.palette);
+        QWidget text(&fenster);
+        const QColor karte = karteAuf(lage.palette);
+        for (const auto& [name, farbe] : { std::pair { "zweitrangig", Design::sekundaerText(text) },
+                 std::pair { "Warnung", Design::warnText(text) } }) {
+            EXPECT_GE(Design::kontrast(farbe, lage.palette.color(QPalette::Window)), 4.5) << name;
+            EXPECT_GE(Design::kontrast(farbe, karte), 4.5) << name;
+        }
+    }
 }

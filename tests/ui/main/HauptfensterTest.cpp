@@ -1,23 +1,30 @@
 #include "ui/main/Hauptfenster.h"
+#include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "ui/common/AboutView.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pq;
 
@@ -215,4 +222,112 @@ TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
     EXPECT_FALSE(alert.isNull());
     EXPECT_EQ(inhalt->hinweisAlert(), alert.data());
     EXPECT_TRUE(alert->isVisible());
+}
+
+TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
+{
+    Fenster f;
+    AccountStore& store = f.store;
+    Hauptfenster& haupt = f.haupt;
+    ContentView* inhalt = haupt.inhalt();
+    haupt.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&haupt));
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    // The automatic lock wired as the program wires it, on a clock the test moves.
+    qint64 jetzt = 0;
+    AutoLock autoLock(Einstellungen::shared(), [&jetzt] { return jetzt; });
+    autoLock.folgt(store);
+    autoLock.setzeIsUnlocked(true);
+    autoLock.noteActivity();
+
+    struct Fall
+    {
+        const char* name;
+        std::function<void()> sperren;
+    };
+    const QList<Fall> faelle {
+        { "Menü", [&] { haupt.menues()->aktion(Menubefehle::Befehl::sperren)->trigger(); } },
+        { "Strg+Umschalt+L",
+            [&] {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &haupt, Qt::Key_L,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+            } },
+        { "automatisch",
+            [&] {
+                jetzt += 16 * 60'000;
+                autoLock.pruefe();
+            } },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_EQ(inhalt->gesicht(), Gesicht::inhalt);
+        fall.sperren();
+        ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+        ASSERT_TRUE(inhalt->unlockView());
+        EXPECT_EQ(QApplication::focusWidget(), inhalt->unlockView()->passwortfeld());
+        // Typed where the focus is, without a click: the database opens.
+        QWidget* ziel = QApplication::focusWidget();
+        ASSERT_TRUE(ziel);
+        QTest::keyClicks(ziel, QStringLiteral("drei gute worte"));
+        QTest::keyClick(ziel, Qt::Key_Return);
+        ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    }
+}
+
+TEST(HauptfensterTest, QtsOwnTextsAndKeyNamesAreGerman)
+{
+    if (Uebersetzung::qtDatei().isEmpty()) {
+        if (qgetenv("CI") == "true")
+            FAIL() << "Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)";
+        GTEST_SKIP() << "Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)";
+    }
+    ASSERT_TRUE(Uebersetzung::ladeQtTexte());
+    Fenster f;
+
+    QLineEdit feld;
+    feld.setText(QStringLiteral("etwas"));
+    std::unique_ptr<QMenu> menue(feld.createStandardContextMenu());
+    QStringList eintraege;
+    for (const QAction* a : menue->actions())
+        if (!a->isSeparator())
+            eintraege.append(a->text().section(u'\t', 0, 0).remove(u'&'));
+    for (const QString& wort : { QStringLiteral("Rückgängig"), QStringLiteral("Ausschneiden"),
+             QStringLiteral("Kopieren"), QStringLiteral("Einfügen") })
+        EXPECT_TRUE(eintraege.contains(wort))
+            << wort.toStdString() << " not in " << eintraege.join(u", ").toStdString();
+
+    const QAction* sperren = f.haupt.menues()->aktion(Menubefehle::Befehl::sperren);
+    EXPECT_EQ(sperren->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+Umschalt+L"));
+}
+
+TEST(HauptfensterTest, QuitLockSettingsAndManualKeysWorkFromEveryWindow)
+{
+    Fenster f;
+    f.fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    for (const QString& id : { Fensterregister::einstellungen(), Fensterregister::handbuch() })
+        f.fenster.registriere(id, [](const std::optional<QString>&) { return new QWidget; });
+    QStringList geoeffnet;
+    QObject::connect(&f.fenster, &Fensterregister::geoeffnet, [&](const QString& id) { geoeffnet.append(id); });
+    ContentView* inhalt = f.haupt.inhalt();
+    richteEin(inhalt);
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    QWidget* ueber = f.fenster.oeffne(Fensterregister::ueber());
+    ASSERT_TRUE(ueber);
+    ueber->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ueber));
+
+    QTest::keyClick(ueber, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    QTest::keyClick(ueber, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(ueber, Qt::Key_Question, Qt::ControlModifier);
+    EXPECT_EQ(geoeffnet,
+        (QStringList { Fensterregister::ueber(), Fensterregister::einstellungen(), Fensterregister::handbuch() }));
+
+    QTest::keyClick(ueber, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(f.haupt.isVisible()) << "Ctrl+Q in the about window closes the program";
 }

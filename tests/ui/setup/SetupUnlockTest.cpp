@@ -1,3 +1,4 @@
+#include "ui/common/Fliesstext.h"
 #include "ui/common/HelpButton.h"
 #include "ui/setup/SetupModell.h"
 #include "ui/setup/SetupView.h"
@@ -115,13 +116,16 @@ TEST(UnlockViewTest, PasswordReturnBusyStateAndTheWayOut)
     UnlockModell::Aktionen aktionen { [&] { ++schluessel; }, [&](const QString& p) { versuche.append(p); },
         [&] { ++neuanfaenge; } };
     UnlockView view(new UnlockModell(QStringLiteral("/tmp/x/pennyquill.pqdb"), aktionen));
+    view.resize(1024, 768);
     view.show();
     auto* feld = view.findChild<QLineEdit*>(QStringLiteral("passwort"));
     auto* oeffnen = view.findChild<QPushButton*>(QStringLiteral("oeffnen"));
-    auto* knopf = view.findChild<QPushButton*>(QStringLiteral("schluessel"));
-    ASSERT_TRUE(feld && oeffnen && knopf);
+    ASSERT_TRUE(feld && oeffnen);
 
-    EXPECT_EQ(knopf->text(), QStringLiteral("Mit dem hinterlegten Schlüssel entsperren"));
+    // No key can be kept on this system, so no button offers one.
+    EXPECT_FALSE(UnlockModell::schluesselMoeglich());
+    EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("schluessel")), nullptr);
+    EXPECT_EQ(UnlockModell::schluesselTitel(), QStringLiteral("Mit dem hinterlegten Schlüssel entsperren"));
     EXPECT_FALSE(oeffnen->isEnabled());
     // Return in the empty field still asks the store, which reports.
     QTest::keyClick(feld, Qt::Key_Return);
@@ -142,13 +146,16 @@ TEST(UnlockViewTest, PasswordReturnBusyStateAndTheWayOut)
     EXPECT_FALSE(ausweg->isVisible());
     QTest::mouseClick(vergessen, Qt::LeftButton);
     EXPECT_TRUE(ausweg->isVisible());
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("pfad"))->text(), QStringLiteral("/tmp/x/pennyquill.pqdb"));
+    EXPECT_EQ(view.findChild<Pfadtext*>(QStringLiteral("pfad"))->pfad(), QStringLiteral("/tmp/x/pennyquill.pqdb"));
 
     // "Abbrechen" changes nothing; "Von vorn anfangen" starts over once.
     auto* vonVorn = view.findChild<QPushButton*>(QStringLiteral("vonVorn"));
     QTest::mouseClick(vonVorn, Qt::LeftButton);
     ASSERT_TRUE(view.bestaetigung());
     EXPECT_EQ(view.bestaetigung()->windowTitle(), UnlockModell::neuanfangTitel());
+    // The question stands in the dialog itself, which has no title bar without a window manager.
+    EXPECT_EQ(view.bestaetigung()->text(), UnlockModell::neuanfangTitel());
+    EXPECT_EQ(view.bestaetigung()->informativeText(), UnlockModell::neuanfangText());
     QTest::mouseClick(view.bestaetigung()->findChild<QPushButton*>(QStringLiteral("abbrechen")), Qt::LeftButton);
     EXPECT_EQ(neuanfaenge, 0);
     QTest::mouseClick(vonVorn, Qt::LeftButton);

@@ -1,7 +1,10 @@
-// Shows the main window's faces (setup, unlock, split view) and the about window in a
-// throwaway profile and saves each as a PNG into the folder given as the first argument.
+// Shows the main window's faces (setup, unlock with every message and after the automatic
+// lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
+// context menu and the about window in a throwaway profile, and saves each as a PNG into the
+// folder given as the first argument.
 // Run by tests/screenshots.sh under a virtual X server; not a test.
 
+#include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
@@ -11,22 +14,28 @@
 #include "ui/common/AboutView.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/HelpButton.h"
+#include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/setup/SetupView.h"
+#include "ui/setup/UnlockView.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 #include <cstdio>
+#include <memory>
 
 using namespace pq;
 
@@ -97,14 +106,14 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
         const char* name;
         QSize groesse;
     };
-    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1400, 900) } }) {
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
         haupt.resize(g.groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-torte-") + QString::fromLatin1(g.name));
     }
     if (!bereich->uebersicht()->grafik())
         return false;
     bereich->uebersicht()->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
-    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1400, 900) } }) {
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
         haupt.resize(g.groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
     }
@@ -143,19 +152,34 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(ziel.absolutePath()))
         return 1;
 
+    Uebersetzung::ladeQtTexte();
     AccountStore store(Einstellungen::shared());
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
     TanCoordinator tan;
     Hauptfenster haupt(store, tan, ui, fenster);
+    // The automatic lock as the program wires it, on a clock the pictures move on.
+    qint64 jetzt = 0;
+    AutoLock autoLock(Einstellungen::shared(), [&jetzt] { return jetzt; });
+    autoLock.folgt(store);
     haupt.show();
+    haupt.activateWindow();
     ContentView* inhalt = haupt.inhalt();
     bool ok = true;
+    // The smallest main window and a full 1440×900 screen.
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    const auto inBeidenGroessen = [&](const QString& name) {
+        for (const auto& [groesse, masse] : groessen) {
+            haupt.resize(masse);
+            ok &= speichere(&haupt, ziel, name + u'-' + groesse);
+        }
+    };
 
     if (!warteAuf(inhalt, ContentView::Gesicht::einrichten))
         return 1;
-    ok &= speichere(&haupt, ziel, QStringLiteral("einrichten"));
+    inBeidenGroessen(QStringLiteral("einrichten"));
 
     SetupView* setup = inhalt->setupView();
     auto* hilfe = setup->findChild<HelpButton*>(QStringLiteral("hilfe_datenbankpasswort"));
@@ -166,19 +190,78 @@ int main(int argc, char** argv)
         return 1;
     ok &= speichere(hilfe->popover(), ziel, QStringLiteral("einrichten-hilfe"));
     hilfe->click();
-    QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
+    auto* passwort = setup->findChild<QLineEdit*>(QStringLiteral("passwort"));
+    QTest::keyClicks(passwort, QStringLiteral("drei"));
+    inBeidenGroessen(QStringLiteral("einrichten-zu-kurz"));
+    // The field's own menu, in German.
+    {
+        std::unique_ptr<QMenu> menue(passwort->createStandardContextMenu());
+        menue->popup(passwort->mapToGlobal(QPoint(10, passwort->height())));
+        ok &= speichere(menue.get(), ziel, QStringLiteral("kontextmenue"));
+        menue->close();
+    }
+    QTest::keyClicks(passwort, QStringLiteral(" gute worte"));
     auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
     QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
     QTest::keyClick(wiederholung, Qt::Key_Return);
     if (!warteAuf(inhalt, ContentView::Gesicht::inhalt))
         return 1;
-    ok &= speichere(&haupt, ziel, QStringLiteral("inhalt"));
+    inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= nimmUebersichtAuf(store, haupt, ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
         return 1;
-    ok &= speichere(&haupt, ziel, QStringLiteral("entsperren"));
+    inBeidenGroessen(QStringLiteral("entsperren"));
+
+    // Every message the store can show, with the start-over block open for the longest ones.
+    UnlockModell& entsperren = inhalt->unlockView()->modell();
+    const QList<std::pair<QString, QString>> meldungen {
+        { QStringLiteral("falsch"), QStringLiteral("Das Passwort ist falsch.") },
+        { QStringLiteral("entschluesseln"),
+            QStringLiteral("Die Datenbank ließ sich nicht entschlüsseln. Entweder passt der Schlüssel nicht, oder die "
+                           "Datei wurde verändert.") },
+        { QStringLiteral("format"), QStringLiteral("Die Datenbankdatei hat ein unbekanntes Format.") },
+        { QStringLiteral("abgebrochen"), QStringLiteral("Das Entsperren wurde abgebrochen.") },
+        { QStringLiteral("kein-schluessel"),
+            QStringLiteral("Auf diesem Rechner ist kein Schlüssel hinterlegt. Bitte das Datenbank-Passwort "
+                           "eingeben.") },
+        { QStringLiteral("schluessel-passt-nicht"),
+            QStringLiteral("Der auf diesem Rechner hinterlegte Schlüssel passt nicht mehr zur Datenbank. Bitte das "
+                           "Datenbank-Passwort eingeben; Touch ID lässt sich danach in den Einstellungen wieder "
+                           "einschalten.") },
+        { QStringLiteral("beiseitelegen"),
+            QStringLiteral("Der alte Bestand ließ sich nicht beiseitelegen: Der Ordner ließ sich nicht anlegen "
+                           "(Kein Platz auf dem Gerät).") },
+    };
+    for (const auto& [name, text] : meldungen) {
+        entsperren.setzeErrorMessage(text);
+        inBeidenGroessen(QStringLiteral("entsperren-") + name);
+    }
+    entsperren.auswegUmschalten();
+    inBeidenGroessen(QStringLiteral("entsperren-ausweg"));
+    if (auto* vonVorn = inhalt->unlockView()->findChild<QPushButton*>(QStringLiteral("vonVorn"))) {
+        vonVorn->click();
+        if (QMessageBox* frage = inhalt->unlockView()->bestaetigung()) {
+            ok &= speichere(frage, ziel, QStringLiteral("entsperren-neuanfang-frage"));
+            frage->reject();
+        }
+        // Without a window manager nobody hands the activation back once the sheet is gone.
+        haupt.activateWindow();
+    }
+    entsperren.setzeErrorMessage(std::nullopt);
+    entsperren.auswegUmschalten();
+
+    // Open again, then the automatic lock after the idle time: the field has the focus.
+    QTest::keyClicks(inhalt->unlockView()->passwortfeld(), QStringLiteral("drei gute worte"));
+    QTest::keyClick(inhalt->unlockView()->passwortfeld(), Qt::Key_Return);
+    if (!warteAuf(inhalt, ContentView::Gesicht::inhalt))
+        return 1;
+    jetzt += 16 * 60'000;
+    autoLock.pruefe();
+    if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
+        return 1;
+    inBeidenGroessen(QStringLiteral("entsperren-nach-automatik"));
 
     auto* ueber = qobject_cast<AboutView*>(fenster.oeffne(Fensterregister::ueber()));
     if (!ueber)
@@ -187,5 +270,12 @@ int main(int argc, char** argv)
     ueber->lizenzKnopf()->click();
     ok &= QTest::qWaitFor([&] { return ueber->width() == 620; }, 5000);
     ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
+    // The whole 1440×900 screen: the window with its list stays on it.
+    QTest::qWait(300);
+    const QString bildschirm = ziel.filePath(QStringLiteral("ueber-lizenzen-bildschirm.png"));
+    const bool gesichert = ueber->screen()->grabWindow(0).save(bildschirm);
+    std::fprintf(
+        gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
+    ok &= gesichert;
     return ok ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 # shellcheck disable=SC2317  # functions run from traps and through warte
 # Runs inside xvfb-run for pennyquill_unter_xvfb.sh, which sets up the environment: starts
 # the program, creates the database through the setup face with X keyboard input, checks
-# the file and ends the program with SIGTERM. Exits with the verdict.
+# the file, locks and reopens it by typing alone, and ends the program with SIGTERM. Exits
+# with the verdict.
 set -u
 
 ordner="$XDG_DATA_HOME/Pennyquill"
@@ -122,7 +123,28 @@ if entschluessele "falsches pferd batterie" >/dev/null 2>&1; then
     scheitern "step 5: the database also opens with a wrong password"
 fi
 
-# 6. SIGTERM ends the program in order: status 0, the database kept and still readable,
+# 6. Lock with the menu item's key, then type the password at once, without a click: the
+# unlock face must have put the keyboard focus into its field. Locking releases the in-use
+# lock, and opening takes it again.
+datenbank_gesperrt() {
+    [ -f "$datenbank" ] && [ ! -e "$sperrdatei" ]
+}
+xdotool key ctrl+shift+l || scheitern "step 6: xdotool could not press Ctrl+Shift+L"
+warte 30 datenbank_gesperrt
+case $? in
+    1) scheitern "step 6: Ctrl+Shift+L did not lock the database within 30 s" ;;
+    2) scheitern "step 6: pennyquill ended while locking" ;;
+esac
+sleep 0.5
+xdotool type --delay 30 -- "$passwort" || scheitern "step 6: xdotool could not type the password"
+xdotool key Return || scheitern "step 6: xdotool could not press Return"
+warte 60 datenbank_offen
+case $? in
+    1) scheitern "step 6: the password typed after the lock did not open the database within 60 s (typing went nowhere?)" ;;
+    2) scheitern "step 6: pennyquill ended while opening the database" ;;
+esac
+
+# 7. SIGTERM ends the program in order: status 0, the database kept and still readable,
 # the in-use lock removed.
 kill -TERM "$pid"
 # bash reaps its ended children at once, so kill -0 fails as soon as the program is gone.
@@ -130,14 +152,14 @@ frist=$((SECONDS + 30))
 while lebt && [ "$SECONDS" -lt "$frist" ]; do
     sleep 0.2
 done
-lebt && scheitern "step 6: pennyquill did not end within 30 s of SIGTERM"
+lebt && scheitern "step 7: pennyquill did not end within 30 s of SIGTERM"
 wait "$pid"
 status=$?
 pid=
-[ "$status" -eq 0 ] || scheitern "step 6: pennyquill ended with status $status after SIGTERM"
-[ -f "$datenbank" ] || scheitern "step 6: the database file is gone after the end"
-[ ! -e "$sperrdatei" ] || scheitern "step 6: the in-use lock $sperrdatei is still there after the end"
-grund=$(pruefe_datenbank) || scheitern "step 6: after the end the independent reader, given the typed password, does not find the database: $grund"
+[ "$status" -eq 0 ] || scheitern "step 7: pennyquill ended with status $status after SIGTERM"
+[ -f "$datenbank" ] || scheitern "step 7: the database file is gone after the end"
+[ ! -e "$sperrdatei" ] || scheitern "step 7: the in-use lock $sperrdatei is still there after the end"
+grund=$(pruefe_datenbank) || scheitern "step 7: after the end the independent reader, given the typed password, does not find the database: $grund"
 
-echo "passed: setup face under X created the database, SIGTERM ended pennyquill cleanly"
+echo "passed: setup face under X created the database, typing after a lock opened it again, SIGTERM ended pennyquill cleanly"
 exit 0

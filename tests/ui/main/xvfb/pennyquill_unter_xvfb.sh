@@ -2,7 +2,8 @@
 # shellcheck disable=SC2317  # the cleanup functions run from traps
 # The real pennyquill binary on a real X server: a first start in an empty home shows the
 # setup face, a person types a password twice and presses Return, and the encrypted
-# database appears and opens; SIGTERM then ends the program cleanly. The typing is done
+# database appears and opens; after a lock by key the password typed at once (no click)
+# opens it again; SIGTERM then ends the program cleanly. The typing is done
 # with X keyboard events (xdotool), so focus handling and the default button are what a
 # user meets, not what QTest simulates.
 #

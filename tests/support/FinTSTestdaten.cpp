@@ -1,4 +1,4 @@
-#include "FinTSTestdaten.h"
+#include "support/FinTSTestdaten.h"
 
 #include "support/TestSupport.h"
 

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "fints/dialog/FinTSFreigabe.h"
+#include "fints/message/FinTSAntwort.h"
+#include "fints/message/FinTSBankparameter.h"
+#include "fints/message/FinTSBenutzerparameter.h"
+#include "fints/message/FinTSDialog.h"
+#include "fints/message/FinTSFehler.h"
+#include "fints/message/FinTSKontobezug.h"
+#include "fints/message/FinTSTan.h"
+#include "fints/message/FinTSTransport.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+namespace pq {
+
+class Protokoll;
+class Uhr;
+
+// One FinTS 3.0 PIN/TAN dialog partner for one bank login: the dialog state between messages,
+// logon and logoff, the discovery of TAN methods and media, the synchronisation of the customer
+// system id, and the sending of any message with the TAN or app approval the bank asks for.
+//
+// A plain object driven by one job thread at a time (held by shared_ptr, so that a wizard keeps
+// it across its steps and an order's logoff can outlive its job); concurrent use is a
+// programming error that debug builds stop at. Every operation that reaches the bank or the
+// user takes the job's stop token: a stop ends it with Abgebrochen, and nothing more is sent.
+class FinTSSitzung
+{
+public:
+    // Sends one message to the bank address and returns the reply (envelope in place) with
+    // the capture for the log. Throws the transport's errors; a stop of the token must end a
+    // pending request with FinTSTransport::Fehler::abgebrochen().
+    using Versand = std::function<FinTSTransport::Sendeergebnis(
+        const FinTS::Nachricht& nachricht, const QString& adresse, std::stop_token stopp)>;
+
+    // What the dialog uses of its surroundings; each default is the program's.
+    struct Umgebung
+    {
+        // Empty: FinTSTransport::sende with the job's token and the transport's 30 s deadline.
+        Versand versand;
+        // Null: Protokoll::geteilt().
+        Protokoll* buch = nullptr;
+        // Null: Uhr::system().
+        Uhr* uhr = nullptr;
+        // The security reference and signing time of each message; empty: random and now.
+        std::function<int()> sicherheitsreferenz;
+        std::function<QDateTime()> zeitpunkt;
+    };
+
+    // What a step on the first reply of `sende` wants sent before the approval goes on.
+    struct Zwischenschritt
+    {
+        // Sent as a message of its own, without TAN; its reply decides how the approval goes on.
+        QList<FinTS::Segment> eigeneNachricht;
+        // Sent with the approval: after the HKTAN process 2 with the TAN. On the path of an
+        // approval in the app they go in a message of their own before the polling.
+        QList<FinTS::Segment> beiDerFreigabe;
+        // A later reply the step obtained itself; its HITAN decides the approval.
+        std::optional<FinTS::Antwort> antwort;
+        // When not empty: sent as a new first message, these segments, then the HKTAN process 4
+        // built for the same segment id, then `nachDemTanSegment`; its reply decides.
+        QList<FinTS::Segment> neueErsteNachricht;
+        QList<FinTS::Segment> nachDemTanSegment;
+    };
+
+    struct Sendeweise
+    {
+        // The id of the business segment that may need a TAN.
+        std::optional<QString> segmentkennung;
+        // A TAN medium name to send instead of the chosen one.
+        std::optional<QString> tanMediumErsatz;
+        // The message is a personal dialog initialisation: the HKTAN goes along regardless
+        // of the bank parameter data, and a blocked access in the reply is refused.
+        bool istAnmeldung = false;
+        // Class-9 return codes throw FinTSFehler::abgewiesen.
+        bool pruefeFehler = true;
+        // Segments placed after the HKTAN of the first message.
+        QList<FinTS::Segment> nachDemTanSegment;
+        // Runs on the first reply before the approval; its errors pass through.
+        std::function<Zwischenschritt(const FinTS::Antwort& antwort, std::stop_token stopp)> vorDerFreigabe;
+    };
+
+    // How the last request of this dialog ended, for telling "not sent" from "outcome unknown".
+    enum class Versandstand {
+        // Nothing went out (refused before sending, or stopped first).
+        nichtGesendet,
+        // The request went out and no reply was read: the bank may have acted on it.
+        ohneAntwort,
+        // A reply was read.
+        beantwortet,
+    };
+
+    struct TanVerfahrenErgebnis
+    {
+        QList<FinTS::TanVerfahren> verfahren;
+        QList<FinTS::Rueckmeldung> meldungen;
+    };
+
+    FinTSSitzung(const QString& bankleitzahl, QString adresse, const QString& produktbezeichnung,
+        const QString& produktversion, FinTS::Zugang zugang, QString pin,
+        std::shared_ptr<FinTSFreigabe> freigabe = nullptr);
+    FinTSSitzung(const QString& bankleitzahl, QString adresse, const QString& produktbezeichnung,
+        const QString& produktversion, FinTS::Zugang zugang, QString pin, std::shared_ptr<FinTSFreigabe> freigabe,
+        Umgebung umgebung);
+
+    FinTSSitzung(const FinTSSitzung&) = delete;
+    FinTSSitzung& operator=(const FinTSSitzung&) = delete;
+
+    const QString& adresse() const { return m_adresse; }
+    const FinTS::Dialogstand& stand() const { return m_stand; }
+    const FinTS::Zugang& zugang() const { return m_zugang; }
+    const FinTS::Bankparameter& bankparameter() const { return m_bankparameter; }
+    const FinTS::Benutzerparameter& benutzer() const { return m_benutzer; }
+    bool angemeldet() const { return m_angemeldet; }
+    const std::optional<FinTS::TanVerfahren>& verfahren() const { return m_verfahren; }
+    Versandstand letzterVersand() const { return m_letzterVersand; }
+    // The HKTAN version of the last successful logon; none before one, or for the one-step method.
+    std::optional<int> anmeldungTanFassung() const { return m_anmeldungTanFassung; }
+
+    void waehle(const FinTS::TanVerfahren& verfahren, const std::optional<QString>& medium = std::nullopt);
+    void waehleRoh(
+        const QString& sicherheitsfunktion, const std::optional<QString>& medium, std::optional<int> fassung);
+    void setzeKundensystemID(const QString& kundensystemID);
+    QString kundensystemID() const { return m_zugang.kundensystemID; }
+
+    // Views of the bank parameter data.
+    std::optional<FinTS::Lastschriftfristen> lastschriftfristen() const;
+    std::optional<FinTS::Sammellastschriftparameter> sammellastschrift() const;
+    std::optional<QString> sepaDescriptor() const;
+    std::optional<QString> sepaDescriptorLastschrift() const;
+    std::optional<FinTS::Dauerauftragsloeschung> dauerauftragsloeschung() const;
+    std::optional<FinTS::Dauerauftragsparameter> dauerauftragsparameter() const;
+    std::optional<FinTS::Dauerauftragsaenderung> dauerauftragsaenderung() const;
+
+    // A one-step dialog that learns the TAN methods the bank allows this user.
+    TanVerfahrenErgebnis ermittleTanVerfahren(std::stop_token stopp);
+    // A dialog that fetches the list of TAN media.
+    QList<FinTS::TanMedium> ermittleTanMedien(std::stop_token stopp);
+    // A dialog that obtains a new customer system id; "0" when the bank needs none.
+    QString synchronisiere(std::stop_token stopp);
+    // The personal dialog initialisation with the chosen TAN method.
+    void anmelden(bool mitSynchronisierung, std::stop_token stopp);
+    // Ends the dialog when one is open; never fails. After a stop nothing is sent.
+    void abmelden(std::stop_token stopp = {});
+
+    // Sends business segments with the HKTAN and the approval the bank asks for, and returns
+    // the reply of the last message sent.
+    FinTS::Antwort sende(const QList<FinTS::Segment>& segmente, const Sendeweise& weise, std::stop_token stopp);
+
+    // The HKTAN version to send.
+    int tanVersion() const;
+    // The account reference as the bank wants it (with or without the national parts).
+    FinTS::Kontobezug angepasst(FinTS::Kontobezug konto) const;
+
+    // True when the error is the bank's refusal of the HKTAN version (9110 naming HKTAN).
+    static bool lagAmTanSegment(const FinTSFehler& fehler);
+
+private:
+    class Benutzung;
+
+    FinTS::Antwort verschicke(const QList<FinTS::Segment>& segmente, const std::optional<QString>& tan,
+        bool pruefeFehler, std::stop_token stopp);
+    FinTS::Antwort warteAufEntkoppelteFreigabe(
+        const FinTS::TanAufforderung& aufforderung, bool pruefeFehler, std::stop_token stopp);
+    FinTS::Antwort gibTanEin(const FinTS::TanAufforderung& aufforderung, const QList<FinTS::Segment>& beiDerFreigabe,
+        bool pruefeFehler, std::stop_token stopp);
+    std::optional<FinTS::Segment> tanSegment(const std::optional<QString>& segmentkennung,
+        const std::optional<QString>& mediumErsatz, bool istAnmeldung) const;
+    int andereTanFassung(int fassung) const { return fassung == 7 ? 6 : 7; }
+    QList<FinTS::Segment> anmeldesegmente(bool mitSynchronisierung) const;
+    void neuerDialog();
+    void beendeDialog(std::stop_token stopp);
+    void uebernimmKundensystemID();
+
+    void uebernimm(const FinTS::Antwort& antwort);
+    void notiereKonten(const FinTS::Benutzerparameter& benutzer);
+    void notiere(const QString& zeile);
+    void schreibe(const FinTSTransport::Mitschnitt& mitschnitt);
+    void notiereRueckmeldungen(const FinTS::Antwort& antwort);
+    // The PIN and every TAN sent in this dialog, kept out of every log line.
+    QStringList geheimnisse() const;
+    // Wire text with those replaced, binary blocks searched too.
+    QString ohneGeheimnisse(const QString& draht) const;
+
+    QString m_adresse;
+    QString m_pin;
+    std::shared_ptr<FinTSFreigabe> m_freigabe;
+    Umgebung m_umgebung;
+    FinTS::Dialogstand m_stand;
+    FinTS::Zugang m_zugang;
+    FinTS::Bankparameter m_bankparameter;
+    FinTS::Benutzerparameter m_benutzer;
+    bool m_angemeldet = false;
+    std::optional<FinTS::TanVerfahren> m_verfahren;
+    std::optional<int> m_tanFassungVorgabe;
+    // Set when a logon repeat chose the version: it then wins over the method's version.
+    bool m_vorgabeGiltVorVerfahren = false;
+    // The HKTAN version of the last first message that carried one.
+    std::optional<int> m_gesendeteTanFassung;
+    std::optional<int> m_anmeldungTanFassung;
+    Versandstand m_letzterVersand = Versandstand::nichtGesendet;
+    // Every TAN typed in this dialog, kept only to keep them out of the log.
+    QStringList m_tans;
+    // The debug guard against use from two threads at once.
+    std::atomic<std::thread::id> m_benutzendesThread {};
+    int m_benutzungstiefe = 0;
+};
+
+} // namespace pq
