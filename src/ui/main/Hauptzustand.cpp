@@ -1,5 +1,6 @@
 #include "ui/main/Hauptzustand.h"
 
+#include "model/Suchtext.h"
 #include "platform/Programmordner.h"
 #include "store/AccountStore.h"
 #include "store/Kontoauszugsablage.h"
@@ -375,13 +376,7 @@ void Hauptzustand::gruppeEntfernenBestaetigt()
 void Hauptzustand::gruppeAnlegenBestaetigt(const QString& name)
 {
     // Blanks and tabs at both ends go; line breaks are no blanks here.
-    qsizetype anfang = 0;
-    qsizetype ende = name.size();
-    while (anfang < ende && (name[anfang] == u' ' || name[anfang] == u'\t'))
-        ++anfang;
-    while (ende > anfang && (name[ende - 1] == u' ' || name[ende - 1] == u'\t'))
-        --ende;
-    const QString getrimmt = name.mid(anfang, ende - anfang);
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
     std::optional<QString> eltern;
     aendere([&](Felder& f) {
         f.neuerGruppenname = name;

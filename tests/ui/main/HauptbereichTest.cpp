@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -267,7 +269,7 @@ TEST(Hauptbereich, GruppeEntfernenUeberMenueUndFrage)
     auto* frage = qobject_cast<QMessageBox*>(b.bereich.dialog(u"gruppeEntfernen"_s));
     ASSERT_NE(frage, nullptr);
     EXPECT_EQ(frage->text(), u"Bereich „Weg“ entfernen?"_s);
-    QTest::qWaitForWindowExposed(frage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frage));
     // The destructive button comes first.
     auto* ja = frage->findChild<QPushButton*>(u"bestaetigen"_s);
     auto* nein = frage->findChild<QPushButton*>(u"abbrechen"_s);
@@ -399,4 +401,43 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
     EXPECT_EQ(b.bereich.dialog(u"gruppeBearbeiten"_s), nullptr);
     EXPECT_EQ(b.o.store().root().groups[0].name, u"Hausbank"_s);
     EXPECT_EQ(b.leiste().modell().zeile(b.zeile(SidebarItem::gruppe(neu.id)))->titel, u"Hausbank"_s);
+}
+
+TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
+{
+    Bereich b;
+    warte(b.o.store().lege(QList<BankAccount> { konto("Giro") }, u"Bank"_s));
+    const QString bank = b.gruppenID("Bank");
+    struct Fall
+    {
+        const char* name;
+        QString eingabe;
+        QStringList untergruppen; // of "Bank" afterwards
+    };
+    const QList<Fall> faelle {
+        { "nur Blanks legt nichts an", u" \t "_s, {} },
+        { "getrimmt", u"  Tagesgeld\t"_s, { u"Tagesgeld"_s } },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(
+            waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(bank))), u"Untergruppe in „Bank“ hinzufügen …"_s));
+        QDialog* frage = b.bereich.dialog(u"gruppeAnlegen"_s);
+        ASSERT_NE(frage, nullptr);
+        EXPECT_EQ(frage->findChild<QLabel*>(u"text"_s)->text(),
+            u"Die neue Gruppe entsteht in „Bank“. Konten verschiebt man anschließend über das Kontextmenü."_s);
+        auto* feld = frage->findChild<QLineEdit*>(u"name"_s);
+        EXPECT_TRUE(feld->text().isEmpty());
+        feld->setText(f.eingabe);
+        frage->findChild<QPushButton*>(u"anlegen"_s)->click();
+        EXPECT_FALSE(b.bereich.zustand().felder().zeigtGruppeAnlegen);
+        EXPECT_FALSE(b.bereich.zustand().felder().neueGruppeIn);
+        QTest::qWait(50);
+        QStringList namen;
+        const std::optional<AccountGroup> gruppe = b.o.store().root().gruppe(bank);
+        ASSERT_TRUE(gruppe);
+        for (const AccountGroup& g : gruppe->groups)
+            namen.append(g.name);
+        EXPECT_EQ(namen, f.untergruppen);
+    }
 }
