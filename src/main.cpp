@@ -7,11 +7,14 @@
 #include "platform/Programmende.h"
 #include "platform/Programmordner.h"
 #include "platform/Programmversion.h"
+#include "platform/Protokoll.h"
 #include "platform/Ruhesignale.h"
 #include "store/AccountStore.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
+#include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
 
@@ -52,6 +55,10 @@ int main(int argc, char** argv)
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
     fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
+    fenster.registriere(
+        pq::Fensterregister::handbuch(), [](const std::optional<QString>&) { return new pq::HandbuchView; });
+    fenster.registriere(pq::Fensterregister::protokoll(),
+        [](const std::optional<QString>&) { return new pq::ProtokollView(pq::Protokoll::geteilt()); });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;

@@ -14,6 +14,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "model/JsonStapel.h"
+
 namespace pq::json {
 
 namespace {
@@ -318,7 +320,7 @@ Value parse(QByteArrayView text, const Limits& limits)
     constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag
         | rapidjson::kParseValidateEncodingFlag;
     rapidjson::MemoryStream stream(text.data(), static_cast<std::size_t>(text.size()));
-    rapidjson::Reader reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
     Baumbauer baumbauer(limits);
     const rapidjson::ParseResult ergebnis = reader.Parse<flags>(stream, baumbauer);
 
@@ -366,8 +368,9 @@ QString eintragsKontext(qsizetype index)
 
 struct Writer::Impl
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer { buffer };
+    using Puffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, StapelSpeicher>;
+    Puffer buffer;
+    rapidjson::Writer<Puffer, rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> writer { buffer };
     // Stateless: a lone surrogate at the end of one string must not affect the next.
     QStringEncoder encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
     QByteArray scratch;

@@ -177,6 +177,22 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
     return alsQt(text);
 }
 
+QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema)
+{
+    if (!wann.isValid())
+        return {};
+    // Made anew each time: it is needed rarely, and the time zone must be the current one.
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(kennung(gebietsschema))));
+    if (!format)
+        return {};
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wann.toMSecsSinceEpoch()), text);
+    return alsQt(text);
+}
+
 std::optional<QString> monatsname(int monat, const QString& gebietsschema)
 {
     if (monat < 1 || monat > 12)

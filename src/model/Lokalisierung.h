@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,10 @@ QString prozent(double anteil, const QString& gebietsschema = {});
 // The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});
+
+// A point in time in the local time zone, in the locale's medium date and short time styles
+// ("10.12.2026, 14:41" in de_DE).
+QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema = {});
 
 // The stand-alone month name (1 to 12) in the locale; absent for any other number.
 std::optional<QString> monatsname(int monat, const QString& gebietsschema = {});

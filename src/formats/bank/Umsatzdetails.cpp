@@ -1,5 +1,6 @@
 #include "formats/bank/Umsatzdetails.h"
 
+#include "model/BankDirectory.h"
 #include "model/IBAN.h"
 
 #include <algorithm>
@@ -115,6 +116,20 @@ Umsatzdetails Umsatzdetails::lies(const Posting& posting, const Banksuche& banks
             details.bank = bank->bic + QStringLiteral(" / ") + bank->name;
     }
     return details;
+}
+
+Umsatzdetails Umsatzdetails::lies(const Posting& posting, const BankDirectory& verzeichnis)
+{
+    return lies(posting, [&verzeichnis](const QString& konto) -> std::optional<Bank> {
+        if (const std::optional<BankInfo> bank = verzeichnis.bankAus(konto))
+            return Bank { bank->bic, bank->name };
+        return std::nullopt;
+    });
+}
+
+Umsatzdetails Umsatzdetails::lies(const Posting& posting)
+{
+    return lies(posting, BankDirectory::shared());
 }
 
 } // namespace pq

@@ -1,4 +1,5 @@
 #include "formats/bank/Umsatzdetails.h"
+#include "model/BankDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,32 @@ TEST(Umsatzdetails, KontoUndBank)
     EXPECT_FALSE(ohne.konto);
     EXPECT_FALSE(ohne.bank);
     EXPECT_FALSE(ohne.hatAngaben());
+}
+
+TEST(Umsatzdetails, BankAusDemVerzeichnis)
+{
+    const BankDirectory verzeichnis = BankDirectory::aus(R"({"fassung":7,"stand":"2026-11-17","banken":{
+        "37040044":{"n":"Commerzbank","o":"Köln","b":"COBADEFFXXX"},
+        "12030000":{"n":"DKB","o":"Berlin","b":null}}})");
+    struct Fall
+    {
+        QString konto;
+        std::optional<QString> bank;
+    };
+    const Fall faelle[] = {
+        { u"DE89370400440532013000"_s, u"COBADEFFXXX / Commerzbank"_s },
+        { u"37040044"_s, u"COBADEFFXXX / Commerzbank"_s },
+        // A bank the list gives no BIC still names itself.
+        { u"DE02120300000000202051"_s, u" / DKB"_s },
+        // A valid IBAN of a bank the list does not know, and an invalid one of a known bank.
+        { u"DE02500105170137075030"_s, std::nullopt },
+        { u"DE00370400440532013000"_s, std::nullopt },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.konto.toStdString());
+        Posting p;
+        p.purpose = u"Miete"_s;
+        p.counterpartyIBAN = fall.konto;
+        EXPECT_EQ(Umsatzdetails::lies(p, verzeichnis).bank, fall.bank);
+    }
 }

@@ -1,7 +1,7 @@
 // Shows the main window's faces (setup, unlock with every message and after the automatic
 // lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
-// context menu and the about window in a throwaway profile, and saves each as a PNG into the
-// folder given as the first argument.
+// context menu, the about window, the manual, the log window and the maker's message views in a
+// throwaway profile, and saves each as a PNG into the folder given as the first argument.
 // Run by tests/screenshots.sh under a virtual X server; not a test.
 
 #include "app/AutoLock.h"
@@ -9,11 +9,16 @@
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Protokoll.h"
 #include "store/AccountStore.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
 #include "ui/common/HelpButton.h"
+#include "ui/common/MeldungBand.h"
+#include "ui/common/MeldungBlatt.h"
+#include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
@@ -25,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -116,6 +122,70 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
         haupt.resize(g.groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
+
+// The manual, the log window and the maker's message views, each at a small and a large size.
+bool hilfefenster(const QDir& ziel)
+{
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(760, 520) },
+        { QStringLiteral("gross"), QSize(1300, 860) } };
+
+    for (const auto& [name, groesse] : groessen) {
+        HandbuchView handbuch;
+        handbuch.resize(groesse);
+        handbuch.show();
+        ok &= speichere(&handbuch, ziel, QStringLiteral("handbuch-") + name);
+        QTest::keyClicks(handbuch.suchfeld(), QStringLiteral("Quittung"));
+        ok &= speichere(&handbuch, ziel, QStringLiteral("handbuch-ohne-treffer-") + name);
+    }
+
+    QTemporaryDir ordner;
+    Protokoll protokoll(ordner.path(), true);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (const auto& [name, groesse] : groessen) {
+        ProtokollView leer(protokoll);
+        leer.resize(groesse.width() < 1000 ? QSize(680, 420) : groesse);
+        leer.show();
+        ok &= speichere(&leer, ziel, QStringLiteral("protokoll-leer-") + name);
+    }
+    for (int tag = 2; tag >= 0; --tag)
+        for (int i = 0; i < 60; ++i)
+            protokoll.schreibe(QStringLiteral("Sende HKSAL:3:7+DE02120300000000202051:BYLADEM1001+N' an "
+                                              "https://banking.example.de/fints (Schritt %1, PIN=geheim)")
+                                   .arg(i),
+                QStringLiteral("Bank"), jetzt.addDays(-tag).addSecs(i * 7));
+    for (const auto& [name, groesse] : groessen) {
+        ProtokollView voll(protokoll);
+        voll.resize(groesse.width() < 1000 ? QSize(680, 420) : groesse);
+        voll.show();
+        ok &= speichere(&voll, ziel, QStringLiteral("protokoll-") + name);
+    }
+
+    Meldung meldung;
+    meldung.id = QStringLiteral("wartung-2026-12");
+    meldung.titel = QStringLiteral("Wartung am Sonntag");
+    meldung.text = QStringLiteral("Am Sonntag, 13. Dezember, ist der Server für die Bankdaten zwischen 2 und 4 Uhr "
+                                  "nicht erreichbar.\nAbrufe bei Ihrer Bank sind davon nicht betroffen.");
+    meldung.linkText = QStringLiteral("Mehr erfahren");
+    meldung.link = QStringLiteral("https://pennyquill.de/wartung");
+    meldung.wichtig = true;
+    QWidget traeger;
+    traeger.resize(900, 600);
+    traeger.show();
+    auto* blatt = new MeldungBlatt(meldung, {}, &traeger);
+    blatt->open();
+    ok &= speichere(blatt, ziel, QStringLiteral("meldung-blatt"));
+    meldung.text = QString(QStringLiteral("Ein langer Text, der im Blatt scrollt. ")).repeated(50);
+    auto* lang = new MeldungBlatt(meldung, {}, &traeger);
+    lang->open();
+    ok &= speichere(lang, ziel, QStringLiteral("meldung-blatt-lang"));
+    for (const auto& [name, groesse] : groessen) {
+        meldung.text = QStringLiteral("Die neue Fassung liest nun auch camt.053 in der Fassung 8.");
+        MeldungBand band(meldung, {});
+        const int breite = groesse.width() < 1000 ? 600 : 1200;
+        band.resize(breite, band.layout()->totalHeightForWidth(breite));
+        band.show();
+        ok &= speichere(&band, ziel, QStringLiteral("meldung-band-") + name);
     }
     return ok;
 }
@@ -277,5 +347,6 @@ int main(int argc, char** argv)
     std::fprintf(
         gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
     ok &= gesichert;
+    ok &= hilfefenster(ziel);
     return ok ? 0 : 1;
 }
