@@ -28,6 +28,10 @@ void setzeGebietsschema(const QString& id);
 // followed by the code, so that an amount is never hidden.
 QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema = {});
 
+// A share (0.237 for 23.7 %) as a whole percentage in the locale's percent style ("24 %" in
+// German). Only for labels: the share is a ratio of two amounts, never an amount itself.
+QString prozent(double anteil, const QString& gebietsschema = {});
+
 // The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});

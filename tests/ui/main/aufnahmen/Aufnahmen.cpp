@@ -12,6 +12,7 @@
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
 #include "store/Sicherungen.h"
+#include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Fensterregister.h"
@@ -22,6 +23,7 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/DatenbankTab.h"
@@ -30,6 +32,7 @@
 #include "ui/setup/SetupView.h"
 #include "ui/setup/SicherheitTab.h"
 #include "ui/setup/UnlockView.h"
+#include "ui/sidebar/KontenUebersichtView.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -46,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 
@@ -131,6 +135,68 @@ bool warteAuf(ContentView* inhalt, ContentView::Gesicht gesicht)
 {
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 60'000);
 }
+
+BankAccount beispielkonto(
+    const char* name, const char* saldo, const char* symbol, const char* farbe, const char* waehrung = "EUR")
+{
+    BankAccount k = BankAccount::neu(QStringLiteral("12030000"), QString::fromUtf8(name), QString::fromUtf8(name));
+    k.balance = *Decimal::parse(QByteArrayView(saldo));
+    k.symbolName = QString::fromUtf8(symbol);
+    k.colorName = QString::fromUtf8(farbe);
+    k.currencyCode = QString::fromLatin1(waehrung);
+    k.iban = QStringLiteral("DE02120300000000202051");
+    return k;
+}
+
+// The split view with a sample tree: sidebar and the overview of all accounts, small and large,
+// the chart as a ring and as bars.
+bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2345.67", "banknote", "blau");
+    Posting neu;
+    neu.id = QStringLiteral("neu");
+    neu.bookingDate = QDateTime::currentDateTimeUtc();
+    neu.addedAt = neu.bookingDate;
+    neu.amount = Decimal(25);
+    neu.counterpartyName = QStringLiteral("Stadtwerke");
+    giro.postings = { neu };
+    BankAccount kredit = beispielkonto("Kreditkarte", "-312.40", "creditcard", "rot");
+    kredit.abrufFehler = QStringLiteral("Die Bank hat nicht geantwortet.");
+    BankAccount alt = beispielkonto("Altes Sparbuch", "50", "lock", "braun");
+    alt.aufgeloest = true;
+    BankAccount kasse = beispielkonto("Haushaltskasse", "180.20", "cart", "gruen");
+    kasse.offline = true;
+    QList<QFuture<int>> jobs {
+        store.lege(
+            QList<BankAccount> { giro, kredit, beispielkonto("Tagesgeld", "8200", "building.columns", "tuerkis"), alt },
+            QStringLiteral("Sparkasse")),
+        store.lege(QList<BankAccount> { beispielkonto("Depot", "15300.10", "chart.line.uptrend.xyaxis", "lila"),
+                       beispielkonto("Dollarkonto", "950", "globe.europe.africa", "orange", "USD") },
+            QStringLiteral("Direktbank")),
+        store.lege(QList<BankAccount> { kasse }, QStringLiteral("Bargeld")),
+    };
+    for (const auto& job : jobs) {
+        if (!QTest::qWaitFor([&] { return job.isFinished(); }, 60'000))
+            return false;
+    }
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
+    bool ok = true;
+    struct Groesse
+    {
+        const char* name;
+        QSize groesse;
+    };
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-torte-") + QString::fromLatin1(g.name));
+    }
+    if (!bereich->uebersicht()->grafik())
+        return false;
+    bereich->uebersicht()->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
 
 // The manual, the log window and the maker's message views, each at a small and a large size.
 bool hilfefenster(const QDir& ziel)
@@ -290,6 +356,7 @@ int main(int argc, char** argv)
         return 1;
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
+    ok &= nimmUebersichtAuf(store, haupt, ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
