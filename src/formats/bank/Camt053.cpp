@@ -89,6 +89,7 @@ private:
     std::optional<QString> m_referenz;
     std::optional<QString> m_bankreferenz;
     std::optional<QString> m_buchungsschluessel;
+    bool m_rueckgabe = false; // the entry carries return information (RtrInf)
 };
 
 void Sammler::lies(const QByteArray& daten)
@@ -156,6 +157,9 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
         m_referenz.reset();
         m_bankreferenz.reset();
         m_buchungsschluessel.reset();
+        m_rueckgabe = false;
+    } else if (name == L("RtrInf") && m_inNtry > 0) {
+        m_rueckgabe = true;
     } else if (name == L("Amt") && attribute.hasAttribute(QStringLiteral("Ccy"))) {
         const QString ccy = attribute.value(QStringLiteral("Ccy")).toString();
         if (m_inNtry > 0) {
@@ -239,7 +243,7 @@ void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
     } else if (endetMit({ u"TxDtls", u"AddtlTxInf" })) {
         m_buchungsinfo = wert;
     } else if (endetMit({ u"Ntry", u"AcctSvcrRef" }) || endetMit({ u"Refs", u"AcctSvcrRef" })) {
-        if (!wert.isEmpty())
+        if (!wert.isEmpty() && wert.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
             m_bankreferenz = wert;
     } else if (endetMit({ u"RltdPties", u"Dbtr", u"Nm" }) || endetMit({ u"Dbtr", u"Pty", u"Nm" })) {
         m_auftraggeber = wert;
@@ -310,8 +314,12 @@ void Sammler::schliesseUmsatz()
     p.valueDate = tag(m_wertstellung);
     p.amount = *wert;
     p.currencyCode = m_waehrung.value_or(m_auszug.waehrung);
-    p.counterpartyName = gegenpartei(m_soll, m_auftraggeber, m_empfaenger, m_zusatztext);
-    p.counterpartyIBAN = nichtLeer((m_soll ? m_empfaengerIBAN : m_auftraggeberIBAN).value_or(QString()));
+    // A returned payment names the parties of the original one: on a returned direct debit
+    // the creditor is the account owner and the debtor the one who sent it back, on a
+    // returned transfer the other way round.
+    const bool anEmpfaenger = m_soll != m_rueckgabe;
+    p.counterpartyName = gegenpartei(anEmpfaenger, m_auftraggeber, m_empfaenger, m_zusatztext);
+    p.counterpartyIBAN = nichtLeer((anEmpfaenger ? m_empfaengerIBAN : m_auftraggeberIBAN).value_or(QString()));
     p.purpose = m_zwecke.join(u' ');
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
     p.bankReference = m_bankreferenz ? m_bankreferenz : (m_referenz ? m_referenz : m_eintragsreferenz);

@@ -1,8 +1,8 @@
 // Shows the main window's faces (setup, unlock with every message and after the automatic
 // lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
-// context menu, the about window, the manual, the log window and the maker's message views in a
-// throwaway profile, and saves each as a PNG into the folder given as the first argument.
-// Run by tests/screenshots.sh under a virtual X server; not a test.
+// context menu, the settings window with its sheets, the about window, the manual, the log window
+// and the maker's message views in a throwaway profile, and saves each as a PNG into the folder
+// given as the first argument. Run by tests/screenshots.sh under a virtual X server; not a test.
 
 #include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
@@ -11,7 +11,10 @@
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "store/Sicherungen.h"
+#include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/HandbuchView.h"
 #include "ui/common/HelpButton.h"
@@ -20,9 +23,19 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/DatenbankTab.h"
+#include "ui/setup/DatenbankZuruecksetzenView.h"
+#include "ui/setup/SettingsView.h"
 #include "ui/setup/SetupView.h"
+#include "ui/setup/SicherheitTab.h"
 #include "ui/setup/UnlockView.h"
+#include "ui/sidebar/KontenUebersichtView.h"
+
+#include <QLabel>
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 
@@ -52,10 +66,137 @@ bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
     return ok;
 }
 
+// Every tab of the settings window at its smallest and at a large size, and the password and
+// reset sheets; the reset runs for real in the throwaway profile.
+bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& ziel)
+{
+    // A day's backup as the next unlock would make it, so the backup list shows a row.
+    const QString sicherungen = Sicherungen::ordner(store.datenbankDatei());
+    QDir().mkpath(sicherungen);
+    QFile::copy(store.datenbankDatei(), sicherungen + u'/' + Sicherungen::name(QDateTime::currentDateTime()));
+    auto* ansicht = qobject_cast<SettingsView*>(fenster.oeffne(Fensterregister::einstellungen()));
+    if (!ansicht)
+        return false;
+    bool ok = true;
+    QTabWidget* reiter = ansicht->reiter();
+    const QStringList namen { QStringLiteral("allgemein"), QStringLiteral("sicherheit"), QStringLiteral("datenbank"),
+        QStringLiteral("protokoll"), QStringLiteral("farben") };
+    for (const auto& [groesse, name] : { std::pair { QSize(720, 440), QStringLiteral("klein") },
+             std::pair { QSize(1100, 820), QStringLiteral("gross") } }) {
+        ansicht->resize(groesse);
+        for (int i = 0; i < reiter->count(); ++i) {
+            reiter->setCurrentIndex(i);
+            ok &= speichere(ansicht, ziel, QStringLiteral("einstellungen-") + namen[i] + u'-' + name);
+        }
+    }
+    ansicht->resize(720, 560);
+
+    reiter->setCurrentIndex(1);
+    auto* sicherheit = qobject_cast<SicherheitTab*>(reiter->currentWidget());
+    sicherheit->findChild<QPushButton*>(QStringLiteral("passwortAendern"))->click();
+    QDialog* blatt = sicherheit->blatt()->dialog();
+    if (!blatt)
+        return false;
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("altes")), QStringLiteral("falsch"));
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("neues")), QStringLiteral("neues Passwort"));
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("wiederholt")), QStringLiteral("neues Passwort"));
+    ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort"));
+    blatt->findChild<QPushButton*>(QStringLiteral("aendern"))->click();
+    ok &= QTest::qWaitFor([&] { return !blatt->findChild<QLabel*>(QStringLiteral("fehler"))->isHidden(); }, 60'000);
+    ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort-fehler"));
+    blatt->reject();
+
+    reiter->setCurrentIndex(2);
+    auto* datenbank = qobject_cast<DatenbankTab*>(reiter->currentWidget());
+    datenbank->findChild<QPushButton*>(QStringLiteral("zuruecksetzen"))->click();
+    auto* zurueck = qobject_cast<DatenbankZuruecksetzenView*>(datenbank->zuruecksetzenBlatt()->dialog());
+    if (!zurueck)
+        return false;
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-warnung"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("weiter"))->click();
+    QTest::keyClicks(zurueck->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("falsch"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
+    ok &= QTest::qWaitFor([&] { return !zurueck->modell()->laeuft(); }, 60'000);
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-passwort"));
+    auto* feld = zurueck->findChild<QLineEdit*>(QStringLiteral("passwort"));
+    feld->clear();
+    QTest::keyClicks(feld, QStringLiteral("drei gute worte"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
+    ok &= QTest::qWaitFor(
+        [&] { return zurueck->modell()->schritt() == DatenbankZuruecksetzenModell::Schritt::fertig; }, 60'000);
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-fertig"));
+    zurueck->accept();
+    ok &= speichere(ansicht, ziel, QStringLiteral("einstellungen-datenbank-danach"));
+    ansicht->close();
+    return ok;
+}
+
 bool warteAuf(ContentView* inhalt, ContentView::Gesicht gesicht)
 {
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 60'000);
 }
+
+BankAccount beispielkonto(
+    const char* name, const char* saldo, const char* symbol, const char* farbe, const char* waehrung = "EUR")
+{
+    BankAccount k = BankAccount::neu(QStringLiteral("12030000"), QString::fromUtf8(name), QString::fromUtf8(name));
+    k.balance = *Decimal::parse(QByteArrayView(saldo));
+    k.symbolName = QString::fromUtf8(symbol);
+    k.colorName = QString::fromUtf8(farbe);
+    k.currencyCode = QString::fromLatin1(waehrung);
+    k.iban = QStringLiteral("DE02120300000000202051");
+    return k;
+}
+
+// The split view with a sample tree: sidebar and the overview of all accounts, small and large,
+// the chart as a ring and as bars.
+bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2345.67", "banknote", "blau");
+    Posting neu;
+    neu.id = QStringLiteral("neu");
+    neu.bookingDate = QDateTime::currentDateTimeUtc();
+    neu.addedAt = neu.bookingDate;
+    neu.amount = Decimal(25);
+    neu.counterpartyName = QStringLiteral("Stadtwerke");
+    giro.postings = { neu };
+    BankAccount kredit = beispielkonto("Kreditkarte", "-312.40", "creditcard", "rot");
+    kredit.abrufFehler = QStringLiteral("Die Bank hat nicht geantwortet.");
+    BankAccount alt = beispielkonto("Altes Sparbuch", "50", "lock", "braun");
+    alt.aufgeloest = true;
+    BankAccount kasse = beispielkonto("Haushaltskasse", "180.20", "cart", "gruen");
+    kasse.offline = true;
+    QList<QFuture<int>> jobs {
+        store.lege(
+            QList<BankAccount> { giro, kredit, beispielkonto("Tagesgeld", "8200", "building.columns", "tuerkis"), alt },
+            QStringLiteral("Sparkasse")),
+        store.lege(QList<BankAccount> { beispielkonto("Depot", "15300.10", "chart.line.uptrend.xyaxis", "lila"),
+                       beispielkonto("Dollarkonto", "950", "globe.europe.africa", "orange", "USD") },
+            QStringLiteral("Direktbank")),
+        store.lege(QList<BankAccount> { kasse }, QStringLiteral("Bargeld")),
+    };
+    for (const auto& job : jobs) {
+        if (!QTest::qWaitFor([&] { return job.isFinished(); }, 60'000))
+            return false;
+    }
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
+    bool ok = true;
+    struct Groesse
+    {
+        const char* name;
+        QSize groesse;
+    };
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-torte-") + QString::fromLatin1(g.name));
+    }
+    if (!bereich->uebersicht()->grafik())
+        return false;
+    bereich->uebersicht()->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
 
 // The manual, the log window and the maker's message views, each at a small and a large size.
 bool hilfefenster(const QDir& ziel)
@@ -161,6 +302,9 @@ int main(int argc, char** argv)
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    fenster.registriere(Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
+        return new SettingsView({ Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system() });
+    });
     TanCoordinator tan;
     Hauptfenster haupt(store, tan, ui, fenster);
     // The automatic lock as the program wires it, on a clock the pictures move on.
@@ -211,6 +355,8 @@ int main(int argc, char** argv)
     if (!warteAuf(inhalt, ContentView::Gesicht::inhalt))
         return 1;
     inBeidenGroessen(QStringLiteral("inhalt"));
+    ok &= einstellungen(fenster, store, ziel);
+    ok &= nimmUebersichtAuf(store, haupt, ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
