@@ -660,15 +660,23 @@ void Codec<QByteArray>::write(Writer& w, const QByteArray& b)
     w.string(QString::fromLatin1(b.toBase64()));
 }
 
+std::optional<QByteArray> strengesBase64(QByteArrayView text)
+{
+    // Qt tolerates missing padding and non-zero spare bits; re-encoding and comparing
+    // admits exactly the canonical form.
+    auto decoded = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.toBase64() != text)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 QByteArray Codec<QByteArray>::read(const Value& v)
 {
-    const QByteArray text = v.asString().toLatin1();
-    // Qt tolerates missing padding and non-zero spare bits; re-encoding and comparing
-    // admits exactly the canonical form. A non-Latin-1 character became "?" and fails too.
-    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.toBase64() != text)
+    // A non-Latin-1 character becomes "?" and fails too.
+    std::optional<QByteArray> bytes = strengesBase64(v.asString().toLatin1());
+    if (!bytes)
         throw JsonFehler(QStringLiteral("Keine gültigen Base64-Daten"));
-    return std::move(decoded.decoded);
+    return std::move(*bytes);
 }
 
 } // namespace pq::json

@@ -22,7 +22,12 @@ TEST(Umsatzdetails, ZerlegtDenZweck)
     const QList<Fall> faelle = {
         { "Miete Januar, Kundenreferenz: 4711, Mandatsreferenz: M-1", "Miete Januar",
             { { u"Kundenreferenz"_s, u"4711"_s }, { u"Mandatsreferenz"_s, u"M-1"_s } } },
-        { "Beitrag Kundenreferenz: 4711", "Beitrag Kundenreferenz: 4711", {} },
+        // A blank before a label is a boundary, as cooperative banks write their details.
+        { "Beitrag Kundenreferenz: 4711", "Beitrag", { { u"Kundenreferenz"_s, u"4711"_s } } },
+        { "Lastschrift EREF: 123 MREF: M-1 CRED: DE98ZZZ09999999999", "Lastschrift",
+            { { u"EREF"_s, u"123"_s }, { u"MREF"_s, u"M-1"_s }, { u"CRED"_s, u"DE98ZZZ09999999999"_s } } },
+        { "Beitrag\tEntgelt: 1,50", "Beitrag", { { u"Entgelt"_s, u"1,50"_s } } },
+        { "Sonderreferenz: 1", "Sonderreferenz: 1", {} },
         { "Kundenreferenz: 4711", "", { { u"Kundenreferenz"_s, u"4711"_s } } },
         { "Mandatsreferenz: | Gläubiger-ID: G1", "", { { u"Gläubiger-ID"_s, u"G1"_s } } },
         { "kundenreferenz: 4711", "kundenreferenz: 4711", {} },
