@@ -159,11 +159,13 @@ void TanCoordinator::verwirfWartende()
 
 void TanCoordinator::cancel()
 {
-    setzeRequest(std::nullopt);
-    verwirfWartende();
-    // A copy: the closure may clear or replace `abbruch` while it runs.
+    // The job is stopped before its question is answered: a worker woken by the negative
+    // answer must already see the stop, or it would end as a refused approval instead of
+    // a cancel. A copy: the closure may clear or replace `abbruch` while it runs.
     if (Abbruch abbruch = m_abbruch)
         abbruch();
+    setzeRequest(std::nullopt);
+    verwirfWartende();
 }
 
 void TanCoordinator::reset()

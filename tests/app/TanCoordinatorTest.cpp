@@ -98,10 +98,17 @@ TEST(TanCoordinatorTest, CancelRunsTheJobsAbortEveryTimeWhileResetOnlyClearsIt)
     tan.cancel();
     EXPECT_FALSE(tan.request());
 
-    tan.setzeAbbruch([&abgebrochen] { ++abgebrochen; });
     TextAntwort text = tan.frage(tanFrage);
     JaNeinAntwort jaNein = tan.frageJaNein(namensFrage);
+    // The job is stopped before its questions are answered, so a worker woken by the answer
+    // already sees the stop.
+    tan.setzeAbbruch([&] {
+        ++abgebrochen;
+        EXPECT_FALSE(text->wert());
+        EXPECT_FALSE(jaNein->wert());
+    });
     tan.cancel();
+    tan.setzeAbbruch([&abgebrochen] { ++abgebrochen; });
     EXPECT_EQ(text->wert(), ohneText);
     EXPECT_EQ(jaNein->wert(), std::optional<bool>(false));
     EXPECT_EQ(abgebrochen, 1);

@@ -38,7 +38,10 @@ struct GemeldetesKonto
     QStringList erlaubteVorfaelle;
 
     QString id() const;
-    bool istKonto() const { return !kontonummer.isEmpty(); }
+    // Some banks list an anonymous stand-in ("9999999999" without IBAN, holder "anonym")
+    // among the accounts; it is no account of the user.
+    bool istPlatzhalter() const { return kontonummer == QStringLiteral("9999999999") && (!iban || iban->isEmpty()); }
+    bool istKonto() const { return !kontonummer.isEmpty() && !istPlatzhalter(); }
     bool kann(const QString& kennung) const { return erlaubteVorfaelle.contains(kennung); }
     Kontoart art() const { return FinTS::kontoart(kontoart); }
     QString bezeichnung() const;

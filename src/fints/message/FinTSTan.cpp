@@ -137,6 +137,62 @@ std::optional<QDateTime> zeitpunkt(const Element& element)
     return ergebnis;
 }
 
+namespace {
+
+// After a marker: blanks, then up to four digits giving the length of what follows.
+std::optional<std::pair<qsizetype, qsizetype>> laengenfeld(const QString& text, qsizetype ab)
+{
+    while (ab < text.size() && text[ab] == u' ')
+        ++ab;
+    qsizetype ende = ab;
+    while (ende < text.size() && ende - ab < 4 && text[ende].isDigit())
+        ++ende;
+    bool ok = false;
+    const qsizetype laenge = text.mid(ab, ende - ab).toLongLong(&ok);
+    if (!ok || laenge <= 0)
+        return std::nullopt;
+    return std::pair(ende, laenge);
+}
+
+} // namespace
+
+std::optional<ChallengeMitBild> challengeMitBild(const QString& challenge)
+{
+    static const QString bildMarke = QStringLiteral("CHLGUC");
+    static const QString textMarke = QStringLiteral("CHLGTEXT");
+    const qsizetype start = challenge.indexOf(bildMarke);
+    if (start < 0)
+        return std::nullopt;
+    const auto feld = laengenfeld(challenge, start + bildMarke.size());
+    if (!feld || feld->first + feld->second > challenge.size())
+        return std::nullopt;
+    const auto bild = QByteArray::fromBase64Encoding(
+        challenge.mid(feld->first, feld->second).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bild)
+        return std::nullopt;
+    QString art;
+    if (bild.decoded.startsWith("\x89PNG\r\n\x1a\n"))
+        art = QStringLiteral("image/png");
+    else if (bild.decoded.startsWith("\xff\xd8\xff"))
+        art = QStringLiteral("image/jpeg");
+    else
+        return std::nullopt;
+
+    QString text = challenge.left(start).trimmed();
+    QString rest = challenge.mid(feld->first + feld->second);
+    if (rest.startsWith(textMarke)) {
+        // A length beyond the end (some banks count a final byte they leave out) takes the rest.
+        if (const auto textfeld = laengenfeld(rest, textMarke.size()))
+            rest = rest.mid(textfeld->first, textfeld->second);
+        else
+            rest = rest.mid(textMarke.size());
+    }
+    rest = rest.trimmed();
+    if (!rest.isEmpty())
+        text = text.isEmpty() ? rest : text + QStringLiteral("\n\n") + rest;
+    return ChallengeMitBild { text, MatrixCode { art, bild.decoded } };
+}
+
 std::optional<MatrixCode> matrixCode(const QByteArray& daten)
 {
     if (std::optional<MatrixCode> code = mitKopf(daten))

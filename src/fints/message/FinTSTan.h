@@ -67,6 +67,19 @@ std::optional<QDateTime> zeitpunkt(const Element& element);
 
 std::optional<MatrixCode> matrixCode(const QByteArray& daten);
 
+// A challenge text that carries its picture inline ("CHLGUC", a length and the base64
+// image, then optionally "CHLGTEXT", a length and the text), as some savings banks send
+// for chipTAN-QR.
+struct ChallengeMitBild
+{
+    QString text; // the challenge without the image block
+    MatrixCode code;
+
+    bool operator==(const ChallengeMitBild&) const = default;
+};
+// nullopt when the text has no such block or its image is no PNG or JPEG.
+std::optional<ChallengeMitBild> challengeMitBild(const QString& challenge);
+
 Segment tanMedienAuftrag(int nummer, int version);
 QList<TanMedium> tanMedien(const Segment& segment);
 

@@ -170,3 +170,40 @@ TEST(FinTSTan, TanMediaRequestAndListsOfEveryVersion)
     EXPECT_TRUE(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:4:3+0+M:1:::::::::::'"))).isEmpty());
     EXPECT_TRUE(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:4:3+0'"))).isEmpty());
 }
+
+TEST(FinTSTan, ChallengeCarryingItsPictureInline)
+{
+    PQ_TESTDATA_OR_SKIP(datei, QStringLiteral("fints/hbci4java/secmech/TestQRCode-001.txt"));
+    const QString challenge = QString::fromLatin1(test::dateiLesen(datei));
+    const auto mitBild = FinTS::challengeMitBild(challenge);
+    ASSERT_TRUE(mitBild);
+    EXPECT_EQ(mitBild->code.art, QStringLiteral("image/png"));
+    EXPECT_EQ(mitBild->code.bild.size(), 456);
+    EXPECT_TRUE(mitBild->text.startsWith(QStringLiteral("chipTAN-QR\nTAN-Nummer\n\nSie haben eine \"Einzel")));
+    EXPECT_TRUE(mitBild->text.contains(QStringLiteral("\"MUSTER-BANK\"")));
+    EXPECT_FALSE(mitBild->text.contains(QStringLiteral("CHLG")));
+    EXPECT_FALSE(mitBild->text.contains(QStringLiteral("iVBOR")));
+
+    const QString png = QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\nxyz").toBase64());
+    struct Fall
+    {
+        QString challenge;
+        std::optional<QString> text;
+    };
+    const Fall faelle[] = {
+        { QStringLiteral("Bitte TAN eingeben"), std::nullopt },
+        { QStringLiteral("CHLGUC 0004!!!!"), std::nullopt }, // no base64
+        { QStringLiteral("CHLGUC 0008") + QString::fromLatin1(QByteArray("abcdef").toBase64()), std::nullopt },
+        { QStringLiteral("CHLGUC 9999") + png, std::nullopt }, // longer than the text
+        { QStringLiteral("CHLGUC 00") + QString::number(png.size()) + png, QString() },
+        { QStringLiteral("Titel\nCHLGUC 00") + QString::number(png.size()) + png + QStringLiteral("CHLGTEXT0003abcd"),
+            QStringLiteral("Titel\n\nabc") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.challenge.toStdString());
+        const auto ergebnis = FinTS::challengeMitBild(f.challenge);
+        ASSERT_EQ(ergebnis.has_value(), f.text.has_value());
+        if (ergebnis)
+            EXPECT_EQ(ergebnis->text, *f.text);
+    }
+}
