@@ -16,4 +16,9 @@ QString decimalString(const Decimal& wert)
     return wert.toString().replace(u'.', u',');
 }
 
+QString geldString(const Decimal& wert)
+{
+    return wert.gerundet(2, Decimal::Rundung::halbGerade).toFixed(2).replace(u'.', u',');
+}
+
 } // namespace pq::CSV

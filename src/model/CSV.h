@@ -15,4 +15,8 @@ QString dateString(const QDateTime& zeitpunkt, const QTimeZone& zone = QTimeZone
 // The decimal's canonical text with a comma as separator, for example "2,5" or "-1000".
 QString decimalString(const Decimal& wert);
 
+// A money amount with exactly two decimals (ties to even) and a comma, no grouping, for
+// example "1234,50", "2,34" for 2.345 or "-7,00".
+QString geldString(const Decimal& wert);
+
 } // namespace pq::CSV

@@ -58,3 +58,26 @@ TEST(CSV, DecimalStringUsesACommaAndTheCanonicalDigits)
         EXPECT_EQ(CSV::decimalString(*wert).toStdString(), fall.text);
     }
 }
+
+TEST(CSV, GeldStringHasTwoDecimalsRoundedToEven)
+{
+    const struct
+    {
+        const char* wert;
+        const char* text;
+    } faelle[] = {
+        { "1234.5", "1234,50" },
+        { "2.345", "2,34" },
+        { "2.355", "2,36" },
+        { "-7", "-7,00" },
+        { "-0.35", "-0,35" },
+        { "0", "0,00" },
+        { "12345678901234567890.125", "12345678901234567890,12" },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wert);
+        const auto wert = Decimal::parse(QByteArrayView(fall.wert));
+        ASSERT_TRUE(wert.has_value());
+        EXPECT_EQ(CSV::geldString(*wert).toStdString(), fall.text);
+    }
+}
