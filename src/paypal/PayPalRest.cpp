@@ -46,8 +46,15 @@ std::optional<qint64> ganzzahl(const json::Value& objekt, const char* name)
     const json::Value* wert = feld(objekt, name);
     if (!wert)
         return std::nullopt;
+    const QByteArray& text = wert->asNumberText();
     bool ok = false;
-    const qint64 zahl = wert->asNumberText().toLongLong(&ok);
+    qint64 zahl = text.toLongLong(&ok);
+    if (!ok) {
+        // A whole number written with a fraction ("2.0") is still that number.
+        const auto dezimal = Decimal::parse(QByteArrayView(text));
+        if (dezimal && dezimal->nachkommastellen() == 0)
+            zahl = dezimal->toUtf8().toLongLong(&ok);
+    }
     if (!ok)
         throw PayPalFehler::antwortUnlesbar();
     return zahl;

@@ -315,6 +315,8 @@ TEST(PayPalRest, RepliesAreReadStrictly)
     ASSERT_EQ(a.transaction_details->size(), 1);
     EXPECT_EQ(a.page, 2);
     EXPECT_EQ(naechsteSeite(a, 2), 3);
+    EXPECT_EQ(antwort(R"({"page":3.0,"total_pages":-4})").page, 3);
+    EXPECT_EQ(antwort(R"({"page":3.0,"total_pages":-4})").total_pages, -4);
     const QList<Posting> p = umsaetze(a);
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].amount, d(u"9.41"_s));
