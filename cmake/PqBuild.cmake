@@ -12,6 +12,10 @@ if(PQ_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(pq_build_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PQ_FUZZ)
+    # Coverage feedback for libFuzzer in every library; the fuzz programs link its runtime.
+    target_compile_options(pq_build_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # One precompiled header with the Qt Core headers, built once and reused by every target.
 add_library(pq_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")

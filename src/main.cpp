@@ -1,19 +1,26 @@
 #include "app/AutoLock.h"
+#include "app/Meldungsdienst.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "platform/Einzelinstanz.h"
 #include "platform/Programmende.h"
 #include "platform/Programmordner.h"
 #include "platform/Programmversion.h"
+#include "platform/Protokoll.h"
 #include "platform/Ruhesignale.h"
 #include "store/AccountStore.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
+#include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/SettingsView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -52,6 +59,14 @@ int main(int argc, char** argv)
     pq::UIState& ui = pq::UIState::geteilt();
     pq::Fensterregister fenster;
     fenster.registriere(pq::Fensterregister::ueber(), [](const std::optional<QString>&) { return new pq::AboutView; });
+    fenster.registriere(
+        pq::Fensterregister::handbuch(), [](const std::optional<QString>&) { return new pq::HandbuchView; });
+    fenster.registriere(pq::Fensterregister::protokoll(),
+        [](const std::optional<QString>&) { return new pq::ProtokollView(pq::Protokoll::geteilt()); });
+    fenster.registriere(pq::Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
+        return new pq::SettingsView({ einstellungen, store, pq::Protokoll::geteilt(), pq::Arbeitsplatz::system(),
+            &pq::Meldungsdienst::geteilt() });
+    });
     pq::DBusRuhesignale ruhe;
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;
@@ -59,10 +74,10 @@ int main(int argc, char** argv)
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
     auto toenen = [&] {
         pq::Design::toeneAnwendung(
-            pq::Design::accent(einstellungen.text(QStringLiteral("accentColorHex")), QApplication::palette()));
+            pq::Design::accent(einstellungen.text(pq::Einstellungsschluessel::akzentfarbe()), QApplication::palette()));
     };
     toenen();
-    einstellungen.beiAenderung(QStringLiteral("accentColorHex"), &hauptfenster, toenen);
+    einstellungen.beiAenderung(pq::Einstellungsschluessel::akzentfarbe(), &hauptfenster, toenen);
 
     autoLock.folgt(store);
     store.gibSperreFreiBeimBeenden();

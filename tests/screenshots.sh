@@ -1,6 +1,7 @@
 #!/bin/sh
-# Saves pictures of the setup, unlock and split faces at two window sizes, and of the about
-# window on a 1440×900 screen, as PNGs.
+# Saves pictures of the setup, unlock and split faces at two window sizes, the settings window's
+# tabs at two sizes and its sheets, the about window on a 1440×900 screen, and the manual, the
+# log window and the message views, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture program in the build folder and runs it under a virtual X server
 # in a throwaway profile, so it can be run again at any time.

@@ -2,11 +2,18 @@
 
 #include "platform/Programmversion.h"
 
+#ifndef PQ_FINTS_PRODUCT_ID
+#define PQ_FINTS_PRODUCT_ID ""
+#endif
+
 namespace pq::AppConfig {
 
 QString fintsProductID()
 {
-    return QStringLiteral("9FA6681DEC0CF3046BFC2F8A6");
+    // The number is assigned to a product by the Deutsche Kreditwirtschaft and given to the
+    // build; one made up here would let the program explain a bank's 9078 refusal wrongly.
+    static const QString eigene = QStringLiteral(PQ_FINTS_PRODUCT_ID);
+    return eigene.isEmpty() ? fremdeProductID() : eigene;
 }
 
 QString fremdeProductID()

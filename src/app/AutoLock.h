@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Einstellungsschluessel.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,7 @@ public:
     // Milliseconds of a clock that keeps counting while the computer sleeps.
     using Uhr = std::function<qint64()>;
     static constexpr int pruefintervall = 30'000; // milliseconds between two checks
-    static QString schluessel() { return QStringLiteral("autoLockMinutes"); }
+    static QString schluessel() { return Einstellungsschluessel::autoLockMinuten(); }
 
     // The minutes offered by the settings, and their labels.
     static QList<int> choices() { return { 0, 1, 5, 15, 30, 60 }; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Bankenliste.h"
+#include "platform/Programmordner.h"
 #include "platform/UserError.h"
 
 #include <QList>
@@ -79,7 +80,7 @@ struct Umgebung
     QUrl von = quelle();
     QUrl signatur = signaturquelle();
     QString schluessel = Bankenliste::pruefschluessel();
-    QString ordner = Bankenliste::programmordner();
+    QString ordner = Programmordner::basis();
     std::chrono::milliseconds frist { std::chrono::seconds(20) }; // per request
     QList<QSslCertificate> zusaetzlicheStammzertifikate; // tests only; the system store is always trusted
 };

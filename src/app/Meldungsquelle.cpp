@@ -1,8 +1,13 @@
 #include "app/Meldungsquelle.h"
 
+#include "platform/Einstellungsschluessel.h"
+
 namespace pq {
 
-QString Meldungsquelle::schalterSchluessel() { return QStringLiteral("meldungenPruefen"); }
+QString Meldungsquelle::schalterSchluessel()
+{
+    return Einstellungsschluessel::meldungenPruefen();
+}
 
 QString Meldungsquelle::Ergebnis::klartext() const
 {

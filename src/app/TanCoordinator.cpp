@@ -12,6 +12,15 @@ namespace {
 // or its worker thread would wait forever.
 template <class T> struct Zustellung
 {
+    // Spelled out: clang 14 cannot build an aggregate from parentheses (make_shared).
+    Zustellung(std::shared_ptr<TanAntwort<T>> a, T n)
+        : antwort(std::move(a))
+        , nein(std::move(n))
+    {
+    }
+    Zustellung(const Zustellung&) = delete;
+    Zustellung& operator=(const Zustellung&) = delete;
+
     std::shared_ptr<TanAntwort<T>> antwort;
     T nein;
     bool uebergeben = false;

@@ -67,17 +67,22 @@ QList<BankAccount> AccountGroup::allAccounts() const
     return alle;
 }
 
-Decimal AccountGroup::total() const
+QMap<QString, Decimal> AccountGroup::totals() const
 {
-    // Currencies are not told apart here: the overview adds the numbers as they are.
-    Decimal summe;
+    // Balances of different currencies are never added together: one sum per currency code.
+    QMap<QString, Decimal> summen;
+    sammleSummen(summen);
+    return summen;
+}
+
+void AccountGroup::sammleSummen(QMap<QString, Decimal>& summen) const
+{
     for (const BankAccount& a : accounts) {
         if (!a.istAufgeloest())
-            summe += a.balance;
+            summen[a.currencyCode] += a.balance;
     }
     for (const AccountGroup& g : groups)
-        summe += g.total();
-    return summe;
+        g.sammleSummen(summen);
 }
 
 bool AccountGroup::hatLebendeKonten() const

@@ -7,6 +7,7 @@
 #include "model/Posting.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,7 +48,8 @@ struct AccountGroup
 
     // Reading.
     QList<BankAccount> allAccounts() const;
-    Decimal total() const;
+    // The balances of the accounts that are not closed, summed per currency code.
+    QMap<QString, Decimal> totals() const;
     bool hatLebendeKonten() const;
     QStringList alleGruppennamen() const;
     QList<Eintrag> eintraege(const QString& ab = {}) const;
@@ -82,6 +84,9 @@ struct AccountGroup
     bool verschiebeGruppe(const QString& gruppenID, Richtung richtung);
     bool verschiebeKonto(const QString& kontoID, Richtung richtung);
     void removeGroup(const QString& gruppenID);
+
+private:
+    void sammleSummen(QMap<QString, Decimal>& summen) const;
 };
 
 namespace json {

@@ -24,23 +24,9 @@ struct Anteil
 
     bool operator==(const Anteil&) const = default;
 
-    // The result of a split: what the chart draws.
-    struct Aufteilung
-    {
-        QList<Anteil> stuecke; // largest first, the rest slice last
-        int ausgelassen = 0; // slices left out because their value was zero or below
-        // The currency of every slice drawn (absent when the slices carry none).
-        std::optional<QString> waehrung;
-        // Slices left out because their currency is not `waehrung`.
-        int andereWaehrung = 0;
-
-        bool operator==(const Aufteilung&) const = default;
-
-        Decimal summe() const;
-        bool istZeigbar() const { return stuecke.size() > 1; }
-        // The slice's share of `summe` for its percentage label; 0 when the sum is not positive.
-        double anteil(const Anteil& stueck) const;
-    };
+    // The result of a split: what the chart draws. Defined below, once Anteil is complete:
+    // its defaulted comparison compares a list of Anteil.
+    struct Aufteilung;
 
     // The default largest number of slices drawn, the rest slice included.
     static constexpr int hoechstens = 8;
@@ -66,6 +52,23 @@ struct Anteil
 
     // Makes ids unique by appending "#2", "#3" … to repeated ones.
     static QList<Anteil> eindeutig(const QList<Anteil>& stuecke);
+};
+
+struct Anteil::Aufteilung
+{
+    QList<Anteil> stuecke; // largest first, the rest slice last
+    int ausgelassen = 0; // slices left out because their value was zero or below
+    // The currency of every slice drawn (absent when the slices carry none).
+    std::optional<QString> waehrung;
+    // Slices left out because their currency is not `waehrung`.
+    int andereWaehrung = 0;
+
+    bool operator==(const Aufteilung&) const = default;
+
+    Decimal summe() const;
+    bool istZeigbar() const { return stuecke.size() > 1; }
+    // The slice's share of `summe` for its percentage label; 0 when the sum is not positive.
+    double anteil(const Anteil& stueck) const;
 };
 
 } // namespace pq

@@ -2,6 +2,7 @@
 
 #include "model/BankInfo.h"
 #include "model/Bankenliste.h"
+#include "platform/Programmordner.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -51,7 +52,7 @@ struct BankDirectory
     struct Quellen
     {
         QString eingebauteDatei = programmpaketDatei();
-        QString ordner = Bankenliste::programmordner();
+        QString ordner = Programmordner::basis();
         QString schluessel = Bankenliste::pruefschluessel();
     };
     static void setzeQuellen(const Quellen& quellen);

@@ -3,7 +3,6 @@
 #include "model/Json.h"
 #include "platform/Dateien.h"
 
-#include <QStandardPaths>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -23,30 +22,6 @@ json::Limits grenzen()
     return l;
 }
 
-bool istBase64Zeichen(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Standard base64 without any tolerance: a length that is a multiple of four, only the
-// alphabet, and at most two "=" at the very end.
-std::optional<QByteArray> strengesBase64(QByteArrayView text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    qsizetype fuellung = 0;
-    while (fuellung < 2 && fuellung < text.size() && text[text.size() - 1 - fuellung] == '=')
-        ++fuellung;
-    for (qsizetype i = 0; i < text.size() - fuellung; ++i) {
-        if (!istBase64Zeichen(text[i]))
-            return std::nullopt;
-    }
-    const auto ergebnis = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!ergebnis)
-        return std::nullopt;
-    return ergebnis.decoded;
-}
-
 struct PkeyFrei
 {
     void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
@@ -59,7 +34,7 @@ struct MdCtxFrei
 // The key in OpenSSL's form; null when the text is not base64 of a 32-byte Ed25519 key.
 std::unique_ptr<EVP_PKEY, PkeyFrei> oeffentlicherSchluessel(const QString& schluessel)
 {
-    const std::optional<QByteArray> roh = strengesBase64(schluessel.toUtf8());
+    const std::optional<QByteArray> roh = json::strengesBase64(schluessel.toUtf8());
     if (!roh || roh->size() != 32)
         return nullptr;
     return std::unique_ptr<EVP_PKEY, PkeyFrei>(EVP_PKEY_new_raw_public_key(
@@ -154,7 +129,7 @@ std::optional<QByteArray> signaturbytes(QByteArrayView aus)
     if (aus.size() > maxSignaturgroesse)
         return std::nullopt;
     const QString text = QString::fromUtf8(aus).trimmed();
-    const std::optional<QByteArray> bytes = strengesBase64(text.toUtf8());
+    const std::optional<QByteArray> bytes = json::strengesBase64(text.toUtf8());
     if (!bytes || bytes->size() != 64)
         return std::nullopt;
     return bytes;
@@ -192,11 +167,6 @@ Befund befund(QByteArrayView nutzdaten, const std::optional<QByteArray>& signatu
     if (istNeuer(*neu, gegenueber))
         return Befund::brauchbar(*neu);
     return Befund::schonAktuell(gegenueber);
-}
-
-QString programmordner()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Pennyquill");
 }
 
 QString ablage(const QString& in)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BankInfo.h"
+#include "platform/Programmordner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -96,19 +97,16 @@ bool istNeuer(const Kopf& kopf, const Kopf& als);
 Befund befund(QByteArrayView nutzdaten, const std::optional<QByteArray>& signatur, const Kopf& gegenueber,
     const QString& schluessel = pruefschluessel());
 
-// The program folder, where the accepted pair is kept; not created here.
-QString programmordner();
-
-QString ablage(const QString& in = programmordner());
-QString signaturablage(const QString& in = programmordner());
+QString ablage(const QString& in = Programmordner::basis());
+QString signaturablage(const QString& in = Programmordner::basis());
 
 // Stores the pair: creates the folder, writes the signature file, then the list, each
 // atomically. Throws DateiFehler at the first step that fails. A list written without its
 // signature never verifies, so a half-finished store is ignored by every reader.
-void lege(QByteArrayView nutzdaten, QByteArrayView signatur, const QString& in = programmordner());
+void lege(QByteArrayView nutzdaten, QByteArrayView signatur, const QString& in = Programmordner::basis());
 
 // The stored list bytes when both files exist and the signature verifies; else absent.
 std::optional<QByteArray> abgelegteNutzdaten(
-    const QString& in = programmordner(), const QString& schluessel = pruefschluessel());
+    const QString& in = Programmordner::basis(), const QString& schluessel = pruefschluessel());
 
 } // namespace pq::Bankenliste

@@ -18,7 +18,7 @@ struct Empfaenger
     std::optional<QString> bic;
     std::optional<QString> notiz;
     std::optional<QDateTime> zuletzt;
-    int anzahl = 0;
+    int anzahl = 1; // a new entry stands for the one use that made it
 
     bool operator==(const Empfaenger&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "model/GlaeubigerID.h"
 
 #include "model/IBAN.h"
+#include "platform/Einstellungsschluessel.h"
 
 #include <QStringList>
 #include <unicode/locid.h>
@@ -24,7 +25,7 @@ bool istBuchstabe(QChar c)
 
 QString schluessel()
 {
-    return QStringLiteral("glaeubigerID");
+    return Einstellungsschluessel::glaeubigerID();
 }
 
 QString normalisiert(const QString& eingabe)

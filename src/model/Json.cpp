@@ -14,6 +14,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "model/JsonStapel.h"
+
 namespace pq::json {
 
 namespace {
@@ -318,7 +320,7 @@ Value parse(QByteArrayView text, const Limits& limits)
     constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag
         | rapidjson::kParseValidateEncodingFlag;
     rapidjson::MemoryStream stream(text.data(), static_cast<std::size_t>(text.size()));
-    rapidjson::Reader reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
     Baumbauer baumbauer(limits);
     const rapidjson::ParseResult ergebnis = reader.Parse<flags>(stream, baumbauer);
 
@@ -366,8 +368,9 @@ QString eintragsKontext(qsizetype index)
 
 struct Writer::Impl
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer { buffer };
+    using Puffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, StapelSpeicher>;
+    Puffer buffer;
+    rapidjson::Writer<Puffer, rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> writer { buffer };
     // Stateless: a lone surrogate at the end of one string must not affect the next.
     QStringEncoder encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
     QByteArray scratch;
@@ -657,15 +660,23 @@ void Codec<QByteArray>::write(Writer& w, const QByteArray& b)
     w.string(QString::fromLatin1(b.toBase64()));
 }
 
+std::optional<QByteArray> strengesBase64(QByteArrayView text)
+{
+    // Qt tolerates missing padding and non-zero spare bits; re-encoding and comparing
+    // admits exactly the canonical form.
+    auto decoded = QByteArray::fromBase64Encoding(text.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.toBase64() != text)
+        return std::nullopt;
+    return std::move(decoded.decoded);
+}
+
 QByteArray Codec<QByteArray>::read(const Value& v)
 {
-    const QByteArray text = v.asString().toLatin1();
-    // Qt tolerates missing padding and non-zero spare bits; re-encoding and comparing
-    // admits exactly the canonical form. A non-Latin-1 character became "?" and fails too.
-    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.toBase64() != text)
+    // A non-Latin-1 character becomes "?" and fails too.
+    std::optional<QByteArray> bytes = strengesBase64(v.asString().toLatin1());
+    if (!bytes)
         throw JsonFehler(QStringLiteral("Keine gültigen Base64-Daten"));
-    return std::move(decoded.decoded);
+    return std::move(*bytes);
 }
 
 } // namespace pq::json

@@ -232,6 +232,10 @@ template <> struct Codec<QDateTime>
     static void write(Writer& w, const QDateTime& t);
     static QDateTime read(const Value& v);
 };
+// Standard base64 with padding in its canonical form only: whole groups of four, nothing
+// outside the alphabet, "=" only at the end and spare bits zero; absent for anything else.
+std::optional<QByteArray> strengesBase64(QByteArrayView text);
+
 // Bytes: standard base64 with padding; reading refuses anything but the canonical form.
 template <> struct Codec<QByteArray>
 {

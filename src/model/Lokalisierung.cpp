@@ -10,6 +10,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
+#include <unicode/nounit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -142,6 +143,27 @@ QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebi
     return waehrung.isEmpty() ? text : text + QChar(0x00A0) + waehrung;
 }
 
+QString prozent(double anteil, const QString& gebietsschema)
+{
+    const QString ort = kennung(gebietsschema);
+    thread_local QHash<QString, std::shared_ptr<icu::number::LocalizedNumberFormatter>> vorrat;
+    auto it = vorrat.constFind(ort);
+    if (it == vorrat.constEnd()) {
+        auto f = std::make_shared<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::with()
+                .unit(icu::NoUnit::percent())
+                .scale(icu::number::Scale::powerOfTen(2))
+                .precision(icu::number::Precision::integer())
+                // Half up, so that a share of 0.5 % reads 1 %, never 0 % for a slice that is there.
+                .roundingMode(UNUM_ROUND_HALFUP)
+                .locale(icuLocale(ort)));
+        it = vorrat.insert(ort, f);
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString s = (*it)->formatDouble(anteil, status).toString(status);
+    return U_SUCCESS(status) ? alsQt(s) : QString();
+}
+
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema)
 {
     if (!tag.isValid())
@@ -152,6 +174,38 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
     const QDateTime mittag(tag, QTime(12, 0), Qt::UTC);
     icu::UnicodeString text;
     format->format(static_cast<UDate>(mittag.toMSecsSinceEpoch()), text);
+    return alsQt(text);
+}
+
+QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema)
+{
+    if (!wann.isValid())
+        return {};
+    icu::SimpleDateFormat* format = datumsformat(kennung(gebietsschema), skelett);
+    if (!format)
+        return {};
+    // The formatter writes GMT; handing it the local wall-clock time as GMT keeps the
+    // process's time zone (the one Qt uses) the only one that counts.
+    const QDateTime lokal = wann.toLocalTime();
+    const QDateTime wanduhr(lokal.date(), lokal.time(), Qt::UTC);
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wanduhr.toMSecsSinceEpoch()), text);
+    return alsQt(text);
+}
+
+QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema)
+{
+    if (!wann.isValid())
+        return {};
+    // Made anew each time: it is needed rarely, and the time zone must be the current one.
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(kennung(gebietsschema))));
+    if (!format)
+        return {};
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(wann.toMSecsSinceEpoch()), text);
     return alsQt(text);
 }
 

@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -27,9 +28,21 @@ void setzeGebietsschema(const QString& id);
 // followed by the code, so that an amount is never hidden.
 QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema = {});
 
+// A share (0.237 for 23.7 %) as a whole percentage in the locale's percent style ("24 %" in
+// German). Only for labels: the share is a ratio of two amounts, never an amount itself.
+QString prozent(double anteil, const QString& gebietsschema = {});
+
 // The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});
+
+// A point in time in the local time zone, in the locale's medium date and short time styles
+// ("10.12.2026, 14:41" in de_DE).
+QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema = {});
+
+// The point in time in the local time zone, written with an ICU skeleton ("yMMMdjmm" gives
+// "17. Nov. 2026, 14:05" in German) in the order and with the separators of the locale.
+QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema = {});
 
 // The stand-alone month name (1 to 12) in the locale; absent for any other number.
 std::optional<QString> monatsname(int monat, const QString& gebietsschema = {});

@@ -1,14 +1,71 @@
 #pragma once
 
 #include "model/BankAccount.h"
+#include "model/CSV.h"
+#include "model/Category.h"
 #include "model/Decimal.h"
 #include "model/Posting.h"
+#include "model/Spaltenzuordnung.h"
+#include "platform/UserError.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
+// Postings and new categories from the MoneyMoney CSV export (and the program's own) and
+// from any table whose columns are mapped, and the new account imported postings can go to.
 namespace pq::MoneyMoneyImport {
+
+struct Ergebnis
+{
+    QList<Posting> umsaetze; // newest booking date first
+    QList<Category> neueKategorien; // in the order they were made
+    int uebersprungen = 0; // rows whose date or amount did not read
+    // Rows whose currency cell named no ISO 4217 currency: they took the target currency.
+    int waehrungErsetzt = 0;
+
+    bool operator==(const Ergebnis&) const = default;
+
+    Decimal summe() const;
+    struct Zeitraum
+    {
+        QDateTime von;
+        QDateTime bis;
+    };
+    std::optional<Zeitraum> zeitraum() const;
+};
+
+// The text was no table with date and amount columns.
+class ImportError : public UserErrorBase<ImportError>
+{
+public:
+    static ImportError unbekanntesFormat(const QString& kopf);
+    const QString& kopf() const noexcept { return m_kopf; }
+
+private:
+    ImportError(QString text, QString kopf)
+        : UserErrorBase(std::move(text))
+        , m_kopf(std::move(kopf))
+    {
+    }
+    QString m_kopf;
+};
+
+// Reads CSV text with the guessed delimiter and the mapping guessed from its first row;
+// throws ImportError ("(leer)" for a text without rows, else the first row joined by
+// ";") when there are no date and amount columns. `zielwaehrung` is the currency of
+// rows whose currency cell is empty or names no currency (the target account's).
+Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
+    const QString& zielwaehrung = QStringLiteral("EUR"));
+
+// Reads the rows after the first (the header) with the mapping; never fails.
+Ergebnis parse(const CSV::Zeilen& zeilen, const Spaltenzuordnung::Zuordnung& zuordnung,
+    const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung = QStringLiteral("EUR"));
+
+// The currency code a cell names: an ISO 4217 code in any case, or "€" for "EUR".
+std::optional<QString> waehrung(QStringView zelle);
 
 // A new account for imported postings: bank code and identifier from the IBAN (bank code
 // "0" and the name without a German IBAN), product name and BIC from the bank directory,

@@ -9,11 +9,10 @@ namespace pq {
 
 namespace {
 
-// The calendar day of the booking in the system's current time zone, so that a
-// booking at 23:30 UTC the evening before counts as the next day in Berlin.
-QString tagesText(const QDateTime& zeitpunkt)
+} // namespace
+
+QString Posting::tagText(const QDate& tag)
 {
-    const QDate tag = zeitpunkt.toLocalTime().date();
     const int jahr = tag.year();
     if (jahr < 1 || jahr > 9999)
         return QString::asprintf("%04d-%02d-%02d", jahr, tag.month(), tag.day());
@@ -24,6 +23,8 @@ QString tagesText(const QDateTime& zeitpunkt)
         ziffer(tag.month() / 10), ziffer(tag.month()), u'-', ziffer(tag.day() / 10), ziffer(tag.day()) };
     return QString(text, 10);
 }
+
+namespace {
 
 QString digest(const QString& text)
 {
@@ -37,12 +38,24 @@ bool istKleinesHex(QChar c)
 
 } // namespace
 
+// The day in the system's current time zone, so that a booking at 23:30 UTC the evening
+// before counts as the next day in Berlin.
+QString Posting::tagText(const QDateTime& zeitpunkt)
+{
+    return tagText(zeitpunkt.toLocalTime().date());
+}
+
+QString Posting::tagText(const QDateTime& zeitpunkt, const QTimeZone& zone)
+{
+    return tagText(zeitpunkt.toTimeZone(zone).date());
+}
+
 QString Posting::inhaltsText(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
     // No escaping of "|" inside the texts: the ids of existing databases depend on this exact form.
     const QChar trenner = u'|';
-    return tagesText(bookingDate) + trenner + amount.toString() + trenner + counterpartyName.trimmed() + trenner
+    return tagText(bookingDate) + trenner + amount.toString() + trenner + counterpartyName.trimmed() + trenner
         + purpose.trimmed() + trenner + bankReference.value_or(QString());
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 namespace pq {
@@ -36,6 +37,13 @@ struct Posting
     // the day taken in the system's current time zone.
     static QString stableID(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
         const QString& purpose, const std::optional<QString>& bankReference);
+
+    // The calendar day of a point in time as "yyyy-MM-dd" (Gregorian, a year beyond 0-9999
+    // with its own digits), in the system's current time zone or in `zone`. The content id
+    // and the statement files use this one text.
+    static QString tagText(const QDateTime& zeitpunkt);
+    static QString tagText(const QDateTime& zeitpunkt, const QTimeZone& zone);
+    static QString tagText(const QDate& tag);
 
     // The joined text the content id is the digest of: "day|amount|trimmed name|trimmed purpose|reference".
     // Shared with Kennungsvergabe, which numbers repeated contents.

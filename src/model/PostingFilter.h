@@ -4,6 +4,7 @@
 #include "model/Posting.h"
 #include "model/RawValue.h"
 #include "model/Suchtext.h"
+#include "platform/Einstellungsschluessel.h"
 
 #include <QDateTime>
 #include <QList>
@@ -98,7 +99,7 @@ struct PostingFilter
     bool operator==(const PostingFilter&) const = default;
 
     // The settings key of the period a list starts with.
-    static inline const QString standardzeitraumSchluessel = QStringLiteral("defaultPeriodDays");
+    static inline const QString standardzeitraumSchluessel = Einstellungsschluessel::standardzeitraum();
 
     bool matches(const Posting& posting, const QDateTime& now = QDateTime::currentDateTimeUtc(),
         const QTimeZone& zone = QTimeZone::systemTimeZone()) const;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pq {
 
@@ -28,6 +30,54 @@ QString groesseText(qsizetype bytes)
     if (bytes >= kilo && bytes % kilo == 0)
         return QString::number(bytes / kilo) + QStringLiteral(" KB");
     return QString::number(bytes) + QStringLiteral(" Bytes");
+}
+
+// Taken when the program is loaded, before any of its writes can begin.
+const QDateTime programmstart = QDateTime::currentDateTimeUtc();
+
+// QSaveFile's temporary name: the target's name, "." and six letters or digits.
+bool istSchreibrest(QStringView name, QStringView& ziel)
+{
+    constexpr qsizetype zufall = 6;
+    if (name.size() < zufall + 2 || name[name.size() - zufall - 1] != u'.')
+        return false;
+    for (const QChar c : name.last(zufall))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    ziel = name.first(name.size() - zufall - 1);
+    return true;
+}
+
+// The errno of the last failed call, or `ersatz` when the call left none.
+QString letzterGrund(const QString& ersatz)
+{
+    return errno != 0 ? Dateien::grund(errno) : ersatz;
+}
+
+// Opens a regular file for reading. A named pipe would block open() until some writer
+// appears, and a device never ends, so the file is opened without blocking and checked
+// before anything is read.
+void oeffneGewoehnlich(QFile& datei, const QString& pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw DateiFehler::nichtGelesen(pfad, Dateien::grund(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int nummer = errno;
+        ::close(fd);
+        throw DateiFehler::nichtGelesen(pfad, Dateien::grund(nummer));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw DateiFehler::nichtGelesen(
+            pfad, S_ISDIR(st.st_mode) ? Dateien::grund(EISDIR) : QStringLiteral("ist keine gewöhnliche Datei"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!datei.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw DateiFehler::nichtGelesen(pfad, QStringLiteral("unbekannter Fehler"));
+    }
 }
 
 } // namespace
@@ -89,41 +139,45 @@ bool legeOrdnerAn(const QString& pfad)
 
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt)
 {
+    const QString unbekannt = QStringLiteral("unbekannter Fehler");
     QSaveFile datei(pfad);
+    errno = 0;
     if (!datei.open(QIODevice::WriteOnly))
-        throw DateiFehler::nichtGeschrieben(pfad, datei.errorString());
+        throw DateiFehler::nichtGeschrieben(pfad, letzterGrund(unbekannt));
     // QSaveFile creates its temporary file with the umask's mode; narrow it before the
     // first byte is written, so the content is never readable by others.
+    errno = 0;
     if (!datei.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString grund = datei.errorString();
+        const QString grund = letzterGrund(unbekannt);
         datei.cancelWriting();
         throw DateiFehler::nichtGeschrieben(pfad, grund);
     }
+    errno = 0;
     if (datei.write(inhalt.data(), inhalt.size()) != inhalt.size()) {
-        const QString grund = datei.errorString();
+        const QString grund = letzterGrund(unbekannt);
         datei.cancelWriting();
         throw DateiFehler::nichtGeschrieben(pfad, grund);
     }
+    errno = 0;
     if (!datei.commit())
-        throw DateiFehler::nichtGeschrieben(pfad, datei.errorString());
+        throw DateiFehler::nichtGeschrieben(pfad, letzterGrund(unbekannt));
 }
 
 QByteArray lies(const QString& pfad)
 {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+    QFile datei;
+    oeffneGewoehnlich(datei, pfad);
+    errno = 0;
     QByteArray inhalt = datei.readAll();
     if (datei.error() != QFileDevice::NoError)
-        throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+        throw DateiFehler::nichtGelesen(pfad, letzterGrund(QStringLiteral("Lesefehler")));
     return inhalt;
 }
 
 QByteArray lies(const QString& pfad, qsizetype hoechstens)
 {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+    QFile datei;
+    oeffneGewoehnlich(datei, pfad);
     if (datei.size() > hoechstens)
         throw DateiFehler::zuGross(pfad, hoechstens);
     // Read in pieces up to one byte past the bound, so that a larger file is recognised
@@ -136,9 +190,10 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens)
         const qsizetype frei = std::max(stueck, inhalt.capacity() - bisher);
         const qsizetype mehr = std::min(frei, hoechstens - bisher + 1);
         inhalt.resize(bisher + mehr);
+        errno = 0;
         const qint64 gelesen = datei.read(inhalt.data() + bisher, mehr);
         if (gelesen < 0)
-            throw DateiFehler::nichtGelesen(pfad, datei.errorString());
+            throw DateiFehler::nichtGelesen(pfad, letzterGrund(QStringLiteral("Lesefehler")));
         inhalt.resize(bisher + qsizetype(gelesen));
         if (inhalt.size() > hoechstens)
             throw DateiFehler::zuGross(pfad, hoechstens);
@@ -156,6 +211,76 @@ bool vorhanden(const QString& pfad)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(pfad).constData(), &st) == 0;
+}
+
+QDateTime laufbeginn()
+{
+    return programmstart;
+}
+
+QStringList entferneSchreibreste(
+    const QString& ordner, const std::function<bool(QStringView ziel)>& gehoertUns, const QDateTime& vor)
+{
+    QStringList entfernt;
+    const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : namen) {
+        QStringView ziel;
+        if (!istSchreibrest(name, ziel) || !gehoertUns(ziel))
+            continue;
+        const QString pfad = ordner + u'/' + name;
+        const QByteArray lokal = QFile::encodeName(pfad);
+        struct stat st;
+        // A link, a folder or another user's file of that name is not ours to remove.
+        if (::lstat(lokal.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC).addMSecs(st.st_mtim.tv_nsec / 1'000'000) >= vor)
+            continue;
+        if (::unlink(lokal.constData()) == 0)
+            entfernt.append(pfad);
+    }
+    return entfernt;
+}
+
+QString grund(int fehlernummer)
+{
+    switch (fehlernummer) {
+    case ENOENT:
+        return QStringLiteral("nicht vorhanden");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("keine Berechtigung");
+    case EISDIR:
+        return QStringLiteral("ist ein Ordner");
+    case ENOTDIR:
+        return QStringLiteral("ein Teil des Pfads ist kein Ordner");
+    case ELOOP:
+        return QStringLiteral("zu viele symbolische Verknüpfungen");
+    case ENAMETOOLONG:
+        return QStringLiteral("der Pfad ist zu lang");
+    case ENOSPC:
+        return QStringLiteral("kein Platz mehr auf dem Datenträger");
+    case EDQUOT:
+        return QStringLiteral("das Speicherkontingent ist erschöpft");
+    case EROFS:
+        return QStringLiteral("der Datenträger ist schreibgeschützt");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("zu viele geöffnete Dateien");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("die Datei wird gerade benutzt");
+    case EEXIST:
+        return QStringLiteral("die Datei gibt es schon");
+    case EXDEV:
+        return QStringLiteral("Ziel auf einem anderen Datenträger");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("ist keine gewöhnliche Datei");
+    default:
+        return QStringLiteral("Systemfehler %1").arg(fehlernummer);
+    }
 }
 
 } // namespace Dateien

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace pq {
 
@@ -35,11 +38,12 @@ bool legeOrdnerAn(const QString& pfad);
 // the previous file stays as it was and DateiFehler is thrown. The folder is not created.
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
 
-// The whole file; throws DateiFehler when it cannot be read.
+// The whole file; throws DateiFehler when it cannot be read or is no regular file (a
+// folder, a named pipe that would block, a device).
 QByteArray lies(const QString& pfad);
 // The whole file when it holds at most `hoechstens` bytes; throws DateiFehler when it
-// cannot be read or is larger. Never reads (or allocates) much more than the bound,
-// whatever the file claims as its size: it may grow while being read, or be a device.
+// cannot be read, is no regular file or is larger. Never reads (or allocates) much more
+// than the bound, whatever the file claims as its size: it may grow while being read.
 QByteArray lies(const QString& pfad, qsizetype hoechstens);
 
 // Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
@@ -47,6 +51,21 @@ void kopiere(const QString& von, const QString& nach);
 
 // True when something (file, folder, dangling symbolic link) exists at the path.
 bool vorhanden(const QString& pfad);
+
+// When this run of the program began.
+QDateTime laufbeginn();
+
+// Removes what interrupted atomic writes left in `ordner` (not in its sub-folders): the
+// temporary files that would have been renamed into place, named like the target plus "."
+// and six letters or digits. Only regular files of this user whose target name
+// `gehoertUns` accepts and that were last changed before `vor` are removed: a write of
+// this run may still be under way. Returns the removed paths; never throws.
+QStringList entferneSchreibreste(
+    const QString& ordner, const std::function<bool(QStringView ziel)>& gehoertUns, const QDateTime& vor);
+
+// The system's reason for a failed file operation (an errno value), in German as the end of
+// a sentence: "ist ein Ordner", "keine Berechtigung" …
+QString grund(int fehlernummer);
 
 } // namespace Dateien
 } // namespace pq

@@ -1,13 +1,20 @@
 #include "platform/Einstellungen.h"
 
+#include "platform/Dateien.h"
+#include "platform/Einstellungsschluessel.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QThread>
 #include <QtDebug>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pq {
 namespace {
@@ -146,6 +153,25 @@ void nurFuerBesitzer(const QString& pfad)
         QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// QSettings creates a missing folder with the umask's mode (0777 under umask 000) and a
+// new file briefly with 0644 or 0666 before it is narrowed. So both exist, owner-only,
+// before it writes: QSettings then keeps the file's mode.
+void bereiteDateiVor(const QString& pfad)
+{
+    const QString ordner = QFileInfo(pfad).absolutePath();
+    if (!Dateien::legeOrdnerAn(ordner))
+        return; // QSettings reports the failed write
+    const QByteArray lokalerOrdner = QFile::encodeName(ordner);
+    struct stat st;
+    if (::lstat(lokalerOrdner.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) != 0)
+        ::chmod(lokalerOrdner.constData(), 0700);
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    nurFuerBesitzer(pfad);
+}
+
 void schreibeAufPlatte(QSettings& settings)
 {
     settings.sync();
@@ -183,22 +209,22 @@ QVariantMap Einstellungen::standardwerte()
 {
     return {
         // Application entry: tool tip delay in milliseconds, sample data off.
-        { QStringLiteral("NSInitialToolTipDelay"), 250 },
-        { QStringLiteral("beispieldatenZeigen"), false },
+        { Einstellungsschluessel::tooltipVerzoegerung(), 250 },
+        { Einstellungsschluessel::beispieldatenZeigen(), false },
         // Messages service: looking up the maker's messages is allowed.
-        { QStringLiteral("meldungenPruefen"), true },
+        { Einstellungsschluessel::meldungenPruefen(), true },
         // The bank dialogue is logged unless switched off.
-        { QStringLiteral("protokollAktiv"), true },
+        { Einstellungsschluessel::protokollAktiv(), true },
         // Account page: period it opens with (-1: this year, in January also the last).
-        { QStringLiteral("defaultPeriodDays"), -1 },
-        { QStringLiteral("showDailyBalanceDefault"), true },
-        { QStringLiteral("saldoverlaufZeigen"), true },
+        { Einstellungsschluessel::standardzeitraum(), -1 },
+        { Einstellungsschluessel::tagessaldoZeigen(), true },
+        { Einstellungsschluessel::saldoverlaufZeigen(), true },
         // Security: idle minutes before the automatic lock, the Touch ID choice.
-        { QStringLiteral("autoLockMinutes"), 15 },
-        { QStringLiteral("touchIDEnabled"), true },
+        { Einstellungsschluessel::autoLockMinuten(), 15 },
+        { Einstellungsschluessel::touchID(), true },
         // Empty: the house colour; empty: no creditor identifier.
-        { QStringLiteral("accentColorHex"), QString() },
-        { QStringLiteral("glaeubigerID"), QString() },
+        { Einstellungsschluessel::akzentfarbe(), QString() },
+        { Einstellungsschluessel::glaeubigerID(), QString() },
         // Statement print options.
         { QStringLiteral("druckKategorien"), true },
         { QStringLiteral("druckSummen"), true },
@@ -281,6 +307,7 @@ void Einstellungen::setzen(const QString& key, const QVariant& wert)
     {
         QMutexLocker sperre(&m_mutex);
         const QVariant vorher = wirksam(key);
+        bereiteDateiVor(m_dateipfad);
         QSettings settings(m_dateipfad, QSettings::NativeFormat);
         settings.setValue(key, wert);
         schreibeAufPlatte(settings);
@@ -299,6 +326,7 @@ void Einstellungen::entfernen(const QString& key)
         QSettings settings(m_dateipfad, QSettings::NativeFormat);
         if (!settings.contains(key))
             return;
+        bereiteDateiVor(m_dateipfad);
         settings.remove(key);
         schreibeAufPlatte(settings);
         geaendert = !gleichwertig(vorher, wirksam(key));

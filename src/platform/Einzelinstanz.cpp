@@ -17,10 +17,8 @@ QString grund(QLockFile::LockError fehler, int nummer)
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("der Ordner fehlt");
-    case ENOSPC:
-        return QStringLiteral("kein Platz mehr auf dem Datenträger");
     default:
-        return qt_error_string(nummer);
+        return Dateien::grund(nummer);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pq {
 
@@ -170,18 +171,80 @@ QString maskiereBinaerteile(const QString& segment)
     return ergebnis + QStringView(segment).sliced(kopiertBis);
 }
 
+// Where the secret behind a keyword ends: at the closing quote of a quoted value (with
+// backslash escapes), else at the end of the line, the next form parameter ("&name=") or
+// the next element ("<"). A blank, comma or apostrophe inside a password is part of it.
+qsizetype wertEnde(QStringView text, qsizetype anfang)
+{
+    if (anfang < text.size() && (text[anfang] == u'"' || text[anfang] == u'\'')) {
+        const QChar zeichen = text[anfang];
+        for (qsizetype i = anfang + 1; i < text.size(); ++i) {
+            if (text[i] == u'\\')
+                ++i;
+            else if (text[i] == zeichen || istZeilenende(text[i]))
+                return i;
+        }
+        return text.size();
+    }
+    static const QRegularExpression naechsterParameter(QStringLiteral("^&[A-Za-z_][A-Za-z0-9_.-]*="));
+    for (qsizetype i = anfang; i < text.size(); ++i) {
+        if (istZeilenende(text[i]) || text[i] == u'<')
+            return i;
+        if (text[i] == u'&' && naechsterParameter.match(text.sliced(i)).hasMatch())
+            return i;
+    }
+    return text.size();
+}
+
+// Masks the values of keywords ("PIN: …", "password=…", "\"tan\": \"…\"") and the content
+// of elements named like them ("<PIN>…</PIN>") in free text.
 QString maskiereSchluesselwerte(QString stueck)
 {
     static const QRegularExpression feldMuster(
-        QStringLiteral("(?i)\\b(pin|tan|passwort|password|kennwort|secret)\\b\"?\\s*[=:]\\s*\"?([^\"\\s,;&'<>]+)"),
+        QStringLiteral(
+            "(?i)(?:<(?:pin|tan|passwort|password|kennwort|secret)\\b[^<>]*>|\\b(?:pin|tan|passwort|password|"
+            "kennwort|secret)\\b\"?[^\\S\\n\\r]*[=:][^\\S\\n\\r]*)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QList<QRegularExpressionMatch> treffer;
-    for (auto it = feldMuster.globalMatch(stueck); it.hasNext();)
-        treffer.append(it.next());
-    for (auto it = treffer.crbegin(); it != treffer.crend(); ++it)
-        if (it->capturedStart(2) >= 0)
-            stueck.replace(it->capturedStart(2), it->capturedLength(2), QStringLiteral("\u2026"));
+    struct Bereich
+    {
+        qsizetype anfang;
+        qsizetype ende;
+    };
+    QList<Bereich> bereiche;
+    qsizetype ab = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = feldMuster.match(stueck, ab);
+        if (!m.hasMatch())
+            break;
+        qsizetype anfang = m.capturedEnd();
+        const qsizetype ende = wertEnde(stueck, anfang);
+        if (anfang < ende && (stueck[anfang] == u'"' || stueck[anfang] == u'\''))
+            ++anfang; // the opening quote stays
+        if (anfang < ende)
+            bereiche.append({ anfang, ende });
+        ab = std::max(ende, m.capturedEnd());
+        if (ab >= stueck.size())
+            break;
+    }
+    for (auto it = bereiche.crbegin(); it != bereiche.crend(); ++it)
+        stueck.replace(it->anfang, it->ende - it->anfang, QStringLiteral("\u2026"));
     return stueck;
+}
+
+// The PIN-change segment carries the new PIN as a plain data element, without any keyword
+// before it: wherever its segment id stands, only the header may stay.
+const QRegularExpression& pinAenderung()
+{
+    static const QRegularExpression muster(
+        QStringLiteral("HKPAE:\\d+:\\d+"), QRegularExpression::CaseInsensitiveOption);
+    return muster;
+}
+
+const QRegularExpression& signaturabschluss()
+{
+    static const QRegularExpression muster(
+        QStringLiteral("HNSHA:\\d+:\\d+"), QRegularExpression::CaseInsensitiveOption);
+    return muster;
 }
 
 QString maskiereStueck(const QString& stueck)
@@ -189,31 +252,54 @@ QString maskiereStueck(const QString& stueck)
     const QString test = stueck.trimmed().toUpper();
     if (test.startsWith(QStringLiteral("HNSHA")))
         return hnshaErsatz;
-    if (istFinTSSegment(test)) {
-        // The PIN-change segment carries the new PIN as a plain data element, without any
-        // keyword before it: only its header may stay.
-        if (test.startsWith(QStringLiteral("HKPAE"))) {
-            const qsizetype plus = stueck.indexOf(u'+');
-            return plus < 0 ? stueck : stueck.left(plus) + QStringLiteral("+\u2026");
-        }
+    // A segment keeps its elements; the secrets inside its binary elements are masked there.
+    if (istFinTSSegment(test) && !test.startsWith(QStringLiteral("HKPAE")))
         return maskiereBinaerteile(stueck);
+    if (const QRegularExpressionMatch m = pinAenderung().match(stueck); m.hasMatch()) {
+        const qsizetype plus = stueck.indexOf(u'+', m.capturedEnd());
+        const QString vorn = maskiereSchluesselwerte(stueck.left(m.capturedStart()));
+        const QStringView kopf = QStringView(stueck).sliced(m.capturedStart(), m.capturedLength());
+        if (plus < 0)
+            return vorn + QStringView(stueck).sliced(m.capturedStart());
+        return vorn + kopf + QStringView(stueck).sliced(m.capturedEnd(), plus - m.capturedEnd())
+            + QStringLiteral("+\u2026");
     }
     // Free text that runs into a signature closing (a capture's heading glued to the
     // message) loses everything from the signature on.
-    static const QRegularExpression signatur(
-        QStringLiteral("HNSHA:\\d+:\\d+"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = signatur.match(stueck);
+    const QRegularExpressionMatch m = signaturabschluss().match(stueck);
     if (m.hasMatch())
         return maskiereSchluesselwerte(stueck.left(m.capturedStart())) + hnshaErsatz;
     return maskiereSchluesselwerte(stueck);
 }
 
+// A piece that is neither a FinTS segment nor holds one: its apostrophes are text, so a
+// secret in it may run on into the next piece.
+bool istFreitext(const QString& stueck)
+{
+    const QString test = stueck.trimmed().toUpper();
+    return !test.startsWith(QStringLiteral("HNSHA")) && !istFinTSSegment(test)
+        && !pinAenderung().match(stueck).hasMatch() && !signaturabschluss().match(stueck).hasMatch();
+}
+
 QString maskiereText(const QString& text)
 {
-    QStringList stuecke = teileInSegmente(text);
-    for (QString& stueck : stuecke)
-        stueck = maskiereStueck(stueck);
-    return stuecke.join(u'\'');
+    const QStringList stuecke = teileInSegmente(text);
+    QStringList ergebnis;
+    std::optional<QString> frei; // consecutive free-text pieces, joined again by their apostrophes
+    const auto schliesseFreitext = [&] {
+        if (frei)
+            ergebnis.append(maskiereSchluesselwerte(*std::exchange(frei, std::nullopt)));
+    };
+    for (const QString& stueck : stuecke) {
+        if (istFreitext(stueck)) {
+            frei = frei ? *frei + u'\'' + stueck : stueck;
+        } else {
+            schliesseFreitext();
+            ergebnis.append(maskiereStueck(stueck));
+        }
+    }
+    schliesseFreitext();
+    return ergebnis.join(u'\'');
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Einstellungsschluessel.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
@@ -17,7 +19,7 @@ class Protokoll
 {
 public:
     static constexpr int hoechstens = 7;
-    static QString schluessel() { return QStringLiteral("protokollAktiv"); }
+    static QString schluessel() { return Einstellungsschluessel::protokollAktiv(); }
     static QString vorsilbe() { return QStringLiteral("pennyquill-"); }
     static QString endung() { return QStringLiteral("log"); }
 

@@ -12,8 +12,8 @@
 
 namespace pq {
 
-// A keychain operation failed. The status uses the numbers the program's error texts are
-// written for (those of the macOS keychain), so that the same texts serve every platform.
+// A keychain operation failed. The status is one of the program's own status numbers
+// below, which its error texts are written for, whatever store of secrets is behind it.
 class SchluesselbundFehler : public UserErrorBase<SchluesselbundFehler>
 {
 public:
@@ -32,7 +32,8 @@ private:
 class Schluesselbund
 {
 public:
-    // Status numbers.
+    // The program's status numbers: fixed values that stored texts and callers compare
+    // with; every implementation maps its own failures onto them.
     static constexpr qint32 nichtVerfuegbar = -25291; // no keychain reachable
     static constexpr qint32 gesperrt = -25308; // locked, and it may not ask to unlock
     static constexpr qint32 nichtGefunden = -25300;

@@ -5,6 +5,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace pq::Systemdienste {
@@ -37,6 +39,49 @@ void zeigeImDateimanager(
                 oeffne(ordner);
             w->deleteLater();
         });
+}
+
+void oeffneAdresse(const QUrl& adresse)
+{
+    QProcess::startDetached(QStringLiteral("xdg-open"), { adresse.toString(QUrl::FullyEncoded) });
+}
+
+void verfasseMail(const Mailentwurf& entwurf, std::function<void()> ersatz)
+{
+    const auto sonst = [ersatz] {
+        if (ersatz)
+            ersatz();
+    };
+    const QString programm = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (programm.isEmpty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), sonst);
+        return;
+    }
+    QStringList argumente { QStringLiteral("--subject"), entwurf.betreff, QStringLiteral("--body"), entwurf.text };
+    if (entwurf.anhang)
+        argumente << QStringLiteral("--attach") << *entwurf.anhang;
+    argumente << entwurf.an;
+
+    // Without a parent, so quitting neither waits for it nor kills it; it deletes itself once
+    // it has ended.
+    auto* prozess = new QProcess;
+    prozess->setProgram(programm);
+    prozess->setArguments(argumente);
+    prozess->setStandardInputFile(QProcess::nullDevice());
+    prozess->setStandardOutputFile(QProcess::nullDevice());
+    prozess->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(prozess, &QProcess::errorOccurred, prozess, [prozess, sonst](QProcess::ProcessError fehler) {
+        if (fehler != QProcess::FailedToStart)
+            return; // a crash also ends in `finished`
+        sonst();
+        prozess->deleteLater();
+    });
+    QObject::connect(prozess, &QProcess::finished, prozess, [prozess, sonst](int status, QProcess::ExitStatus art) {
+        if (art != QProcess::NormalExit || status != 0)
+            sonst();
+        prozess->deleteLater();
+    });
+    prozess->start();
 }
 
 } // namespace pq::Systemdienste

@@ -1,6 +1,7 @@
 #include "store/AccountStore.h"
 
 #include "model/Empfaengerbuch.h"
+#include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
 #include "platform/Programmordner.h"
 #include "platform/Protokoll.h"
@@ -11,6 +12,7 @@
 #include "store/Sicherungen.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutexLocker>
@@ -60,6 +62,23 @@ Database ergaenzt(Database db)
         db.empfaenger = Empfaengerbuch::ausUmsaetzen(alle, {});
     }
     return db;
+}
+
+// A save cut short between writing and renaming leaves its temporary file, a complete
+// older state of the data, beside the database, its backups and the filed statements.
+// Removed at unlock, on the queue, so no write of this run is under way.
+void raeumeSchreibresteAuf(const QString& datenbank)
+{
+    const QDateTime vor = Dateien::laufbeginn();
+    const QFileInfo db(datenbank);
+    Dateien::entferneSchreibreste(
+        db.absolutePath(), [name = db.fileName()](QStringView ziel) { return ziel == name; }, vor);
+    Dateien::entferneSchreibreste(
+        Sicherungen::ordner(datenbank), [](QStringView ziel) { return ziel.endsWith(u".pqdb"); }, vor);
+    const QString auszuege = Programmordner::ordner(Programmordner::Art::kontoauszuege);
+    for (const QString& konto : QDir(auszuege).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        Dateien::entferneSchreibreste(
+            auszuege + u'/' + konto, [](QStringView ziel) { return ziel.endsWith(u".pdf"); }, vor);
 }
 
 } // namespace
@@ -304,6 +323,7 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
                 ziel->verwirfAb(std::nullopt);
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
+                raeumeSchreibresteAuf(es.url());
                 return { Art::ok, {}, std::move(entsperrt) };
             } catch (const EncryptedStore::StoreError& f) {
                 if (f.fall() == EncryptedStore::StoreError::Fall::cannotDecrypt)
@@ -351,6 +371,7 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
                 Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
                 ziel->verwirfAb(std::nullopt);
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
+                raeumeSchreibresteAuf(es.url());
                 return entsperrt;
             });
         })
@@ -368,13 +389,13 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
 void AccountStore::oeffne(const Entsperrt& entsperrt)
 {
     setzeKey(entsperrt.key);
-    uebernimm(entsperrt.database);
+    zeigeDatenbank(entsperrt.database);
     schreibeEigeneSperre();
     // The day's backup was made on the queue right after the file had been read.
     setzePhase(Phase::unlocked);
 }
 
-void AccountStore::uebernimm(const Database& db)
+void AccountStore::zeigeDatenbank(const Database& db)
 {
     const Database voll = ergaenzt(db);
     setzeCategories(*voll.categories);
@@ -416,7 +437,7 @@ QFuture<void> AccountStore::createDatabase(const QString& password, bool useTouc
             }
             // The file already holds this database: nothing to save and no backup to make.
             setzeKey(*a.wert);
-            uebernimm(Database::empty(mitKategorien));
+            zeigeDatenbank(Database::empty(mitKategorien));
             schreibeEigeneSperre();
             setzePhase(Phase::unlocked);
         });
@@ -549,7 +570,7 @@ QFuture<AccountStore::Ruecksetzung> AccountStore::setzeZurueck(const QString& pa
                         entfernt.append(konto.id);
                 }
                 setzeEmpfaenger({});
-                uebernimm(Database::empty(mitKategorien));
+                zeigeDatenbank(Database::empty(mitKategorien));
                 loeschePayPalZugaenge(entfernt);
                 return save(Speicherart::aenderung).then(this, [r] { return r; });
             })

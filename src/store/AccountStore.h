@@ -11,6 +11,7 @@
 #include "model/Vorlage.h"
 #include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/Datenbankort.h"
 #include "store/EncryptedStore.h"
 #include "store/SpeicherSchlange.h"
@@ -88,7 +89,7 @@ public:
         static Ruecksetzung falschesPasswort() { return { Art::falschesPasswort, std::nullopt, {} }; }
     };
 
-    static QString beispieldatenSchluessel() { return QStringLiteral("beispieldatenZeigen"); }
+    static QString beispieldatenSchluessel() { return Einstellungsschluessel::beispieldatenZeigen(); }
     // How long quitting waits for queued writes before it gives up on them.
     static constexpr int wartezeitBeimBeenden = 30'000; // milliseconds
 
@@ -304,7 +305,8 @@ private:
 
     // Changes the tree in place; observers hear of it even when nothing ended up different.
     void aendereRoot(const std::function<void(AccountGroup&)>& aenderung);
-    void uebernimm(const Database& database);
+    // Shows a loaded or new database: every observed list and the tree take its values.
+    void zeigeDatenbank(const Database& database);
     void schreibeEigeneSperre();
     void oeffne(const Entsperrt& entsperrt);
     // True, and the store is busy opening, unless an unlock or creation already runs.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <cerrno>
 
 namespace pq::Datenbankort {
 
@@ -152,8 +153,10 @@ QString verschiebe(const QString& nach, Einstellungen& in)
     if (!Dateien::legeOrdnerAn(nach))
         throw DateiFehler::ordnerFehlt(nach);
     QFile datei(quelle);
+    errno = 0;
     if (!datei.rename(ziel))
-        throw DateiFehler::nichtVerschoben(quelle, ziel, datei.errorString());
+        throw DateiFehler::nichtVerschoben(
+            quelle, ziel, errno != 0 ? Dateien::grund(errno) : QStringLiteral("unbekannter Fehler"));
     QFile::remove(sperrdatei(QFileInfo(quelle).absolutePath()));
     in.entfernen(iCloudSchluessel());
     merke(nach, in);

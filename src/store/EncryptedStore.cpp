@@ -7,6 +7,7 @@
 #include "store/Datenbankort.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QtEndian>
 
 #include <openssl/crypto.h>
@@ -18,6 +19,9 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("PQSF");
 constexpr char formatByte = 2;
 constexpr qsizetype preambel = 9;
+// The largest file read: the largest document the JSON reader takes, sealed, behind its
+// header. The path may also name a pipe or a device; those are refused before any read.
+constexpr qsizetype hoechsteDateigroesse = json::Limits {}.maxBytes + 1024 * 1024;
 
 QString kdfName()
 {
@@ -85,6 +89,10 @@ EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
         const json::Value wert = json::parse(QByteArrayView(datei).sliced(preambel, n));
         const json::ObjectReader r(wert, u"Kopf");
         teile.kopf.kdf = r.required<QString>(u"kdf");
+        // Another derivation would be run as PBKDF2 anyway and then reported as a wrong
+        // password; a file that names one is a format this program does not know.
+        if (teile.kopf.kdf != kdfName())
+            throw falsch;
         const qint64 iterationen = r.required<qint64>(u"iterations");
         if (iterationen < 1 || iterationen > hoechsteIterationen)
             throw falsch;
@@ -126,7 +134,7 @@ EncryptedStore::Datei EncryptedStore::lies() const
     if (!exists())
         throw StoreError(StoreError::Fall::noDatabase);
     Datei datei;
-    datei.bytes = Dateien::lies(m_url);
+    datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse);
     datei.teile = parse(datei.bytes);
     return datei;
 }
@@ -142,7 +150,10 @@ EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey,
     kopf.kdf = kdfName();
     kopf.iterations = PasswordKey::defaultIterations;
     kopf.salt = PasswordKey::newSalt();
-    QByteArray passwortSchluessel = PasswordKey::derive(password, kopf.salt, kopf.iterations);
+    // The composed form: the same password typed on another keyboard or input method, or
+    // pasted, may arrive decomposed, and the setup and change forms count both as equal.
+    QByteArray passwortSchluessel
+        = PasswordKey::derive(password.normalized(QString::NormalizationForm_C), kopf.salt, kopf.iterations);
     const Vergessen weg { passwortSchluessel };
     kopf.wrappedKey = Krypto::versiegele(passwortSchluessel, dataKey);
     if (kopf.wrappedKey.isEmpty())
@@ -152,12 +163,22 @@ EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey,
 
 QByteArray EncryptedStore::oeffneSchluessel(const StoreHeader& kopf, const QString& password)
 {
-    QByteArray passwortSchluessel = PasswordKey::derive(password, kopf.salt, kopf.iterations);
-    const Vergessen weg { passwortSchluessel };
-    std::optional<QByteArray> dataKey = Krypto::oeffne(passwortSchluessel, kopf.wrappedKey);
-    if (!dataKey)
-        throw StoreError(StoreError::Fall::wrongPassword);
-    return *dataKey;
+    // New keys come from the composed form; files made earlier hold a key from the bytes as
+    // they were typed, in either form. The typed form goes first, the others only where they
+    // differ, so a plain ASCII password costs one derivation.
+    QStringList formen { password };
+    for (const auto form : { QString::NormalizationForm_C, QString::NormalizationForm_D }) {
+        const QString anders = password.normalized(form);
+        if (!formen.contains(anders))
+            formen.append(anders);
+    }
+    for (const QString& form : std::as_const(formen)) {
+        QByteArray passwortSchluessel = PasswordKey::derive(form, kopf.salt, kopf.iterations);
+        const Vergessen weg { passwortSchluessel };
+        if (std::optional<QByteArray> dataKey = Krypto::oeffne(passwortSchluessel, kopf.wrappedKey))
+            return *dataKey;
+    }
+    throw StoreError(StoreError::Fall::wrongPassword);
 }
 
 void EncryptedStore::write(const Database& database, const QByteArray& dataKey, const StoreHeader& header) const

@@ -62,11 +62,11 @@ TEST(AccountTree, Lesen)
 {
     const AccountGroup wurzel = beispielbaum();
     EXPECT_EQ(ids(wurzel.allAccounts()), (QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s }));
-    EXPECT_EQ(wurzel.total(), *Decimal::parse(QStringView(u"111.3")));
+    EXPECT_EQ(wurzel.totals(), (QMap<QString, Decimal> { { u"EUR"_s, *Decimal::parse(QStringView(u"111.3")) } }));
     EXPECT_EQ(wurzel.alleGruppennamen(), (QStringList { u"G1"_s, u"G3"_s, u"G2"_s }));
 
     const AccountGroup nurGeschlossen = gruppe("x", { konto("Z", "5", true) });
-    EXPECT_EQ(nurGeschlossen.total(), Decimal(0));
+    EXPECT_TRUE(nurGeschlossen.totals().isEmpty());
     EXPECT_FALSE(nurGeschlossen.hatLebendeKonten());
     EXPECT_FALSE(gruppe("leer").hatLebendeKonten());
     EXPECT_TRUE(wurzel.hatLebendeKonten());
@@ -76,6 +76,13 @@ TEST(AccountTree, Lesen)
     for (const auto& e : eintraege)
         herkunft.append(e.id().mid(2) + u'@' + e.herkunft);
     EXPECT_EQ(herkunft, (QStringList { u"A@Start"_s, u"B@G1"_s, u"C@G1"_s, u"D@G3"_s, u"E@G2"_s, u"F@G2"_s }));
+
+    // Balances in other currencies are summed apart, closed ones left out, across the levels.
+    AccountGroup gemischt = beispielbaum();
+    gemischt.groups[0].accounts[0].currencyCode = u"USD"_s;
+    gemischt.groups[1].accounts[1].currencyCode = u"CHF"_s;
+    EXPECT_EQ(gemischt.totals(),
+        (QMap<QString, Decimal> { { u"EUR"_s, *Decimal::parse(QStringView(u"101.3")) }, { u"USD"_s, Decimal(10) } }));
 
     EXPECT_EQ(wurzel.gruppe(u"alle"_s)->name, u"Alle Konten"_s);
     EXPECT_EQ(wurzel.gruppe(u"g3"_s)->accounts.size(), 1);

@@ -125,6 +125,10 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
     ohneOrt.replace(",\"o\":\"Berlin\"", "");
     const QByteArray bareMapOhneOrt = R"({"10070000":{"n":"Deutsche Bank","o":"Berlin"},"12030000":{"n":"DKB"}})";
     const QByteArray liste0 = R"({"fassung":7,"stand":"2026-11-17","banken":{}})";
+    // Base64 whose unused bits are not zero: the same bytes in a form no writer produces.
+    QByteArray ueberzaehligeBits = sig;
+    const QByteArray alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    ueberzaehligeBits[85] = alphabet[alphabet.indexOf(sig[85]) | 1];
     const QString kurzerSchluessel = QString::fromLatin1(QByteArray::fromBase64(k.toLatin1()).left(31).toBase64());
 
     const QList<Fall_> faelle {
@@ -136,6 +140,7 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
         { "not base64", v7, QByteArray("das ist keine Signatur"), k, Befund::nur(Fall::ohneSignatur) },
         { "over two lines", v7, QByteArray(sig.left(44) + '\n' + sig.mid(44)), k, Befund::nur(Fall::ohneSignatur) },
         { "missing padding", v7, QByteArray(sig).replace('=', ""), k, Befund::nur(Fall::ohneSignatur) },
+        { "spare bits set", v7, ueberzaehligeBits, k, Befund::nur(Fall::ohneSignatur) },
         { "trailing line break", v7, QByteArray(sig + "\r\n"), k,
             Befund::brauchbar(Kopf { 7, QStringLiteral("2026-11-17"), 2 }) },
         { "surrounding blanks", v7, QByteArray("  \t" + sig + "  "), k,

@@ -6,6 +6,7 @@
 
 using namespace pq;
 using test::berlin;
+using namespace Qt::StringLiterals;
 
 TEST(CSV, DateStringIsTheCalendarDayInTheZone)
 {
@@ -59,7 +60,120 @@ TEST(CSV, DecimalStringUsesACommaAndTheCanonicalDigits)
     }
 }
 
-TEST(CSV, GeldStringHasTwoDecimalsRoundedToEven)
+namespace {
+
+using Zeilen = QList<QStringList>;
+
+Zeilen zeilen(std::initializer_list<std::initializer_list<const char*>> liste)
+{
+    Zeilen ergebnis;
+    for (const auto& zeile : liste) {
+        QStringList felder;
+        for (const char* feld : zeile)
+            felder.append(QString::fromUtf8(feld));
+        ergebnis.append(felder);
+    }
+    return ergebnis;
+}
+
+} // namespace
+
+TEST(CSV, ParseSplitsRowsAndFieldsWithQuoting)
+{
+    const struct
+    {
+        const char* text;
+        Zeilen erwartet;
+    } faelle[] = {
+        { "a;b\n\n;\nc;d", zeilen({ { "a", "b" }, { "c", "d" } }) },
+        { "a;b\r\nc;d\r\n", zeilen({ { "a", "b" }, { "c", "d" } }) },
+        { "a;b\rc;d\r", zeilen({ { "a", "b" }, { "c", "d" } }) },
+        { "a;b\nc;d\n", zeilen({ { "a", "b" }, { "c", "d" } }) },
+        { "a;", zeilen({ { "a", "" } }) },
+        { "\"x;y\nz\";\"sagt \"\"hallo\"\"\"", zeilen({ { "x;y\nz", "sagt \"hallo\"" } }) },
+        // A quote in the middle of an unquoted field starts quoting there.
+        { "ab\"c;d\"e", zeilen({ { "abc;de" } }) },
+        // An unclosed quote runs to the end, taking delimiters and line breaks.
+        { "a;\"b;c\nd", zeilen({ { "a", "b;c\nd" } }) },
+        { " a ; b ", zeilen({ { " a ", " b " } }) },
+        { "", {} },
+        // The byte order mark of a spreadsheet's "CSV UTF-8" is no part of the first header.
+        { "\xEF\xBB\xBF"
+          "Datum;Betrag\n1.2.2024;5",
+            zeilen({ { "Datum", "Betrag" }, { "1.2.2024", "5" } }) },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        EXPECT_EQ(CSV::parse(QString::fromUtf8(fall.text)), fall.erwartet);
+    }
+    EXPECT_EQ(CSV::parse(u"a,b"_s, u','), zeilen({ { "a", "b" } }));
+}
+
+TEST(CSV, GuessesTheDelimiterFromTheFirstLine)
+{
+    const struct
+    {
+        const char* text;
+        char16_t erwartet;
+    } faelle[] = {
+        { "a;b,c", u';' },
+        { "a\tb\tc,d", u'\t' },
+        { "a,b,c", u',' },
+        { "\"a;b;c\",d", u',' },
+        { "abc", u';' },
+        { "", u';' },
+        { "a,b\r\nc;d;e;f", u',' },
+        { "a,b\rc;d;e;f", u',' },
+        { "a;b,c\nx,y,z,w", u';' },
+        { "\xEF\xBB\xBF"
+          "a,b",
+            u',' },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        EXPECT_EQ(CSV::trennzeichen(QString::fromUtf8(fall.text)), QChar(fall.erwartet));
+    }
+    EXPECT_EQ(CSV::parseErraten(u"a\tb\nc\td"_s), zeilen({ { "a", "b" }, { "c", "d" } }));
+}
+
+TEST(CSV, LineQuotesOnlyWhatNeedsIt)
+{
+    EXPECT_EQ(CSV::line({ u"a"_s, u"b;c"_s, u"d\"e"_s, QString() }), u"a;\"b;c\";\"d\"\"e\";"_s);
+    EXPECT_EQ(CSV::line({ u"x\ny"_s, u"r\rs"_s, u"a,b"_s }), u"\"x\ny\";\"r\rs\";a,b"_s);
+    EXPECT_EQ(CSV::line({ u"a,b"_s, u"c"_s }, u','), u"\"a,b\",c"_s);
+    // What line writes, parse reads back.
+    const QStringList felder = { u"a;b"_s, u"\"q\""_s, u"z\r\nw"_s, u"ä€"_s };
+    EXPECT_EQ(CSV::parse(CSV::line(felder)), Zeilen({ felder }));
+}
+
+TEST(CSV, DecimalReadsGermanNotation)
+{
+    const struct
+    {
+        const char* text;
+        const char* wert; // nullptr: none
+    } faelle[] = {
+        { "1.234,56", "1234.56" }, { "12,50 EUR", "12.5" }, { "12.50", "1250" },
+        { "1\xC2\xA0"
+          "234,56",
+            "1234.56" },
+        { "1 234,56", "1" }, { "-12,5", "-12.5" }, { "+7", "7" }, { ",5", "0.5" }, { "  3,1\t", "3.1" },
+        { "", nullptr }, { "   ", nullptr }, { "EUR", nullptr }, { "-", nullptr }, { "1e3", "1" },
+        { "\xD9\xA1\xD9\xA2", nullptr }, // Arabic-Indic digits
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        const std::optional<Decimal> wert = CSV::decimal(QString::fromUtf8(fall.text));
+        if (!fall.wert) {
+            EXPECT_FALSE(wert.has_value());
+            continue;
+        }
+        ASSERT_TRUE(wert.has_value());
+        EXPECT_EQ(wert->toString().toStdString(), fall.wert);
+    }
+}
+
+TEST(CSV, GeldStringRoundsToEvenCents)
 {
     const struct
     {
@@ -70,14 +184,72 @@ TEST(CSV, GeldStringHasTwoDecimalsRoundedToEven)
         { "2.345", "2,34" },
         { "2.355", "2,36" },
         { "-7", "-7,00" },
-        { "-0.35", "-0,35" },
         { "0", "0,00" },
+        { "-0.001", "0,00" },
+        { "-1234.5", "-1234,50" },
         { "12345678901234567890.125", "12345678901234567890,12" },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.wert);
-        const auto wert = Decimal::parse(QByteArrayView(fall.wert));
-        ASSERT_TRUE(wert.has_value());
-        EXPECT_EQ(CSV::geldString(*wert).toStdString(), fall.text);
+        EXPECT_EQ(CSV::geldString(test::d(fall.wert)).toStdString(), fall.text);
+    }
+}
+
+TEST(CSV, DateReadsDayMonthYear)
+{
+    const struct
+    {
+        const char* text;
+        int jahr, monat, tag; // jahr 0: none
+    } faelle[] = {
+        { "5.3.2024", 2024, 3, 5 },
+        { "05.03.2024", 2024, 3, 5 },
+        { " 05.03.2024 ", 2024, 3, 5 },
+        { "05.03.24", 24, 3, 5 },
+        { "5..3.2024", 2024, 3, 5 },
+        { "05.03", 0, 0, 0 },
+        { "05.0x.2024", 0, 0, 0 },
+        { "31.04.2024", 0, 0, 0 },
+        { "29.02.2023", 0, 0, 0 },
+        { "1.2.3.4", 0, 0, 0 },
+        { "", 0, 0, 0 },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        const std::optional<QDateTime> datum = CSV::date(QString::fromUtf8(fall.text), berlin);
+        if (fall.jahr == 0) {
+            EXPECT_FALSE(datum.has_value());
+            continue;
+        }
+        ASSERT_TRUE(datum.has_value());
+        EXPECT_EQ(*datum, QDateTime(QDate(fall.jahr, fall.monat, fall.tag), QTime(0, 0), berlin));
+        EXPECT_EQ(CSV::date(QString::fromUtf8(fall.text)), datum); // the system's zone is Berlin here
+    }
+    EXPECT_EQ(CSV::dateString(test::lokal(987, 3, 5, 12)), u"05.03.0987"_s);
+}
+
+TEST(CSV, FormulaGuardIsUndoneOnReading)
+{
+    const struct
+    {
+        const char* text;
+        const char* geschuetzt;
+    } faelle[] = {
+        { "=SUMME(A1)", "'=SUMME(A1)" },
+        { "+49 30 1234", "'+49 30 1234" },
+        { "-Rabatt", "'-Rabatt" },
+        { "@Kasse", "'@Kasse" },
+        { "\tEingerückt", "'\tEingerückt" },
+        { "\rx", "'\rx" },
+        { "'=schon", "''=schon" },
+        { "Miete", "Miete" },
+        { "'zitiert", "'zitiert" },
+        { "", "" },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        const QString text = QString::fromUtf8(fall.text);
+        EXPECT_EQ(CSV::formelGeschuetzt(text), QString::fromUtf8(fall.geschuetzt));
+        EXPECT_EQ(CSV::ohneFormelschutz(CSV::formelGeschuetzt(text)), text);
     }
 }

@@ -177,3 +177,23 @@ TEST(Empfaengerbuch, SortForms)
 
 } // namespace
 } // namespace pq
+
+namespace pq {
+namespace {
+
+// A payee entered by hand counts its one use, like one taken from a posting, so it does
+// not sort behind payees it was used as often as.
+TEST(Empfaengerbuch, NewEntryCountsOneUse)
+{
+    Empfaenger vonHand;
+    vonHand.name = QStringLiteral("Von Hand");
+    vonHand.iban = QStringLiteral("DE02500105170137075030");
+    const QList<Empfaenger> ausUmsatz
+        = Empfaengerbuch::ausUmsaetzen({ umsatz(QStringLiteral("Aus Umsatz"), iban, 1) }, {});
+    ASSERT_EQ(ausUmsatz.size(), 1);
+    EXPECT_EQ(vonHand.anzahl, ausUmsatz.first().anzahl);
+    EXPECT_EQ(json::decode<Empfaenger>(json::encode(vonHand)).anzahl, 1);
+}
+
+} // namespace
+} // namespace pq

@@ -1,15 +1,21 @@
 #include "platform/Einstellungen.h"
 
+#include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace pq {
@@ -228,6 +234,56 @@ TEST(EinstellungenShared, FirstUseFromAWorkerThreadStillBelongsToTheGuiThread)
     arbeiter.join();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->thread(), QCoreApplication::instance()->thread());
+}
+
+} // namespace
+} // namespace pq
+
+namespace pq {
+namespace {
+
+// The settings hold the creditor identifier and the database's place: under any umask
+// their folder is 0700 and their file is never readable by others, not even briefly.
+TEST(EinstellungenRechte, UnterUmaskNullNurFuerDenBesitzer)
+{
+    QTemporaryDir tmp;
+    const mode_t vorher = ::umask(0);
+    const auto zurueck = qScopeGuard([vorher] { ::umask(vorher); });
+
+    const QString neuerOrdner = tmp.filePath(QStringLiteral("config/Pennyquill"));
+    Einstellungen neu(neuerOrdner + QStringLiteral("/Pennyquill.conf"));
+    neu.setzen(QStringLiteral("autoLockMinutes"), 5);
+    EXPECT_EQ(test::modus(neuerOrdner), 0700);
+    EXPECT_EQ(test::modus(neuerOrdner + QStringLiteral("/Pennyquill.conf")), 0600);
+
+    // In a folder that exists, the file must be born owner-only: QSettings would create it
+    // under a temporary name with the umask's mode and rename it into place.
+    const QString ordner = tmp.filePath(QStringLiteral("vorhanden"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(ordner).constData(), 0700), 0);
+    const int wache = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(wache, 0);
+    const auto schliesse = qScopeGuard([wache] { ::close(wache); });
+    ASSERT_GE(
+        ::inotify_add_watch(wache, QFile::encodeName(ordner).constData(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB), 0);
+    Einstellungen e(ordner + QStringLiteral("/Pennyquill.conf"));
+    e.setzen(QStringLiteral("glaeubigerID"), QStringLiteral("DE98ZZZ09999999999"));
+
+    QList<uint32_t> ereignisse; // those naming the settings file itself
+    alignas(inotify_event) char puffer[64 * 1024];
+    for (ssize_t n; (n = ::read(wache, puffer, sizeof puffer)) > 0;) {
+        for (char* p = puffer; p < puffer + n;) {
+            const auto* ereignis = reinterpret_cast<const inotify_event*>(p);
+            if (ereignis->len > 0 && qstrcmp(ereignis->name, "Pennyquill.conf") == 0)
+                ereignisse.append(ereignis->mask);
+            p += sizeof(inotify_event) + ereignis->len;
+        }
+    }
+    ASSERT_FALSE(ereignisse.isEmpty());
+    EXPECT_TRUE(ereignisse.first() & IN_CREATE) << "die Datei entstand unter einem anderen Namen";
+    for (const uint32_t maske : ereignisse)
+        EXPECT_FALSE(maske & IN_ATTRIB) << "die Rechte wurden erst nachträglich eingeschränkt";
+    EXPECT_EQ(test::modus(ordner + QStringLiteral("/Pennyquill.conf")), 0600);
+    EXPECT_EQ(e.text(QStringLiteral("glaeubigerID")), QStringLiteral("DE98ZZZ09999999999"));
 }
 
 } // namespace

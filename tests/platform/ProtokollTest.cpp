@@ -203,3 +203,48 @@ TEST(Protokoll, EntriesBeforeTheStartGoToAPrivateTemporaryFolder)
     EXPECT_EQ(test::modus(protokoll.ordner()), 0700);
     EXPECT_EQ(test::modus(protokoll.datei()), 0600);
 }
+
+// Every form in which a secret reaches the log: no four characters of it may stay in the
+// day file, whatever blanks, commas, quotes or apostrophes the secret holds.
+TEST(Protokoll, SecretsInFreeTextLeaveNoFragmentInTheFile)
+{
+    // The PIN change travels inside the encrypted-data segment's binary element.
+    const QString innen = QStringLiteral("HNSHK:2:4+PIN:2+921+9876543+1+1+1::0'HKPAE:3:1+Wt5Ry6'HNSHA:4:2+9876543'");
+    const QString verschluesselt = QStringLiteral("HNVSD:999:1+@") + QString::number(innen.size()) + u'@' + innen
+        + QStringLiteral("'HNHBS:5:1+1'");
+    struct Fall
+    {
+        QString text;
+        QString geheimnis;
+    };
+    const Fall faelle[] = {
+        { QStringLiteral("password=Fy3 Wq8 Zt5"), QStringLiteral("Fy3 Wq8 Zt5") },
+        { QStringLiteral("Passwort: Ab7, Cd8; Ef9"), QStringLiteral("Ab7, Cd8; Ef9") },
+        { QStringLiteral("{\"kennwort\": \"Gh2 Jk3, Lm4\", \"benutzer\": \"x\"}"), QStringLiteral("Gh2 Jk3, Lm4") },
+        { QStringLiteral("{\"pin\": \"Np5\\\"Qr6 St7\"}"), QStringLiteral("Np5\\\"Qr6 St7") },
+        { QStringLiteral("secret='Uv8 Wx9'"), QStringLiteral("Uv8 Wx9") },
+        { QStringLiteral("tan=Yz1'Ba2 Dc3"), QStringLiteral("Yz1'Ba2 Dc3") },
+        { QStringLiteral("<Auth><PIN>Fe4 Hg5</PIN><Kunde>4711</Kunde></Auth>"), QStringLiteral("Fe4 Hg5") },
+        { QStringLiteral("<tan art=\"mobil\">Kj6,Ml7</tan>"), QStringLiteral("Kj6,Ml7") },
+        { QStringLiteral("Gesendet: HKPAE:5:1+Pn8?'Rq9 Ts1'"), QStringLiteral("Pn8?'Rq9 Ts1") },
+        { QStringLiteral("Gesendet:HKPAE:5:1+Vu2Xw3'HNHBS:6:1+1'"), QStringLiteral("Vu2Xw3") },
+        { QStringLiteral("HNHBK:1:3+000000000120+300+0+1'hkpae:5:1+Zy4Ax5+Cb6Ed7'"), QStringLiteral("Zy4Ax5+Cb6Ed7") },
+        { verschluesselt, QStringLiteral("Wt5Ry6") },
+    };
+    QTemporaryDir tmp;
+    const QString ordner = tmp.path() + QStringLiteral("/Log");
+    Protokoll protokoll(ordner, true);
+    for (const Fall& f : faelle)
+        protokoll.schreibe(f.text, QStringLiteral("Bank"), berlin(2026, 3, 18));
+    const QString inhalt = QString::fromUtf8(test::dateiLesen(ordner + QStringLiteral("/pennyquill-2026-03-18.log")));
+    ASSERT_FALSE(inhalt.isEmpty());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text.toStdString());
+        for (qsizetype i = 0; i + 4 <= f.geheimnis.size(); ++i)
+            EXPECT_FALSE(inhalt.contains(f.geheimnis.mid(i, 4))) << f.geheimnis.mid(i, 4).toStdString();
+    }
+    // What is no secret stays readable.
+    for (const char* bleibt : { "\"benutzer\": \"x\"", "<Kunde>4711</Kunde>", "HKPAE:5:1+", "HNHBS:6:1+1'",
+             "hkpae:5:1+", "HNHBK:1:3+000000000120+300+0+1'", "'HKPAE:3:1+\u2026'HNSHA", "'HNHBS:5:1+1'" })
+        EXPECT_TRUE(inhalt.contains(QString::fromUtf8(bleibt))) << bleibt << "\n" << inhalt.toStdString();
+}

@@ -1,43 +1,17 @@
 #include "platform/Systemdienste.h"
+#include "support/TestDateimanager.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVirtualObject>
-#include <QProcess>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace pq;
 
-namespace {
-
-// A file manager that only records what it was asked to show.
-class Dateimanager : public QDBusVirtualObject
-{
-public:
-    QStringList gezeigt;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& nachricht, const QDBusConnection& bus) override
-    {
-        if (nachricht.member() != QStringLiteral("ShowItems"))
-            return false;
-        gezeigt += nachricht.arguments().value(0).toStringList();
-        bus.send(nachricht.createReply());
-        return true;
-    }
-};
-
-// True once every answer to a bus call has been handled.
-bool alleAntwortenBehandelt()
-{
-    return QCoreApplication::instance()->findChildren<QDBusPendingCallWatcher*>().isEmpty();
-}
-
-} // namespace
+using test::alleBusantwortenBehandelt;
 
 TEST(SystemdiensteTest, RevealAsksTheFileManagerAndOpensTheFolderOnlyWhenNoneAnswers)
 {
@@ -50,36 +24,64 @@ TEST(SystemdiensteTest, RevealAsksTheFileManagerAndOpensTheFolderOnlyWhenNoneAns
         = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("ohne"));
     ASSERT_FALSE(ohne.isConnected());
     Systemdienste::zeigeImDateimanager(pfad, ohne, oeffne);
-    ASSERT_TRUE(QTest::qWaitFor(alleAntwortenBehandelt, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor(alleBusantwortenBehandelt, 10'000));
     EXPECT_EQ(geoeffnet, QStringList { QStringLiteral("/home/anna/Finanzen") });
 
     // A private session bus with a file manager on it: it gets the file, nothing else opens.
     PQ_REQUIRE_PROGRAM(QStringLiteral("/usr/bin/dbus-daemon"));
-    QProcess daemon;
-    daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
-        { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon.canReadLine(); }, 10'000));
-    const QString adresse = QString::fromUtf8(daemon.readLine()).trimmed();
-    {
-        QDBusConnection dienst = QDBusConnection::connectToBus(adresse, QStringLiteral("dienst"));
-        const QDBusConnection kunde = QDBusConnection::connectToBus(adresse, QStringLiteral("kunde"));
-        ASSERT_TRUE(dienst.isConnected() && kunde.isConnected());
-        Dateimanager manager;
-        ASSERT_TRUE(dienst.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager));
-        ASSERT_TRUE(dienst.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    test::PrivaterBus bus;
+    ASSERT_TRUE(bus.fehler.isEmpty()) << bus.fehler.toStdString();
+    geoeffnet.clear();
+    Systemdienste::zeigeImDateimanager(pfad, bus.kunde(), oeffne);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bus.dateimanager.gezeigt.isEmpty(); }, 10'000));
+    EXPECT_EQ(bus.dateimanager.gezeigt, QStringList { QUrl::fromLocalFile(pfad).toString() });
+    // The reply has to be handled before one can tell the fallback stayed away.
+    ASSERT_TRUE(QTest::qWaitFor(alleBusantwortenBehandelt, 10'000));
+    EXPECT_TRUE(geoeffnet.isEmpty());
+}
 
-        geoeffnet.clear();
-        Systemdienste::zeigeImDateimanager(pfad, kunde, oeffne);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.gezeigt.isEmpty(); }, 10'000));
-        EXPECT_EQ(manager.gezeigt, QStringList { QUrl::fromLocalFile(pfad).toString() });
-        // The reply has to be handled before one can tell the fallback stayed away.
-        ASSERT_TRUE(QTest::qWaitFor(alleAntwortenBehandelt, 10'000));
-        EXPECT_TRUE(geoeffnet.isEmpty());
-        dienst.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+TEST(SystemdiensteTest, MailGoesToXdgEmailAndFallsBackWhenItFails)
+{
+    const QByteArray pfadVorher = qgetenv("PATH");
+    const Systemdienste::Mailentwurf entwurf { QStringLiteral("support@pennyquill.de"), QStringLiteral("Betreff"),
+        QStringLiteral("Zeile eins\nZeile \"zwei\" & 'drei' $HOME"), std::nullopt };
+    const struct
+    {
+        const char* name;
+        std::optional<int> status; // none: no xdg-email on the PATH
+        std::optional<QString> anhang;
+        bool ersatz;
+    } faelle[] = {
+        { "success", 0, std::nullopt, false },
+        { "success with attachment", 0, QStringLiteral("/tmp/pennyquill-2026-12-10.log"), false },
+        { "exit 3", 3, std::nullopt, true },
+        { "missing", std::nullopt, std::nullopt, true },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        if (fall.status)
+            ASSERT_FALSE(test::mailstub(ordner.path(), *fall.status).isEmpty());
+        qputenv("PATH", ordner.path().toUtf8());
+        bool ersetzt = false;
+        Systemdienste::Mailentwurf mit = entwurf;
+        mit.anhang = fall.anhang;
+        Systemdienste::verfasseMail(mit, [&] { ersetzt = true; });
+        qputenv("PATH", pfadVorher);
+        if (fall.ersatz) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ersetzt; }, 10'000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !test::mailstubArgumente(ordner.path()).isEmpty(); }, 10'000));
+            QTest::qWait(300); // the end of the process is reported after it wrote
+            EXPECT_FALSE(ersetzt);
+        }
+        if (!fall.status)
+            continue;
+        QStringList erwartet { QStringLiteral("--subject"), entwurf.betreff, QStringLiteral("--body"), entwurf.text };
+        if (fall.anhang)
+            erwartet << QStringLiteral("--attach") << *fall.anhang;
+        erwartet << entwurf.an;
+        EXPECT_EQ(test::mailstubArgumente(ordner.path()), erwartet);
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("dienst"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("kunde"));
-    daemon.kill();
-    daemon.waitForFinished();
 }

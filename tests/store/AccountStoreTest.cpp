@@ -8,6 +8,7 @@
 #include "platform/Einzelinstanz.h"
 #include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
+#include "platform/Programmordner.h"
 #include "store/DatabaseKey.h"
 #include "store/Datenbankort.h"
 #include "store/SampleData.h"
@@ -605,4 +606,48 @@ TEST(AccountStore, ASecondProcessOnTheSameProgramFolderIsRefused)
     dritte.kill();
     ASSERT_TRUE(dritte.waitForFinished(10'000));
     EXPECT_NO_THROW(hier.erwirb());
+}
+
+// A save killed between writing and renaming leaves a complete older state under a
+// temporary name beside the database, a backup or a filed statement; the unlock removes
+// those of earlier runs and nothing else.
+TEST(AccountStore, UnlockRemovesWhatInterruptedSavesOfEarlierRunsLeft)
+{
+    test::OffenerStore offen;
+    AccountStore& store = offen.store();
+    store.lock();
+    const QString ordner = offen.tmp.path();
+    const QString sicherungen = Sicherungen::ordner(store.datenbankDatei());
+    const QString auszuege = Programmordner::ordner(Programmordner::Art::kontoauszuege) + QStringLiteral("/Girokonto");
+    ASSERT_TRUE(Dateien::legeOrdnerAn(sicherungen));
+    ASSERT_TRUE(Dateien::legeOrdnerAn(auszuege));
+    const QDateTime frueher = Dateien::laufbeginn().addDays(-1);
+    struct Fall
+    {
+        QString pfad;
+        QDateTime geaendert;
+        bool entfernt;
+    };
+    const Fall faelle[] = {
+        { ordner + QStringLiteral("/pennyquill.pqdb.Qx7Rk2"), frueher, true },
+        { sicherungen + QStringLiteral("/pennyquill-2026-11-16.pqdb.Tz4Lm9"), frueher, true },
+        { auszuege + QStringLiteral("/Kontoauszug 2026-007.pdf.Hs3Wq1"), frueher, true },
+        { ordner + QStringLiteral("/pennyquill.pqdb.Jetzt1"), QDateTime::currentDateTimeUtc().addSecs(60), false },
+        { ordner + QStringLiteral("/notizen.txt.Ab12Cd"), frueher, false },
+        { auszuege + QStringLiteral("/Rechnung.odt.Ab12Cd"), frueher, false },
+    };
+    for (const Fall& f : faelle) {
+        QFile datei(f.pfad);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write("älterer Stand");
+        ASSERT_TRUE(datei.flush());
+        ASSERT_TRUE(datei.setFileTime(f.geaendert, QFileDevice::FileModificationTime));
+    }
+
+    warte(store.unlockWithPassword(test::storePasswort));
+    ASSERT_EQ(store.phase(), Phase::unlocked);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.pfad.toStdString());
+        EXPECT_EQ(QFileInfo::exists(f.pfad), !f.entfernt);
+    }
 }

@@ -3,14 +3,18 @@
 #include "PqdbPruefer.h"
 #include "model/Json.h"
 #include "platform/Dateien.h"
+#include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace pq;
 using Fall = EncryptedStore::StoreError::Fall;
@@ -152,7 +156,13 @@ TEST(EncryptedStore, DamagedAndForeignFilesAreRefusedWithTheRightError)
         { "salt", mitKopf([](auto& k) { k.salt = QByteArray(16, 'S'); }), Fall::wrongPassword, std::nullopt },
         { "wrapped key", mitKopf([](auto& k) { k.wrappedKey[20] = char(k.wrappedKey[20] ^ 1); }), Fall::wrongPassword,
             std::nullopt },
-        { "kdf text", mitKopf([](auto& k) { k.kdf = QStringLiteral("anders"); }), std::nullopt, std::nullopt },
+        // Another key derivation is a format of its own, not a wrong password.
+        { "kdf text", mitKopf([](auto& k) { k.kdf = QStringLiteral("anders"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
+        { "kdf Argon2id", mitKopf([](auto& k) { k.kdf = QStringLiteral("Argon2id"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
+        { "kdf case", mitKopf([](auto& k) { k.kdf = QStringLiteral("pbkdf2-hmac-sha256"); }), Fall::wrongFormat,
+            Fall::wrongFormat },
         { "nine bytes", original.left(9), Fall::wrongFormat, Fall::wrongFormat },
         { "format byte 1", format1, Fall::wrongFormat, Fall::wrongFormat },
         { "format byte 3", format3, Fall::wrongFormat, Fall::wrongFormat },
@@ -221,4 +231,77 @@ TEST(EncryptedStore, SaveKeepsTheHeaderButRefusesAFileOfAnotherKey)
     EXPECT_EQ(es.load(es.dataKey(QStringLiteral("zweites Passwort"))), beispiel(QStringLiteral("C")));
     EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("erstes Passwort")); }), Fall::wrongPassword);
     EXPECT_EQ(es.dataKey(QStringLiteral("zweites Passwort")), neuerKey);
+}
+
+// The database path may name a pipe or a device (a link to /dev/zero): refused at once with
+// a German reason, instead of blocking the save queue or reading until memory runs out.
+TEST(EncryptedStore, RefusesWhatIsNoRegularFile)
+{
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath(QStringLiteral("fifo.pqdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString nullen = tmp.filePath(QStringLiteral("nullen.pqdb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), nullen));
+    for (const QString& pfad : { fifo, nullen }) {
+        SCOPED_TRACE(pfad.toStdString());
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            store(pfad).lies();
+            ADD_FAILURE() << "gelesen";
+        } catch (const DateiFehler& e) {
+            EXPECT_EQ(e.text(), DateiFehler::nichtGelesen(pfad, QStringLiteral("ist keine gewöhnliche Datei")).text());
+        }
+        EXPECT_THROW(store(pfad).dataKey(QStringLiteral("richtig-geheim")), DateiFehler);
+        EXPECT_LT(uhr.elapsed(), 1000);
+    }
+}
+
+TEST(EncryptedStore, ComposedAndDecomposedPasswordsOpenTheSameDatabase)
+{
+    // "ä" precomposed (NFC) and as "a" with a combining diaeresis (NFD): one password to the user.
+    const QString nfc = QStringLiteral("K\u00E4sebrot 12");
+    const QString nfd = QStringLiteral("Ka\u0308sebrot 12");
+    ASSERT_NE(nfc, nfd);
+    ASSERT_EQ(nfc.normalized(QString::NormalizationForm_C), nfd.normalized(QString::NormalizationForm_C));
+
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const EncryptedStore es = store(pfad);
+
+    // Created in one form, opened in the other, both ways round.
+    struct Richtung
+    {
+        const char* name;
+        QString angelegt;
+        QString geoeffnet;
+    };
+    for (const Richtung& f :
+        { Richtung { "NFC angelegt, NFD getippt", nfc, nfd }, Richtung { "NFD angelegt, NFC getippt", nfd, nfc } }) {
+        SCOPED_TRACE(f.name);
+        const QByteArray key = es.create(f.angelegt, beispiel(QStringLiteral("A")));
+        EXPECT_EQ(es.dataKey(f.geoeffnet), key);
+        EXPECT_EQ(es.dataKey(f.angelegt), key);
+    }
+
+    // A file whose key was derived from the decomposed bytes as typed (as earlier versions did):
+    // it opens typed in either form, and is not rewritten by opening.
+    const QByteArray dataKey = Krypto::zufall(Krypto::schluesselLaenge);
+    EncryptedStore::StoreHeader kopf;
+    kopf.kdf = QStringLiteral("PBKDF2-HMAC-SHA256");
+    kopf.iterations = 1000;
+    kopf.salt = PasswordKey::newSalt();
+    kopf.wrappedKey = Krypto::versiegele(PasswordKey::derive(nfd, kopf.salt, kopf.iterations), dataKey);
+    Dateien::schreibeAtomar(pfad, EncryptedStore::baue(kopf, Krypto::versiegele(dataKey, QByteArrayLiteral("{}"))));
+    const QByteArray alt = test::dateiLesen(pfad);
+    EXPECT_EQ(es.dataKey(nfd), dataKey);
+    EXPECT_EQ(es.dataKey(nfc), dataKey);
+    EXPECT_EQ(test::dateiLesen(pfad), alt);
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("Kasebrot 12")); }), Fall::wrongPassword);
+
+    // A change from the old file to a decomposed password: the old one typed composed opens it
+    // for the change, and the new one then opens typed composed.
+    es.changePassword(nfc, QStringLiteral("Gru\u0308n und blau"));
+    EXPECT_EQ(es.dataKey(QStringLiteral("Gr\u00FCn und blau")), dataKey);
+    EXPECT_EQ(fehlerfall([&] { es.dataKey(nfd); }), Fall::wrongPassword);
 }

@@ -1,13 +1,16 @@
 // Shared main of every test executable: pins locale, time zone and platform and gives
-// each test process its own empty XDG folders, so no test sees the user's files or another test's.
+// each test its own empty XDG folders, so no test sees the user's files or another test's.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <initializer_list>
+#include <optional>
 #include <unicode/uloc.h>
 
 #ifdef PQ_TEST_GUI
@@ -17,6 +20,56 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+
+// Owner-only folders for the XDG variables and HOME, created and exported.
+void setzeOrdner(const QString& basis, std::initializer_list<const char*> namen)
+{
+    for (const char* name : namen) {
+        const QString path = basis + u'/' + QString::fromLatin1(name).toLower();
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, path.toLocal8Bit());
+    }
+}
+
+// Every test gets empty folders of its own, so a test binary run as one process passes as
+// each test does alone under ctest: a database a store made at the standard place, or a
+// setting a test stored, must not reach the next test. The settings folder keeps its path
+// (the shared settings object holds it for the whole process) and is emptied instead.
+class EigeneOrdnerJeTest : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit EigeneOrdnerJeTest(QString basis)
+        : m_basis(std::move(basis))
+    {
+    }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const QDir einstellungen(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        for (const QFileInfo& eintrag :
+            einstellungen.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (eintrag.isDir() && !eintrag.isSymLink())
+                QDir(eintrag.filePath()).removeRecursively();
+            else
+                QFile::remove(eintrag.filePath());
+        }
+        m_test.emplace(m_basis + QStringLiteral("/test-XXXXXX"));
+        if (!m_test->isValid())
+            qFatal("cannot create the temporary folder of a test");
+        setzeOrdner(m_test->path(), { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME" });
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override { m_test.reset(); }
+
+private:
+    QString m_basis;
+    std::optional<QTemporaryDir> m_test;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -30,18 +83,14 @@ int main(int argc, char** argv)
     QTemporaryDir xdg;
     if (!xdg.isValid())
         qFatal("cannot create the temporary XDG folder");
-    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" }) {
-        const QString path = xdg.path() + u'/' + QString::fromLatin1(name).toLower();
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, path.toLocal8Bit());
-    }
+    setzeOrdner(xdg.path(), { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" });
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     UErrorCode status = U_ZERO_ERROR;
     uloc_setDefault("de_DE", &status);
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EigeneOrdnerJeTest(xdg.path()));
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -83,4 +83,26 @@ QString fehlendePythonModule(const QStringList& module)
     return {};
 }
 
+QString mailstub(const QString& ordner, int status)
+{
+    const QString pfad = ordner + QStringLiteral("/xdg-email");
+    QFile stub(pfad);
+    if (!stub.open(QIODevice::WriteOnly))
+        return {};
+    // Each argument ended by a NUL, since a mail body holds line feeds. Only shell built-ins:
+    // the tests run it with nothing else on the PATH.
+    stub.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + ordner.toUtf8()
+        + "/argumente\"\nexit " + QByteArray::number(status) + "\n");
+    stub.close();
+    QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return pfad;
+}
+
+QStringList mailstubArgumente(const QString& ordner)
+{
+    QStringList liste = QString::fromUtf8(dateiLesen(ordner + QStringLiteral("/argumente"))).split(QChar(0));
+    liste.removeLast();
+    return liste;
+}
+
 } // namespace pq::test

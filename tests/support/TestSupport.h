@@ -40,6 +40,12 @@ QString fehlendePythonModule(const QStringList& module);
 // Empty when the program exists and is executable, otherwise a reason.
 QString fehlendesProgramm(const QString& programm);
 
+// Writes into `ordner` a stand-in for xdg-email that records its arguments and exits with
+// `status`; returns its path, empty when it could not be written.
+QString mailstub(const QString& ordner, int status);
+// The arguments the stand-in in `ordner` was called with; empty before it ran.
+QStringList mailstubArgumente(const QString& ordner);
+
 } // namespace pq::test
 
 // Skips the test (or fails it under CI) when `reason` is not empty.

@@ -4,12 +4,20 @@
 #include "fints/message/FinTSAntwort.h"
 #include "fints/message/FinTSBankparameter.h"
 #include "fints/message/FinTSBenutzerparameter.h"
+#include "fints/message/FinTSBestaende.h"
+#include "fints/message/FinTSDauerauftraege.h"
 #include "fints/message/FinTSDialog.h"
 #include "fints/message/FinTSFehler.h"
+#include "fints/message/FinTSKontoauszuege.h"
 #include "fints/message/FinTSKontobezug.h"
+#include "fints/message/FinTSNamensabgleich.h"
+#include "fints/message/FinTSSaldo.h"
 #include "fints/message/FinTSTan.h"
 #include "fints/message/FinTSTransport.h"
+#include "fints/message/FinTSUmsaetze.h"
 
+#include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -99,6 +107,23 @@ public:
         beantwortet,
     };
 
+    // The orders the bank holds for an account.
+    struct Bestandsliste
+    {
+        QList<FinTS::Bestandsauftrag> auftraege;
+        // False when a list was cut short (page limit, repeated continuation point) or one of
+        // the lists failed: orders missing here may still exist at the bank.
+        bool vollstaendig = true;
+    };
+
+    // The outcome of a standing-order order: every return code of the final reply, and the
+    // bank's order id when it gave one.
+    struct Dauerauftragsergebnis
+    {
+        QList<FinTS::Rueckmeldung> meldungen;
+        std::optional<QString> kennung;
+    };
+
     struct TanVerfahrenErgebnis
     {
         QList<FinTS::TanVerfahren> verfahren;
@@ -156,6 +181,53 @@ public:
     // the reply of the last message sent.
     FinTS::Antwort sende(const QList<FinTS::Segment>& segmente, const Sendeweise& weise, std::stop_token stopp);
 
+    // ---- business operations of a logged-on dialog ----
+    // Each refuses with FinTSFehler::nichtAngemeldet outside a logged-on dialog and with
+    // FinTSFehler::nichtAngeboten for what the bank or the account's user parameter data
+    // exclude, before anything is sent. A stop ends each with Abgebrochen.
+
+    // The days the bank keeps statements (the larger of camt and MT940); none when unknown.
+    std::optional<int> speicherzeitraum() const;
+    // The postings of an account, camt when possible, else MT940, across continuation pages.
+    // `vollstaendig` of the result is false when the bank had more pages than were fetched.
+    FinTS::Umsatzantwort umsaetze(
+        const FinTS::Kontobezug& konto, std::optional<QDate> seit, std::optional<QDate> bis, std::stop_token stopp);
+    FinTS::Kontosaldo saldo(const FinTS::Kontobezug& konto, std::stop_token stopp);
+    // The securities holdings as MT535 text.
+    QString depot(const FinTS::Kontobezug& konto, std::stop_token stopp);
+
+    // A SEPA credit transfer (with the payee name check where the bank runs it) and a SEPA
+    // direct debit; `fassung` is the descriptor of the pain document, none: the bank's best.
+    // Returns every return code of the final reply.
+    QList<FinTS::Rueckmeldung> ueberweise(const FinTS::Kontobezug& von, const QByteArray& pain,
+        const std::optional<QString>& fassung, std::stop_token stopp);
+    QList<FinTS::Rueckmeldung> ziehEin(const FinTS::Kontobezug& von, const QByteArray& pain,
+        const std::optional<QString>& fassung, std::stop_token stopp);
+
+    // Standing orders at the bank.
+    Dauerauftragsergebnis richteDauerauftragEin(const FinTS::Kontobezug& von, const QByteArray& pain,
+        const std::optional<QString>& fassung, const QDate& beginn, FinTS::Zeiteinheit zeiteinheit, int turnus,
+        int ausfuehrungstag, const std::optional<QDate>& ende, std::stop_token stopp);
+    // The standing orders among the held orders.
+    Bestandsliste liegendeDaueraufraege(const FinTS::Kontobezug& konto, std::stop_token stopp);
+    QList<FinTS::Rueckmeldung> loescheDauerauftrag(const FinTS::Bestandsauftrag& auftrag, const FinTS::Kontobezug& von,
+        const std::optional<QDate>& ab, std::stop_token stopp);
+    Dauerauftragsergebnis aendereDauerauftrag(const FinTS::Bestandsauftrag& auftrag, const FinTS::Kontobezug& von,
+        const QByteArray& pain, const QDate& beginn, FinTS::Zeiteinheit zeiteinheit, int turnus, int ausfuehrungstag,
+        const std::optional<QDate>& ende, const std::optional<QDate>& ab, std::stop_token stopp);
+
+    // The electronic statements (PDF) ready for the account; none acknowledged. The bank hands
+    // each out once, so the caller files them first and then acknowledges each with `quittiere`.
+    QList<FinTS::Kontoauszug> kontoauszuege(const FinTS::Kontobezug& konto, std::stop_token stopp);
+    // Acknowledges one statement's receipt when the bank asks for receipts and the statement
+    // carries a code. A failure is only logged; returns true when the bank took the receipt
+    // without an error code. A stop still ends it with Abgebrochen.
+    bool quittiere(const FinTS::Kontoauszug& auszug, std::stop_token stopp);
+    // The standing orders (HKCDB) and scheduled transfers (HKCSB) the bank holds. A failed list
+    // is logged and marks the result incomplete; when every offered list fails, the first
+    // error is thrown.
+    Bestandsliste bestaende(const FinTS::Kontobezug& konto, std::stop_token stopp);
+
     // The HKTAN version to send.
     int tanVersion() const;
     // The account reference as the bank wants it (with or without the national parts).
@@ -166,6 +238,24 @@ public:
 
 private:
     class Benutzung;
+
+    // The payee name check around one order segment.
+    FinTS::Antwort mitNamensabgleich(const FinTS::Segment& auftrag, const QString& kennung, std::stop_token stopp);
+    Zwischenschritt namensabgleichFuehren(
+        const FinTS::Antwort& antwort, int version, const FinTS::Segment& auftrag, std::stop_token stopp);
+    // Polls while the check is pending; the reply of the last poll that carried "3091" goes to
+    // `ohneBestaetigung`.
+    FinTS::Namensabgleich nachfragen(FinTS::Namensabgleich abgleich, int version, std::optional<QString> aufsetzpunkt,
+        std::optional<FinTS::Antwort>& ohneBestaetigung, std::stop_token stopp);
+    // Asks the user about a result that is not a full match; throws when it is not confirmed.
+    void lassBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token stopp);
+    FinTS::Antwort sendeAuftrag(const FinTS::Segment& segment, const QString& kennung, std::stop_token stopp);
+    void pruefeAngemeldet() const;
+    // The newest version the bank parameter data list for a segment id.
+    std::optional<int> neuesteVersion(const QString& kennung) const;
+    // A list is fetched with the first request and at most this many follow-ups.
+    static constexpr int hoechstensFolgeseiten = 19;
+    QDate heute() const;
 
     FinTS::Antwort verschicke(const QList<FinTS::Segment>& segmente, const std::optional<QString>& tan,
         bool pruefeFehler, std::stop_token stopp);

@@ -1,6 +1,7 @@
 #include "fints/message/FinTSBankparameter.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace pq::FinTS {
@@ -15,6 +16,17 @@ std::optional<QString> besteNachName(const QStringList& liste, QStringView muste
         if (eintrag.contains(muster) && (!beste || *beste < eintrag))
             beste = eintrag;
     return beste;
+}
+
+// The pain versions ("pain.008.001.02") a format entry names, however it is spelt
+// ("urn:iso:…:pain.008.001.02", "sepade:xsd:pain.008.001.02_GBIC_4.xsd").
+QStringList painFassungenIn(const QString& eintrag)
+{
+    static const QRegularExpression muster(QStringLiteral("pain\\.\\d{3}\\.\\d{3}\\.\\d{2}"));
+    QStringList fassungen;
+    for (auto treffer = muster.globalMatch(eintrag); treffer.hasNext();)
+        fassungen.append(treffer.next().captured());
+    return fassungen;
 }
 
 } // namespace
@@ -62,9 +74,37 @@ std::optional<QString> Bankparameter::bestePainFassung() const
     return besteNachName(kandidaten, fassung);
 }
 
+QStringList Bankparameter::schreibbarePain008Fassungen()
+{
+    return { QStringLiteral("pain.008.001.02"), QStringLiteral("pain.008.003.02") };
+}
+
 std::optional<QString> Bankparameter::bestePain008Fassung() const
 {
-    return besteNachName(sepaFormate, u"pain.008");
+    // A version the bank accepts but the writer cannot write is no use: the newest version
+    // both know, the bank's entry as it spells it.
+    std::optional<QString> beste;
+    std::optional<QString> besteFassung;
+    for (const QString& eintrag : sepaFormate) {
+        const QStringList gefunden = painFassungenIn(eintrag);
+        for (const QString& fassung : gefunden) {
+            if (!fassung.startsWith(u"pain.008") || !schreibbarePain008Fassungen().contains(fassung))
+                continue;
+            if (!besteFassung || *besteFassung < fassung) {
+                besteFassung = fassung;
+                beste = eintrag;
+            }
+        }
+    }
+    return beste;
+}
+
+std::optional<int> Bankparameter::speicherzeitraum(const QString& kennung, int version) const
+{
+    const QMap<int, int>& tage = kennung == u"HKCAZ" ? camtSpeicherzeitraeume : mt940Speicherzeitraeume;
+    if (const auto gefunden = tage.constFind(version); gefunden != tage.cend())
+        return *gefunden;
+    return kennung == u"HKCAZ" ? camtSpeicherzeitraum : mt940Speicherzeitraum;
 }
 
 std::optional<QString> Bankparameter::besteAzvFassung() const

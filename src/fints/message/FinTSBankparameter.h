@@ -6,6 +6,7 @@
 #include "model/FinTSLastschriftfristen.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -54,6 +55,9 @@ struct Bankparameter
     std::optional<int> camtSpeicherzeitraum;
     std::optional<bool> camtAnzahlErlaubt;
     std::optional<int> mt940Speicherzeitraum;
+    // The storage period each HICAZS / HIKAZS version names (version → days).
+    QMap<int, int> camtSpeicherzeitraeume;
+    QMap<int, int> mt940Speicherzeitraeume;
     QStringList sepaFormate;
     std::optional<bool> nationaleKontoverbindung;
     QStringList azvFormate;
@@ -70,6 +74,8 @@ struct Bankparameter
 
     // The pain.001 versions our writer produces.
     static QStringList schreibbarePainFassungen();
+    // The pain.008 versions our direct-debit writer produces.
+    static QStringList schreibbarePain008Fassungen();
 
     std::optional<Geschaeftsvorfall> vorfall(const QString& kennung) const;
     bool kann(const QString& kennung) const;
@@ -78,6 +84,9 @@ struct Bankparameter
     std::optional<QString> bestePain008Fassung() const;
     std::optional<QString> besteAzvFassung() const;
     std::optional<QString> besteVopFassung() const;
+    // The days the bank keeps statements for the request "HKCAZ" or "HKKAZ" in that version:
+    // the figure of the matching parameter segment version, else the overall one.
+    std::optional<int> speicherzeitraum(const QString& kennung, int version) const;
     // One method per security function, the one of the highest HITANS version.
     QList<TanVerfahren> verfuegbareTanVerfahren() const;
     bool braucheNamensabgleich(const QString& kennung) const;

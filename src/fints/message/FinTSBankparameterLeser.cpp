@@ -97,6 +97,8 @@ void liesHICAZS(const Segment& s, Bankparameter& bpd)
         return;
     const QStringList& t = *gruppe;
     bpd.camtSpeicherzeitraum = Lesen::zahl(t.at(0));
+    if (bpd.camtSpeicherzeitraum)
+        bpd.camtSpeicherzeitraeume.insert(s.kopf.version, *bpd.camtSpeicherzeitraum);
     bpd.camtAnzahlErlaubt = Lesen::flag(t.at(1));
     bpd.camtFormate = namensraeume(t);
 }
@@ -106,8 +108,10 @@ void liesHIKAZS(const Segment& s, Bankparameter& bpd)
     if (s.elemente.isEmpty())
         return;
     const std::optional<int> tage = Lesen::zahl(Lesen::teile(s.elemente.back()).value(0));
-    if (tage && *tage >= 1 && *tage <= 3650)
+    if (tage && *tage >= 1 && *tage <= 3650) {
         bpd.mt940Speicherzeitraum = std::max(*tage, bpd.mt940Speicherzeitraum.value_or(0));
+        bpd.mt940Speicherzeitraeume.insert(s.kopf.version, *tage);
+    }
 }
 
 // Lead times in days. Later steps count business days one by one up to them, so a number

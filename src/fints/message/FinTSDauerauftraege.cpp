@@ -94,10 +94,15 @@ std::optional<Aenderungsantwort> aenderungsantwort(const Antwort& antwort)
 
 bool istAngenommen(const QList<Rueckmeldung>& rueckmeldungen)
 {
-    for (const Rueckmeldung& r : rueckmeldungen)
-        if (r.code == u"0010" || r.code == u"0020")
-            return true;
-    return false;
+    // A bank may confirm the receipt of a message ("0010") and still refuse the order in it
+    // with a code of class 9; that order was not accepted.
+    bool bestaetigt = false;
+    for (const Rueckmeldung& r : rueckmeldungen) {
+        if (r.code.startsWith(u'9'))
+            return false;
+        bestaetigt = bestaetigt || r.code == u"0010" || r.code == u"0020";
+    }
+    return bestaetigt;
 }
 
 QList<int> zahlenpaare(const QString& text)

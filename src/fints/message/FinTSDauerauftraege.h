@@ -109,7 +109,7 @@ Segment dauerauftragLoeschen(int nummer, int version, const Kontobezug& konto, c
 std::optional<Dauerauftragsantwort> dauerauftragsantwort(const Antwort& antwort);
 std::optional<Aenderungsantwort> aenderungsantwort(const Antwort& antwort);
 
-// The bank accepted the order: a code 0010 or 0020.
+// The bank accepted the order: a code 0010 or 0020 and no code of class 9.
 bool istAngenommen(const QList<Rueckmeldung>& rueckmeldungen);
 
 // The two-digit number lists of the parameter segments ("01020312" gives 1, 2, 3, 12).

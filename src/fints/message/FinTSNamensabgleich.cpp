@@ -3,6 +3,9 @@
 #include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSTan.h"
 
+#include <QXmlStreamReader>
+#include <algorithm>
+
 namespace pq::FinTS {
 
 namespace {
@@ -22,7 +25,86 @@ const Ergebniszeile ergebnisse[] = {
     { Pruefergebnis::ausstehend, u"PDNG", u"Prüfung läuft noch" },
 };
 
+// A payment status report of one transfer is a few kilobytes; anything far larger is not
+// read at all.
+constexpr qsizetype groessterBericht = 1024 * 1024;
+constexpr qsizetype groessteTiefe = 64;
+
 } // namespace
+
+Pruefbericht pruefbericht(const QByteArray& bericht)
+{
+    Pruefbericht ergebnis;
+    if (bericht.isEmpty() || bericht.size() > groessterBericht)
+        return ergebnis;
+
+    std::optional<Pruefergebnis> gruppe;
+    QList<Pruefergebnis> posten;
+    std::optional<QString> name;
+    std::optional<QString> iban;
+    QStringList pfad;
+    QXmlStreamReader leser(bericht);
+    while (!leser.atEnd()) {
+        leser.readNext();
+        if (leser.isStartElement()) {
+            // A status report nests a dozen levels; anything far deeper is no report.
+            if (pfad.size() >= groessteTiefe)
+                return ergebnis;
+            pfad.append(leser.name().toString());
+            const QString& elementname = pfad.back();
+            const bool imPosten = pfad.contains(u"TxInfAndSts");
+            if (elementname == u"GrpSts" || elementname == u"TxSts") {
+                const std::optional<Pruefergebnis> e = fromRaw<Pruefergebnis>(leser.readElementText().trimmed());
+                pfad.removeLast();
+                if (elementname == u"GrpSts")
+                    gruppe = e;
+                else if (e)
+                    posten.append(*e);
+            } else if (imPosten && elementname == u"Nm" && pfad.contains(u"Cdtr") && !name) {
+                name = leser.readElementText().trimmed();
+                pfad.removeLast();
+            } else if (imPosten && elementname == u"IBAN" && pfad.contains(u"CdtrAcct") && !iban) {
+                iban = leser.readElementText().trimmed();
+                pfad.removeLast();
+            }
+        } else if (leser.isEndElement() && !pfad.isEmpty()) {
+            pfad.removeLast();
+        }
+    }
+    if (leser.hasError())
+        return ergebnis;
+
+    // A single transfer's result is its transaction status. Where several transactions differ,
+    // the least favourable one counts: the user must see any mismatch.
+    if (!posten.isEmpty()) {
+        ergebnis.ergebnis = *std::max_element(posten.cbegin(), posten.cend(), [](Pruefergebnis a, Pruefergebnis b) {
+            const auto gewicht = [](Pruefergebnis e) {
+                switch (e) {
+                case Pruefergebnis::uebereinstimmung:
+                    return 0;
+                case Pruefergebnis::ausstehend:
+                    return 1;
+                case Pruefergebnis::naheDran:
+                    return 2;
+                case Pruefergebnis::nichtMoeglich:
+                    return 3;
+                case Pruefergebnis::keineUebereinstimmung:
+                    return 4;
+                }
+                return 4;
+            };
+            return gewicht(a) < gewicht(b);
+        });
+    } else {
+        // "RVCM" (mixed) and other batch summaries name no result of their own.
+        ergebnis.ergebnis = gruppe;
+    }
+    if (name && !name->isEmpty() && ergebnis.ergebnis == Pruefergebnis::naheDran)
+        ergebnis.abweichenderName = name;
+    if (iban && !iban->isEmpty())
+        ergebnis.empfaengerIBAN = iban;
+    return ergebnis;
+}
 
 QString rawValue(Pruefergebnis ergebnis)
 {
@@ -97,6 +179,15 @@ std::optional<Namensabgleich> namensabgleich(const Antwort& antwort)
     }
     a.aufklaerungstext = Lesen::text(s, 6);
     a.wartezeit = Lesen::zahl(Lesen::text(s, 7));
+    // Some banks give the result only in the status report.
+    if (!a.ergebnis && a.statusReport) {
+        const Pruefbericht bericht = pruefbericht(*a.statusReport);
+        a.ergebnis = bericht.ergebnis;
+        if (!a.abweichenderName)
+            a.abweichenderName = bericht.abweichenderName;
+        if (!a.empfaengerIBAN)
+            a.empfaengerIBAN = bericht.empfaengerIBAN;
+    }
     return a;
 }
 

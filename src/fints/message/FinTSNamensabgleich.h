@@ -40,6 +40,17 @@ struct Namensabgleich
     bool operator==(const Namensabgleich&) const = default;
 };
 
+// What a pain.002 payment status report says about the check.
+struct Pruefbericht
+{
+    std::optional<Pruefergebnis> ergebnis;
+    std::optional<QString> abweichenderName;
+    std::optional<QString> empfaengerIBAN;
+};
+// Reads the report: the transaction status (the least favourable of several), else the group
+// status when it is a result code. Nothing for an unreadable or oversized report.
+Pruefbericht pruefbericht(const QByteArray& bericht);
+
 Segment namensabgleichAuftrag(int nummer, int version, const QStringList& formate,
     const std::optional<QByteArray>& pollingID, std::optional<int> hoechstens,
     const std::optional<QString>& aufsetzpunkt);

@@ -3,6 +3,7 @@
 #include "fints/message/FinTSLesen.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace pq::FinTS {
 
@@ -12,7 +13,10 @@ std::optional<QString> alsText(const std::optional<QByteArray>& bytes, Umsatzfor
 {
     if (!bytes)
         return std::nullopt;
-    if (format == Umsatzformat::camt) {
+    // FinTS text is ISO 8859-1, but some banks deliver MT940 as UTF-8. Bytes that are valid
+    // UTF-8 and hold anything beyond ASCII are almost never meant as Latin-1 ("Ã¤" for "ä").
+    const bool nurAscii = std::all_of(bytes->cbegin(), bytes->cend(), [](char c) { return (c & 0x80) == 0; });
+    if (format == Umsatzformat::camt || !nurAscii) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8.decode(*bytes);
         if (!utf8.hasError())

@@ -25,6 +25,9 @@ struct Umsatzantwort
     std::optional<QString> aufsetzpunkt;
     std::optional<QString> descriptor;
     QList<QByteArray> camtDokumente;
+    // False when the bank had more pages than were fetched (a page limit, a repeated
+    // continuation point): what is missing must not be read as removed.
+    bool vollstaendig = true;
 
     bool istLeer() const;
     std::optional<QString> gebuchterText() const;

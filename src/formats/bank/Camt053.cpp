@@ -80,6 +80,7 @@ private:
     std::optional<QString> m_wertstellung;
     std::optional<QString> m_zusatztext;
     std::optional<QString> m_eintragsreferenz;
+    std::optional<QString> m_buchungsinfo; // TxDtls/AddtlTxInf
     std::optional<QString> m_auftraggeber;
     std::optional<QString> m_empfaenger;
     std::optional<QString> m_auftraggeberIBAN;
@@ -88,6 +89,7 @@ private:
     std::optional<QString> m_referenz;
     std::optional<QString> m_bankreferenz;
     std::optional<QString> m_buchungsschluessel;
+    bool m_rueckgabe = false; // the entry carries return information (RtrInf)
 };
 
 void Sammler::lies(const QByteArray& daten)
@@ -146,6 +148,7 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
         m_wertstellung.reset();
         m_zusatztext.reset();
         m_eintragsreferenz.reset();
+        m_buchungsinfo.reset();
         m_auftraggeber.reset();
         m_empfaenger.reset();
         m_auftraggeberIBAN.reset();
@@ -154,6 +157,9 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
         m_referenz.reset();
         m_bankreferenz.reset();
         m_buchungsschluessel.reset();
+        m_rueckgabe = false;
+    } else if (name == L("RtrInf") && m_inNtry > 0) {
+        m_rueckgabe = true;
     } else if (name == L("Amt") && attribute.hasAttribute(QStringLiteral("Ccy"))) {
         const QString ccy = attribute.value(QStringLiteral("Ccy")).toString();
         if (m_inNtry > 0) {
@@ -234,8 +240,10 @@ void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
         m_zusatztext = wert;
     } else if (endetMit({ u"Ntry", u"NtryRef" })) {
         m_eintragsreferenz = wert;
+    } else if (endetMit({ u"TxDtls", u"AddtlTxInf" })) {
+        m_buchungsinfo = wert;
     } else if (endetMit({ u"Ntry", u"AcctSvcrRef" }) || endetMit({ u"Refs", u"AcctSvcrRef" })) {
-        if (!wert.isEmpty())
+        if (!wert.isEmpty() && wert.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
             m_bankreferenz = wert;
     } else if (endetMit({ u"RltdPties", u"Dbtr", u"Nm" }) || endetMit({ u"Dbtr", u"Pty", u"Nm" })) {
         m_auftraggeber = wert;
@@ -306,14 +314,22 @@ void Sammler::schliesseUmsatz()
     p.valueDate = tag(m_wertstellung);
     p.amount = *wert;
     p.currencyCode = m_waehrung.value_or(m_auszug.waehrung);
-    p.counterpartyName = gegenpartei(m_soll, m_auftraggeber, m_empfaenger, m_zusatztext);
-    p.counterpartyIBAN = nichtLeer((m_soll ? m_empfaengerIBAN : m_auftraggeberIBAN).value_or(QString()));
+    // A returned payment names the parties of the original one: on a returned direct debit
+    // the creditor is the account owner and the debtor the one who sent it back, on a
+    // returned transfer the other way round.
+    const bool anEmpfaenger = m_soll != m_rueckgabe;
+    p.counterpartyName = gegenpartei(anEmpfaenger, m_auftraggeber, m_empfaenger, m_zusatztext);
+    p.counterpartyIBAN = nichtLeer((anEmpfaenger ? m_empfaengerIBAN : m_auftraggeberIBAN).value_or(QString()));
     p.purpose = m_zwecke.join(u' ');
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
     p.bankReference = m_bankreferenz ? m_bankreferenz : (m_referenz ? m_referenz : m_eintragsreferenz);
     p.isPending = m_status && *m_status == L("PDNG");
+    // Our own export writes the id where the schemas allow 64 characters (AddtlTxInf);
+    // NtryRef (at most 35) held it in files of earlier versions.
     if (const std::optional<QString> eigene = eigeneKennung(m_eintragsreferenz))
         p.id = *eigene;
+    else if (const std::optional<QString> info = eigeneKennung(m_buchungsinfo))
+        p.id = *info;
     else
         p.id = m_kennungen.fuer(m_auszug.iban.value_or(QString())).kennung(p);
     m_auszug.umsaetze.append(std::move(p));

@@ -78,8 +78,30 @@ std::optional<Tagesteile> isoTag(QStringView text)
     return Tagesteile { zahlAus(teile[0]), zahlAus(teile[1]), zahlAus(teile[2]) };
 }
 
+namespace {
+
+// A "." is a thousands separator only in front of the decimal comma and before a group of
+// three digits. "12.50" is somebody's decimal point; removing it would read 1250.
+bool punkteSindTausender(QStringView text)
+{
+    const qsizetype komma = text.indexOf(u',');
+    for (qsizetype punkt = text.indexOf(u'.'); punkt >= 0; punkt = text.indexOf(u'.', punkt + 1)) {
+        if (komma < punkt || punkt == 0)
+            return false;
+        // Three digits, then the next "." or the ",".
+        const QStringView gruppe = text.sliced(punkt + 1);
+        if (gruppe.size() < 4 || !nurZiffern(gruppe.first(3)) || (gruppe[3] != u'.' && gruppe[3] != u','))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<Decimal> kommabetrag(QStringView text)
 {
+    if (!punkteSindTausender(text))
+        return std::nullopt;
     QString zahl = text.toString();
     zahl.remove(u'.');
     zahl.replace(u',', u'.');

@@ -45,7 +45,8 @@ std::optional<Tagesteile> isoTag(QStringView text);
 
 // An amount written with a decimal comma and optional "." thousands separators
 // ("1.234,56", "500,", ",50"): nothing but ASCII digits, "." and "," may occur, so no
-// sign and no blank; absent for anything else and for text without a digit.
+// sign and no blank; a "." must stand before the comma and in front of three digits
+// ("12.50" is absent); absent for anything else and for text without a digit.
 std::optional<Decimal> kommabetrag(QStringView text);
 
 // True when the text is not empty and holds only the ASCII digits 0-9.

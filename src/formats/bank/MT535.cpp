@@ -3,6 +3,7 @@
 #include "formats/bank/Lesehilfen.h"
 
 #include <QTime>
+#include <algorithm>
 
 namespace pq::MT535 {
 
@@ -74,6 +75,13 @@ void liesPapier(const QString& wert, Wertpapier& papier)
     papier.name = namen.join(u' ');
 }
 
+// The first line of the additional data names the position's currency for a nominal
+// position, but the unit for one counted in pieces ("1STK": Stück).
+bool istWaehrung(QStringView text)
+{
+    return text != u"STK" && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
 void liesZusatz(QStringView rest, Wertpapier& papier)
 {
     for (QStringView roh : rest.split(u'\n')) {
@@ -81,7 +89,7 @@ void liesZusatz(QStringView rest, Wertpapier& papier)
         if (zeile.isEmpty())
             continue;
         if (zeile[0] == u'1') {
-            if (zeile.size() >= 4 && !papier.waehrung)
+            if (zeile.size() >= 4 && !papier.waehrung && istWaehrung(zeile.sliced(1, 3)))
                 papier.waehrung = zeile.sliced(1, 3).toString();
         } else if (zeile[0] == u'2') {
             const QList<QStringView> teile = zeile.sliced(1).split(u'+');

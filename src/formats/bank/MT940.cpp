@@ -21,6 +21,16 @@ std::optional<QString> nichtLeer(QStringView s)
     return s.toString();
 }
 
+// Only the tags of MT940 and MT942 open a field. A purpose wrapped in the middle of a time
+// ("…T16" and then ":26:37 Folgenr. 007") looks like a field line of its own otherwise, and
+// the rest of the purpose and the name behind it would be lost.
+bool istFeldkennung(QStringView tag)
+{
+    static const QLatin1StringView kennungen[] = { L("20"), L("21"), L("25"), L("28"), L("28C"), L("60F"), L("60M"),
+        L("61"), L("62F"), L("62M"), L("64"), L("65"), L("86"), L("13"), L("13D"), L("34F"), L("90C"), L("90D") };
+    return std::find(std::begin(kennungen), std::end(kennungen), tag) != std::end(kennungen);
+}
+
 std::optional<Feld> kennungUndInhalt(QStringView zeile)
 {
     if (!zeile.startsWith(u':'))
@@ -29,9 +39,7 @@ std::optional<Feld> kennungUndInhalt(QStringView zeile)
     if (ende < 0)
         return std::nullopt;
     const QStringView tag = zeile.sliced(1, ende - 1);
-    if (tag.size() < 2 || tag.size() > 3 || !tag[0].isDigit() || !tag[1].isDigit())
-        return std::nullopt;
-    if (tag.size() == 3 && !tag[2].isUpper())
+    if (!istFeldkennung(tag))
         return std::nullopt;
     return Feld { tag.toString(), zeile.sliced(ende + 1).toString() };
 }
@@ -46,11 +54,23 @@ bool istSwiftBlockgrenze(QStringView zeile)
 
 // Calls `weiter` with each field of the text in order, without holding them all: a
 // file of millions of tiny fields must not become millions of records at once.
+// Some banks deliver MT940 over FinTS with "@@" in place of each line end.
+template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
+{
+    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
+        for (qsizetype trenner = zeile.indexOf(u"@@"); trenner >= 0; trenner = zeile.indexOf(u"@@")) {
+            weiter(zeile.first(trenner));
+            zeile = zeile.sliced(trenner + 2);
+        }
+        weiter(zeile);
+    });
+}
+
 template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
 {
     std::optional<Feld> letztes;
     bool offen = false; // whether continuation lines still belong to the last field
-    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
+    jedeMT940Zeile(text, [&](QStringView zeile) {
         if (zeile.trimmed() == u"-")
             return;
         if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
@@ -421,7 +441,11 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
 Verwendung verwendung(const QString& inhalt)
 {
     Verwendung v;
-    if (!inhalt.contains(u'?')) {
+    // Only a field that opens with its three-digit transaction code and "?" is made of
+    // subfields; in free text ("Miete Januar? Danke") a "?" is just a question mark.
+    const QStringView anfang = QStringView(inhalt).trimmed();
+    const bool strukturiert = anfang.size() >= 4 && lesehilfen::nurZiffern(anfang.first(3)) && anfang[3] == u'?';
+    if (!strukturiert) {
         v.zweck = inhalt.trimmed();
         return v;
     }

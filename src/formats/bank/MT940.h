@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/bank/Kennungsvergaben.h"
+#include "model/Kennungsvergaben.h"
 #include "model/Decimal.h"
 #include "model/Posting.h"
 #include "platform/UserError.h"

@@ -1,5 +1,6 @@
 #include "formats/bank/Umsatzdetails.h"
 
+#include "model/BankDirectory.h"
 #include "model/IBAN.h"
 
 #include <algorithm>
@@ -25,10 +26,13 @@ QString saeubere(QStringView text)
     return t.toString();
 }
 
-// A label counts only at the start of the text or after a separator, blanks and line
-// breaks in between allowed, so that "Referenz:" inside "End-to-End-Referenz:" does not.
+// A label counts at the start of the text, right after a blank (cooperative banks write
+// "… EREF: 123 MREF: M-1 CRED: …") or after a separator with blanks and line breaks in
+// between, so that "Referenz:" inside "End-to-End-Referenz:" does not.
 bool anGrenze(QStringView text, qsizetype start)
 {
+    if (start > 0 && (text[start - 1] == u' ' || text[start - 1] == u'\t'))
+        return true;
     qsizetype i = start;
     while (i > 0 && text[i - 1].isSpace())
         --i;
@@ -115,6 +119,20 @@ Umsatzdetails Umsatzdetails::lies(const Posting& posting, const Banksuche& banks
             details.bank = bank->bic + QStringLiteral(" / ") + bank->name;
     }
     return details;
+}
+
+Umsatzdetails Umsatzdetails::lies(const Posting& posting, const BankDirectory& verzeichnis)
+{
+    return lies(posting, [&verzeichnis](const QString& konto) -> std::optional<Bank> {
+        if (const std::optional<BankInfo> bank = verzeichnis.bankAus(konto))
+            return Bank { bank->bic, bank->name };
+        return std::nullopt;
+    });
+}
+
+Umsatzdetails Umsatzdetails::lies(const Posting& posting)
+{
+    return lies(posting, BankDirectory::shared());
 }
 
 } // namespace pq

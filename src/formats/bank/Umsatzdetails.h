@@ -10,6 +10,8 @@
 
 namespace pq {
 
+struct BankDirectory;
+
 // A posting's purpose prepared for display: the plain text, the labelled details written
 // behind it ("Mandatsreferenz: …"), and the counterparty's account and bank. Computed when
 // a posting is shown, never stored.
@@ -45,6 +47,10 @@ struct Umsatzdetails
     static const QStringList& bekannteNamen();
 
     static Umsatzdetails lies(const Posting& posting, const Banksuche& banksuche);
+    // With the bank looked up in a bank directory (an IBAN or an eight-digit bank code);
+    // without one, in the program's shared directory.
+    static Umsatzdetails lies(const Posting& posting, const BankDirectory& verzeichnis);
+    static Umsatzdetails lies(const Posting& posting);
     static Umsatzdetails zerlege(const QString& text);
 };
 

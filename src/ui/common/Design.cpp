@@ -212,6 +212,28 @@ QColor warnText(const QWidget& widget)
     return lesbar(dunkel(p) ? QColor(255, 120, 110) : QColor(200, 40, 30), p);
 }
 
+QColor erfolgText(const QWidget& widget)
+{
+    const QPalette p = grundpalette(widget);
+    return lesbar(dunkel(p) ? QColor(100, 210, 120) : QColor(30, 130, 50), p);
+}
+
+QColor achtungText(const QWidget& widget)
+{
+    const QPalette p = grundpalette(widget);
+    return lesbar(dunkel(p) ? QColor(255, 170, 60) : QColor(200, 100, 0), p);
+}
+
+void alsErfolgstext(QWidget& widget)
+{
+    setzeTextfarbe(widget, &erfolgText);
+}
+
+void alsAchtungstext(QWidget& widget)
+{
+    setzeTextfarbe(widget, &achtungText);
+}
+
 void alsSekundaertext(QWidget& widget)
 {
     setzeTextfarbe(widget, &sekundaerText);

@@ -55,9 +55,15 @@ double kontrast(const QColor& a, const QColor& b);
 // colour and against a card drawn on it, in light and dark palettes alike.
 QColor sekundaerText(const QWidget& widget);
 QColor warnText(const QWidget& widget);
-// Gives `widget` the secondary or warning text colour, and keeps it when the palette changes.
+// Green for a passed check and orange for a caution, readable in the same way.
+QColor erfolgText(const QWidget& widget);
+QColor achtungText(const QWidget& widget);
+// Gives `widget` the secondary, warning, success or caution text colour, and keeps it when the
+// palette changes.
 void alsSekundaertext(QWidget& widget);
 void alsWarntext(QWidget& widget);
+void alsErfolgstext(QWidget& widget);
+void alsAchtungstext(QWidget& widget);
 
 } // namespace Design
 

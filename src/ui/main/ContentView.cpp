@@ -1,7 +1,9 @@
 #include "ui/main/ContentView.h"
 
 #include "app/UIState.h"
+#include "platform/Einstellungen.h"
 #include "ui/common/Design.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <utility>
@@ -53,15 +54,14 @@ ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, 
     m_stapel = new QStackedLayout;
     spalte->addLayout(m_stapel, 1);
 
-    // The split view; its sidebar and detail area are filled by the account tree and pages.
-    m_inhalt = new QSplitter(Qt::Horizontal, this);
-    m_inhalt->setObjectName(QStringLiteral("inhalt"));
-    auto* seitenleiste = new QWidget(m_inhalt);
-    seitenleiste->setMinimumWidth(220);
-    auto* detail = new QWidget(m_inhalt);
-    static_cast<QSplitter*>(m_inhalt)->addWidget(seitenleiste);
-    static_cast<QSplitter*>(m_inhalt)->addWidget(detail);
-    static_cast<QSplitter*>(m_inhalt)->setStretchFactor(1, 1);
+    // The split view: the sidebar and the detail area of the open database.
+    m_inhalt = new Hauptbereich(store, ui, Einstellungen::shared(), this);
+    m_inhalt->zustand().setzeAbruf([this](const QList<BankAccount>& konten) {
+        if (m_abruf)
+            m_abruf(konten);
+    });
+    m_inhalt->zustand().setzeHinweis(
+        [this](const QString& titel, const QString& text) { setzeBankHinweis(titel, text); });
     m_stapel->addWidget(m_inhalt);
 
     m_vorgang = new QLabel(this);

@@ -20,6 +20,7 @@ class QEvent;
 
 namespace pq {
 
+class Hauptbereich;
 class TanCoordinator;
 class UIState;
 
@@ -52,7 +53,8 @@ public:
     Gesicht gesicht() const { return m_gesicht; }
     SetupView* setupView() const { return m_setup; }
     UnlockView* unlockView() const { return m_unlock; }
-    QWidget* inhalt() const { return m_inhalt; }
+    // The split view with the sidebar and the detail area.
+    Hauptbereich* inhalt() const { return m_inhalt; }
     QLabel* speicherwarnung() const { return m_speicherwarnung; }
 
     const std::optional<BankHinweisText>& bankHinweis() const { return m_bankHinweis; }
@@ -85,7 +87,7 @@ private:
     QStackedLayout* m_stapel;
     QPointer<SetupView> m_setup;
     QPointer<UnlockView> m_unlock;
-    QWidget* m_inhalt;
+    Hauptbereich* m_inhalt;
     QLabel* m_speicherwarnung;
     QLabel* m_vorgang;
     std::optional<BankHinweisText> m_bankHinweis;

@@ -1,7 +1,9 @@
 #include "ui/main/Hauptfenster.h"
 
 #include "store/AccountStore.h"
+#include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Menuleiste.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@ Hauptfenster::Hauptfenster(
     setWindowTitle(QStringLiteral("Pennyquill"));
     m_inhalt = new ContentView(store, tan, ui, this);
     setCentralWidget(m_inhalt);
+    m_inhalt->inhalt()->setzeFensteroeffner([&fensterregister](const QString& id) { fensterregister.oeffne(id); });
     m_menues = new Menuleiste(
         *this, store, ui, fensterregister, [this](const QString& titel, const QString& text, bool warnung) {
             auto* alert = new QMessageBox(

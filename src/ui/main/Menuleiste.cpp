@@ -1,8 +1,10 @@
 #include "ui/main/Menuleiste.h"
 
 #include "app/BankenlisteAbruf.h"
+#include "platform/Protokoll.h"
 #include "store/AccountStore.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/Supportanfrage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,8 +223,12 @@ void Menuleiste::fuehreAus(Befehl befehl)
     case Befehl::protokollAnsehen:
         m_fensterregister.oeffne(Fensterregister::protokoll());
         break;
-    case Befehl::emailSupport:
-        break; // the support request comes with the support mail
+    case Befehl::emailSupport: {
+        const QStringList dateien = Protokoll::geteilt().dateien();
+        Supportmail::anfrageStarten(
+            dateien.isEmpty() ? std::nullopt : std::optional<QString>(dateien.first()), &m_fenster);
+        break;
+    }
     case Befehl::kontaktformular:
         QDesktopServices::openUrl(QUrl(Menubefehle::kontaktformular()));
         break;

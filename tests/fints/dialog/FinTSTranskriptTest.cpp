@@ -1,4 +1,4 @@
-#include "SitzungTesthilfen.h"
+#include "TranskriptTesthilfen.h"
 
 #include "fints/message/FinTSAntwort.h"
 #include "fints/message/FinTSLeser.h"
@@ -12,65 +12,6 @@ using namespace pq::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Recorded dialogs of another client replayed against our dialog. The bank compares our
-// requests segment by segment with the recorded ones; where we differ on purpose, the test
-// changes the expectation and says why.
-class TranskriptTest : public SitzungTest
-{
-protected:
-    // The steps of a transcript of phpfints/<datei>, from step `ab` (counted from 1) on.
-    static QList<BankSchritt> schritte(const QString& pfad, const QString& datei, int ab)
-    {
-        return schritteAus(transkript(pfad, QStringLiteral("phpfints/") + datei)).mid(ab - 1);
-    }
-
-    // We send HKVVB with BPD version 0 (we keep no parameter data between dialogs); the other
-    // client sent the version it knew.
-    static void bpdFassungNull(BankSchritt& schritt)
-    {
-        for (FinTS::Segment& s : *schritt.erwartet) {
-            if (s.kopf.kennung == u"HKVVB")
-                s.elemente[0] = FinTS::Element::text(QStringLiteral("0"));
-        }
-    }
-
-    // A DKB dialog from the synchronisation on (the first two steps are the other client's
-    // anonymous dialog); both dialog initialisations send BPD version 0.
-    static QList<BankSchritt> dkb(const QString& pfad, const QString& datei)
-    {
-        QList<BankSchritt> s = schritte(pfad, QStringLiteral("dkb/") + datei, 3);
-        if (s.size() >= 3) {
-            bpdFassungNull(s[0]);
-            bpdFassungNull(s[2]);
-        }
-        return s;
-    }
-
-    static void ohne(BankSchritt& schritt, const QString& kennung)
-    {
-        schritt.erwartet->removeIf([&](const FinTS::Segment& s) { return s.kopf.kennung == kennung; });
-    }
-
-    std::unique_ptr<FinTSSitzung> dialog(SkriptBank& bank, const QString& bankleitzahl)
-    {
-        FinTSSitzung::Umgebung umgebung;
-        umgebung.versand = bank.versand();
-        umgebung.buch = buch.get();
-        umgebung.uhr = &uhr;
-        return std::make_unique<FinTSSitzung>(bankleitzahl, QStringLiteral("https://banking.example/fints30"),
-            QStringLiteral("PQTESTPRODUKT"), QStringLiteral("1.0"),
-            FinTS::Zugang::neu(QStringLiteral("test@user"), std::nullopt), pin, freigabe, std::move(umgebung));
-    }
-
-    static QStringList kennungen(const FinTS::Antwort& antwort)
-    {
-        QStringList codes;
-        for (const FinTS::Rueckmeldung& r : antwort.alleRueckmeldungen())
-            codes.append(r.code);
-        return codes;
-    }
-};
 
 TEST_F(TranskriptTest, DkbSynchronisationLogonAndLogoff)
 {

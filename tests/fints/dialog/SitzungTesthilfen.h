@@ -36,6 +36,22 @@ struct TestFreigabe : FinTSFreigabe
     }
 };
 
+// The user side that also answers name-check questions.
+struct AbgleichFreigabe : TestFreigabe
+{
+    bool antwort = true;
+    QList<FinTS::Namensabgleich> fragen;
+    std::function<void()> beimFragen;
+
+    bool namensabgleichBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token) override
+    {
+        fragen.append(abgleich);
+        if (beimFragen)
+            beimFragen();
+        return antwort;
+    }
+};
+
 // Blocks like the real prompt until the job is stopped, then answers nothing.
 inline std::optional<QString> wartetAufStopp(const FinTS::TanAufforderung&, std::stop_token stopp)
 {

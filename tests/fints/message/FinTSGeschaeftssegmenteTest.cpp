@@ -486,9 +486,26 @@ TEST(FinTSGeschaeftssegmente, StandingOrderSegments)
     for (const Unbrauchbar& u : unbrauchbar)
         EXPECT_FALSE(FinTS::loeschauftrag(3, 1, k, u.auftrag, std::nullopt, true).has_value()) << u.grund;
 
-    EXPECT_FALSE(FinTS::istAngenommen({ FinTS::Rueckmeldung { QStringLiteral("3010"), std::nullopt, {}, {} } }));
-    EXPECT_TRUE(FinTS::istAngenommen({ FinTS::Rueckmeldung { QStringLiteral("3010"), std::nullopt, {}, {} },
-        FinTS::Rueckmeldung { QStringLiteral("0020"), std::nullopt, {}, {} } }));
+    struct Angenommen
+    {
+        QStringList codes;
+        bool angenommen;
+    };
+    const QList<Angenommen> codefaelle = {
+        { { QStringLiteral("3010") }, false },
+        { { QStringLiteral("3010"), QStringLiteral("0020") }, true },
+        { { QStringLiteral("0010") }, true },
+        { { QStringLiteral("0010"), QStringLiteral("9210") }, false },
+        { { QStringLiteral("9050"), QStringLiteral("0020") }, false },
+        { {}, false },
+    };
+    for (const Angenommen& f : codefaelle) {
+        SCOPED_TRACE(f.codes.join(QLatin1Char(' ')).toStdString());
+        QList<FinTS::Rueckmeldung> rueckmeldungen;
+        for (const QString& code : f.codes)
+            rueckmeldungen.append(FinTS::Rueckmeldung { code, std::nullopt, {}, {} });
+        EXPECT_EQ(FinTS::istAngenommen(rueckmeldungen), f.angenommen);
+    }
     EXPECT_EQ(FinTS::zahlenpaare(QStringLiteral("01,02;03")), (QList<int> { 1, 2, 3 }));
     EXPECT_TRUE(FinTS::zahlenpaare(QStringLiteral("123")).isEmpty());
     EXPECT_TRUE(FinTS::zahlenpaare(QStringLiteral("    ")).isEmpty());

@@ -268,3 +268,43 @@ TEST(Camt053, LangeTexteUndVieleZweckzeilenWerdenBegrenzt)
     EXPECT_EQ(p.purpose, erwartet);
     EXPECT_EQ(p.counterpartyName, QString(64 * 1024, u'b'));
 }
+
+// A returned payment names the parties of the original payment: the counterparty is the
+// party that is not the account owner, and a bank reference "NONREF" is no reference.
+TEST(Camt053, RueckgabenUndLeereReferenzen)
+{
+    const QString parteien = u"<RltdPties><Dbtr><Nm>Erika Zahler</Nm></Dbtr>"
+                             u"<DbtrAcct><Id><IBAN>DE89370400440532013000</IBAN></Id></DbtrAcct>"
+                             u"<Cdtr><Nm>Kontoinhaber GmbH</Nm></Cdtr>"
+                             u"<CdtrAcct><Id><IBAN>DE02120300000000202051</IBAN></Id></CdtrAcct></RltdPties>"_s;
+    const QString rueckgabe = u"<RtrInf><Rsn><Cd>AC04</Cd></Rsn></RtrInf>"_s;
+    struct Fall
+    {
+        const char* was;
+        QString richtung;
+        QString details;
+        QString name;
+        QString iban;
+        std::optional<QString> referenz;
+    };
+    const QList<Fall> faelle = {
+        { "zurückgegebene Lastschrift", u"DBIT"_s, parteien + rueckgabe, u"Erika Zahler"_s, u"DE89370400440532013000"_s,
+            u"E2E-1"_s },
+        { "zurückgekommene Überweisung", u"CRDT"_s, parteien + rueckgabe, u"Kontoinhaber GmbH"_s,
+            u"DE02120300000000202051"_s, u"E2E-1"_s },
+        { "Überweisung", u"DBIT"_s, parteien, u"Kontoinhaber GmbH"_s, u"DE02120300000000202051"_s, u"E2E-1"_s },
+        { "Gutschrift", u"CRDT"_s, parteien, u"Erika Zahler"_s, u"DE89370400440532013000"_s, u"E2E-1"_s },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString innen = u"<AcctSvcrRef>NONREF</AcctSvcrRef><NtryDtls><TxDtls><Refs>"
+                              u"<AcctSvcrRef>nonref</AcctSvcrRef><EndToEndId>E2E-1</EndToEndId></Refs>"_s
+            + f.details + u"</TxDtls></NtryDtls>"_s;
+        const Camt053::Ergebnis e = Camt053::lies(dokument(eintrag(u"12.00"_s, f.richtung, innen)));
+        ASSERT_EQ(e.umsaetze().size(), 1);
+        const Posting p = e.umsaetze().first();
+        EXPECT_EQ(p.counterpartyName, f.name);
+        EXPECT_EQ(p.counterpartyIBAN, f.iban);
+        EXPECT_EQ(p.bankReference, f.referenz);
+    }
+}

@@ -99,3 +99,30 @@ TEST(MT535, JsonHinUndZurueck)
                                          u":16R:FIN\n:35B:ISIN DE0005190003\n:16S:FIN\n"_s);
     EXPECT_EQ(json::decode<MT535::Bestand>(json::encode(b)), b);
 }
+
+// The first line of a holding's additional data is a currency only for a nominal position;
+// "1STK" is the unit "Stück".
+TEST(MT535, StueckIstKeineWaehrung)
+{
+    struct Fall
+    {
+        const char* zusatz;
+        std::optional<QString> waehrung;
+    };
+    const QList<Fall> faelle = {
+        { "1STK++++20210601+", std::nullopt },
+        { "1STK", std::nullopt },
+        { "1EUR", u"EUR"_s },
+        { "1E1R", std::nullopt },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zusatz);
+        const MT535::Bestand b = MT535::lies(u":16R:GENL\n:16S:GENL\n:16R:FIN\n:35B:ISIN DE0005190003\n"
+                                             u":93B::AGGR//UNIT/2,\n:70E::HOLD//"_s
+            + QString::fromUtf8(f.zusatz) + u"\n2118,2+EUR\n:16S:FIN\n"_s);
+        ASSERT_EQ(b.posten.size(), 1);
+        EXPECT_EQ(b.posten.first().waehrung, f.waehrung);
+        EXPECT_EQ(b.posten.first().einstand, d("118.2"));
+        EXPECT_EQ(b.posten.first().einstandswaehrung, u"EUR"_s);
+    }
+}

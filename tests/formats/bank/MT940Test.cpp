@@ -223,3 +223,112 @@ TEST(MT940, ZeichensatzUndFehler)
         EXPECT_EQ(fehlerArt(f.daten), f.art);
     }
 }
+
+// Only the tags of MT940 and MT942 open a field: a purpose wrapped inside a time stamp or
+// in front of some other colon-framed number is a continuation line.
+TEST(MT940, NurBekannteKennungenBeginnenEinFeld)
+{
+    struct Fall
+    {
+        const char* umsatz;
+        const char* zweck;
+        const char* name;
+    };
+    const QList<Fall> faelle = {
+        { ":86:166?00GUTSCHRIFT?20SVWZ+Zahlung 2026-03-02T16\n:26:37 Folgenr. 007?32Max Muster\n",
+            "Zahlung 2026-03-02T16:26:37 Folgenr. 007", "Max Muster" },
+        { ":86:166?20Bestellung\n:70:Lieferung?32Versand AG\n", "Bestellung:70:Lieferung", "Versand AG" },
+        { ":86:166?20Miete?32Vermieter\n:21:NONREF\n", "Miete", "Vermieter" },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.umsatz);
+        const QByteArray text = QByteArray(kopf) + ":61:260302C5,00NTRFNONREF\n" + f.umsatz + ":62F:C260302EUR105,00\n";
+        const MT940::Ergebnis e = MT940::lies(text);
+        ASSERT_EQ(e.umsaetze().size(), 1);
+        EXPECT_EQ(e.umsaetze().first().purpose, QString::fromUtf8(f.zweck));
+        EXPECT_EQ(e.umsaetze().first().counterpartyName, QString::fromUtf8(f.name));
+        EXPECT_EQ(e.auszuege.first().schlusssaldo, Decimal(105));
+    }
+}
+
+// Some banks deliver MT940 over FinTS with "@@" in place of every line end.
+TEST(MT940, DoppeltesAtBeendetDieZeile)
+{
+    const QList<QByteArray> faelle = {
+        ":20:STARTUMS@@:25:12345678/0001234567@@:28C:00001/001@@:60F:C260301EUR100,00@@"
+        ":61:260302C5,00NTRFNONREF//BANKREF@@:86:166?20Rechnung 1@@:62F:C260302EUR105,00@@-@@",
+        ":20:STARTUMS@@\r\n:25:12345678/0001234567@@\r\n:60F:C260301EUR100,00@@\r\n"
+        ":61:260302C5,00NTRFNONREF//BANKREF@@\r\n:86:166?20Rechnung@@ 1@@\r\n:62F:C260302EUR105,00@@\r\n-",
+    };
+    for (const QByteArray& text : faelle) {
+        SCOPED_TRACE(text.toStdString());
+        const MT940::Ergebnis e = MT940::lies(text);
+        ASSERT_EQ(e.auszuege.size(), 1);
+        const MT940::Auszug& a = e.auszuege.first();
+        EXPECT_EQ(a.anfangssaldo, Decimal(100));
+        EXPECT_EQ(a.schlusssaldo, Decimal(105));
+        ASSERT_EQ(a.umsaetze.size(), 1);
+        EXPECT_EQ(a.umsaetze.first().bankReference, u"BANKREF"_s);
+        EXPECT_EQ(a.umsaetze.first().purpose, u"Rechnung 1"_s);
+    }
+}
+
+// Subfields exist only behind the three-digit transaction code; elsewhere a "?" is text.
+TEST(MT940, FragezeichenImFreienText)
+{
+    struct Fall
+    {
+        const char* inhalt;
+        const char* zweck;
+        std::optional<QString> buchungstext;
+    };
+    const QList<Fall> faelle = {
+        { "Miete Januar? Danke", "Miete Januar? Danke", std::nullopt },
+        { "Was kostet das?", "Was kostet das?", std::nullopt },
+        { "?20Ohne Geschäftsvorfallcode", "?20Ohne Geschäftsvorfallcode", std::nullopt },
+        { "12?20Zu kurzer Code", "12?20Zu kurzer Code", std::nullopt },
+        { "166?00GUTSCHRIFT?20Danke?", "Danke", u"GUTSCHRIFT"_s },
+        { " 020?00ABSCHLUSS?20Zinsen", "Zinsen", u"ABSCHLUSS"_s },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.inhalt);
+        const MT940::Verwendung v = MT940::verwendung(QString::fromUtf8(f.inhalt));
+        EXPECT_EQ(v.zweck, QString::fromUtf8(f.zweck));
+        EXPECT_EQ(v.buchungstext, f.buchungstext);
+    }
+}
+
+// MT940 writes amounts with a decimal comma; a point is a thousands separator at most. An
+// amount with a decimal point is unreadable, never a hundred times larger.
+TEST(MT940, BetragMitPunkt)
+{
+    struct Fall
+    {
+        const char* text;
+        std::optional<Decimal> wert;
+    };
+    const QList<Fall> faelle = {
+        { "12.50", std::nullopt },
+        { "1.234", std::nullopt },
+        { "12.50,00", std::nullopt },
+        { ".500,00", std::nullopt },
+        { "1.2345,00", std::nullopt },
+        { "1.234,56", *Decimal::parse(u"1234.56") },
+        { "1.234.567,", Decimal(1234567) },
+        { "12,50", *Decimal::parse(u"12.5") },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(MT940::betrag(QString::fromUtf8(f.text)), f.wert);
+    }
+
+    const QByteArray text = QByteArray(kopf)
+        + ":61:260302C12.50NTRFNONREF\n:86:166?20Punkt\n:61:260302C12,50NTRFNONREF\n:86:166?20Komma\n"
+          ":62F:C260302EUR112.50\n";
+    const MT940::Ergebnis e = MT940::lies(text);
+    EXPECT_EQ(e.uebersprungen, 1);
+    ASSERT_EQ(e.umsaetze().size(), 1);
+    EXPECT_EQ(e.umsaetze().first().amount, *Decimal::parse(u"12.5"));
+    EXPECT_EQ(e.umsaetze().first().purpose, u"Komma"_s);
+    EXPECT_FALSE(e.auszuege.first().schlusssaldo);
+}

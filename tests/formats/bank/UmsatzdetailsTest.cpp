@@ -1,4 +1,5 @@
 #include "formats/bank/Umsatzdetails.h"
+#include "model/BankDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,12 @@ TEST(Umsatzdetails, ZerlegtDenZweck)
     const QList<Fall> faelle = {
         { "Miete Januar, Kundenreferenz: 4711, Mandatsreferenz: M-1", "Miete Januar",
             { { u"Kundenreferenz"_s, u"4711"_s }, { u"Mandatsreferenz"_s, u"M-1"_s } } },
-        { "Beitrag Kundenreferenz: 4711", "Beitrag Kundenreferenz: 4711", {} },
+        // A blank before a label is a boundary, as cooperative banks write their details.
+        { "Beitrag Kundenreferenz: 4711", "Beitrag", { { u"Kundenreferenz"_s, u"4711"_s } } },
+        { "Lastschrift EREF: 123 MREF: M-1 CRED: DE98ZZZ09999999999", "Lastschrift",
+            { { u"EREF"_s, u"123"_s }, { u"MREF"_s, u"M-1"_s }, { u"CRED"_s, u"DE98ZZZ09999999999"_s } } },
+        { "Beitrag\tEntgelt: 1,50", "Beitrag", { { u"Entgelt"_s, u"1,50"_s } } },
+        { "Sonderreferenz: 1", "Sonderreferenz: 1", {} },
         { "Kundenreferenz: 4711", "", { { u"Kundenreferenz"_s, u"4711"_s } } },
         { "Mandatsreferenz: | Gläubiger-ID: G1", "", { { u"Gläubiger-ID"_s, u"G1"_s } } },
         { "kundenreferenz: 4711", "kundenreferenz: 4711", {} },
@@ -67,4 +73,32 @@ TEST(Umsatzdetails, KontoUndBank)
     EXPECT_FALSE(ohne.konto);
     EXPECT_FALSE(ohne.bank);
     EXPECT_FALSE(ohne.hatAngaben());
+}
+
+TEST(Umsatzdetails, BankAusDemVerzeichnis)
+{
+    const BankDirectory verzeichnis = BankDirectory::aus(R"({"fassung":7,"stand":"2026-11-17","banken":{
+        "37040044":{"n":"Commerzbank","o":"Köln","b":"COBADEFFXXX"},
+        "12030000":{"n":"DKB","o":"Berlin","b":null}}})");
+    struct Fall
+    {
+        QString konto;
+        std::optional<QString> bank;
+    };
+    const Fall faelle[] = {
+        { u"DE89370400440532013000"_s, u"COBADEFFXXX / Commerzbank"_s },
+        { u"37040044"_s, u"COBADEFFXXX / Commerzbank"_s },
+        // A bank the list gives no BIC still names itself.
+        { u"DE02120300000000202051"_s, u" / DKB"_s },
+        // A valid IBAN of a bank the list does not know, and an invalid one of a known bank.
+        { u"DE02500105170137075030"_s, std::nullopt },
+        { u"DE00370400440532013000"_s, std::nullopt },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.konto.toStdString());
+        Posting p;
+        p.purpose = u"Miete"_s;
+        p.counterpartyIBAN = fall.konto;
+        EXPECT_EQ(Umsatzdetails::lies(p, verzeichnis).bank, fall.bank);
+    }
 }

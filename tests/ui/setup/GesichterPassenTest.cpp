@@ -10,13 +10,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
 

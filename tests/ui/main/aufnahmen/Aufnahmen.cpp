@@ -1,27 +1,46 @@
 // Shows the main window's faces (setup, unlock with every message and after the automatic
 // lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
-// context menu and the about window in a throwaway profile, and saves each as a PNG into the
-// folder given as the first argument.
-// Run by tests/screenshots.sh under a virtual X server; not a test.
+// context menu, the settings window with its sheets, the about window, the manual, the log window
+// and the maker's message views in a throwaway profile, and saves each as a PNG into the folder
+// given as the first argument. Run by tests/screenshots.sh under a virtual X server; not a test.
 
 #include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "store/Sicherungen.h"
+#include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
 #include "ui/common/HelpButton.h"
+#include "ui/common/MeldungBand.h"
+#include "ui/common/MeldungBlatt.h"
+#include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/DatenbankTab.h"
+#include "ui/setup/DatenbankZuruecksetzenView.h"
+#include "ui/setup/SettingsView.h"
 #include "ui/setup/SetupView.h"
+#include "ui/setup/SicherheitTab.h"
 #include "ui/setup/UnlockView.h"
+#include "ui/sidebar/KontenUebersichtView.h"
+
+#include <QLabel>
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 
@@ -46,9 +66,203 @@ bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
     return ok;
 }
 
+// Every tab of the settings window at its smallest and at a large size, and the password and
+// reset sheets; the reset runs for real in the throwaway profile.
+bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& ziel)
+{
+    // A day's backup as the next unlock would make it, so the backup list shows a row.
+    const QString sicherungen = Sicherungen::ordner(store.datenbankDatei());
+    QDir().mkpath(sicherungen);
+    QFile::copy(store.datenbankDatei(), sicherungen + u'/' + Sicherungen::name(QDateTime::currentDateTime()));
+    auto* ansicht = qobject_cast<SettingsView*>(fenster.oeffne(Fensterregister::einstellungen()));
+    if (!ansicht)
+        return false;
+    bool ok = true;
+    QTabWidget* reiter = ansicht->reiter();
+    const QStringList namen { QStringLiteral("allgemein"), QStringLiteral("sicherheit"), QStringLiteral("datenbank"),
+        QStringLiteral("protokoll"), QStringLiteral("farben") };
+    for (const auto& [groesse, name] : { std::pair { QSize(720, 440), QStringLiteral("klein") },
+             std::pair { QSize(1100, 820), QStringLiteral("gross") } }) {
+        ansicht->resize(groesse);
+        for (int i = 0; i < reiter->count(); ++i) {
+            reiter->setCurrentIndex(i);
+            ok &= speichere(ansicht, ziel, QStringLiteral("einstellungen-") + namen[i] + u'-' + name);
+        }
+    }
+    ansicht->resize(720, 560);
+
+    reiter->setCurrentIndex(1);
+    auto* sicherheit = qobject_cast<SicherheitTab*>(reiter->currentWidget());
+    sicherheit->findChild<QPushButton*>(QStringLiteral("passwortAendern"))->click();
+    QDialog* blatt = sicherheit->blatt()->dialog();
+    if (!blatt)
+        return false;
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("altes")), QStringLiteral("falsch"));
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("neues")), QStringLiteral("neues Passwort"));
+    QTest::keyClicks(blatt->findChild<QLineEdit*>(QStringLiteral("wiederholt")), QStringLiteral("neues Passwort"));
+    ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort"));
+    blatt->findChild<QPushButton*>(QStringLiteral("aendern"))->click();
+    ok &= QTest::qWaitFor([&] { return !blatt->findChild<QLabel*>(QStringLiteral("fehler"))->isHidden(); }, 60'000);
+    ok &= speichere(blatt, ziel, QStringLiteral("einstellungen-passwort-fehler"));
+    blatt->reject();
+
+    reiter->setCurrentIndex(2);
+    auto* datenbank = qobject_cast<DatenbankTab*>(reiter->currentWidget());
+    datenbank->findChild<QPushButton*>(QStringLiteral("zuruecksetzen"))->click();
+    auto* zurueck = qobject_cast<DatenbankZuruecksetzenView*>(datenbank->zuruecksetzenBlatt()->dialog());
+    if (!zurueck)
+        return false;
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-warnung"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("weiter"))->click();
+    QTest::keyClicks(zurueck->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("falsch"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
+    ok &= QTest::qWaitFor([&] { return !zurueck->modell()->laeuft(); }, 60'000);
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-passwort"));
+    auto* feld = zurueck->findChild<QLineEdit*>(QStringLiteral("passwort"));
+    feld->clear();
+    QTest::keyClicks(feld, QStringLiteral("drei gute worte"));
+    zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();
+    ok &= QTest::qWaitFor(
+        [&] { return zurueck->modell()->schritt() == DatenbankZuruecksetzenModell::Schritt::fertig; }, 60'000);
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-fertig"));
+    zurueck->accept();
+    ok &= speichere(ansicht, ziel, QStringLiteral("einstellungen-datenbank-danach"));
+    ansicht->close();
+    return ok;
+}
+
 bool warteAuf(ContentView* inhalt, ContentView::Gesicht gesicht)
 {
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 60'000);
+}
+
+BankAccount beispielkonto(
+    const char* name, const char* saldo, const char* symbol, const char* farbe, const char* waehrung = "EUR")
+{
+    BankAccount k = BankAccount::neu(QStringLiteral("12030000"), QString::fromUtf8(name), QString::fromUtf8(name));
+    k.balance = *Decimal::parse(QByteArrayView(saldo));
+    k.symbolName = QString::fromUtf8(symbol);
+    k.colorName = QString::fromUtf8(farbe);
+    k.currencyCode = QString::fromLatin1(waehrung);
+    k.iban = QStringLiteral("DE02120300000000202051");
+    return k;
+}
+
+// The split view with a sample tree: sidebar and the overview of all accounts, small and large,
+// the chart as a ring and as bars.
+bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2345.67", "banknote", "blau");
+    Posting neu;
+    neu.id = QStringLiteral("neu");
+    neu.bookingDate = QDateTime::currentDateTimeUtc();
+    neu.addedAt = neu.bookingDate;
+    neu.amount = Decimal(25);
+    neu.counterpartyName = QStringLiteral("Stadtwerke");
+    giro.postings = { neu };
+    BankAccount kredit = beispielkonto("Kreditkarte", "-312.40", "creditcard", "rot");
+    kredit.abrufFehler = QStringLiteral("Die Bank hat nicht geantwortet.");
+    BankAccount alt = beispielkonto("Altes Sparbuch", "50", "lock", "braun");
+    alt.aufgeloest = true;
+    BankAccount kasse = beispielkonto("Haushaltskasse", "180.20", "cart", "gruen");
+    kasse.offline = true;
+    QList<QFuture<int>> jobs {
+        store.lege(
+            QList<BankAccount> { giro, kredit, beispielkonto("Tagesgeld", "8200", "building.columns", "tuerkis"), alt },
+            QStringLiteral("Sparkasse")),
+        store.lege(QList<BankAccount> { beispielkonto("Depot", "15300.10", "chart.line.uptrend.xyaxis", "lila"),
+                       beispielkonto("Dollarkonto", "950", "globe.europe.africa", "orange", "USD") },
+            QStringLiteral("Direktbank")),
+        store.lege(QList<BankAccount> { kasse }, QStringLiteral("Bargeld")),
+    };
+    for (const auto& job : jobs) {
+        if (!QTest::qWaitFor([&] { return job.isFinished(); }, 60'000))
+            return false;
+    }
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
+    bool ok = true;
+    struct Groesse
+    {
+        const char* name;
+        QSize groesse;
+    };
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-torte-") + QString::fromLatin1(g.name));
+    }
+    if (!bereich->uebersicht()->grafik())
+        return false;
+    bereich->uebersicht()->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
+
+// The manual, the log window and the maker's message views, each at a small and a large size.
+bool hilfefenster(const QDir& ziel)
+{
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(760, 520) },
+        { QStringLiteral("gross"), QSize(1300, 860) } };
+
+    for (const auto& [name, groesse] : groessen) {
+        HandbuchView handbuch;
+        handbuch.resize(groesse);
+        handbuch.show();
+        ok &= speichere(&handbuch, ziel, QStringLiteral("handbuch-") + name);
+        QTest::keyClicks(handbuch.suchfeld(), QStringLiteral("Quittung"));
+        ok &= speichere(&handbuch, ziel, QStringLiteral("handbuch-ohne-treffer-") + name);
+    }
+
+    QTemporaryDir ordner;
+    Protokoll protokoll(ordner.path(), true);
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    for (const auto& [name, groesse] : groessen) {
+        ProtokollView leer(protokoll);
+        leer.resize(groesse.width() < 1000 ? QSize(680, 420) : groesse);
+        leer.show();
+        ok &= speichere(&leer, ziel, QStringLiteral("protokoll-leer-") + name);
+    }
+    for (int tag = 2; tag >= 0; --tag)
+        for (int i = 0; i < 60; ++i)
+            protokoll.schreibe(QStringLiteral("Sende HKSAL:3:7+DE02120300000000202051:BYLADEM1001+N' an "
+                                              "https://banking.example.de/fints (Schritt %1, PIN=geheim)")
+                                   .arg(i),
+                QStringLiteral("Bank"), jetzt.addDays(-tag).addSecs(i * 7));
+    for (const auto& [name, groesse] : groessen) {
+        ProtokollView voll(protokoll);
+        voll.resize(groesse.width() < 1000 ? QSize(680, 420) : groesse);
+        voll.show();
+        ok &= speichere(&voll, ziel, QStringLiteral("protokoll-") + name);
+    }
+
+    Meldung meldung;
+    meldung.id = QStringLiteral("wartung-2026-12");
+    meldung.titel = QStringLiteral("Wartung am Sonntag");
+    meldung.text = QStringLiteral("Am Sonntag, 13. Dezember, ist der Server für die Bankdaten zwischen 2 und 4 Uhr "
+                                  "nicht erreichbar.\nAbrufe bei Ihrer Bank sind davon nicht betroffen.");
+    meldung.linkText = QStringLiteral("Mehr erfahren");
+    meldung.link = QStringLiteral("https://pennyquill.de/wartung");
+    meldung.wichtig = true;
+    QWidget traeger;
+    traeger.resize(900, 600);
+    traeger.show();
+    auto* blatt = new MeldungBlatt(meldung, {}, &traeger);
+    blatt->open();
+    ok &= speichere(blatt, ziel, QStringLiteral("meldung-blatt"));
+    meldung.text = QString(QStringLiteral("Ein langer Text, der im Blatt scrollt. ")).repeated(50);
+    auto* lang = new MeldungBlatt(meldung, {}, &traeger);
+    lang->open();
+    ok &= speichere(lang, ziel, QStringLiteral("meldung-blatt-lang"));
+    for (const auto& [name, groesse] : groessen) {
+        meldung.text = QStringLiteral("Die neue Fassung liest nun auch camt.053 in der Fassung 8.");
+        MeldungBand band(meldung, {});
+        const int breite = groesse.width() < 1000 ? 600 : 1200;
+        band.resize(breite, band.layout()->totalHeightForWidth(breite));
+        band.show();
+        ok &= speichere(&band, ziel, QStringLiteral("meldung-band-") + name);
+    }
+    return ok;
 }
 
 } // namespace
@@ -88,6 +302,9 @@ int main(int argc, char** argv)
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    fenster.registriere(Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
+        return new SettingsView({ Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system() });
+    });
     TanCoordinator tan;
     Hauptfenster haupt(store, tan, ui, fenster);
     // The automatic lock as the program wires it, on a clock the pictures move on.
@@ -138,6 +355,8 @@ int main(int argc, char** argv)
     if (!warteAuf(inhalt, ContentView::Gesicht::inhalt))
         return 1;
     inBeidenGroessen(QStringLiteral("inhalt"));
+    ok &= einstellungen(fenster, store, ziel);
+    ok &= nimmUebersichtAuf(store, haupt, ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
@@ -207,5 +426,6 @@ int main(int argc, char** argv)
     std::fprintf(
         gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
     ok &= gesichert;
+    ok &= hilfefenster(ziel);
     return ok ? 0 : 1;
 }

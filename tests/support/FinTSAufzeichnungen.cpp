@@ -1,11 +1,23 @@
-#include "support/FinTSTestdaten.h"
-
-#include "support/TestSupport.h"
+#include "support/FinTSAufzeichnungen.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 
+// Free of gtest: the fuzz targets take their FinTS seeds from here too.
 namespace pq::test {
+
+namespace {
+
+QByteArray dateiLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
 
 QList<Aufzeichnung> transkript(const QString& pfad, const QString& relativ)
 {

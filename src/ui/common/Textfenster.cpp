@@ -1,0 +1,36 @@
+#include "ui/common/Textfenster.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+
+namespace pq {
+
+Textfenster::Textfenster(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    schrift.setPointSize(11);
+    setFont(schrift);
+    document()->setDocumentMargin(8);
+    // Undo history would keep a second copy of a long log.
+    setUndoRedoEnabled(false);
+}
+
+void Textfenster::setzeText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setPlainText(text);
+    QTextCursor ende = textCursor();
+    ende.movePosition(QTextCursor::End);
+    setTextCursor(ende);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+} // namespace pq

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "model/AccountGroup.h"
+#include "model/BankAccount.h"
+#include "model/PayPalZugang.h"
+#include "ui/main/Hauptzustand.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QSplitter>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QStackedWidget;
+class QToolBar;
+
+namespace pq {
+
+class Blattsteuerung;
+class Einstellungen;
+class KontenUebersichtView;
+class Schluesselbund;
+class SidebarView;
+
+// The split view of the open database: the sidebar on the left, on the right the toolbar, the
+// page the selection chooses and the band of sample data. It hosts the questions about accounts
+// and groups and the sheets of the account editors, which later parts of the program register
+// as factories; without a factory a set field opens nothing and is cleared.
+class Hauptbereich : public QSplitter
+{
+    Q_OBJECT
+
+public:
+    struct Blattfabriken
+    {
+        using Schliessen = std::function<void()>;
+        std::function<QDialog*(QWidget& eltern, const QStringList& gruppen, const QString& kontoart,
+            std::function<void(const BankAccount& konto, const QString& gruppe)> anlegen, Schliessen close)>
+            kontoAnlegen;
+        std::function<QDialog*(QWidget& eltern, const QString& kontoname,
+            const std::optional<PayPal::Zugang>& vorhanden, std::function<void(const PayPal::Zugang&)> sichern,
+            Schliessen close)>
+            paypalZugang;
+        std::function<QDialog*(QWidget& eltern, const AccountGroup& gruppe,
+            std::function<QFuture<void>(const AccountGroup&)> speichern, Schliessen close)>
+            gruppeBearbeiten;
+        std::function<QDialog*(QWidget& eltern, const BankAccount& konto,
+            std::function<QFuture<void>(const BankAccount&)> speichern, Schliessen close)>
+            kontoBearbeiten;
+    };
+
+    Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& einstellungen, QWidget* parent = nullptr);
+    ~Hauptbereich() override;
+
+    Hauptzustand& zustand() { return m_zustand; }
+    SidebarView* seitenleiste() const { return m_seitenleiste; }
+    QStackedWidget* detail() const { return m_detail; }
+    QToolBar* werkzeuge() const { return m_werkzeuge; }
+    QLabel* beispielband() const { return m_band; }
+    // The page on show, or null.
+    KontenUebersichtView* uebersicht() const { return m_uebersicht; }
+    // The open question or sheet of a field, or null.
+    QDialog* dialog(const QString& name) const;
+
+    void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
+    void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
+    // Opens a window of the application by its id ("empfaenger").
+    void setzeFensteroeffner(std::function<void(const QString&)> oeffne) { m_fensteroeffner = std::move(oeffne); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* baueDetailspalte();
+    QWidget* baueLeerenAnfang();
+    void baueDialoge();
+    void baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
+        std::function<QDialog*(QWidget&)> fabrik);
+    QDialog* frage(QWidget& eltern, const QString& titel, const QString& text, const QString& knopf,
+        std::function<void()> bestaetigt);
+    QDialog* namensfrage(QWidget& eltern);
+    void aktualisiereSeitenleiste();
+    void aktualisiereDetail();
+    void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
+
+    AccountStore& m_store;
+    UIState& m_ui;
+    Einstellungen& m_einstellungen;
+    Hauptzustand m_zustand;
+    Blattfabriken m_fabriken;
+    Schluesselbund* m_schluesselbund;
+    std::function<void(const QString&)> m_fensteroeffner;
+    SidebarView* m_seitenleiste;
+    QToolBar* m_werkzeuge = nullptr;
+    QStackedWidget* m_detail = nullptr;
+    QWidget* m_leer = nullptr;
+    QWidget* m_leerOhneKonto = nullptr;
+    QWidget* m_leerMitKonto = nullptr;
+    QLabel* m_platzhalter = nullptr;
+    KontenUebersichtView* m_uebersicht = nullptr;
+    QLabel* m_band = nullptr;
+    QHash<QString, Blattsteuerung*> m_blaetter;
+};
+
+} // namespace pq

@@ -1,0 +1,390 @@
+#include "ui/main/Hauptzustand.h"
+
+#include "model/Suchtext.h"
+#include "platform/Programmordner.h"
+#include "store/AccountStore.h"
+#include "store/Kontoauszugsablage.h"
+
+#include <algorithm>
+
+namespace pq {
+namespace {
+
+bool enthaeltKategorie(const QList<Category>& kategorien, const QString& id)
+{
+    return std::any_of(kategorien.cbegin(), kategorien.cend(), [&](const Category& c) { return c.id == id; });
+}
+
+} // namespace
+
+Hauptzustand::Hauptzustand(AccountStore& store, UIState& ui, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_ui(ui)
+    , m_programmordner(Programmordner::basis())
+{
+    // The account menu's commands: cleared before they run, so the same command can come again.
+    connect(&ui, &UIState::kontobefehlChanged, this, [this] {
+        const auto befehl = m_ui.kontobefehl();
+        if (!befehl)
+            return;
+        m_ui.setzeKontobefehl(std::nullopt);
+        fuehreAus(*befehl);
+    });
+}
+
+Detailwahl Hauptzustand::detailseite(const std::optional<SidebarItem>& auswahl, const AccountGroup& root,
+    const QList<Category>& kategorien, const QStringList& vorlagenIDs)
+{
+    using A = SidebarItem::Art;
+    using S = Detailwahl::Seite;
+    if (auswahl) {
+        switch (auswahl->art) {
+        case A::ausgangskorb:
+            return { S::ausgangskorb, {} };
+        case A::geplant:
+            return { S::geplant, {} };
+        case A::vorlage:
+            if (vorlagenIDs.contains(auswahl->id))
+                return { S::vorlage, auswahl->id };
+            break;
+        case A::gruppe:
+            if (root.gruppe(auswahl->id))
+                return { S::gruppe, auswahl->id };
+            break;
+        case A::kontoauszuege:
+            return { S::kontoauszuege, {} };
+        case A::kontoauszuegeFuer:
+            return { S::kontoauszuegeFuer, auswahl->id };
+        case A::kategorien:
+            return { S::kategorien, {} };
+        case A::unkategorisiert:
+            return { S::unkategorisiert, {} };
+        case A::category:
+            if (enthaeltKategorie(kategorien, auswahl->id))
+                return { S::kategorie, auswahl->id };
+            break;
+        case A::account:
+            break;
+        }
+    }
+    if (const auto konto = selectedAccount(auswahl, root.allAccounts()))
+        return { S::konto, konto->id };
+    return { S::leer, {} };
+}
+
+std::optional<BankAccount> Hauptzustand::selectedAccount(
+    const std::optional<SidebarItem>& auswahl, const QList<BankAccount>& konten)
+{
+    if (!auswahl)
+        return konten.isEmpty() ? std::nullopt : std::optional<BankAccount>(konten.first());
+    if (auswahl->art != SidebarItem::Art::account)
+        return std::nullopt;
+    const auto it
+        = std::find_if(konten.cbegin(), konten.cend(), [&](const BankAccount& k) { return k.id == auswahl->id; });
+    return it == konten.cend() ? std::nullopt : std::optional<BankAccount>(*it);
+}
+
+QString Hauptzustand::umsaetzeLoeschenText(const std::optional<BankAccount>& konto)
+{
+    const qsizetype n = konto ? konto->postings.size() : 0;
+    return QString::number(n)
+        + QStringLiteral(
+            " Umsätze werden entfernt, der Kontostand auf null gesetzt. Das Konto selbst bleibt mit "
+            "Name, Farbe und IBAN erhalten, ebenso die Kategorien. Rückgängig machen lässt sich das nicht.");
+}
+
+QString Hauptzustand::kontoEntfernenText(const std::optional<BankAccount>& konto)
+{
+    const qsizetype n = konto ? konto->postings.size() : 0;
+    return QStringLiteral("Das Konto verschwindet mit allen ") + QString::number(n)
+        + QStringLiteral(" Umsätzen aus Pennyquill. Bei der Bank ändert sich dadurch nichts. Rückgängig machen lässt "
+                         "sich das nicht.");
+}
+
+QString Hauptzustand::gruppeEntfernenText(const std::optional<AccountGroup>& gruppe)
+{
+    if (!gruppe)
+        return {};
+    const QList<BankAccount> konten = gruppe->allAccounts();
+    if (konten.isEmpty())
+        return QStringLiteral("Der Bereich ist leer und wird entfernt. Konten bleiben davon unberührt.");
+    const qsizetype n = konten.size();
+    qsizetype m = 0;
+    QStringList namen;
+    for (const BankAccount& k : konten) {
+        m += k.postings.size();
+        if (namen.size() < 6)
+            namen.append(k.displayName);
+    }
+    const QString rest
+        = n >= 7 ? QStringLiteral(" und ") + QString::number(n - 6) + QStringLiteral(" weitere") : QString();
+    return QStringLiteral("Mit dem Bereich werden ") + QString::number(n) + u' '
+        + (n == 1 ? QStringLiteral("Konto") : QStringLiteral("Konten")) + QStringLiteral(" gelöscht, dazu ")
+        + QString::number(m) + u' ' + (m == 1 ? QStringLiteral("Umsatz") : QStringLiteral("Umsätze"))
+        + QStringLiteral(": ") + namen.join(QStringLiteral(", ")) + rest
+        + QStringLiteral(".\n\nRückgängig machen lässt sich das nicht. Soll die Geschichte erhalten bleiben, setze die "
+                         "Konten stattdessen in den Kontoeinstellungen auf „aufgelöst“: Dann werden sie nicht mehr "
+                         "abgerufen und zählen nicht mehr in die Summen, bleiben aber mit allen Umsätzen stehen.");
+}
+
+std::optional<QString> Hauptzustand::gruppenname(const QString& id, const AccountGroup& root)
+{
+    for (const AccountGroup& g : root.groups) {
+        if (g.id == id)
+            return g.name;
+        if (const auto name = gruppenname(id, g))
+            return name;
+    }
+    return std::nullopt;
+}
+
+QString Hauptzustand::gruppeAnlegenText(const std::optional<QString>& eltern, const AccountGroup& root)
+{
+    if (eltern)
+        return QStringLiteral("Die neue Gruppe entsteht in „") + gruppenname(*eltern, root).value_or(QString())
+            + QStringLiteral("“. Konten verschiebt man anschließend über das Kontextmenü.");
+    return QStringLiteral("Gruppen fassen Konten zusammen – etwa nach Bank oder nach Zweck.");
+}
+
+void Hauptzustand::setzeSelection(const std::optional<SidebarItem>& item)
+{
+    if (item == m_selection)
+        return;
+    m_selection = item;
+    if (item && item->art == SidebarItem::Art::account)
+        m_letztesKonto = item->id;
+    schreibeKontolage();
+    Q_EMIT selectionChanged();
+}
+
+Detailwahl Hauptzustand::detailseite() const
+{
+    QStringList vorlagen;
+    for (const Vorlage& v : m_store.vorlagen())
+        vorlagen.append(v.id);
+    return detailseite(m_selection, m_store.root(), m_store.categories(), vorlagen);
+}
+
+std::optional<BankAccount> Hauptzustand::selectedAccount() const
+{
+    return selectedAccount(m_selection, m_store.accounts());
+}
+
+std::optional<Category> Hauptzustand::selectedCategory() const
+{
+    if (!m_selection || m_selection->art != SidebarItem::Art::category)
+        return std::nullopt;
+    for (const Category& c : m_store.categories()) {
+        if (c.id == m_selection->id)
+            return c;
+    }
+    return std::nullopt;
+}
+
+void Hauptzustand::waehleStart()
+{
+    if (!m_selection && !m_store.accounts().isEmpty())
+        setzeSelection(SidebarItem::gruppe(m_store.root().id));
+    schreibeKontolage();
+}
+
+void Hauptzustand::zurueckZumKonto()
+{
+    setzeSelection(m_letztesKonto ? std::optional<SidebarItem>(SidebarItem::account(*m_letztesKonto)) : std::nullopt);
+}
+
+void Hauptzustand::schreibeKontolage()
+{
+    const auto konto = selectedAccount();
+    m_ui.setzeKontolage(
+        konto ? UIState::Kontolage { true, konto->istAbrufbar(), konto->istOffline() } : UIState::Kontolage {});
+}
+
+void Hauptzustand::setzeKontoImAbruf(const std::optional<QString>& id)
+{
+    if (id == m_kontoImAbruf)
+        return;
+    m_kontoImAbruf = id;
+    Q_EMIT kontoImAbrufChanged();
+}
+
+void Hauptzustand::liesAuszuege()
+{
+    QList<Auszugsbestand> bestand;
+    for (const BankAccount& k : m_store.accounts()) {
+        const int n = int(Kontoauszugsablage::vorhandene(k, m_programmordner).size());
+        if (n > 0)
+            bestand.append({ k, n });
+    }
+    if (bestand == m_auszugsbestand)
+        return;
+    m_auszugsbestand = bestand;
+    Q_EMIT auszuegeChanged();
+}
+
+void Hauptzustand::aktualisiere(const QList<BankAccount>& konten)
+{
+    if (m_abruf)
+        m_abruf(konten);
+}
+
+void Hauptzustand::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
+}
+
+Kontoaktionen Hauptzustand::kontoaktionen()
+{
+    Kontoaktionen a;
+    a.kontoAnlegen
+        = [this] { aendere([](Felder& f) { f.kontoAnlegen = Kontovorgabe { QStringLiteral("Bargeld") }; }); };
+    a.gruppeAnlegen = [this](const std::optional<QString>& eltern) {
+        aendere([&](Felder& f) {
+            f.neuerGruppenname.clear();
+            f.neueGruppeIn = eltern;
+            f.zeigtGruppeAnlegen = true;
+        });
+    };
+    a.umsatzErfassen = [this](const BankAccount& k) {
+        setzeSelection(SidebarItem::account(k.id));
+        m_ui.setzeDruckWunsch(std::nullopt);
+        Q_EMIT umsatzErfassenGewuenscht(k.id);
+    };
+    a.drucken = [this](const BankAccount& k) {
+        setzeSelection(SidebarItem::account(k.id));
+        m_ui.setzeDruckWunsch(k.id);
+    };
+    a.importieren = [this] { m_ui.setzeZeigeImport(true); };
+    a.exportieren = [this] { m_ui.setzeZeigeExport(true); };
+    a.entfernen = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumEntfernen = k; }); };
+    a.aktualisieren = [this](const BankAccount& k) { aktualisiere({ k }); };
+    a.zugangsdaten = [this](const BankAccount& k) {
+        if (k.istPayPal()) {
+            aendere([&](Felder& f) { f.paypalZugangFuer = k; });
+        } else if (m_hinweis) {
+            m_hinweis(QStringLiteral("Noch keine Zugangsdaten"),
+                QStringLiteral("Zugangsdaten werden im Einrichtungsassistenten hinterlegt und im Schlüsselbund "
+                               "verwahrt. Den Assistenten gibt es, sobald Pennyquill mit der Bank sprechen darf."));
+        }
+    };
+    a.neueKontenSuchen = [this] {
+        if (m_hinweis)
+            m_hinweis(QStringLiteral("Suche noch nicht möglich"),
+                QStringLiteral("Nach neuen Konten von sich aus zu fragen, ist noch nicht eingebaut. Beim Abruf meldet "
+                               "die Bank ihre Konten allerdings mit; von Hand geht es über „Konto hinzufügen …“."));
+    };
+    a.gruppeEntfernen = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumEntfernen = g; }); };
+    a.aktualisiereGruppe = [this](const AccountGroup& g) { aktualisiere(g.allAccounts()); };
+    a.gruppennamen = m_store.root().alleGruppennamen();
+    a.verschiebeKonto = [this](const BankAccount& k, const QString& name) { m_store.verschiebe(k.id, name); };
+    a.gruppeVerschieben
+        = [this](const AccountGroup& g, AccountGroup::Richtung r) { m_store.verschiebeGruppe(g.id, r); };
+    a.kontoVerschieben = [this](const BankAccount& k, AccountGroup::Richtung r) { m_store.verschiebeKonto(k.id, r); };
+    return a;
+}
+
+Bearbeitungsaktionen Hauptzustand::bearbeitungsaktionen()
+{
+    Bearbeitungsaktionen b;
+    b.onEditAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumBearbeiten = k; }); };
+    b.onEditGroup = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
+    b.onClearAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumLeeren = k; }); };
+    return b;
+}
+
+void Hauptzustand::fuehreAus(UIState::Kontobefehl befehl)
+{
+    using K = UIState::Kontobefehl;
+    const Kontoaktionen a = kontoaktionen();
+    const std::optional<BankAccount> konto = selectedAccount();
+    switch (befehl) {
+    case K::kontoAnlegen:
+        a.kontoAnlegen();
+        break;
+    case K::gruppeAnlegen:
+        a.gruppeAnlegen(std::nullopt);
+        break;
+    case K::aktualisieren:
+        if (konto)
+            a.aktualisieren(*konto);
+        break;
+    case K::alleAktualisieren:
+        aktualisiere(m_store.root().allAccounts());
+        break;
+    case K::neueKontenSuchen:
+        a.neueKontenSuchen();
+        break;
+    case K::zugangsdaten:
+        if (konto)
+            a.zugangsdaten(*konto);
+        break;
+    case K::einstellungen:
+        aendere([&](Felder& f) { f.kontoZumBearbeiten = konto; });
+        break;
+    case K::umsatzErfassen:
+        if (konto)
+            a.umsatzErfassen(*konto);
+        break;
+    case K::drucken:
+        if (konto)
+            a.drucken(*konto);
+        break;
+    case K::kategorienVerwalten:
+        setzeSelection(SidebarItem::nur(SidebarItem::Art::kategorien));
+        break;
+    case K::ausgangskorb:
+        setzeSelection(SidebarItem::nur(SidebarItem::Art::ausgangskorb));
+        break;
+    case K::geplant:
+        setzeSelection(SidebarItem::nur(SidebarItem::Art::geplant));
+        break;
+    case K::umsaetzeLoeschen:
+        aendere([&](Felder& f) { f.kontoZumLeeren = konto; });
+        break;
+    case K::kontoEntfernen:
+        aendere([&](Felder& f) { f.kontoZumEntfernen = konto; });
+        break;
+    }
+}
+
+void Hauptzustand::leerenBestaetigt()
+{
+    const auto konto = std::exchange(m_felder.kontoZumLeeren, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (konto)
+        m_store.deletePostings(konto->id);
+}
+
+void Hauptzustand::kontoEntfernenBestaetigt()
+{
+    const auto konto = std::exchange(m_felder.kontoZumEntfernen, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (konto)
+        m_store.entferneKonto(konto->id);
+}
+
+void Hauptzustand::gruppeEntfernenBestaetigt()
+{
+    const auto gruppe = std::exchange(m_felder.gruppeZumEntfernen, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (gruppe)
+        m_store.entferneGruppe(gruppe->id);
+}
+
+void Hauptzustand::gruppeAnlegenBestaetigt(const QString& name)
+{
+    // Blanks and tabs at both ends go; line breaks are no blanks here.
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<QString> eltern;
+    aendere([&](Felder& f) {
+        f.neuerGruppenname = name;
+        eltern = std::exchange(f.neueGruppeIn, std::nullopt);
+        f.zeigtGruppeAnlegen = false;
+    });
+    if (!getrimmt.isEmpty())
+        m_store.legeGruppe(getrimmt, eltern);
+}
+
+} // namespace pq

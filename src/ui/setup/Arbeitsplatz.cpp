@@ -1,0 +1,55 @@
+#include "ui/setup/Arbeitsplatz.h"
+
+#include "platform/Systemdienste.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace pq {
+
+namespace {
+
+class Systemarbeitsplatz : public Arbeitsplatz
+{
+public:
+    void zeigeImDateimanager(const QString& pfad) override
+    {
+        if (QFileInfo::exists(pfad))
+            Systemdienste::zeigeImDateimanager(pfad);
+        else
+            Systemdienste::oeffneOrdner(QFileInfo(pfad).absolutePath());
+    }
+
+    void waehleOrdner(
+        QWidget& eltern, const QString& nachricht, const std::optional<QString>& start, Antwort antwort) override
+    {
+        // Not the desktop's own dialog: its portal variant cannot relabel the confirm button,
+        // and the text must say that the file will move there.
+        auto* dialog = new QFileDialog(&eltern, nachricht, start.value_or(QString()));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Hierher verschieben"));
+        dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, antwort = std::move(antwort)](int ergebnis) {
+            const QStringList gewaehlt = dialog->selectedFiles();
+            if (ergebnis == QDialog::Accepted && !gewaehlt.isEmpty())
+                antwort(gewaehlt.first());
+            else
+                antwort(std::nullopt);
+        });
+        dialog->open();
+    }
+};
+
+} // namespace
+
+Arbeitsplatz& Arbeitsplatz::system()
+{
+    static Systemarbeitsplatz instanz;
+    return instanz;
+}
+
+} // namespace pq

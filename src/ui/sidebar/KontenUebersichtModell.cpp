@@ -1,0 +1,156 @@
+#include "ui/sidebar/KontenUebersichtModell.h"
+
+#include "model/Geldformat.h"
+#include "model/IBAN.h"
+#include "platform/Einstellungen.h"
+#include "ui/sidebar/Sidebartexte.h"
+
+#include <algorithm>
+
+namespace pq {
+
+KontenUebersichtModell::KontenUebersichtModell(
+    Einstellungen& einstellungen, std::function<void(const QString&)> oeffne, QObject* parent)
+    : QObject(parent)
+    , m_einstellungen(einstellungen)
+    , m_oeffne(std::move(oeffne))
+    , m_gruppe(AccountGroup::leereWurzel())
+{
+    m_einstellungen.beiAenderung(artSchluessel(), this, [this] { Q_EMIT artGeaendert(); });
+    setzeGruppe(m_gruppe);
+}
+
+QString KontenUebersichtModell::untertitel(const AccountGroup::Eintrag& e)
+{
+    QStringList teile;
+    if (e.konto.iban && !e.konto.iban->isEmpty())
+        teile.append(IBAN::formatted(*e.konto.iban));
+    if (!e.herkunft.isEmpty())
+        teile.append(e.herkunft);
+    if (e.konto.istOffline())
+        teile.append(QStringLiteral("Offline"));
+    if (e.konto.istAufgeloest())
+        teile.append(QStringLiteral("Aufgelöst"));
+    return teile.join(QStringLiteral(" · "));
+}
+
+QString KontenUebersichtModell::anzahlText(int konten)
+{
+    if (konten == 0)
+        return QStringLiteral("noch kein Konto");
+    if (konten == 1)
+        return QStringLiteral("ein Konto");
+    return QString::number(konten) + QStringLiteral(" Konten");
+}
+
+Anteil::Aufteilung KontenUebersichtModell::aufteilung(const QList<AccountGroup::Eintrag>& eintraege)
+{
+    QList<Anteil> stuecke;
+    std::optional<QString> waehrung;
+    for (const AccountGroup::Eintrag& e : eintraege) {
+        if (e.konto.istAufgeloest())
+            continue;
+        stuecke.append(
+            Anteil::neu(e.konto.id, e.konto.displayName, e.konto.balance, e.konto.colorName, e.konto.currencyCode));
+    }
+    // Euros when any live account keeps them, else the first live account's currency.
+    const bool euro = std::any_of(
+        stuecke.cbegin(), stuecke.cend(), [](const Anteil& a) { return a.waehrung == QStringLiteral("EUR"); });
+    if (euro)
+        waehrung = QStringLiteral("EUR");
+    else if (!stuecke.isEmpty())
+        waehrung = stuecke.first().waehrung;
+    return Anteil::aufteilung(stuecke, Anteil::hoechstens, waehrung);
+}
+
+std::optional<QString> KontenUebersichtModell::hinweis(const Anteil::Aufteilung& a)
+{
+    QStringList saetze;
+    if (a.ausgelassen == 1)
+        saetze.append(QStringLiteral("Ein Konto ohne Guthaben oder im Soll ist nicht abgebildet."));
+    else if (a.ausgelassen > 1)
+        saetze.append(QString::number(a.ausgelassen)
+            + QStringLiteral(" Konten ohne Guthaben oder im Soll sind nicht abgebildet."));
+    if (a.andereWaehrung == 1)
+        saetze.append(QStringLiteral("Ein Konto in anderer Währung ist nicht abgebildet."));
+    else if (a.andereWaehrung > 1)
+        saetze.append(
+            QString::number(a.andereWaehrung) + QStringLiteral(" Konten in anderer Währung sind nicht abgebildet."));
+    if (saetze.isEmpty())
+        return std::nullopt;
+    return saetze.join(u' ');
+}
+
+void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
+{
+    m_gruppe = gruppe;
+    const QList<AccountGroup::Eintrag> eintraege = gruppe.eintraege();
+    m_karten.clear();
+    for (const AccountGroup::Eintrag& e : eintraege) {
+        Karte k;
+        k.kontoID = e.konto.id;
+        k.name = e.konto.displayName;
+        k.untertitel = untertitel(e);
+        k.betrag = formattedMoney(e.konto.balance, e.konto.currencyCode);
+        k.betragRot = e.konto.balance.signum() < 0;
+        k.aufgeloest = e.konto.istAufgeloest();
+        k.symbol = e.konto.symbolName;
+        k.farbname = e.konto.farbname();
+        k.hilfe = e.konto.displayName + QStringLiteral(" – anklicken für die Umsätze");
+        m_karten.append(k);
+    }
+    m_aufteilung = aufteilung(eintraege);
+    Q_EMIT geaendert();
+}
+
+QString KontenUebersichtModell::symbol() const
+{
+    return m_gruppe.symbolName.value_or(QStringLiteral("building.columns"));
+}
+
+std::optional<QString> KontenUebersichtModell::symbolfarbe() const
+{
+    if (!m_gruppe.colorName)
+        return std::nullopt;
+    return m_gruppe.farbname();
+}
+
+QString KontenUebersichtModell::anzahlText() const
+{
+    return anzahlText(int(m_karten.size()));
+}
+
+QString KontenUebersichtModell::summenText() const
+{
+    return m_gruppe.hatLebendeKonten() ? Sidebartexte::summen(m_gruppe.totals()) : QString();
+}
+
+std::optional<QString> KontenUebersichtModell::hinweis() const
+{
+    return hinweis(m_aufteilung);
+}
+
+QString KontenUebersichtModell::leerText() const
+{
+    return QStringLiteral("In „") + m_gruppe.name + QStringLiteral("“ steht noch kein Konto. ")
+        + QStringLiteral("Über das Rechtsklickmenü der Seitenleiste lässt sich eines anlegen.");
+}
+
+AnteilsGrafik::Art KontenUebersichtModell::art() const
+{
+    return AnteilsGrafik::artAus(m_einstellungen.text(artSchluessel())).value_or(AnteilsGrafik::Art::torte);
+}
+
+void KontenUebersichtModell::setzeArt(AnteilsGrafik::Art art)
+{
+    if (art != this->art())
+        m_einstellungen.setzen(artSchluessel(), AnteilsGrafik::rawValue(art));
+}
+
+void KontenUebersichtModell::oeffne(const QString& kontoID) const
+{
+    if (m_oeffne)
+        m_oeffne(kontoID);
+}
+
+} // namespace pq

@@ -1,0 +1,460 @@
+#include "ui/sidebar/SidebarModell.h"
+
+#include "model/Geldformat.h"
+#include "model/Kategorienbericht.h"
+
+#include <algorithm>
+
+namespace pq {
+
+struct SidebarModell::Eintrag
+{
+    QString schluessel;
+    Zeile zeile;
+    std::optional<AccountGroup> gruppe;
+    std::optional<BankAccount> konto;
+    Eintrag* eltern = nullptr;
+    std::vector<std::unique_ptr<Eintrag>> kinder;
+};
+
+namespace {
+
+using Zeile = SidebarModell::Zeile;
+using Knoten = SidebarModell::Knoten;
+
+// Keys must be unique in the tree; a twin (two categories of one id) gets a suffix, so that
+// it shows, although a selection by id finds the first.
+QString eindeutig(const QString& schluessel, QSet<QString>& vergeben)
+{
+    QString s = schluessel;
+    for (int n = 2; vergeben.contains(s); ++n)
+        s = schluessel + u'#' + QString::number(n);
+    vergeben.insert(s);
+    return s;
+}
+
+Knoten kontoknoten(const BankAccount& k, const std::optional<QString>& imAbruf, QSet<QString>& vergeben)
+{
+    Knoten n;
+    n.schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::account(k.id)), vergeben);
+    Zeile& z = n.zeile;
+    z.art = Zeile::Art::konto;
+    z.titel = k.displayName;
+    z.symbol = k.symbolName;
+    z.farbname = k.farbname();
+    z.imAbruf = imAbruf && *imAbruf == k.id;
+    z.hilfe = Sidebartexte::kontohilfe(k, z.imAbruf);
+    z.betrag = formattedMoney(k.balance, k.currencyCode);
+    z.betragRot = k.balance.signum() < 0;
+    z.neu = k.hasNewPostings();
+    z.fehler = k.abrufFehler;
+    z.aufgeloest = k.istAufgeloest();
+    z.tag = SidebarItem::account(k.id);
+    n.konto = k;
+    return n;
+}
+
+Knoten gruppenknoten(const AccountGroup& g, int level, int platz, int geschwister,
+    const std::optional<QString>& imAbruf, QSet<QString>& vergeben)
+{
+    Knoten n;
+    n.schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::gruppe(g.id)), vergeben);
+    Zeile& z = n.zeile;
+    z.art = Zeile::Art::gruppe;
+    z.titel = g.name;
+    z.symbol = g.symbol(level);
+    if (g.colorName)
+        z.farbname = g.farbname();
+    z.hilfe = Sidebartexte::gruppenhilfe(g);
+    if (g.hatLebendeKonten())
+        z.betrag = Sidebartexte::summen(g.totals());
+    z.tag = SidebarItem::gruppe(g.id);
+    z.level = level;
+    z.platz = platz;
+    z.geschwister = geschwister;
+    for (const BankAccount& k : g.accounts)
+        n.kinder.append(kontoknoten(k, imAbruf, vergeben));
+    for (int i = 0; i < g.groups.size(); ++i)
+        n.kinder.append(gruppenknoten(g.groups[i], level + 1, i, int(g.groups.size()), imAbruf, vergeben));
+    n.gruppe = g;
+    return n;
+}
+
+Knoten zeilenknoten(const QString& schluessel, const QString& titel, const QString& symbol, const QString& hilfe,
+    std::optional<SidebarItem> tag, int badge = 0)
+{
+    Knoten n;
+    n.schluessel = schluessel;
+    n.zeile.art = Zeile::Art::eintrag;
+    n.zeile.titel = titel;
+    n.zeile.symbol = symbol;
+    n.zeile.hilfe = hilfe;
+    n.zeile.tag = std::move(tag);
+    n.zeile.badge = badge;
+    return n;
+}
+
+Knoten sektion(const QString& schluessel, const QString& titel)
+{
+    Knoten n;
+    n.schluessel = schluessel;
+    n.zeile.art = Zeile::Art::sektion;
+    n.zeile.titel = titel;
+    return n;
+}
+
+Knoten dokumente(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
+{
+    Knoten d = sektion(QStringLiteral("sektion:dokumente"), QStringLiteral("Dokumente"));
+    int gesamt = 0;
+    for (const Auszugsbestand& a : e.auszuege)
+        gesamt += a.anzahl;
+    Knoten auszuege = zeilenknoten(QStringLiteral("kontoauszuege"), QStringLiteral("Kontoauszüge"),
+        QStringLiteral("doc.text"), QStringLiteral("Die PDF-Auszüge, die von der Bank geholt wurden"),
+        SidebarItem::nur(SidebarItem::Art::kontoauszuege), gesamt);
+    for (const Auszugsgruppe& g : Sidebartexte::auszuegeNachBank(e.root, e.auszuege)) {
+        Knoten bank = zeilenknoten(eindeutig(QStringLiteral("auszugbank:") + g.bank, vergeben), g.bank,
+            QStringLiteral("building.columns"), {}, std::nullopt);
+        bank.zeile.art = Zeile::Art::auszugsbank;
+        for (const Auszugsbestand& a : g.konten) {
+            bank.zeile.badge += a.anzahl;
+            Knoten konto = zeilenknoten(
+                eindeutig(SidebarModell::schluessel(SidebarItem::kontoauszuegeFuer(a.konto.id)), vergeben),
+                a.konto.displayName, a.konto.symbolName, {}, SidebarItem::kontoauszuegeFuer(a.konto.id), a.anzahl);
+            konto.konto = a.konto;
+            bank.kinder.append(konto);
+        }
+        auszuege.kinder.append(bank);
+    }
+    d.kinder.append(auszuege);
+    return d;
+}
+
+Knoten kategorien(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
+{
+    Knoten k = sektion(QStringLiteral("sektion:kategorien"), QStringLiteral("Kategorien"));
+    k.kinder.append(
+        zeilenknoten(QStringLiteral("kategorien"), QStringLiteral("Alle Kategorien"), QStringLiteral("chart.pie"),
+            QStringLiteral("Alle Kategorien mit ihren Summen"), SidebarItem::nur(SidebarItem::Art::kategorien)));
+    k.kinder.append(zeilenknoten(QStringLiteral("unkategorisiert"), Kategorienbericht::unkategorisiert(),
+        QStringLiteral("questionmark.circle"), QStringLiteral("Umsätze, denen noch keine Kategorie zugeordnet ist"),
+        SidebarItem::nur(SidebarItem::Art::unkategorisiert)));
+    for (const Category& c : e.categories) {
+        Knoten n = zeilenknoten(eindeutig(SidebarModell::schluessel(SidebarItem::category(c.id)), vergeben), c.name,
+            Category::symbolName(), Sidebartexte::kategorienhilfe(c.name), SidebarItem::category(c.id));
+        n.zeile.farbname = c.farbname();
+        k.kinder.append(n);
+    }
+    return k;
+}
+
+void sammle(const QList<Knoten>& knoten, QSet<QString>& schluessel)
+{
+    for (const Knoten& k : knoten) {
+        schluessel.insert(k.schluessel);
+        sammle(k.kinder, schluessel);
+    }
+}
+
+} // namespace
+
+SidebarModell::SidebarModell(QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_wurzel(std::make_unique<Eintrag>())
+{
+    m_spinner.setInterval(90);
+    connect(&m_spinner, &QTimer::timeout, this, &SidebarModell::drehe);
+    setze(m_eingaben);
+}
+
+SidebarModell::~SidebarModell() = default;
+
+QString SidebarModell::schluessel(const SidebarItem& item)
+{
+    using A = SidebarItem::Art;
+    switch (item.art) {
+    case A::account:
+        return QStringLiteral("konto:") + item.id;
+    case A::gruppe:
+        return QStringLiteral("gruppe:") + item.id;
+    case A::category:
+        return QStringLiteral("kategorie:") + item.id;
+    case A::vorlage:
+        return QStringLiteral("vorlage:") + item.id;
+    case A::kontoauszuegeFuer:
+        return QStringLiteral("auszug:") + item.id;
+    case A::ausgangskorb:
+        return QStringLiteral("ausgangskorb");
+    case A::geplant:
+        return QStringLiteral("geplant");
+    case A::kategorien:
+        return QStringLiteral("kategorien");
+    case A::unkategorisiert:
+        return QStringLiteral("unkategorisiert");
+    case A::kontoauszuege:
+        return QStringLiteral("kontoauszuege");
+    }
+    return {};
+}
+
+QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlagenzweig& vorlagen)
+{
+    QSet<QString> vergeben;
+    QList<Knoten> sektionen;
+
+    Knoten konten = sektion(QStringLiteral("sektion:konten"), QStringLiteral("Konten"));
+    konten.kinder.append(gruppenknoten(e.root, 0, 0, 1, e.imAbruf, vergeben));
+    sektionen.append(konten);
+
+    Knoten zahlungen = sektion(QStringLiteral("sektion:zahlungen"), QStringLiteral("Zahlungen"));
+    zahlungen.kinder.append(zeilenknoten(QStringLiteral("ausgangskorb"), QStringLiteral("Ausgangskorb"),
+        QStringLiteral("tray.and.arrow.up"),
+        QStringLiteral("Vorbereitete Überweisungen – abgeschickt wird noch nichts"),
+        SidebarItem::nur(SidebarItem::Art::ausgangskorb), e.ausgangskorb));
+    zahlungen.kinder.append(zeilenknoten(QStringLiteral("geplant"), QStringLiteral("Geplant"), QStringLiteral("clock"),
+        QStringLiteral("Daueraufträge – an die Bank gegangen ist noch keiner"),
+        SidebarItem::nur(SidebarItem::Art::geplant), e.geplant));
+    sektionen.append(zahlungen);
+
+    sektionen.append(dokumente(e, vergeben));
+
+    Knoten vorlagensektion = sektion(QStringLiteral("sektion:vorlagen"), QStringLiteral("Vorlagen"));
+    if (vorlagen)
+        vorlagensektion.kinder.append(vorlagen(e));
+    if (e.vorlagenLeer) {
+        Knoten leer = zeilenknoten(QStringLiteral("vorlagen:leer"), QStringLiteral("keine Vorlagen vorhanden"), {},
+            QStringLiteral("Im Auftragsfenster über das Zahnrad ablegen"), std::nullopt);
+        leer.zeile.art = Zeile::Art::hinweis;
+        vorlagensektion.kinder.append(leer);
+    }
+    sektionen.append(vorlagensektion);
+
+    if (!e.categories.isEmpty())
+        sektionen.append(kategorien(e, vergeben));
+    return sektionen;
+}
+
+void SidebarModell::setze(const Eingaben& eingaben)
+{
+    m_eingaben = eingaben;
+    const QList<Knoten> soll = baue(m_eingaben, m_vorlagenzweig);
+    QSet<QString> gewuenscht;
+    sammle(soll, gewuenscht);
+    entferneUngewollte(m_wurzel.get(), gewuenscht);
+    gleicheAb(m_wurzel.get(), soll);
+
+    const bool dreht
+        = m_eingaben.imAbruf && m_nachSchluessel.contains(schluessel(SidebarItem::account(*m_eingaben.imAbruf)));
+    if (dreht && !m_spinner.isActive())
+        m_spinner.start();
+    else if (!dreht)
+        m_spinner.stop();
+}
+
+void SidebarModell::setzeImAbruf(const std::optional<QString>& kontoID)
+{
+    if (kontoID == m_eingaben.imAbruf)
+        return;
+    Eingaben e = m_eingaben;
+    e.imAbruf = kontoID;
+    setze(e);
+}
+
+void SidebarModell::setzeVorlagenzweig(Vorlagenzweig zweig)
+{
+    m_vorlagenzweig = std::move(zweig);
+    setze(m_eingaben);
+}
+
+void SidebarModell::drehe()
+{
+    if (!m_eingaben.imAbruf)
+        return;
+    const QModelIndex i = index(SidebarItem::account(*m_eingaben.imAbruf));
+    if (!i.isValid())
+        return;
+    ++m_spinnerphase;
+    Q_EMIT dataChanged(i, i);
+}
+
+void SidebarModell::vergiss(const Eintrag* e)
+{
+    m_nachSchluessel.remove(e->schluessel);
+    for (const auto& k : e->kinder)
+        vergiss(k.get());
+}
+
+void SidebarModell::entferne(Eintrag* e)
+{
+    Eintrag* eltern = e->eltern;
+    const int r = zeilennummer(e);
+    beginRemoveRows(indexVon(eltern), r, r);
+    vergiss(e);
+    eltern->kinder.erase(eltern->kinder.begin() + r);
+    endRemoveRows();
+}
+
+void SidebarModell::entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht)
+{
+    for (int i = int(eltern->kinder.size()) - 1; i >= 0; --i) {
+        Eintrag* kind = eltern->kinder[i].get();
+        if (gewuenscht.contains(kind->schluessel))
+            entferneUngewollte(kind, gewuenscht);
+        else
+            entferne(kind);
+    }
+}
+
+void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
+{
+    for (int i = 0; i < soll.size(); ++i) {
+        const Knoten& k = soll[i];
+        Eintrag* e = nullptr;
+        if (i < int(eltern->kinder.size()) && eltern->kinder[i]->schluessel == k.schluessel)
+            e = eltern->kinder[i].get();
+        if (!e) {
+            Eintrag* vorhanden = m_nachSchluessel.value(k.schluessel);
+            bool istVorfahr = false;
+            for (const Eintrag* p = eltern; p && vorhanden; p = p->eltern)
+                istVorfahr |= p == vorhanden;
+            if (vorhanden && !istVorfahr) {
+                // Elsewhere already (another group, a later place): moved, so its expansion and
+                // the selection go with it.
+                Eintrag* alt = vorhanden->eltern;
+                const int r = zeilennummer(vorhanden);
+                beginMoveRows(indexVon(alt), r, r, indexVon(eltern), i);
+                std::unique_ptr<Eintrag> halter = std::move(alt->kinder[r]);
+                alt->kinder.erase(alt->kinder.begin() + r);
+                halter->eltern = eltern;
+                eltern->kinder.insert(eltern->kinder.begin() + i, std::move(halter));
+                endMoveRows();
+                e = vorhanden;
+            } else {
+                if (vorhanden)
+                    entferne(vorhanden); // it would have to move into itself
+                beginInsertRows(indexVon(eltern), i, i);
+                auto neu = std::make_unique<Eintrag>();
+                neu->schluessel = k.schluessel;
+                neu->zeile = k.zeile;
+                neu->eltern = eltern;
+                e = neu.get();
+                m_nachSchluessel.insert(k.schluessel, e);
+                eltern->kinder.insert(eltern->kinder.begin() + i, std::move(neu));
+                endInsertRows();
+            }
+        }
+        e->gruppe = k.gruppe;
+        e->konto = k.konto;
+        if (!(e->zeile == k.zeile)) {
+            e->zeile = k.zeile;
+            const QModelIndex idx = indexVon(e);
+            Q_EMIT dataChanged(idx, idx);
+        }
+        gleicheAb(e, k.kinder);
+    }
+}
+
+SidebarModell::Eintrag* SidebarModell::eintrag(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Eintrag*>(index.internalPointer()) : m_wurzel.get();
+}
+
+int SidebarModell::zeilennummer(const Eintrag* e) const
+{
+    const auto& geschwister = e->eltern->kinder;
+    for (int i = 0; i < int(geschwister.size()); ++i) {
+        if (geschwister[i].get() == e)
+            return i;
+    }
+    return -1;
+}
+
+QModelIndex SidebarModell::indexVon(const Eintrag* e) const
+{
+    if (!e || e == m_wurzel.get())
+        return {};
+    return createIndex(zeilennummer(e), 0, const_cast<Eintrag*>(e));
+}
+
+QModelIndex SidebarModell::index(const SidebarItem& item) const
+{
+    return nachSchluessel(schluessel(item));
+}
+
+QModelIndex SidebarModell::nachSchluessel(const QString& schluessel) const
+{
+    return indexVon(m_nachSchluessel.value(schluessel));
+}
+
+const SidebarModell::Zeile* SidebarModell::zeile(const QModelIndex& index) const
+{
+    return index.isValid() ? &eintrag(index)->zeile : nullptr;
+}
+
+QString SidebarModell::schluessel(const QModelIndex& index) const
+{
+    return index.isValid() ? eintrag(index)->schluessel : QString();
+}
+
+std::optional<AccountGroup> SidebarModell::gruppe(const QModelIndex& index) const
+{
+    return index.isValid() ? eintrag(index)->gruppe : std::nullopt;
+}
+
+std::optional<BankAccount> SidebarModell::konto(const QModelIndex& index) const
+{
+    return index.isValid() ? eintrag(index)->konto : std::nullopt;
+}
+
+QModelIndex SidebarModell::index(int row, int column, const QModelIndex& parent) const
+{
+    const Eintrag* e = eintrag(parent);
+    if (column != 0 || row < 0 || row >= int(e->kinder.size()))
+        return {};
+    return createIndex(row, 0, e->kinder[row].get());
+}
+
+QModelIndex SidebarModell::parent(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    return indexVon(eintrag(index)->eltern);
+}
+
+int SidebarModell::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return int(eintrag(parent)->kinder.size());
+}
+
+int SidebarModell::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant SidebarModell::data(const QModelIndex& index, int role) const
+{
+    const Zeile* z = zeile(index);
+    if (!z)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return z->titel;
+    case Qt::ToolTipRole:
+        return z->hilfe.isEmpty() ? QVariant() : QVariant(z->hilfe);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SidebarModell::flags(const QModelIndex& index) const
+{
+    const Zeile* z = zeile(index);
+    if (!z)
+        return Qt::NoItemFlags;
+    return z->tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
+} // namespace pq

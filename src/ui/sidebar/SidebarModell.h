@@ -1,0 +1,131 @@
+#pragma once
+
+#include "model/AccountGroup.h"
+#include "model/Category.h"
+#include "ui/sidebar/SidebarItem.h"
+#include "ui/sidebar/Sidebartexte.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pq {
+
+// The rows of the sidebar as one tree: the sections "Konten" (the account tree), "Zahlungen",
+// "Dokumente" (the filed statements), "Vorlagen" and "Kategorien". Every row has a stable key (the
+// account's, group's or category's id, fixed keys for the others); a new input is compared with
+// the rows on show and changes them in place: changed rows emit dataChanged, new, removed and
+// moved rows the insert, remove and move signals, never a reset. So the view's expansion and
+// selection survive every change of the store.
+class SidebarModell : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // What one row shows; compared to decide whether a row changed.
+    struct Zeile
+    {
+        enum class Art { sektion, gruppe, konto, eintrag, auszugsbank, hinweis };
+
+        Art art = Art::eintrag;
+        QString titel;
+        QString symbol;
+        std::optional<QString> farbname; // the symbol's colour; none: the secondary colour
+        QString hilfe;
+        int badge = 0; // 0 shows none
+        QString betrag; // a balance or the group's totals
+        bool betragRot = false;
+        bool neu = false; // new postings since last looked at
+        bool imAbruf = false;
+        std::optional<QString> fehler; // shown only while not being fetched
+        bool aufgeloest = false;
+        std::optional<SidebarItem> tag; // rows without one cannot be selected
+        int level = 0; // groups: depth below the root
+        int platz = 0; // groups: place among the parent's sub-groups
+        int geschwister = 1;
+
+        bool operator==(const Zeile&) const = default;
+    };
+
+    // One row of the wanted tree, with the value behind it (not compared).
+    struct Knoten
+    {
+        QString schluessel;
+        Zeile zeile;
+        QList<Knoten> kinder;
+        std::optional<AccountGroup> gruppe;
+        std::optional<BankAccount> konto;
+    };
+
+    // Everything the sidebar shows, as the main window reads it from the store.
+    struct Eingaben
+    {
+        AccountGroup root = AccountGroup::leereWurzel();
+        QList<Category> categories;
+        int ausgangskorb = 0;
+        int geplant = 0;
+        bool vorlagenLeer = true; // neither templates nor template folders
+        QList<Auszugsbestand> auszuege;
+        std::optional<QString> imAbruf;
+    };
+
+    // The rows of the template tree under "Vorlagen", supplied by the template views.
+    using Vorlagenzweig = std::function<QList<Knoten>(const Eingaben&)>;
+
+    explicit SidebarModell(QObject* parent = nullptr);
+    ~SidebarModell() override;
+
+    // Compares the new input with the rows on show and changes them in place.
+    void setze(const Eingaben& eingaben);
+    // Marks the account being fetched (none: no fetch runs); changes only the two rows concerned.
+    void setzeImAbruf(const std::optional<QString>& kontoID);
+    void setzeVorlagenzweig(Vorlagenzweig zweig);
+    const Eingaben& eingaben() const { return m_eingaben; }
+
+    // The wanted tree for an input: pure, the model's rows follow it.
+    static QList<Knoten> baue(const Eingaben& eingaben, const Vorlagenzweig& vorlagen = {});
+    static QString schluessel(const SidebarItem& item);
+
+    QModelIndex index(const SidebarItem& item) const;
+    QModelIndex nachSchluessel(const QString& schluessel) const;
+    const Zeile* zeile(const QModelIndex& index) const;
+    QString schluessel(const QModelIndex& index) const;
+    std::optional<AccountGroup> gruppe(const QModelIndex& index) const;
+    std::optional<BankAccount> konto(const QModelIndex& index) const;
+    // The phase of the fetch spinner, advanced by a timer while a fetch runs.
+    int spinnerphase() const { return m_spinnerphase; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Eintrag;
+
+    Eintrag* eintrag(const QModelIndex& index) const;
+    QModelIndex indexVon(const Eintrag* e) const;
+    int zeilennummer(const Eintrag* e) const;
+    void entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht);
+    void gleicheAb(Eintrag* eltern, const QList<Knoten>& soll);
+    void vergiss(const Eintrag* e);
+    void entferne(Eintrag* e);
+    void drehe();
+
+    std::unique_ptr<Eintrag> m_wurzel;
+    QHash<QString, Eintrag*> m_nachSchluessel;
+    Eingaben m_eingaben;
+    Vorlagenzweig m_vorlagenzweig;
+    QTimer m_spinner;
+    int m_spinnerphase = 0;
+};
+
+} // namespace pq

@@ -1,0 +1,365 @@
+#include "formats/files/OFX.h"
+#include "platform/Dateien.h"
+#include "support/ModelTestHilfen.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pq;
+using namespace Qt::StringLiterals;
+using test::d;
+using test::lokal;
+
+namespace {
+
+const QByteArray sgmlKopf = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+                            "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n";
+
+// An OFX 1 statement around the given transactions.
+QByteArray auszug(const QByteArray& transaktionen, const QByteArray& kopf = sgmlKopf)
+{
+    return kopf
+        + "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>12345678<ACCTID>1234567"
+          "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
+        + transaktionen + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+}
+
+Posting einziger(const QByteArray& transaktion)
+{
+    const OFX::Ergebnis e = OFX::lies(auszug("<STMTTRN>" + transaktion + "</STMTTRN>"));
+    EXPECT_EQ(e.umsaetze().size(), 1);
+    return e.umsaetze().value(0);
+}
+
+} // namespace
+
+TEST(OFX, Tokens)
+{
+    using A = OFX::Marke::Art;
+    EXPECT_EQ(OFX::marken(u"<?xml x?><!-- c --><OFX>\n <NAME>AT&amp;T\n<MEMO></MEMO><X a=\"1\">v</X><NAME>\n<BROKEN"_s),
+        QList<OFX::Marke>({ { A::beginn, u"OFX"_s, {} }, { A::feld, u"NAME"_s, u"AT&T"_s },
+            { A::beginn, u"MEMO"_s, {} }, { A::ende, u"MEMO"_s, {} }, { A::feld, u"X a=\"1\""_s, u"v"_s },
+            { A::ende, u"X"_s, {} }, { A::beginn, u"NAME"_s, {} } }));
+    EXPECT_EQ(OFX::entschluesselt(u"&lt;a&gt; &quot;b&quot; &apos;c&apos; &amp;lt; &#228;"_s),
+        u"<a> \"b\" 'c' &lt; &#228;"_s);
+    const QHash<QString, QString> kopf
+        = OFX::kopf(u"\r\nofxheader:100\r\nENCODING: USASCII \r\nohne\r\nA:1:2\r\n<OFX>\r\nB:2"_s);
+    EXPECT_EQ(kopf.value(u"OFXHEADER"_s), u"100"_s);
+    EXPECT_EQ(kopf.value(u"ENCODING"_s), u"USASCII"_s);
+    EXPECT_EQ(kopf.value(u"A"_s), u"1:2"_s);
+    EXPECT_FALSE(kopf.contains(u"B"_s));
+}
+
+TEST(OFX, DatesAndAmounts)
+{
+    const struct
+    {
+        const char* text;
+        int jahr, monat, tag; // jahr 0: none
+    } daten[] = {
+        { "20240115120000.000[-5:EST]", 2024, 1, 15 },
+        { "20240115", 2024, 1, 15 },
+        { " 20240115 ", 2024, 1, 15 },
+        { "20240231", 2024, 3, 2 }, // rolls over as the calendar computes it
+        { "2024011", 0, 0, 0 },
+        { "20241301", 0, 0, 0 },
+        { "20240100", 0, 0, 0 },
+        { "2024o115", 0, 0, 0 },
+        { "\xD9\xA2\xD9\xA0\xD9\xA2\xD9\xA4\xD9\xA0\xD9\xA1\xD9\xA1\xD9\xA5", 0, 0, 0 }, // Arabic-Indic digits
+        { "", 0, 0, 0 },
+    };
+    for (const auto& fall : daten) {
+        SCOPED_TRACE(fall.text);
+        const std::optional<QDateTime> datum = OFX::datum(QString::fromUtf8(fall.text));
+        if (fall.jahr == 0) {
+            EXPECT_FALSE(datum.has_value());
+            continue;
+        }
+        ASSERT_TRUE(datum.has_value());
+        EXPECT_EQ(*datum, lokal(fall.jahr, fall.monat, fall.tag, 12));
+    }
+    const struct
+    {
+        const char* text;
+        const char* wert; // nullptr: none
+    } betraege[] = {
+        { "-12,50", "-12.5" },
+        { "1.234,56", "1234.56" },
+        { "-6.60", "-6.6" },
+        { "+5", "5" },
+        { " 7 ", "7" },
+        { "12 EUR", nullptr },
+        { "", nullptr },
+        { "1-2", nullptr },
+        { "--1", nullptr },
+        { "1e3", nullptr },
+    };
+    for (const auto& fall : betraege) {
+        SCOPED_TRACE(fall.text);
+        const std::optional<Decimal> wert = OFX::betrag(QString::fromUtf8(fall.text));
+        if (!fall.wert) {
+            EXPECT_FALSE(wert.has_value());
+            continue;
+        }
+        ASSERT_TRUE(wert.has_value());
+        EXPECT_EQ(wert->toString().toStdString(), fall.wert);
+    }
+    EXPECT_EQ(OFX::buchungstext(u"pos"_s), u"Kartenzahlung"_s);
+    EXPECT_EQ(OFX::buchungstext(u"SRVCHG"_s), u"Entgelt"_s);
+    EXPECT_FALSE(OFX::buchungstext(u"DEBIT"_s).has_value());
+    EXPECT_EQ(OFX::trnType(u"Entgelt"_s, d("-1")), u"FEE"_s);
+    EXPECT_EQ(OFX::trnType(u"entgelt"_s, d("-1")), u"DEBIT"_s);
+    EXPECT_EQ(OFX::trnType(std::nullopt, d("0")), u"CREDIT"_s);
+}
+
+TEST(OFX, TransactionsBecomePostings)
+{
+    const QString hex = QString(64, u'a');
+    const struct
+    {
+        const char* wie;
+        QByteArray transaktion;
+        const char* name;
+        const char* zweck;
+    } faelle[] = {
+        { "Name aus MEMO", "<TRNTYPE>DEBIT<DTPOSTED>20240101<TRNAMT>-1<MEMO>Miete", "Miete", "Miete" },
+        { "Geldautomat", "<TRNTYPE>ATM<DTPOSTED>20240101<TRNAMT>-1", "Geldautomat", "" },
+        { "Unbekannt", "<TRNTYPE>OTHER<DTPOSTED>20240101<TRNAMT>-1", "Unbekannt", "" },
+        { "leerer NAME", "<TRNTYPE>OTHER<DTPOSTED>20240101<TRNAMT>-1<NAME>\r\n<MEMO>x", "x", "x" },
+        { "Entität", "<DTPOSTED>20240101<TRNAMT>-1<NAME>AT&amp;T", "AT&T", "" },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        const Posting p = einziger(fall.transaktion);
+        EXPECT_EQ(p.counterpartyName, QString::fromUtf8(fall.name));
+        EXPECT_EQ(p.purpose, QString::fromUtf8(fall.zweck));
+    }
+
+    Posting p = einziger("<TRNTYPE>POS<DTPOSTED>20240115<DTUSER>20240114<TRNAMT>-12,50<FITID>" + hex.toLatin1()
+        + "<NAME>Laden<BANKACCTTO><BANKID>1<ACCTID>de89 3704 0044 0532 0130 00</BANKACCTTO>");
+    EXPECT_EQ(p.id, hex);
+    EXPECT_EQ(p.bankReference, hex);
+    EXPECT_EQ(p.amount, d("-12.5"));
+    EXPECT_EQ(p.bookingDate, lokal(2024, 1, 15, 12));
+    EXPECT_EQ(p.valueDate, lokal(2024, 1, 14, 12));
+    EXPECT_EQ(p.transactionText, u"Kartenzahlung"_s);
+    EXPECT_EQ(p.counterpartyIBAN, u"DE89370400440532013000"_s);
+    EXPECT_EQ(p.currencyCode, u"EUR"_s);
+    EXPECT_FALSE(p.isPending);
+
+    p = einziger("<DTPOSTED>20240115<TRNAMT>1<FITID>" + hex.toUpper().toLatin1()
+        + "<CHECKNUM>77<BANKACCTTO><ACCTID>DE00123</BANKACCTTO>");
+    EXPECT_EQ(p.bankReference, hex.toUpper());
+    EXPECT_EQ(p.id, Posting::stableID(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference));
+    EXPECT_FALSE(p.counterpartyIBAN.has_value());
+    EXPECT_EQ(einziger("<DTPOSTED>20240115<TRNAMT>1<REFNUM>R9").bankReference, u"R9"_s);
+}
+
+// Two card payments of the same amount at one shop on one day: two postings, two ids.
+TEST(OFX, EqualTransactionsKeepIdsOfTheirOwn)
+{
+    const QByteArray t = "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240301<TRNAMT>-2.40<NAME>Bäcker</STMTTRN>";
+    const OFX::Ergebnis e = OFX::lies(auszug(t + t + t));
+    ASSERT_EQ(e.umsaetze().size(), 3);
+    QSet<QString> ids;
+    for (const Posting& p : e.umsaetze())
+        ids.insert(p.id);
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_EQ(OFX::lies(auszug(t + t + t)), e);
+}
+
+TEST(OFX, StatementsBalancesAndDisplayNames)
+{
+    const QByteArray text = sgmlKopf
+        + "<OFX><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>12345678<ACCTID>1234567</BANKACCTFROM>"
+          "<BANKTRANLIST><DTSTART>20240101<DTEND>kaputt"
+          "<STMTTRN><DTPOSTED>20240102<TRNAMT>5</STMTTRN><STMTTRN><DTPOSTED>2024<TRNAMT>5</STMTTRN>"
+          "</BANKTRANLIST><LEDGERBAL><BALAMT>nix<DTASOF>20240131</LEDGERBAL>"
+          "<AVAILBAL><BALAMT>99,5<DTASOF>20240201</AVAILBAL></STMTRS>"
+          "<STMTRS><BANKACCTFROM><ACCTID>DE89 3704 0044 0532 0130 00</BANKACCTFROM>"
+          "<STMTTRN><DTPOSTED>20240103<TRNAMT>-1</STMTTRN></STMTRS></OFX>";
+    const OFX::Ergebnis e = OFX::lies(text);
+    ASSERT_EQ(e.auszuege.size(), 2);
+    EXPECT_EQ(e.uebersprungen, 1);
+    const OFX::Auszug& a = e.auszuege[0];
+    EXPECT_EQ(a.waehrung, u"USD"_s);
+    EXPECT_EQ(a.umsaetze.value(0).currencyCode, u"USD"_s);
+    EXPECT_EQ(a.von, lokal(2024, 1, 1, 12));
+    EXPECT_FALSE(a.bis.has_value());
+    EXPECT_EQ(a.saldo, d("99.5"));
+    EXPECT_EQ(a.saldoAm, lokal(2024, 1, 31, 12));
+    EXPECT_EQ(a.anzeigename(), u"12345678/1234567"_s);
+    EXPECT_FALSE(a.iban.has_value());
+    const OFX::Auszug& b = e.auszuege[1];
+    EXPECT_EQ(b.iban, u"DE89370400440532013000"_s);
+    EXPECT_EQ(b.anzeigename(), u"DE89 3704 0044 0532 0130 00"_s);
+    EXPECT_EQ(b.waehrung, u"EUR"_s);
+    EXPECT_EQ(OFX::Auszug().anzeigename(), u"Importiertes Konto"_s);
+    EXPECT_EQ(e.umsaetze().size(), 2);
+    EXPECT_EQ(e.umsaetze()[1].amount, d("-1"));
+}
+
+TEST(OFX, ChoosesTheEncodingByTheHeader)
+{
+    const QByteArray t = "<STMTTRN><DTPOSTED>20240101<TRNAMT>1<NAME>M\xE4rz \x80 5</STMTTRN>";
+    // Declared code page 1252: 0x80 is "€", not a control character.
+    EXPECT_EQ(OFX::lies(auszug(t)).umsaetze()[0].counterpartyName, u"März € 5"_s);
+    QByteArray latin1Kopf = sgmlKopf;
+    latin1Kopf.replace("CHARSET:1252", "CHARSET:NONE");
+    EXPECT_EQ(OFX::lies(auszug(t, latin1Kopf)).umsaetze()[0].counterpartyName, u"M\u00E4rz \u0080 5"_s);
+    // Without such a header: UTF-8, and ISO 8859-1 when the bytes are no UTF-8.
+    EXPECT_EQ(OFX::lies(auszug("<STMTTRN><DTPOSTED>20240101<TRNAMT>1<NAME>M\xC3\xA4rz</STMTTRN>",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))
+                  .umsaetze()[0]
+                  .counterpartyName,
+        u"März"_s);
+    EXPECT_EQ(OFX::lies(auszug("<STMTTRN><DTPOSTED>20240101<TRNAMT>1<NAME>M\xE4rz</STMTTRN>", QByteArray()))
+                  .umsaetze()[0]
+                  .counterpartyName,
+        u"März"_s);
+}
+
+TEST(OFX, ErrorsForFilesWithoutBankStatement)
+{
+    const struct
+    {
+        const char* wie;
+        QByteArray daten;
+        OFX::LeseFehler::Art art;
+        const char* text;
+    } faelle[] = {
+        { "kein OFX", "Datum;Betrag\n1.1.2024;5", OFX::LeseFehler::Art::keinOFX,
+            "Die Datei ist kein Kontoauszug im Format OFX. Erwartet wird ein Abschnitt <OFX> mit <STMTRS>." },
+        { "leer", QByteArray(), OFX::LeseFehler::Art::keinOFX, nullptr },
+        { "Kleinbuchstaben", "<ofx><stmtrs><stmttrn><dtposted>20240101<trnamt>1</stmtrs></ofx>",
+            OFX::LeseFehler::Art::keinOFX, nullptr },
+        { "nur Kreditkarte", "<OFX><CCSTMTRS><STMTTRN><DTPOSTED>20240101<TRNAMT>1</CCSTMTRS></OFX>",
+            OFX::LeseFehler::Art::leer, "In der Datei steht kein Kontoauszug." },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        try {
+            OFX::lies(fall.daten);
+            ADD_FAILURE() << "no error";
+        } catch (const OFX::LeseFehler& f) {
+            EXPECT_EQ(f.art(), fall.art);
+            if (fall.text) {
+                EXPECT_EQ(f.text(), QString::fromUtf8(fall.text));
+            }
+        }
+    }
+}
+
+// The third-party samples and what each one gives.
+TEST(OFX, ThirdPartySamples)
+{
+    const struct
+    {
+        const char* datei;
+        int auszuege; // -1: fails with leer
+        int umsaetze;
+        int uebersprungen;
+    } proben[] = {
+        { "anzcc.ofx", -1, 0, 0 }, // credit card only
+        { "bank_medium.ofx", 1, 3, 0 },
+        { "bank_small.ofx", -1, 0, 0 },
+        { "checking.ofx", 1, 3, 0 },
+        { "error_message.ofx", -1, 0, 0 },
+        { "fidelity-savings.ofx", -1, 0, 0 }, // investment
+        { "investment_medium.ofx", -1, 0, 0 },
+        { "multiple_accounts.ofx", 2, 0, 0 },
+        { "ofx-v102-empty-tags.ofx", 1, 1, 0 },
+        { "signon_success.ofx", -1, 0, 0 },
+        { "fail_nice/date_missing.ofx", 1, 1, 2 },
+    };
+    PQ_TESTDATA_OR_SKIP(ordner, u"ofx/ofxparse"_s);
+    for (const auto& probe : proben) {
+        SCOPED_TRACE(probe.datei);
+        const QString pfad = ordner + u'/' + QString::fromUtf8(probe.datei);
+        if (probe.auszuege < 0) {
+            try {
+                OFX::liesDatei(pfad);
+                ADD_FAILURE() << "no error";
+            } catch (const OFX::LeseFehler& f) {
+                EXPECT_EQ(f.art(), OFX::LeseFehler::Art::leer);
+            }
+            continue;
+        }
+        const OFX::Ergebnis e = OFX::liesDatei(pfad);
+        EXPECT_EQ(e.auszuege.size(), probe.auszuege);
+        EXPECT_EQ(e.umsaetze().size(), probe.umsaetze);
+        EXPECT_EQ(e.uebersprungen, probe.uebersprungen);
+    }
+}
+
+// Truncated, binary, oversized and mutated inputs give the reader's errors or skipped
+// transactions, never a crash or a hang (the tests run under the sanitizers).
+TEST(OFX, HostileInputsGiveErrorsNotCrashes)
+{
+    QByteArray gut = auszug("<STMTTRN><TRNTYPE>POS<DTPOSTED>20240101<TRNAMT>-1,50<NAME>A&amp;B<MEMO>x</STMTTRN>"
+                            "<STMTTRN><DTPOSTED>20240102<TRNAMT>2<BANKACCTTO><ACCTID>DE89370400440532013000"
+                            "</BANKACCTTO></STMTTRN>");
+    PQ_TESTDATA_OR_SKIP(ordner, u"ofx/ofxparse"_s);
+    QList<QByteArray> saaten
+        = { gut, test::dateiLesen(ordner + u"/checking.ofx"_s), test::dateiLesen(ordner + u"/bank_medium.ofx"_s) };
+    QRandomGenerator zufall(4711);
+    int gelesen = 0;
+    int fehler = 0;
+    const auto versuche = [&](const QByteArray& daten) {
+        try {
+            const OFX::Ergebnis e = OFX::lies(daten);
+            EXPECT_FALSE(e.auszuege.isEmpty());
+            ++gelesen;
+        } catch (const OFX::LeseFehler&) {
+            ++fehler;
+        }
+    };
+    for (const QByteArray& saat : saaten) {
+        for (qsizetype n = 0; n <= saat.size(); n += 7)
+            versuche(saat.first(n));
+        for (int runde = 0; runde < 300; ++runde) {
+            QByteArray m = saat;
+            const int aenderungen = 1 + zufall.bounded(8);
+            for (int i = 0; i < aenderungen && !m.isEmpty(); ++i) {
+                const qsizetype pos = zufall.bounded(m.size());
+                switch (zufall.bounded(3)) {
+                case 0:
+                    m[pos] = static_cast<char>(zufall.bounded(256));
+                    break;
+                case 1:
+                    m.remove(pos, 1 + zufall.bounded(20));
+                    break;
+                default:
+                    m.insert(pos, "<>&</</STMTTRN><STMTRS>\xFF"_ba.mid(zufall.bounded(10)));
+                }
+            }
+            versuche(m);
+        }
+    }
+    QByteArray binaer(4096, Qt::Uninitialized);
+    for (char& c : binaer)
+        c = static_cast<char>(zufall.bounded(256));
+    versuche(binaer);
+    EXPECT_GT(gelesen, 0);
+    EXPECT_GT(fehler, 0);
+
+    // More than 64 MiB is refused before anything is decoded, also as a file.
+    try {
+        OFX::lies(QByteArray(64 * 1024 * 1024 + 1, ' '));
+        ADD_FAILURE() << "no error";
+    } catch (const OFX::LeseFehler& f) {
+        EXPECT_EQ(f.art(), OFX::LeseFehler::Art::zuGross);
+    }
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString gross = tmp.filePath(u"gross.ofx"_s);
+    {
+        QFile f(gross);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+    }
+    EXPECT_THROW(OFX::liesDatei(gross), DateiFehler);
+}

@@ -1,0 +1,71 @@
+#include "ui/sidebar/SidebarView.h"
+#include "SidebarTestHilfen.h"
+#include "platform/Einstellungen.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+TEST(SidebarView, AufklappenUndWaehlen)
+{
+    QTemporaryDir tmp;
+    Einstellungen einstellungen(tmp.filePath(u"einstellungen.conf"_s));
+    SidebarView leiste(einstellungen);
+    leiste.resize(300, 700);
+    leiste.show();
+    QSignalSpy gewaehlt(&leiste, &SidebarView::gewaehlt);
+    QTreeView* baum = leiste.baum();
+    SidebarModell& m = leiste.modell();
+
+    SidebarModell::Eingaben e;
+    e.root = wurzel({ konto("Bar") }, { gruppe("g", "Bank", { konto("Giro") }) });
+    e.categories = { Category::neu(std::nullopt, u"Miete"_s) };
+    e.auszuege = { { konto("Giro"), 2 } };
+    leiste.setzeEingaben(e);
+
+    const QModelIndex kategorien = m.nachSchluessel(u"sektion:kategorien"_s);
+    EXPECT_TRUE(baum->isExpanded(kategorien)); // open while nothing is stored
+    EXPECT_TRUE(baum->isExpanded(m.index(SidebarItem::gruppe(u"g"_s))));
+    EXPECT_FALSE(baum->isExpanded(m.nachSchluessel(u"kontoauszuege"_s)));
+
+    // The "Kategorien" header opens and closes and remembers it.
+    QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualRect(kategorien).center());
+    EXPECT_FALSE(baum->isExpanded(kategorien));
+    EXPECT_FALSE(einstellungen.wahrheitswert(SidebarView::kategorienOffenSchluessel()));
+    // Without categories the section goes; the setting stays and applies when it comes back.
+    const QList<Category> kat = e.categories;
+    e.categories.clear();
+    leiste.setzeEingaben(e);
+    EXPECT_FALSE(m.nachSchluessel(u"sektion:kategorien"_s).isValid());
+    EXPECT_TRUE(einstellungen.hatWert(SidebarView::kategorienOffenSchluessel()));
+    e.categories = kat;
+    leiste.setzeEingaben(e);
+    EXPECT_FALSE(baum->isExpanded(m.nachSchluessel(u"sektion:kategorien"_s)));
+
+    // A group row under "Kontoauszüge" only opens; the selection stays.
+    baum->expand(m.nachSchluessel(u"kontoauszuege"_s));
+    const QModelIndex bank = m.nachSchluessel(u"auszugbank:Bank"_s);
+    QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualRect(bank).center());
+    EXPECT_TRUE(baum->isExpanded(bank));
+    EXPECT_EQ(gewaehlt.count(), 0);
+    EXPECT_FALSE(leiste.auswahl());
+
+    // A click on a row with a tag chooses it; the main window's own choice raises no signal.
+    QTest::mouseClick(
+        baum->viewport(), Qt::LeftButton, {}, baum->visualRect(m.index(SidebarItem::account(u"100:Giro"_s))).center());
+    ASSERT_EQ(gewaehlt.count(), 1);
+    EXPECT_EQ(gewaehlt.at(0).at(0).value<SidebarItem>(), SidebarItem::account(u"100:Giro"_s));
+    leiste.setzeAuswahl(SidebarItem::nur(SidebarItem::Art::ausgangskorb));
+    EXPECT_EQ(baum->currentIndex(), m.nachSchluessel(u"ausgangskorb"_s));
+    EXPECT_EQ(gewaehlt.count(), 1);
+    // A selection without its row shows none.
+    leiste.setzeAuswahl(SidebarItem::gruppe(u"weg"_s));
+    EXPECT_TRUE(baum->selectionModel()->selectedIndexes().isEmpty());
+}
