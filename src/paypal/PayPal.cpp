@@ -263,6 +263,16 @@ Http::Ergebnis Sitzung::sende(Http::Anfrage anfrage, qsizetype hoechstens)
     return ergebnis;
 }
 
+QString utcText(const QDateTime& zeitpunkt, const char* zone)
+{
+    const QDateTime utc = zeitpunkt.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    return QString::asprintf(
+               "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second())
+        + QString::fromLatin1(zone);
+}
+
 QUrl adresse(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);

@@ -227,11 +227,7 @@ std::optional<std::pair<Fenster, Fenster>> klassischHaelften(const Fenster& fens
 
 QString klassischerZeitpunkt(const QDateTime& zeitpunkt)
 {
-    const QDateTime utc = zeitpunkt.toUTC();
-    const QDate d = utc.date();
-    const QTime t = utc.time();
-    return QString::asprintf(
-        "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    return utcText(zeitpunkt, "Z");
 }
 
 QList<Posting> klassischUmsaetze(const Felder& felder)

@@ -204,11 +204,7 @@ Antwort antwort(QByteArrayView json)
 
 QString zeitpunkt(const QDateTime& zeitpunkt)
 {
-    const QDateTime utc = zeitpunkt.toUTC();
-    const QDate d = utc.date();
-    const QTime t = utc.time();
-    return QString::asprintf(
-        "%04d-%02d-%02dT%02d:%02d:%02d-0000", d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    return utcText(zeitpunkt, "-0000");
 }
 
 std::optional<int> naechsteSeite(const Antwort& antwort, int angefragt)

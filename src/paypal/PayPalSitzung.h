@@ -40,6 +40,9 @@ private:
     QList<QByteArray> m_geheimnisse;
 };
 
+// The moment in UTC as "%04d-%02d-%02dT%02d:%02d:%02d" followed by `zone` (fractions dropped).
+QString utcText(const QDateTime& zeitpunkt, const char* zone);
+
 // An https address with a host, or antwortUnlesbar.
 QUrl adresse(const QString& text);
 

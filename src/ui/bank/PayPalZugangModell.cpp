@@ -25,21 +25,31 @@ PayPalZugangModell::~PayPalZugangModell()
         m_auftrag->stoppe();
 }
 
-QString PayPalZugangModell::text(Feld feld) const
+namespace {
+
+QString PayPal::Zugang::*glied(PayPalZugangModell::Feld feld)
 {
+    using Feld = PayPalZugangModell::Feld;
     switch (feld) {
     case Feld::benutzer:
-        return m_zugang.benutzer;
+        return &PayPal::Zugang::benutzer;
     case Feld::passwort:
-        return m_zugang.passwort;
+        return &PayPal::Zugang::passwort;
     case Feld::signatur:
-        return m_zugang.signatur;
+        return &PayPal::Zugang::signatur;
     case Feld::clientID:
-        return m_zugang.clientID;
+        return &PayPal::Zugang::clientID;
     case Feld::geheimnis:
-        return m_zugang.geheimnis;
+        return &PayPal::Zugang::geheimnis;
     }
-    return {};
+    return &PayPal::Zugang::benutzer;
+}
+
+} // namespace
+
+QString PayPalZugangModell::text(Feld feld) const
+{
+    return m_zugang.*glied(feld);
 }
 
 PayPalZugangModell::Feld PayPalZugangModell::ersterFokus() const
@@ -61,27 +71,10 @@ void PayPalZugangModell::setzeArt(PayPal::Zugangsart art)
 
 void PayPalZugangModell::setzeText(Feld feld, const QString& text)
 {
-    QString* ziel = nullptr;
-    switch (feld) {
-    case Feld::benutzer:
-        ziel = &m_zugang.benutzer;
-        break;
-    case Feld::passwort:
-        ziel = &m_zugang.passwort;
-        break;
-    case Feld::signatur:
-        ziel = &m_zugang.signatur;
-        break;
-    case Feld::clientID:
-        ziel = &m_zugang.clientID;
-        break;
-    case Feld::geheimnis:
-        ziel = &m_zugang.geheimnis;
-        break;
-    }
-    if (!ziel || *ziel == text)
+    QString& ziel = m_zugang.*glied(feld);
+    if (ziel == text)
         return;
-    *ziel = text;
+    ziel = text;
     Q_EMIT geaendert();
 }
 
