@@ -13,6 +13,10 @@ namespace PayPal {
 enum class Zugangsart { signatur, restAPI };
 
 QString rawValue(Zugangsart art);
+// "API-Signatur", "REST-API (Client-ID)".
+QString name(Zugangsart art);
+// Every kind, in the order the access sheet offers them.
+inline constexpr Zugangsart alleZugangsarten[] = { Zugangsart::signatur, Zugangsart::restAPI };
 
 // The credentials of one PayPal account: user, password and signature for the signature
 // interface, client id and secret for the REST interface.
@@ -27,6 +31,10 @@ struct Zugang
     bool sandbox = false;
 
     bool operator==(const Zugang&) const = default;
+
+    // True when a field the chosen kind needs is empty once tabs and spaces of any kind are
+    // trimmed from both ends (line breaks count as content). The other kind's fields do not matter.
+    bool istLeer() const;
 };
 
 } // namespace PayPal
