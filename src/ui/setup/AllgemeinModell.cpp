@@ -5,6 +5,7 @@
 #include "model/GlaeubigerID.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/AccountStore.h"
 
 namespace pq {
@@ -33,7 +34,7 @@ AllgemeinModell::AllgemeinModell(
     , m_stand(Meldungsstand::jetzt(meldungen))
 {
     const QStringList schluessel { tagessaldoSchluessel(), zeitraumSchluessel(), Meldungsquelle::schalterSchluessel(),
-        AppConfig::beispieldatenSchluessel(), GlaeubigerID::schluessel() };
+        Einstellungsschluessel::beispieldatenZeigen(), GlaeubigerID::schluessel() };
     connect(&einstellungen, &Einstellungen::geaendert, this, [this, schluessel](const QString& key) {
         if (schluessel.contains(key))
             Q_EMIT geaendert();
@@ -68,7 +69,7 @@ bool AllgemeinModell::meldungen() const
 
 bool AllgemeinModell::beispieldaten() const
 {
-    return m_einstellungen.wahrheitswert(AppConfig::beispieldatenSchluessel());
+    return m_einstellungen.wahrheitswert(Einstellungsschluessel::beispieldatenZeigen());
 }
 
 QString AllgemeinModell::glaeubigerID() const
@@ -95,7 +96,7 @@ void AllgemeinModell::setzeBeispieldaten(bool an)
 {
     if (an == beispieldaten())
         return;
-    m_einstellungen.setzen(AppConfig::beispieldatenSchluessel(), an);
+    m_einstellungen.setzen(Einstellungsschluessel::beispieldatenZeigen(), an);
     m_store.beispieldatenPruefen();
 }
 

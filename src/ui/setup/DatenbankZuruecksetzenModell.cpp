@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/AccountStore.h"
 
 #include <QPointer>
@@ -94,7 +95,7 @@ void DatenbankZuruecksetzenModell::zuruecksetzen()
 
 void DatenbankZuruecksetzenModell::beispieldatenAusblenden()
 {
-    m_einstellungen.setzen(AppConfig::beispieldatenSchluessel(), false);
+    m_einstellungen.setzen(Einstellungsschluessel::beispieldatenZeigen(), false);
     m_store.beispieldatenPruefen();
     Q_EMIT geaendert();
 }

@@ -2,6 +2,7 @@
 // service, the security tab's rules, the colours and the log.
 
 #include "EinstellungenHilfen.h"
+#include "platform/Einstellungsschluessel.h"
 
 #include "app/AppConfig.h"
 #include "model/GlaeubigerID.h"
@@ -39,7 +40,7 @@ TEST(AllgemeinModell, EveryControlIsWrittenAtOnceAndSeenByAnotherListener)
         { Meldungsquelle::schalterSchluessel(), [&] { modell.setzeMeldungen(false); }, false },
         { GlaeubigerID::schluessel(), [&] { modell.setzeGlaeubigerID(QStringLiteral("de98 zzz")); },
             QStringLiteral("de98 zzz") },
-        { AppConfig::beispieldatenSchluessel(), [&] { modell.setzeBeispieldaten(true); }, true },
+        { Einstellungsschluessel::beispieldatenZeigen(), [&] { modell.setzeBeispieldaten(true); }, true },
     };
     // The defaults while nothing is stored.
     EXPECT_TRUE(modell.tagessaldo());

@@ -3,6 +3,7 @@
 // is slow, so each test opens as few databases as it can.
 
 #include "EinstellungenHilfen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
 
@@ -286,7 +287,7 @@ TEST(DatenbankZuruecksetzen, StepsPasswordCheckOneResetAndTheSampleData)
 {
     OffenerStore o;
     AccountStore& store = o.store();
-    o.einstellungen.setzen(AppConfig::beispieldatenSchluessel(), true);
+    o.einstellungen.setzen(Einstellungsschluessel::beispieldatenZeigen(), true);
     FalscherArbeitsplatz arbeitsplatz;
     DatenbankTab tab(new DatenbankModell(o.einstellungen, store, arbeitsplatz), store, o.einstellungen, arbeitsplatz);
     tab.show();
@@ -339,7 +340,7 @@ TEST(DatenbankZuruecksetzen, StepsPasswordCheckOneResetAndTheSampleData)
     EXPECT_TRUE(store.showingSampleData());
     EXPECT_TRUE(kind<QLabel>(blatt, "beispieldaten")->isVisible());
     kind<QPushButton>(blatt, "ausblenden")->click();
-    EXPECT_FALSE(o.einstellungen.wahrheitswert(AppConfig::beispieldatenSchluessel()));
+    EXPECT_FALSE(o.einstellungen.wahrheitswert(Einstellungsschluessel::beispieldatenZeigen()));
     EXPECT_FALSE(store.showingSampleData());
     EXPECT_FALSE(kind<QLabel>(blatt, "beispieldaten")->isVisible());
 
