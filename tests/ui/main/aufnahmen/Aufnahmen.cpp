@@ -197,6 +197,9 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
         haupt.resize(g.groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("uebersicht-balken-") + QString::fromLatin1(g.name));
+    }
+    return ok;
+}
 
 // The manual, the log window and the maker's message views, each at a small and a large size.
 bool hilfefenster(const QDir& ziel)
