@@ -24,7 +24,7 @@ QList<QByteArray> eigeneTabellen()
     konto.postings = { p, p };
     const QList<Category> kategorien = { Category::neu(QStringLiteral("k"), QStringLiteral("Essen")) };
     return { CSVExport::text({ konto }, kategorien).toUtf8(),
-        QByteArrayLiteral("\xEF\xBB\xBFBuchungstag,Valuta,Betrag (EUR),Empf\xC3\xA4nger,Memo,Currency\r\n"
+        QByteArrayLiteral("\xEF\xBB\xBF" "Buchungstag,Valuta,Betrag (EUR),Empf\xC3\xA4nger,Memo,Currency\r\n"
                           "31/12/2024,2024-12-30,\"(1,234.56)\",Shop,x,usd\r\n01.02.24,,12.50-,,,\xE2\x82\xAC\r\n") };
 }
 
