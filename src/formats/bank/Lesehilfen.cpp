@@ -37,6 +37,34 @@ std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde)
     return QDateTime(datum, QTime(stunde, 0));
 }
 
+Mittage::Mittage()
+    : m_zone(QTimeZone::systemTimeZone())
+{
+}
+
+std::optional<QDateTime> Mittage::um12(int jahr, int monat, int tag)
+{
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1)
+        return std::nullopt;
+    const QDate erster(jahr, monat, 1);
+    if (!erster.isValid())
+        return std::nullopt;
+    const QDate datum(jahr, monat, std::min(tag, erster.daysInMonth()));
+    const qint64 schluessel = datum.toJulianDay();
+    if (schluessel == m_letzterTag && m_letzter.isValid())
+        return m_letzter;
+    auto it = m_tage.constFind(schluessel);
+    if (it == m_tage.cend()) {
+        // Without a zone Qt knows, the C library's local time decides, as it always did.
+        const QDateTime mittag
+            = m_zone.isValid() ? QDateTime(datum, QTime(12, 0), m_zone) : QDateTime(datum, QTime(12, 0));
+        it = m_tage.insert(schluessel, mittag);
+    }
+    m_letzterTag = schluessel;
+    m_letzter = *it;
+    return m_letzter;
+}
+
 void textAnhaengen(QString& text, QStringView dazu)
 {
     if (text.size() < hoechstText)

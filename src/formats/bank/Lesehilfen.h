@@ -4,9 +4,11 @@
 #include "model/Suchtext.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 #include <initializer_list>
 #include <optional>
 
@@ -60,6 +62,25 @@ int zahlAus(QStringView ziffern);
 // becomes the last day of that month, so that a posting with such a date stays in its
 // month instead of being lost; month 1-12 and day 1-31 are the caller's checks.
 std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde);
+
+// The same at noon for the many dates of one read. The system's time zone is taken once,
+// when the read begins, so a change of zone while the program runs applies from the next
+// read on; each calendar day is computed once (a statement has few distinct days, and a
+// local time costs a time-zone lookup). The results carry that zone, so converting them
+// back to local time needs no call into the C library.
+class Mittage
+{
+public:
+    Mittage();
+
+    std::optional<QDateTime> um12(int jahr, int monat, int tag);
+
+private:
+    QTimeZone m_zone;
+    qint64 m_letzterTag = 0;
+    QDateTime m_letzter;
+    QHash<qint64, QDateTime> m_tage;
+};
 
 // Whether the character ends a line: LF, VT, FF, CR, NEL and the Unicode line and paragraph
 // separators. A CR LF pair thus yields an empty line, which the readers skip anyway.

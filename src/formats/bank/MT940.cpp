@@ -88,6 +88,11 @@ template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
         weiter(std::move(*letztes));
 }
 
+std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage);
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage);
+std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage);
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage);
+
 std::optional<QString> referenz(QStringView text)
 {
     const QStringView t = text.trimmed();
@@ -113,6 +118,8 @@ private:
     }
 
     Kennungsvergaben m_kennungen;
+    Kennungsvergabe* m_vergabe = nullptr; // of the current account
+    lesehilfen::Mittage m_mittage;
     std::optional<Auszug> m_auszug;
     QString m_kontokennung;
     std::optional<Umsatzkopf> m_kopf;
@@ -147,7 +154,7 @@ void Leser::behandle(const Feld& feld)
             m_auszug->auszugsnummer = feld.inhalt.trimmed();
     } else if (k == L("60F") || k == L("60M")) {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt);
+        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
         if (s && m_auszug) {
             if (!m_auszug->anfangssaldo)
                 m_auszug->anfangssaldo = s->wert;
@@ -156,14 +163,14 @@ void Leser::behandle(const Feld& feld)
         }
     } else if (k == L("62F") || k == L("62M")) {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt);
+        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
         if (s && m_auszug) {
             m_auszug->schlusssaldo = s->wert;
             m_auszug->schlusssaldoAm = s->am;
         }
     } else if (k == L("61")) {
         schliesseUmsatz(std::nullopt);
-        m_kopf = umsatzkopf(feld.inhalt);
+        m_kopf = umsatzkopf(feld.inhalt, m_mittage);
         if (!m_kopf)
             ++m_uebersprungen;
     } else if (k == L("86")) {
@@ -189,6 +196,7 @@ void Leser::konto(const QString& inhalt)
     neu.waehrung = zeile.waehrung.value_or(QStringLiteral("EUR"));
     m_auszug = std::move(neu);
     m_kontokennung = zeile.kennung;
+    m_vergabe = nullptr;
 }
 
 void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
@@ -226,7 +234,10 @@ void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
     else
         p.bankReference = kopf.kundenreferenz;
     p.isPending = false;
-    p.id = m_kennungen.fuer(m_kontokennung).kennung(p);
+    // The booking date is noon of the day read, in the zone of this read: its date is the local day.
+    if (!m_vergabe)
+        m_vergabe = &m_kennungen.fuer(m_kontokennung);
+    p.id = m_vergabe->kennung(kopf.buchung.date(), p);
     m_auszug->umsaetze.append(std::move(p));
 }
 
@@ -237,6 +248,7 @@ void Leser::schliesseAuszug()
         m_fertig.append(std::move(*m_auszug));
     m_auszug.reset();
     m_kontokennung.clear();
+    m_vergabe = nullptr;
 }
 
 } // namespace
@@ -330,12 +342,38 @@ Kontozeile kontoZeile(const QString& inhalt)
 
 std::optional<Saldo> saldo(const QString& inhalt)
 {
+    lesehilfen::Mittage mittage;
+    return saldo(inhalt, mittage);
+}
+
+std::optional<QDateTime> datum(QStringView yymmdd)
+{
+    lesehilfen::Mittage mittage;
+    return datum(yymmdd, mittage);
+}
+
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
+{
+    lesehilfen::Mittage mittage;
+    return buchungstag(mmdd, valuta, mittage);
+}
+
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
+{
+    lesehilfen::Mittage mittage;
+    return umsatzkopf(inhalt, mittage);
+}
+
+namespace {
+
+std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage)
+{
     const QStringView t = QStringView(inhalt).trimmed();
     if (t.isEmpty() || (t[0] != u'C' && t[0] != u'D'))
         return std::nullopt;
     if (t.size() - 1 < 10)
         return std::nullopt;
-    const std::optional<QDateTime> am = datum(t.sliced(1, 6));
+    const std::optional<QDateTime> am = datum(t.sliced(1, 6), mittage);
     if (!am)
         return std::nullopt;
     // A balance written without its currency ("C020315105000,00") would otherwise read the
@@ -349,7 +387,7 @@ std::optional<Saldo> saldo(const QString& inhalt)
     return Saldo { t[0] == u'D' ? -*wert : *wert, t.sliced(7, 3).toString(), *am };
 }
 
-std::optional<QDateTime> datum(QStringView yymmdd)
+std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage)
 {
     if (yymmdd.size() != 6 || !lesehilfen::nurZiffern(yymmdd))
         return std::nullopt;
@@ -358,10 +396,10 @@ std::optional<QDateTime> datum(QStringView yymmdd)
     const int tag = lesehilfen::zahlAus(yymmdd.sliced(4, 2));
     if (monat < 1 || monat > 12 || tag < 1 || tag > 31)
         return std::nullopt;
-    return lesehilfen::tagUm(jj >= 80 ? 1900 + jj : 2000 + jj, monat, tag, 12);
+    return mittage.um12(jj >= 80 ? 1900 + jj : 2000 + jj, monat, tag);
 }
 
-std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage)
 {
     if (mmdd.size() != 4 || !lesehilfen::nurZiffern(mmdd))
         return std::nullopt;
@@ -375,20 +413,15 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
         --jahr;
     else if (monat == 1 && v.month() == 12)
         ++jahr;
-    return lesehilfen::tagUm(jahr, monat, tag, 12);
+    return mittage.um12(jahr, monat, tag);
 }
 
-std::optional<Decimal> betrag(QStringView text)
-{
-    return lesehilfen::kommabetrag(text.trimmed());
-}
-
-std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage)
 {
     QStringView rest(inhalt);
     if (rest.size() < 6)
         return std::nullopt;
-    const std::optional<QDateTime> valuta = datum(rest.first(6));
+    const std::optional<QDateTime> valuta = datum(rest.first(6), mittage);
     if (!valuta)
         return std::nullopt;
     rest = rest.sliced(6);
@@ -397,7 +430,7 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
     kopf.valuta = *valuta;
     kopf.buchung = *valuta;
     if (rest.size() > 4 && lesehilfen::nurZiffern(rest.first(4)) && rest[4].isLetter()) {
-        kopf.buchung = buchungstag(rest.first(4), *valuta).value_or(*valuta);
+        kopf.buchung = buchungstag(rest.first(4), *valuta, mittage).value_or(*valuta);
         rest = rest.sliced(4);
     }
     if (rest.isEmpty())
@@ -436,6 +469,13 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
         kopf.kundenreferenz = referenz(rest);
     }
     return kopf;
+}
+
+} // namespace
+
+std::optional<Decimal> betrag(QStringView text)
+{
+    return lesehilfen::kommabetrag(text.trimmed());
 }
 
 Verwendung verwendung(const QString& inhalt)
