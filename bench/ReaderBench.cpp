@@ -5,6 +5,9 @@
 #include "formats/bank/MT940.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 namespace {
 
@@ -33,6 +36,37 @@ void camt053Lesen(benchmark::State& state)
     state.counters["MB"] = double(daten.size()) / 1e6;
 }
 BENCHMARK(camt053Lesen)->Unit(benchmark::kMillisecond);
+
+// The floor for the camt reader: libxml2's SAX parser over the same bytes with the reader's
+// options, every callback empty.
+void libxml2SaxLauf(benchmark::State& state)
+{
+    const QByteArray daten = pq::bench::camt053Auszug(anzahl);
+    xmlSAXHandler sax;
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs
+        = [](void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int, const xmlChar**) {};
+    sax.endElementNs = [](void*, const xmlChar*, const xmlChar*, const xmlChar*) {};
+    sax.characters = [](void*, const xmlChar*, int) {};
+    sax.ignorableWhitespace = sax.characters;
+    for (auto _ : state) {
+        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(daten.constData(), int(daten.size()));
+        xmlSAXHandlerPtr eigener = ctxt->sax;
+        ctxt->sax = &sax;
+        ctxt->userData = ctxt;
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+        xmlParseDocument(ctxt);
+        benchmark::DoNotOptimize(ctxt->wellFormed);
+        ctxt->sax = eigener;
+        if (ctxt->myDoc)
+            xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+        xmlFreeParserCtxt(ctxt);
+    }
+    state.counters["Umsaetze/s"] = benchmark::Counter(double(anzahl), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB"] = double(daten.size()) / 1e6;
+}
+BENCHMARK(libxml2SaxLauf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
