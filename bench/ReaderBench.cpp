@@ -4,7 +4,9 @@
 #include "formats/bank/Camt053.h"
 #include "formats/bank/MT940.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -49,15 +51,26 @@ void libxml2SaxLauf(benchmark::State& state)
     sax.endElementNs = [](void*, const xmlChar*, const xmlChar*, const xmlChar*) {};
     sax.characters = [](void*, const xmlChar*, int) {};
     sax.ignorableWhitespace = sax.characters;
+    // The bytes are pulled in pieces, as the reader does.
+    struct Quelle
+    {
+        const char* daten;
+        qsizetype rest;
+    };
+    const auto lesen = [](void* kontext, char* ziel, int laenge) -> int {
+        auto* q = static_cast<Quelle*>(kontext);
+        const int n = int(std::min<qsizetype>(laenge, q->rest));
+        std::memcpy(ziel, q->daten, std::size_t(n));
+        q->daten += n;
+        q->rest -= n;
+        return n;
+    };
     for (auto _ : state) {
-        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(daten.constData(), int(daten.size()));
-        xmlSAXHandlerPtr eigener = ctxt->sax;
-        ctxt->sax = &sax;
-        ctxt->userData = ctxt;
+        Quelle quelle { daten.constData(), daten.size() };
+        xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, nullptr, lesen, nullptr, &quelle, XML_CHAR_ENCODING_NONE);
         xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
         xmlParseDocument(ctxt);
         benchmark::DoNotOptimize(ctxt->wellFormed);
-        ctxt->sax = eigener;
         if (ctxt->myDoc)
             xmlFreeDoc(ctxt->myDoc);
         ctxt->myDoc = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -337,13 +338,24 @@ void Sammler::lies(const QByteArray& daten)
     sax.error = nullptr;
     sax.fatalError = nullptr;
 
-    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(daten.constData(), int(daten.size()));
+    // The parser pulls the bytes in small pieces instead of copying the whole document
+    // into a buffer of its own first.
+    struct Quelle
+    {
+        const char* daten;
+        qsizetype rest;
+    } quelle { daten.constData(), daten.size() };
+    const auto lesen = [](void* kontext, char* ziel, int laenge) -> int {
+        auto* q = static_cast<Quelle*>(kontext);
+        const int n = int(std::min<qsizetype>(laenge, q->rest));
+        std::memcpy(ziel, q->daten, std::size_t(n));
+        q->daten += n;
+        q->rest -= n;
+        return n;
+    };
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, nullptr, lesen, nullptr, &quelle, XML_CHAR_ENCODING_NONE);
     if (!ctxt)
         throw std::bad_alloc();
-    // The context owns the handler it frees; ours lives on the stack.
-    xmlSAXHandlerPtr eigener = ctxt->sax;
-    ctxt->sax = &sax;
-    ctxt->userData = ctxt;
     ctxt->_private = this;
     // No network, no DTD loading, no entity substitution, libxml2's own bounds on entity
     // expansion and depth (never XML_PARSE_HUGE).
@@ -358,7 +370,6 @@ void Sammler::lies(const QByteArray& daten)
         else if (fehler && fehler->message)
             beschreibung = QString::fromUtf8(fehler->message).trimmed();
     }
-    ctxt->sax = eigener;
     if (ctxt->myDoc)
         xmlFreeDoc(ctxt->myDoc);
     ctxt->myDoc = nullptr;

@@ -492,9 +492,12 @@ Verwendung verwendung(const QString& inhalt)
     QString zweckzeilen;
     QString namenszeilen;
     std::optional<QString> konto;
-    const QList<QStringView> teile = QStringView(inhalt).split(u'?');
-    for (qsizetype i = 1; i < teile.size(); ++i) {
-        const QStringView teil = teile[i];
+    // The pieces after each "?", walked without a list of them.
+    const QStringView ganz(inhalt);
+    for (qsizetype frage = ganz.indexOf(u'?'); frage >= 0;) {
+        const qsizetype naechste = ganz.indexOf(u'?', frage + 1);
+        const QStringView teil = naechste < 0 ? ganz.sliced(frage + 1) : ganz.sliced(frage + 1, naechste - frage - 1);
+        frage = naechste;
         if (teil.size() < 2)
             continue;
         const QStringView code = teil.first(2);
