@@ -365,7 +365,8 @@ void Sammler::lies(const QByteArray& daten)
     QString beschreibung;
     if (!wohlgeformt && !m_fehler) {
         const xmlError* fehler = xmlCtxtGetLastError(ctxt);
-        if (fehler && fehler->code == XML_ERR_INTERNAL_ERROR && m_pfad.size() >= libxmlTiefe - 1)
+        if (fehler && fehler->code == XML_ERR_INTERNAL_ERROR && m_pfad.size() >= libxmlTiefe - 1 && fehler->message
+            && std::string_view(fehler->message).starts_with("Excessive depth"))
             beschreibung = QStringLiteral("Die Elemente sind zu tief verschachtelt.");
         else if (fehler && fehler->message)
             beschreibung = QString::fromUtf8(fehler->message).trimmed();

@@ -66,26 +66,49 @@ template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
     });
 }
 
-template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
+// Joins lines into fields. The text may arrive in pieces that end at line ends: the last
+// field stays open until the next field line or the end.
+class Feldsammler
 {
-    std::optional<Feld> letztes;
-    bool offen = false; // whether continuation lines still belong to the last field
-    jedeMT940Zeile(text, [&](QStringView zeile) {
-        if (zeile.trimmed() == u"-")
-            return;
-        if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
-            if (letztes)
-                weiter(std::move(*letztes));
-            letztes = std::move(feld);
-            offen = true;
-        } else if (istSwiftBlockgrenze(zeile)) {
-            offen = false;
-        } else if (offen) {
-            letztes->inhalt += zeile;
-        }
-    });
-    if (letztes)
-        weiter(std::move(*letztes));
+public:
+    template <class Fn> void teil(QStringView text, Fn&& weiter)
+    {
+        jedeMT940Zeile(text, [&](QStringView zeile) {
+            if (zeile.trimmed() == u"-")
+                return;
+            if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
+                if (m_hatFeld)
+                    weiter(std::move(m_letztes));
+                m_letztes = std::move(*feld);
+                m_hatFeld = true;
+                m_offen = true;
+            } else if (istSwiftBlockgrenze(zeile)) {
+                m_offen = false;
+            } else if (m_offen) {
+                m_letztes.inhalt += zeile;
+            }
+        });
+    }
+
+    template <class Fn> void ende(Fn&& weiter)
+    {
+        if (m_hatFeld)
+            weiter(std::move(m_letztes));
+        m_hatFeld = false;
+        m_offen = false;
+    }
+
+private:
+    Feld m_letztes;
+    bool m_hatFeld = false;
+    bool m_offen = false; // whether continuation lines still belong to the last field
+};
+
+template <class Fn> void jedesFeld(QStringView text, Fn&& weiter)
+{
+    Feldsammler sammler;
+    sammler.teil(text, weiter);
+    sammler.ende(weiter);
 }
 
 std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage);
@@ -104,7 +127,17 @@ std::optional<QString> referenz(QStringView text)
 class Leser
 {
 public:
-    Ergebnis lies(const QString& text);
+    Ergebnis lies(QStringView text)
+    {
+        teil(text);
+        return abschluss();
+    }
+    // The text in pieces, each ending at a line end, then the end.
+    void teil(QStringView text)
+    {
+        m_felder.teil(text, [this](Feld&& feld) { nimm(std::move(feld)); });
+    }
+    Ergebnis abschluss();
 
 private:
     void behandle(const Feld& feld);
@@ -117,6 +150,14 @@ private:
             throw LeseFehler::zuGross();
     }
 
+    void nimm(Feld&& feld)
+    {
+        m_hatUmsatzfelder = m_hatUmsatzfelder || feld.kennung == L("25") || feld.kennung == L("61");
+        behandle(feld);
+    }
+
+    Feldsammler m_felder;
+    bool m_hatUmsatzfelder = false;
     Kennungsvergaben m_kennungen;
     Kennungsvergabe* m_vergabe = nullptr; // of the current account
     lesehilfen::Mittage m_mittage;
@@ -128,14 +169,10 @@ private:
     qsizetype m_eintraege = 0;
 };
 
-Ergebnis Leser::lies(const QString& text)
+Ergebnis Leser::abschluss()
 {
-    bool hatUmsatzfelder = false;
-    jedesFeld(text, [this, &hatUmsatzfelder](Feld&& feld) {
-        hatUmsatzfelder = hatUmsatzfelder || feld.kennung == L("25") || feld.kennung == L("61");
-        behandle(feld);
-    });
-    if (!hatUmsatzfelder)
+    m_felder.ende([this](Feld&& feld) { nimm(std::move(feld)); });
+    if (!m_hatUmsatzfelder)
         throw LeseFehler::keinMT940();
     schliesseAuszug();
     if (m_fertig.isEmpty())
@@ -298,11 +335,28 @@ Ergebnis lies(const QByteArray& daten)
 {
     if (daten.size() > lesehilfen::maxBytes)
         throw LeseFehler::zuGross();
+    // Decoded and read in pieces that end at a line feed (never inside a UTF-8 sequence):
+    // a text of the whole file in UTF-16 would take twice its size at once.
+    constexpr qsizetype stueck = 256 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(daten);
-    if (utf8.hasError())
-        text = QString::fromLatin1(daten);
-    return lies(text);
+    QString text;
+    Leser leser;
+    for (qsizetype anfang = 0; anfang < daten.size();) {
+        qsizetype ende = std::min(anfang + stueck, daten.size());
+        if (ende < daten.size()) {
+            const qsizetype zeilenende = daten.indexOf('\n', ende - 1);
+            ende = zeilenende < 0 ? daten.size() : zeilenende + 1;
+        }
+        const QByteArrayView teil = QByteArrayView(daten).sliced(anfang, ende - anfang);
+        text.resize(utf8.requiredSpace(teil.size()));
+        const QChar* bis = utf8.appendToBuffer(text.data(), teil);
+        if (utf8.hasError())
+            return lies(QString::fromLatin1(daten)); // no valid UTF-8: ISO Latin-1, read afresh
+        text.truncate(bis - text.constData());
+        leser.teil(text);
+        anfang = ende;
+    }
+    return leser.abschluss();
 }
 
 Ergebnis lies(const QString& text)
