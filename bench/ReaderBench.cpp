@@ -2,6 +2,7 @@
 
 #include "StatementGenerator.h"
 #include "formats/bank/Camt053.h"
+#include "formats/bank/Lesehilfen.h"
 #include "formats/bank/MT940.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ void camt053Lesen(benchmark::State& state)
 }
 BENCHMARK(camt053Lesen)->Unit(benchmark::kMillisecond);
 
-// The floor for the camt reader: libxml2's SAX parser over the same bytes with the reader's
-// options, every callback empty.
+// The floor for the camt reader: libxml2's SAX parser over the same bytes, set up as the
+// reader sets it up, every callback empty.
 void libxml2SaxLauf(benchmark::State& state)
 {
     const QByteArray daten = pq::bench::camt053Auszug(anzahl);
@@ -51,30 +52,11 @@ void libxml2SaxLauf(benchmark::State& state)
     sax.endElementNs = [](void*, const xmlChar*, const xmlChar*, const xmlChar*) {};
     sax.characters = [](void*, const xmlChar*, int) {};
     sax.ignorableWhitespace = sax.characters;
-    // The bytes are pulled in pieces, as the reader does.
-    struct Quelle
-    {
-        const char* daten;
-        qsizetype rest;
-    };
-    const auto lesen = [](void* kontext, char* ziel, int laenge) -> int {
-        auto* q = static_cast<Quelle*>(kontext);
-        const int n = int(std::min<qsizetype>(laenge, q->rest));
-        std::memcpy(ziel, q->daten, std::size_t(n));
-        q->daten += n;
-        q->rest -= n;
-        return n;
-    };
     for (auto _ : state) {
-        Quelle quelle { daten.constData(), daten.size() };
-        xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, nullptr, lesen, nullptr, &quelle, XML_CHAR_ENCODING_NONE);
-        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+        xmlParserCtxtPtr ctxt = pq::lesehilfen::xmlParser(daten, sax);
         xmlParseDocument(ctxt);
         benchmark::DoNotOptimize(ctxt->wellFormed);
-        if (ctxt->myDoc)
-            xmlFreeDoc(ctxt->myDoc);
-        ctxt->myDoc = nullptr;
-        xmlFreeParserCtxt(ctxt);
+        pq::lesehilfen::xmlSchliessen(ctxt);
     }
     state.counters["Umsaetze/s"] = benchmark::Counter(double(anzahl), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB"] = double(daten.size()) / 1e6;

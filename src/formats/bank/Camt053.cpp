@@ -6,7 +6,6 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -338,28 +337,8 @@ void Sammler::lies(const QByteArray& daten)
     sax.error = nullptr;
     sax.fatalError = nullptr;
 
-    // The parser pulls the bytes in small pieces instead of copying the whole document
-    // into a buffer of its own first.
-    struct Quelle
-    {
-        const char* daten;
-        qsizetype rest;
-    } quelle { daten.constData(), daten.size() };
-    const auto lesen = [](void* kontext, char* ziel, int laenge) -> int {
-        auto* q = static_cast<Quelle*>(kontext);
-        const int n = int(std::min<qsizetype>(laenge, q->rest));
-        std::memcpy(ziel, q->daten, std::size_t(n));
-        q->daten += n;
-        q->rest -= n;
-        return n;
-    };
-    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(&sax, nullptr, lesen, nullptr, &quelle, XML_CHAR_ENCODING_NONE);
-    if (!ctxt)
-        throw std::bad_alloc();
+    xmlParserCtxtPtr ctxt = lesehilfen::xmlParser(daten, sax);
     ctxt->_private = this;
-    // No network, no DTD loading, no entity substitution, libxml2's own bounds on entity
-    // expansion and depth (never XML_PARSE_HUGE).
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
     xmlParseDocument(ctxt);
     const bool wohlgeformt = ctxt->wellFormed != 0;
     QString beschreibung;
@@ -371,10 +350,7 @@ void Sammler::lies(const QByteArray& daten)
         else if (fehler && fehler->message)
             beschreibung = QString::fromUtf8(fehler->message).trimmed();
     }
-    if (ctxt->myDoc)
-        xmlFreeDoc(ctxt->myDoc);
-    ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(ctxt);
+    lesehilfen::xmlSchliessen(ctxt);
 
     if (m_fehler)
         std::rethrow_exception(m_fehler);
@@ -661,7 +637,13 @@ QString Auszug::anzeigename() const
 
 QList<Posting> Ergebnis::umsaetze() const
 {
+    if (auszuege.size() == 1)
+        return auszuege.first().umsaetze; // shared, not copied
+    qsizetype anzahl = 0;
+    for (const Auszug& a : auszuege)
+        anzahl += a.umsaetze.size();
     QList<Posting> alle;
+    alle.reserve(anzahl);
     for (const Auszug& a : auszuege)
         alle += a.umsaetze;
     return alle;

@@ -301,7 +301,13 @@ QString Auszug::anzeigename() const
 
 QList<Posting> Ergebnis::umsaetze() const
 {
+    if (auszuege.size() == 1)
+        return auszuege.first().umsaetze; // shared, not copied
+    qsizetype anzahl = 0;
+    for (const Auszug& a : auszuege)
+        anzahl += a.umsaetze.size();
     QList<Posting> alle;
+    alle.reserve(anzahl);
     for (const Auszug& a : auszuege)
         alle += a.umsaetze;
     return alle;
