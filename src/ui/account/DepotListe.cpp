@@ -204,9 +204,9 @@ QWidget* DepotListe::baueZeile(const Wertpapier& p)
         // Each figure keeps its natural width as long as the row allows.
         label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(t) + 2, 60));
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        zahlen->addWidget(label, 1);
+        zahlen->addWidget(label);
     }
-    zahlen->addStretch(0);
+    zahlen->addStretch(1);
     mitte->addLayout(zahlen);
     reihe->addLayout(mitte, 1);
 

@@ -18,8 +18,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -151,6 +154,16 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
+    }
+    // A fresh profile: the store makes its program folder there, never in the user's home.
+    QTemporaryDir profil;
+    if (!profil.isValid())
+        return 1;
+    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" }) {
+        const QString pfad = profil.path() + u'/' + QString::fromLatin1(name).toLower();
+        QDir().mkpath(pfad);
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(name, pfad.toLocal8Bit());
     }
     qputenv("TZ", "Europe/Berlin");
     Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));
