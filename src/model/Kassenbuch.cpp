@@ -1,5 +1,6 @@
 #include "model/Kassenbuch.h"
 
+#include "model/Suchtext.h"
 #include "model/Uuid.h"
 
 #include <algorithm>
@@ -48,14 +49,7 @@ std::optional<QString> ganzeEinheiten(QStringView text)
 
 std::optional<Decimal> betrag(QStringView text)
 {
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    const auto leer = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (anfang < ende && leer(text[anfang]))
-        ++anfang;
-    while (ende > anfang && leer(text[ende - 1]))
-        --ende;
-    QStringView rest = text.mid(anfang, ende - anfang);
+    QStringView rest = Suchtext::ohneBlanks(text);
     bool negativ = false;
     if (!rest.isEmpty() && (rest.front() == u'-' || rest.front() == QChar(0x2212))) {
         negativ = true;

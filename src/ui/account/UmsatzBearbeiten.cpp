@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/Kassenbuch.h"
 #include "model/Skonto.h"
+#include "model/Suchtext.h"
 #include "store/AccountStore.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/Design.h"
@@ -19,19 +20,6 @@
 
 namespace pq {
 namespace {
-
-// Blanks and tabs at both ends go; a payee never holds line breaks worth keeping anyway.
-QString ohneRandleer(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    const auto leer = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (anfang < ende && leer(text[anfang]))
-        ++anfang;
-    while (ende > anfang && leer(text[ende - 1]))
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
 
 // The database keeps whole seconds; a posting made with milliseconds would differ from its
 // stored self after the next unlock.
@@ -59,7 +47,7 @@ UmsatzBearbeiten::Eingabe UmsatzBearbeiten::ausUmsatz(const Posting& umsatz)
 
 bool UmsatzBearbeiten::bereit(const Eingabe& eingabe)
 {
-    return Kassenbuch::betrag(eingabe.betrag).has_value() && !ohneRandleer(eingabe.empfaenger).isEmpty();
+    return Kassenbuch::betrag(eingabe.betrag).has_value() && !Suchtext::ohneBlanks(eingabe.empfaenger).isEmpty();
 }
 
 QString UmsatzBearbeiten::hilfetext(bool bereit)
@@ -79,7 +67,7 @@ std::optional<Posting> UmsatzBearbeiten::fertigerUmsatz(
     Posting p = *vorhanden;
     p.amount = betrag;
     p.bookingDate = eingabe.datum;
-    p.counterpartyName = ohneRandleer(eingabe.empfaenger);
+    p.counterpartyName = Suchtext::ohneBlanks(eingabe.empfaenger).toString();
     p.purpose = eingabe.zweck.trimmed();
     p.categoryID = eingabe.kategorie;
     return p;
