@@ -16,6 +16,10 @@ struct SidebarModell::Eintrag
     std::optional<BankAccount> konto;
     Eintrag* eltern = nullptr;
     std::vector<std::unique_ptr<Eintrag>> kinder;
+    // The wanted rows the children were last brought in line with. Held, so that the list's
+    // storage stays alive and the same storage means the same rows: a reused subtree is then
+    // skipped as a whole.
+    QList<Knoten> abgeglichen;
 };
 
 namespace {
@@ -434,6 +438,9 @@ void SidebarModell::entferneUngewollte(Eintrag* eltern, const QSet<QString>& gew
 
 void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
 {
+    if (!soll.isEmpty() && soll.constData() == eltern->abgeglichen.constData()
+        && soll.size() == eltern->abgeglichen.size() && int(eltern->kinder.size()) == soll.size())
+        return;
     for (int i = 0; i < soll.size(); ++i) {
         const Knoten& k = soll[i];
         Eintrag* e = nullptr;
@@ -479,6 +486,7 @@ void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
         }
         gleicheAb(e, k.kinder);
     }
+    eltern->abgeglichen = soll;
 }
 
 SidebarModell::Eintrag* SidebarModell::eintrag(const QModelIndex& index) const
