@@ -315,8 +315,9 @@ TEST(SidebarModell, WiederverwendeteZeilenGleichenEinemNeubau)
         for (const BankAccount& k : e.root.allAccounts()) {
             const std::optional<BankAccount> behind = m.konto(m.index(SidebarItem::account(k.id)));
             ASSERT_TRUE(behind);
-            if (k.id != zwilling.id)
+            if (k.id != zwilling.id) {
                 EXPECT_EQ(*behind, k);
+            }
         }
     }
     EXPECT_EQ(b.reset.count(), 0);

@@ -325,10 +325,10 @@ int main(int argc, char** argv)
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
-    Bildmeldungen meldungen;
+    Bildmeldungen meldungsquelle;
     fenster.registriere(Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
         return new SettingsView(
-            { Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system(), &meldungen });
+            { Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system(), &meldungsquelle });
     });
     TanCoordinator tan;
     Hauptfenster haupt(store, tan, ui, fenster);
