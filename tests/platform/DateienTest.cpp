@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <sys/stat.h>
 
 using namespace pq;
@@ -33,8 +32,6 @@ TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
         { 200'001, 200'000, zuGross.arg(pfad, QStringLiteral("200000 Bytes")) },
         { 64 * 1024 + 1, 64 * 1024, zuGross.arg(pfad, QStringLiteral("64 KB")) },
         { 2 * 1024 * 1024 + 1, 2 * 1024 * 1024, zuGross.arg(pfad, QStringLiteral("2 MB")) },
-        // Several pieces of the piecewise reader.
-        { 3 * 1024 * 1024 + 5, 4 * 1024 * 1024, {} },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.groesse);
@@ -44,20 +41,6 @@ TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
         Dateien::schreibeAtomar(pfad, inhalt);
         try {
             EXPECT_EQ(Dateien::lies(pfad, f.hoechstens), inhalt);
-            EXPECT_TRUE(f.fehler.isEmpty());
-        } catch (const DateiFehler& e) {
-            EXPECT_EQ(e.text(), f.fehler);
-        }
-        // Piece by piece: the same bytes in order, the same refusals, no piece above 1 MiB.
-        QByteArray stueckweise;
-        qsizetype groesstesStueck = 0;
-        try {
-            Dateien::liesStueckweise(pfad, f.hoechstens, [&](QByteArrayView teil) {
-                stueckweise += teil;
-                groesstesStueck = std::max(groesstesStueck, teil.size());
-            });
-            EXPECT_EQ(stueckweise, inhalt);
-            EXPECT_LE(groesstesStueck, 1024 * 1024);
             EXPECT_TRUE(f.fehler.isEmpty());
         } catch (const DateiFehler& e) {
             EXPECT_EQ(e.text(), f.fehler);

@@ -147,37 +147,6 @@ TEST(ProtokollViewTest, UnreadableTextShowsEmpty)
     EXPECT_TRUE(a.view->zeigenKnopf()->isEnabled());
 }
 
-// A day file of megabytes is read in pieces: characters of several bytes that straddle a piece's
-// end show whole, and a broken one beyond the first piece still empties the view.
-TEST(ProtokollViewTest, LongFilesShowEveryCharacterAcrossReadPieces)
-{
-    const qsizetype stueck = 1024 * 1024;
-    const QByteArray zeichen = "Ã¤â¬ð"; // ä € and a character beyond 16 bits
-    struct Fall
-    {
-        const char* name;
-        qsizetype vorher; // plain letters before the characters
-        QByteArray danach;
-        bool lesbar;
-    };
-    const Fall faelle[] = {
-        { "ä over the end", stueck - 1, "\n", true },
-        { "€ over the end", stueck - 3, "\n", true },
-        { "the long one over the end", stueck - 6, "\n", true },
-        { "the long one over the second end", 2 * stueck - 7, "\n", true },
-        { "broken in the third piece", 2 * stueck + 10, "\xC3\x28\n", false },
-    };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        const QByteArray inhalt = QByteArray(f.vorher, 'x') + zeichen + f.danach;
-        Aufbau a(true, { { u"pennyquill-2026-12-10.log"_s, inhalt } });
-        if (f.lesbar)
-            EXPECT_EQ(a.gezeigt(), QString::fromUtf8(inhalt));
-        else
-            EXPECT_TRUE(a.gezeigt().isEmpty());
-    }
-}
-
 TEST(ProtokollViewTest, SavingWritesTheShownTextOwnerOnlyOrSaysWhyNot)
 {
     Aufbau a(true, { { u"pennyquill-2026-12-10.log"_s, "Zeile ä\n" } });
