@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <algorithm>
 
 namespace pq {
 
@@ -40,22 +39,14 @@ void ProtokollModell::leseDatei()
     m_inhalt.clear();
     if (!m_gewaehlt || !QFileInfo(*m_gewaehlt).isFile())
         return;
-    // Decoded piece by piece straight into the text: a day file of many megabytes is then never
-    // held a second time as bytes.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text;
-    text.reserve(qsizetype(std::min<qint64>(QFileInfo(*m_gewaehlt).size(), hoechstenBytes)));
+    QByteArray roh;
     try {
-        Dateien::liesStueckweise(*m_gewaehlt, hoechstenBytes, [&](QByteArrayView teil) {
-            // One UTF-16 unit per byte at most, and two for a sequence begun in the piece before.
-            const qsizetype bisher = text.size();
-            text.resize(bisher + teil.size() + 2);
-            const QChar* ende = utf8.appendToBuffer(text.data() + bisher, teil);
-            text.truncate(ende - text.constData());
-        });
+        roh = Dateien::lies(*m_gewaehlt, hoechstenBytes);
     } catch (const DateiFehler&) {
         return;
     }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(roh);
     // A file that is not UTF-8 shows as empty rather than with replacement characters.
     if (!utf8.hasError())
         m_inhalt = std::move(text);

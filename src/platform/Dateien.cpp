@@ -202,29 +202,6 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens)
     }
 }
 
-void liesStueckweise(const QString& pfad, qsizetype hoechstens, const std::function<void(QByteArrayView)>& stueck)
-{
-    QFile datei;
-    oeffneGewoehnlich(datei, pfad);
-    if (datei.size() > hoechstens)
-        throw DateiFehler::zuGross(pfad, hoechstens);
-    QByteArray puffer(qsizetype(std::min<qint64>(datei.size() + 1, 1024 * 1024)), Qt::Uninitialized);
-    qsizetype gesamt = 0;
-    for (;;) {
-        errno = 0;
-        const qint64 gelesen = datei.read(puffer.data(), puffer.size());
-        if (gelesen < 0)
-            throw DateiFehler::nichtGelesen(pfad, letzterGrund(QStringLiteral("Lesefehler")));
-        if (gelesen == 0)
-            return;
-        // The file may grow while it is read: the bound holds for what was read.
-        gesamt += qsizetype(gelesen);
-        if (gesamt > hoechstens)
-            throw DateiFehler::zuGross(pfad, hoechstens);
-        stueck(QByteArrayView(puffer.constData(), qsizetype(gelesen)));
-    }
-}
-
 void kopiere(const QString& von, const QString& nach)
 {
     schreibeAtomar(nach, lies(von));

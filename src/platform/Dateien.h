@@ -45,10 +45,6 @@ QByteArray lies(const QString& pfad);
 // cannot be read, is no regular file or is larger. Never reads (or allocates) much more
 // than the bound, whatever the file claims as its size: it may grow while being read.
 QByteArray lies(const QString& pfad, qsizetype hoechstens);
-// The same file, bounds and errors as `lies(pfad, hoechstens)`, handed to `stueck` in pieces of
-// at most 1 MiB, in order: for a large file turned into something else at once (a text), so
-// that its bytes are never held whole beside the result.
-void liesStueckweise(const QString& pfad, qsizetype hoechstens, const std::function<void(QByteArrayView)>& stueck);
 
 // Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
 void kopiere(const QString& von, const QString& nach);
