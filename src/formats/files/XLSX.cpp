@@ -230,7 +230,15 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
 {
     QXmlStreamReader leser;
     leseOhneNamensraeume(leser, blatt);
-    Zeilen zeilen;
+    // Finished rows keep only their filled cells until the whole sheet is known to stay
+    // within the cell limit: a sheet of rows padded out to column XFD is refused before its
+    // empty cells take hundreds of megabytes.
+    struct Zeile
+    {
+        qsizetype laenge = 0;
+        QList<std::pair<qsizetype, QString>> gefuellt;
+    };
+    QList<Zeile> duenn;
     QStringList zeile;
     qint64 spalte = 0;
     std::optional<QString> art;
@@ -319,13 +327,28 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
                 if (spalte > 0 && zeile.size() < spalte)
                     setze(QString());
             } else if (name == u"row") {
-                zeilen.append(zeile);
+                Zeile z;
+                z.laenge = zeile.size();
+                for (qsizetype i = 0; i < zeile.size(); ++i) {
+                    if (!zeile[i].isEmpty())
+                        z.gefuellt.append({ i, std::move(zeile[i]) });
+                }
+                duenn.append(std::move(z));
                 zeile.clear();
             }
         }
     }
     if (leser.hasError())
         throw LeseFehler::keinXLSX();
+    Zeilen zeilen;
+    zeilen.reserve(duenn.size());
+    for (Zeile& z : duenn) {
+        QStringList voll(z.laenge);
+        for (auto& [i, wert] : z.gefuellt)
+            voll[i] = std::move(wert);
+        zeilen.append(std::move(voll));
+        z = Zeile();
+    }
     return zeilen;
 }
 
