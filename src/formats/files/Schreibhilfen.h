@@ -48,6 +48,7 @@ public:
         : m_daten(std::max<qsizetype>(erwartet, 256), Qt::Uninitialized)
         , m_p(m_daten.data())
     {
+        grosseSeiten(m_daten);
     }
 
     void platz(qsizetype n)
@@ -189,7 +190,11 @@ private:
     {
         m_daten.resize(std::max(m_daten.size() * 2, m_n + n));
         m_p = m_daten.data();
+        grosseSeiten(m_daten);
     }
+    // A buffer of many megabytes is touched page by page while it fills; with huge pages
+    // the kernel faults it in 2 MiB at a time instead of 4 KiB.
+    static void grosseSeiten(QByteArray& daten);
 
     QByteArray m_daten;
     char* m_p;

@@ -1,5 +1,7 @@
 #include "formats/files/XLSX.h"
 
+#include "formats/files/Schreibhilfen.h"
+
 namespace pq::XLSX {
 
 qint64 spalte(QStringView bezug)
@@ -29,7 +31,7 @@ QString bezug(qint64 spalte, qint64 zeile)
 
 double seriennummer(const QDateTime& zeitpunkt)
 {
-    return double(bezugstag.daysTo(zeitpunkt.toLocalTime().date()));
+    return double(bezugstag.daysTo(schreibhilfen::lokalerTag(zeitpunkt)));
 }
 
 } // namespace pq::XLSX
@@ -65,10 +67,16 @@ LeseFehler LeseFehler::zuGross()
 
 namespace {
 
+bool istZiffer(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 std::optional<int> ganzzahl(QStringView text)
 {
-    static const QRegularExpression muster(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!muster.match(text.toString()).hasMatch())
+    // An optional sign, then ASCII digits only.
+    const QStringView ziffern = text.startsWith(u'+') || text.startsWith(u'-') ? text.sliced(1) : text;
+    if (ziffern.isEmpty() || !std::all_of(ziffern.begin(), ziffern.end(), istZiffer))
         return std::nullopt;
     bool ok = false;
     const int wert = text.toInt(&ok);
@@ -202,6 +210,18 @@ QString datumText(double seriennummer, const QString& text)
 
 QString zahlText(const QString& text)
 {
+    // Most cells hold a plain decimal ("-12.5"), which needs no exponent handling.
+    {
+        const QStringView t = text.startsWith(u'-') ? QStringView(text).sliced(1) : QStringView(text);
+        const qsizetype punkt = t.indexOf(u'.');
+        const QStringView ganz = punkt < 0 ? t : t.first(punkt);
+        const QStringView bruch = punkt < 0 ? QStringView() : t.sliced(punkt + 1);
+        if (!ganz.isEmpty() && ganz.size() <= 30 && bruch.size() <= 30 && std::all_of(ganz.begin(), ganz.end(), istZiffer)
+            && std::all_of(bruch.begin(), bruch.end(), istZiffer) && (punkt < 0 || !bruch.isEmpty())) {
+            if (const auto wert = Decimal::parse(text))
+                return CSV::decimalString(*wert);
+        }
+    }
     static const QRegularExpression muster(
         QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
     const auto treffer = muster.match(text);
@@ -241,7 +261,9 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
     QList<Zeile> duenn;
     QStringList zeile;
     qint64 spalte = 0;
-    std::optional<QString> art;
+    // The cell's t attribute; any other kind (none, "n", "d") is read as a number.
+    enum class Art { zahl, geteilt, text, wahrheit, fehler };
+    Art art = Art::zahl;
     std::optional<int> stil;
     QString text;
     bool inWert = false;
@@ -273,17 +295,17 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
     };
     const auto deute = [&](const QString& roh) -> QString {
         const QString t = roh.trimmed();
-        if (art == u"s") {
+        if (art == Art::geteilt) {
             const auto index = ganzzahl(t);
             if (index && *index >= 0 && *index < zeichenketten.size() && !t.startsWith(u'-') && !t.startsWith(u'+'))
                 return zeichenketten[*index];
             return t;
         }
-        if (art == u"inlineStr" || art == u"str")
+        if (art == Art::text)
             return roh;
-        if (art == u"b")
+        if (art == Art::wahrheit)
             return t == u"1" ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
-        if (art == u"e")
+        if (art == Art::fehler)
             return t;
         bool ok = false;
         const double zahl = t.toDouble(&ok);
@@ -302,17 +324,20 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
                 zeile.clear();
             } else if (name == u"c") {
                 const auto a = leser.attributes();
-                art = a.hasAttribute(QStringLiteral("t"))
-                    ? std::optional<QString>(a.value(QStringLiteral("t")).toString())
-                    : std::nullopt;
+                const QStringView t = a.value(QStringLiteral("t"));
+                art = t == u"s"                       ? Art::geteilt
+                    : t == u"inlineStr" || t == u"str" ? Art::text
+                    : t == u"b"                        ? Art::wahrheit
+                    : t == u"e"                        ? Art::fehler
+                                                       : Art::zahl;
                 stil = ganzzahl(a.value(QStringLiteral("s")));
                 spalte = a.hasAttribute(QStringLiteral("r")) ? XLSX::spalte(a.value(QStringLiteral("r"))) : 0;
                 if (spalte > letzteSpalte)
                     throw LeseFehler::keinXLSX();
-                text.clear();
+                text.resize(0);
             } else if (name == u"v" || name == u"t") {
                 inWert = true;
-                text.clear();
+                text.resize(0);
             }
         } else if (token == QXmlStreamReader::Characters) {
             if (inWert)
@@ -322,13 +347,14 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
             if (name == u"v" || name == u"t") {
                 inWert = false;
                 setze(deute(text));
-                text.clear();
+                text.resize(0);
             } else if (name == u"c") {
                 if (spalte > 0 && zeile.size() < spalte)
                     setze(QString());
             } else if (name == u"row") {
                 Zeile z;
                 z.laenge = zeile.size();
+                z.gefuellt.reserve(zeile.size());
                 for (qsizetype i = 0; i < zeile.size(); ++i) {
                     if (!zeile[i].isEmpty())
                         z.gefuellt.append({ i, std::move(zeile[i]) });
