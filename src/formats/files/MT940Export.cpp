@@ -189,7 +189,8 @@ template <class Fn> QString alsText(Fn&& schreibe)
 QStringList stuecke(QStringView text, int n)
 {
     QStringList ergebnis;
-    for (QStringView stueck : Graphem::stuecke(sauber(text), n))
+    const QString bereinigt = sauber(text);
+    for (QStringView stueck : Graphem::stuecke(bereinigt, n))
         ergebnis.append(stueck.toString());
     return ergebnis;
 }

@@ -194,9 +194,7 @@ QByteArray packe(const QByteArray& daten)
     if (daten.isEmpty())
         return {};
     z_stream strom {};
-    // The fastest level: a workbook of 100,000 postings packs in a tenth of the default's
-    // time and is only a little larger; its members are mostly repetitive XML.
-    if (deflateInit2(&strom, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&strom, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return daten;
     QByteArray aus(qsizetype(deflateBound(&strom, uLong(daten.size()))), Qt::Uninitialized);
     strom.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(daten.constData()));
