@@ -84,11 +84,16 @@ void escapeIn(Ausgabe& aus, QStringView text)
 // Whether anything of the text is left after escaping.
 bool hatLesbares(QStringView text)
 {
-    bool gefunden = false;
-    schreibhilfen::jedesZeichen(text, [&gefunden](QStringView, char32_t punkt) {
-        gefunden = gefunden || istXmlZeichen(punkt);
-    });
-    return gefunden;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+                return true; // every character beyond the BMP is allowed
+        } else if (!QChar::isSurrogate(u) && istXmlZeichen(u)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A text for an element of at most `laenge` characters, escaped.

@@ -211,7 +211,7 @@ QByteArray daten(const QList<BankAccount>& konten, Fassung fassung, const std::o
     qsizetype anzahl = 0;
     for (const BankAccount& konto : konten)
         anzahl += konto.postings.size();
-    Ausgabe ziel(anzahl * 500 + 2048);
+    Ausgabe ziel(anzahl * 650 + 2048);
     const auto b = [&](int breite, std::string_view name, QStringView wert) {
         blattzeile(ziel, breite, name, wert, fassung);
     };
