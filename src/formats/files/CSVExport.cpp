@@ -134,14 +134,7 @@ QByteArray daten(const QList<BankAccount>& konten, const QList<Category>& katego
     aus.zeichen('\n');
     const schreibhilfen::OrtstageFuerAufruf ortstage;
     for (const BankAccount& konto : konten) {
-        QList<const Posting*> neuesteZuerst;
-        neuesteZuerst.reserve(konto.postings.size());
-        for (const Posting& p : konto.postings)
-            neuesteZuerst.append(&p);
-        std::stable_sort(neuesteZuerst.begin(), neuesteZuerst.end(),
-            [](const Posting* a, const Posting* b) { return a->bookingDate > b->bookingDate; });
-
-        for (const Posting* p : std::as_const(neuesteZuerst)) {
+        for (const Posting* p : schreibhilfen::neuesteZuerst(konto.postings)) {
             tag(aus, schreibhilfen::lokalerTag(p->bookingDate));
             aus.zeichen(trenner);
             if (p->valueDate)

@@ -46,39 +46,22 @@ using schreibhilfen::Ausgabe;
 // `escape` straight into the file's bytes.
 void escapeIn(Ausgabe& aus, QStringView text)
 {
-    aus.platz(text.size());
-    const char16_t* z = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = z[i];
-        if (u < 0x80) {
-            switch (u) {
-            case u'&':
-                aus.ascii("&amp;");
-                break;
-            case u'<':
-                aus.ascii("&lt;");
-                break;
-            case u'>':
-                aus.ascii("&gt;");
-                break;
-            case u'"':
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (schreibhilfen::grundentitaet(aus, c))
+                return;
+            if (c == u'"')
                 aus.ascii("&quot;");
-                break;
-            case u'\'':
+            else if (c == u'\'')
                 aus.ascii("&apos;");
-                break;
-            default:
-                if (istXmlZeichen(u))
-                    aus.zeichen(char(u));
-            }
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1])) {
-            aus.punkt(QChar::surrogateToUcs4(u, z[i + 1]));
-            ++i;
-        } else if (!QChar::isSurrogate(u) && istXmlZeichen(u)) {
-            aus.punkt(u);
-        }
-    }
+            else if (istXmlZeichen(c))
+                aus.zeichen(char(c));
+        },
+        [&aus](char32_t punkt, bool einzeln) {
+            if (!einzeln && istXmlZeichen(punkt))
+                aus.punkt(punkt);
+        });
 }
 
 // Whether anything of the text is left after escaping.

@@ -16,39 +16,19 @@ using schreibhilfen::Ausgabe;
 
 void maskiertIn(Ausgabe& aus, QStringView text)
 {
-    aus.platz(text.size());
-    const char16_t* z = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = z[i];
-        if (u < 0x80) {
-            switch (u) {
-            case u'\t':
-            case u'\n':
-            case u'\r':
+    // Other control characters and the non-characters no XML file may hold are dropped.
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (c == u'\t' || c == u'\n' || c == u'\r')
                 aus.zeichen(' ');
-                break;
-            case u'&':
-                aus.ascii("&amp;");
-                break;
-            case u'<':
-                aus.ascii("&lt;");
-                break;
-            case u'>':
-                aus.ascii("&gt;");
-                break;
-            default:
-                if (u >= 0x20 && u != 0x7F)
-                    aus.zeichen(char(u));
-            }
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1])) {
-            aus.punkt(QChar::surrogateToUcs4(u, z[i + 1]));
-            ++i;
-        } else if (!QChar::isSurrogate(u) && u > 0x9F && u != 0xFFFE && u != 0xFFFF) {
-            // Other control characters and the non-characters no XML file may hold are dropped.
-            aus.punkt(u);
-        }
-    }
+            else if (!schreibhilfen::grundentitaet(aus, c) && c >= 0x20 && c != 0x7F)
+                aus.zeichen(char(c));
+        },
+        [&aus](char32_t punkt, bool einzeln) {
+            if (!einzeln && punkt > 0x9F && punkt != 0xFFFE && punkt != 0xFFFF)
+                aus.punkt(punkt);
+        });
 }
 
 void einzug(Ausgabe& aus, int breite)

@@ -252,6 +252,57 @@ template <class Filter> QList<const Posting*> nachBuchungstag(const QList<Postin
     return liste;
 }
 
+// The postings newest first, those of one moment in their stored order, without copying them.
+inline QList<const Posting*> neuesteZuerst(const QList<Posting>& postings)
+{
+    QList<const Posting*> liste;
+    liste.reserve(postings.size());
+    for (const Posting& p : postings)
+        liste.append(&p);
+    std::stable_sort(
+        liste.begin(), liste.end(), [](const Posting* a, const Posting* b) { return a->bookingDate > b->bookingDate; });
+    return liste;
+}
+
+// Writes &, < and > as entities; false for any other character.
+inline bool grundentitaet(Ausgabe& aus, char16_t c)
+{
+    switch (c) {
+    case u'&':
+        aus.ascii("&amp;");
+        return true;
+    case u'<':
+        aus.ascii("&lt;");
+        return true;
+    case u'>':
+        aus.ascii("&gt;");
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Walks a text for the XML writers: each ASCII character goes to `ascii(c)`, every other
+// code point to `anderes(punkt, einzeln)`, a lone surrogate as U+FFFD with `einzeln` set.
+template <class Ascii, class Anderes>
+void zeichenweise(Ausgabe& aus, QStringView text, Ascii&& ascii, Anderes&& anderes)
+{
+    aus.platz(text.size());
+    const char16_t* z = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = z[i];
+        if (u < 0x80)
+            ascii(u);
+        else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1]))
+            anderes(QChar::surrogateToUcs4(u, z[++i]), false);
+        else if (QChar::isSurrogate(u))
+            anderes(char32_t(QChar::ReplacementCharacter), true);
+        else
+            anderes(char32_t(u), false);
+    }
+}
+
 // Calls `weiter(zeichen, codepunkt)` with each code point of the text: one code unit, or a
 // surrogate pair. A lone surrogate is no character and is left out.
 template <class Fn> void jedesZeichen(QStringView text, Fn&& weiter)

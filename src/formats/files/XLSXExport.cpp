@@ -87,43 +87,22 @@ using schreibhilfen::Ausgabe;
 // `maskiert` straight into the part's bytes.
 void maskiertIn(Ausgabe& aus, QStringView text)
 {
-    aus.platz(text.size());
-    const char16_t* z = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = z[i];
-        if (u < 0x80) {
-            switch (u) {
-            case u'\n':
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (c == u'\n')
                 aus.ascii("&#10;");
-                break;
-            case u'"':
+            else if (c == u'"')
                 aus.ascii("&quot;");
-                break;
-            case u'&':
-                aus.ascii("&amp;");
-                break;
-            case u'<':
-                aus.ascii("&lt;");
-                break;
-            case u'>':
-                aus.ascii("&gt;");
-                break;
-            default:
-                if (u >= 0x20 && u != 0x7F)
-                    aus.zeichen(char(u));
-            }
-            continue;
-        }
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(z[i + 1]))
-            c = QChar::surrogateToUcs4(u, z[++i]);
-        else if (QChar::isSurrogate(u))
-            c = QChar::ReplacementCharacter; // as QString::toUcs4 reads a lone surrogate
-        const auto kategorie = QChar::category(c);
-        if (kategorie != QChar::Other_Control && kategorie != QChar::Other_Format)
-            aus.punkt(c);
-    }
+            else if (!schreibhilfen::grundentitaet(aus, c) && c >= 0x20 && c != 0x7F)
+                aus.zeichen(char(c));
+        },
+        // A lone surrogate stays as U+FFFD, as QString::toUcs4 reads it.
+        [&aus](char32_t punkt, bool) {
+            const auto kategorie = QChar::category(punkt);
+            if (kategorie != QChar::Other_Control && kategorie != QChar::Other_Format)
+                aus.punkt(punkt);
+        });
 }
 
 void zahlIn(Ausgabe& aus, qint64 zahl)
@@ -240,13 +219,7 @@ Tabelle zeilen(const QList<BankAccount>& konten, const QList<Category>& kategori
         kopf.append(s);
     tabelle.append(kopf);
     for (const BankAccount& konto : konten) {
-        QList<const Posting*> neuesteZuerst;
-        neuesteZuerst.reserve(konto.postings.size());
-        for (const Posting& p : konto.postings)
-            neuesteZuerst.append(&p);
-        std::stable_sort(neuesteZuerst.begin(), neuesteZuerst.end(),
-            [](const Posting* a, const Posting* b) { return a->bookingDate > b->bookingDate; });
-        for (const Posting* zeiger : std::as_const(neuesteZuerst)) {
+        for (const Posting* zeiger : schreibhilfen::neuesteZuerst(konto.postings)) {
             const Posting& p = *zeiger;
             QList<Zelle> zeile;
             zeile.reserve(9);
