@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,10 +213,11 @@ QByteArray nullenArchiv(const QByteArray& name, qint64 groesse)
         quint32 position = 0;
     };
     const QByteArray typen = "<Types/>";
-    QList<Glied> glieder = { { "[Content_Types].xml", typen,
-                                 quint32(crc32(0L, reinterpret_cast<const Bytef*>(typen.constData()), uInt(typen.size()))),
-                                 quint32(typen.size()), 0 },
-        { name, gepackt, quint32(pruefsumme), quint32(groesse), 8 } };
+    QList<Glied> glieder
+        = { { "[Content_Types].xml", typen,
+                quint32(crc32(0L, reinterpret_cast<const Bytef*>(typen.constData()), uInt(typen.size()))),
+                quint32(typen.size()), 0 },
+              { name, gepackt, quint32(pruefsumme), quint32(groesse), 8 } };
     const auto kopf = [](QByteArray& z, const Glied& g, bool zentral) {
         le32(z, zentral ? 0x02014B50 : 0x04034B50);
         if (zentral)

@@ -184,7 +184,8 @@ std::optional<QString> gueltigeIBAN(const std::optional<QString>& iban)
     return normalisiert;
 }
 
-void saldozeile(Ausgabe& aus, std::string_view code, const Decimal& betrag, const QString& waehrung, const QDateTime& am)
+void saldozeile(
+    Ausgabe& aus, std::string_view code, const Decimal& betrag, const QString& waehrung, const QDateTime& am)
 {
     aus.ascii("\t\t\t<Bal><Tp><CdOrPrtry><Cd>");
     aus.ascii(code);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/files/XLSX.h"
 #include "formats/files/FehlerMitArt.h"
+#include "formats/files/XLSX.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "formats/files/FehlerMitArt.h"
 #include "model/Decimal.h"
 #include "model/Kennungsvergaben.h"
 #include "model/Posting.h"
-#include "formats/files/FehlerMitArt.h"
 
 #include <QByteArray>
 #include <QDateTime>

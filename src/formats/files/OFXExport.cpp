@@ -70,9 +70,8 @@ void tagIn(Ausgabe& aus, const QDateTime& datum)
 
 void eintrag(Ausgabe& ziel, const Posting& p, Fassung fassung)
 {
-    const auto b = [&](int breite, std::string_view name, QStringView wert) {
-        blattzeile(ziel, breite, name, wert, fassung);
-    };
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
     const auto tagZeile = [&](int breite, std::string_view name, const QDateTime& datum) {
         einzug(ziel, breite);
         ziel.zeichen('<');
@@ -112,9 +111,8 @@ void eintrag(Ausgabe& ziel, const Posting& p, Fassung fassung)
 
 void auszug(Ausgabe& ziel, const BankAccount& konto, int nummer, Fassung fassung, const QDateTime& erzeugtAm)
 {
-    const auto b = [&](int breite, std::string_view name, QStringView wert) {
-        blattzeile(ziel, breite, name, wert, fassung);
-    };
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
     const QList<const Posting*> gebucht
         = schreibhilfen::nachBuchungstag(konto.postings, [](const Posting& p) { return !p.isPending; });
     const QDateTime von = gebucht.isEmpty() ? erzeugtAm : gebucht.first()->bookingDate;
@@ -192,9 +190,8 @@ QByteArray daten(const QList<BankAccount>& konten, Fassung fassung, const std::o
     for (const BankAccount& konto : konten)
         anzahl += konto.postings.size();
     Ausgabe ziel(anzahl * 650 + 2048);
-    const auto b = [&](int breite, std::string_view name, QStringView wert) {
-        blattzeile(ziel, breite, name, wert, fassung);
-    };
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
     for (const QString& z : kopf(fassung)) {
         ziel.utf8(z);
         ziel.ascii("\r\n");

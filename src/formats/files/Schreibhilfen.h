@@ -10,9 +10,9 @@
 #include <QString>
 #include <QTimeZone>
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
-#include <cstring>
 #include <string_view>
 
 // Small pieces the file writers share. Not part of any writer's interface.

@@ -216,8 +216,9 @@ QString zahlText(const QString& text)
         const qsizetype punkt = t.indexOf(u'.');
         const QStringView ganz = punkt < 0 ? t : t.first(punkt);
         const QStringView bruch = punkt < 0 ? QStringView() : t.sliced(punkt + 1);
-        if (!ganz.isEmpty() && ganz.size() <= 30 && bruch.size() <= 30 && std::all_of(ganz.begin(), ganz.end(), istZiffer)
-            && std::all_of(bruch.begin(), bruch.end(), istZiffer) && (punkt < 0 || !bruch.isEmpty())) {
+        if (!ganz.isEmpty() && ganz.size() <= 30 && bruch.size() <= 30
+            && std::all_of(ganz.begin(), ganz.end(), istZiffer) && std::all_of(bruch.begin(), bruch.end(), istZiffer)
+            && (punkt < 0 || !bruch.isEmpty())) {
             if (const auto wert = Decimal::parse(text))
                 return CSV::decimalString(*wert);
         }
@@ -325,7 +326,7 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
             } else if (name == u"c") {
                 const auto a = leser.attributes();
                 const QStringView t = a.value(QStringLiteral("t"));
-                art = t == u"s"                       ? Art::geteilt
+                art = t == u"s"                        ? Art::geteilt
                     : t == u"inlineStr" || t == u"str" ? Art::text
                     : t == u"b"                        ? Art::wahrheit
                     : t == u"e"                        ? Art::fehler

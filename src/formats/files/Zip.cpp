@@ -268,8 +268,8 @@ zip_int64_t gepacktLesen(void* nutzer, void* daten, zip_uint64_t laenge, zip_sou
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&g->fehler, daten, laenge);
     case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
         zip_error_set(&g->fehler, ZIP_ER_OPNOTSUPP, 0);
         return -1;
