@@ -97,6 +97,41 @@ template <class Fn> void jedeZeile(QStringView text, int n, Fn&& weiter)
     }
 }
 
+// The text trimmed, when it holds only printable ISO 8859-1 characters and no "?": then
+// cleaning would change nothing, and the view saves building a copy.
+std::optional<QStringView> schonSauber(QStringView text)
+{
+    // Trimmed as QString::trimmed does, without the library call, which costs more here
+    // than the rest of the check.
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text[anfang].isSpace())
+        ++anfang;
+    while (ende > anfang && text[ende - 1].isSpace())
+        --ende;
+    const QStringView t = text.sliced(anfang, ende - anfang);
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF || u == u'?')
+            return std::nullopt;
+    }
+    return t;
+}
+
+// Appends the pieces of n characters of a cleaned text, each after its subfield code.
+template <class Fn> void jedesStueck(QStringView text, qsizetype n, Fn&& weiter)
+{
+    if (const std::optional<QStringView> t = schonSauber(text)) {
+        // Printable ISO 8859-1 characters are a user-perceived character each.
+        for (qsizetype i = 0; i < t->size(); i += n)
+            weiter(t->sliced(i, std::min(n, t->size() - i)));
+        return;
+    }
+    const QString bereinigt = sauber(text);
+    for (QStringView stueck : Graphem::stuecke(bereinigt, n))
+        weiter(stueck);
+}
+
 // The :86: field as one text, into `feld`, whose buffer the caller reuses.
 void verwendungsfeld(QString& feld, const Posting& posting)
 {
@@ -104,33 +139,33 @@ void verwendungsfeld(QString& feld, const Posting& posting)
     feld += u":86:999";
     if (posting.transactionText && !posting.transactionText->isEmpty()) {
         feld += u"?00";
-        feld += kuerze(*posting.transactionText, 27);
+        if (const std::optional<QStringView> t = schonSauber(*posting.transactionText))
+            feld += t->first(std::min<qsizetype>(t->size(), 27));
+        else
+            feld += kuerze(*posting.transactionText, 27);
     }
     static const char* const zweckcodes[]
         = { "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "60", "61", "62", "63" };
-    const QString zweck = sauber(posting.purpose);
     qsizetype i = 0;
-    for (QStringView stueck : Graphem::stuecke(zweck, 27)) {
+    jedesStueck(posting.purpose, 27, [&](QStringView stueck) {
         if (i >= qsizetype(std::size(zweckcodes)))
-            break;
+            return;
         feld += u'?';
         feld += QLatin1StringView(zweckcodes[i++]);
         feld += stueck;
-    }
+    });
     if (posting.counterpartyIBAN && !posting.counterpartyIBAN->isEmpty()) {
         feld += u"?31";
         feld += IBAN::normalized(*posting.counterpartyIBAN);
     }
-    const QString name = sauber(posting.counterpartyName);
-    const QList<QStringView> namensteile = Graphem::stuecke(name, 27);
-    if (!namensteile.isEmpty()) {
-        feld += u"?32";
-        feld += namensteile[0];
-    }
-    if (namensteile.size() > 1) {
-        feld += u"?33";
-        feld += namensteile[1];
-    }
+    int teil = 0;
+    jedesStueck(posting.counterpartyName, 27, [&](QStringView stueck) {
+        if (teil < 2)
+            feld += teil == 0 ? u"?32" : u"?33";
+        if (teil < 2)
+            feld += stueck;
+        ++teil;
+    });
 }
 
 // yyMMdd, as datumText.
