@@ -55,29 +55,29 @@ void proUmsatz(benchmark::State& state, qsizetype bytes)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
-void csvSchreiben(benchmark::State& state)
+// Runs one writer per iteration; the file's size goes into the figures.
+template <class Fn> void schreiben(benchmark::State& state, Fn&& schreibe)
 {
-    const Daten& d = daten();
     qsizetype groesse = 0;
     for (auto _ : state) {
-        const QByteArray bytes = pq::CSVExport::daten(d.konten, d.kategorien);
+        const QByteArray bytes = schreibe();
         groesse = bytes.size();
         benchmark::DoNotOptimize(groesse);
     }
     proUmsatz(state, groesse);
+}
+
+void csvSchreiben(benchmark::State& state)
+{
+    const Daten& d = daten();
+    schreiben(state, [&] { return pq::CSVExport::daten(d.konten, d.kategorien); });
 }
 BENCHMARK(csvSchreiben)->Unit(benchmark::kMillisecond);
 
 void mt940Schreiben(benchmark::State& state)
 {
     const Daten& d = daten();
-    qsizetype groesse = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = pq::MT940Export::daten(d.konten);
-        groesse = bytes.size();
-        benchmark::DoNotOptimize(groesse);
-    }
-    proUmsatz(state, groesse);
+    schreiben(state, [&] { return pq::MT940Export::daten(d.konten); });
 }
 BENCHMARK(mt940Schreiben)->Unit(benchmark::kMillisecond);
 
@@ -85,13 +85,7 @@ void camtSchreiben(benchmark::State& state)
 {
     const Daten& d = daten();
     const auto fassung = static_cast<pq::Camt053Export::Fassung>(state.range(0));
-    qsizetype groesse = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = pq::Camt053Export::daten(d.konten, fassung);
-        groesse = bytes.size();
-        benchmark::DoNotOptimize(groesse);
-    }
-    proUmsatz(state, groesse);
+    schreiben(state, [&] { return pq::Camt053Export::daten(d.konten, fassung); });
 }
 BENCHMARK(camtSchreiben)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -99,13 +93,7 @@ void ofxSchreiben(benchmark::State& state)
 {
     const Daten& d = daten();
     const auto fassung = static_cast<pq::OFXExport::Fassung>(state.range(0));
-    qsizetype groesse = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = pq::OFXExport::daten(d.konten, fassung);
-        groesse = bytes.size();
-        benchmark::DoNotOptimize(groesse);
-    }
-    proUmsatz(state, groesse);
+    schreiben(state, [&] { return pq::OFXExport::daten(d.konten, fassung); });
 }
 BENCHMARK(ofxSchreiben)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -137,13 +125,7 @@ BENCHMARK(ofxLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void xlsxSchreiben(benchmark::State& state)
 {
     const Daten& d = daten();
-    qsizetype groesse = 0;
-    for (auto _ : state) {
-        const QByteArray bytes = pq::XLSXExport::daten(d.konten, d.kategorien);
-        groesse = bytes.size();
-        benchmark::DoNotOptimize(groesse);
-    }
-    proUmsatz(state, groesse);
+    schreiben(state, [&] { return pq::XLSXExport::daten(d.konten, d.kategorien); });
 }
 BENCHMARK(xlsxSchreiben)->Unit(benchmark::kMillisecond);
 
