@@ -36,6 +36,7 @@ double seriennummer(const QDateTime& zeitpunkt)
 
 } // namespace pq::XLSX
 
+#include "formats/files/XmlLeser.h"
 #include "formats/files/Zip.h"
 #include "model/CSV.h"
 #include "platform/Dateien.h"
@@ -83,18 +84,12 @@ std::optional<int> ganzzahl(QStringView text)
     return ok ? std::optional<int>(wert) : std::nullopt;
 }
 
-void leseOhneNamensraeume(QXmlStreamReader& leser, const QByteArray& xml)
-{
-    leser.setNamespaceProcessing(false);
-    leser.addData(xml);
-}
-
 } // namespace
 
 QStringList gemeinsameZeichenketten(const QByteArray& xml)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, xml);
+    XmlLeser xmlLeser(xml);
+    QXmlStreamReader& leser = xmlLeser.leser;
     QStringList werte;
     std::optional<QString> laufend;
     QString text;
@@ -134,8 +129,8 @@ QStringList gemeinsameZeichenketten(const QByteArray& xml)
 
 QSet<int> datumsStile(const QByteArray& xml)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, xml);
+    XmlLeser xmlLeser(xml);
+    QXmlStreamReader& leser = xmlLeser.leser;
     QSet<int> stile;
     QSet<int> eigene;
     bool inZellstilen = false;
@@ -249,8 +244,8 @@ QString zahlText(const QString& text)
 
 Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, blatt);
+    XmlLeser xmlLeser(blatt);
+    QXmlStreamReader& leser = xmlLeser.leser;
     // Finished rows keep only their filled cells until the whole sheet is known to stay
     // within the cell limit: a sheet of rows padded out to column XFD is refused before its
     // empty cells take hundreds of megabytes.
