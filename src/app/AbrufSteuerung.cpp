@@ -432,11 +432,10 @@ void AbrufSteuerung::naechsteBank(std::shared_ptr<Banklauf> lauf)
         = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
     Bankdienst::BeimKonto beimKonto
         = [this, nummer](const std::optional<QString>& id) { berichte(nummer, [this, id] { setzeKontoImAbruf(id); }); };
+    // The bridge is made here, on the GUI thread, where its guard of the coordinator belongs.
     starte<FinTSDienst::Abruf>(
-        [dienst = m_dienste.bank, tan = &m_tan, konten, fortschritt, beimKonto](std::stop_token stopp) {
-            FinTSTanBlatt blatt(*tan);
-            return dienst->abrufen(konten, &blatt, fortschritt, beimKonto, stopp);
-        },
+        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), konten, fortschritt, beimKonto](
+            std::stop_token stopp) { return dienst->abrufen(konten, blatt, fortschritt, beimKonto, stopp); },
         [this, lauf, konten](const Hintergrundauftrag<FinTSDienst::Abruf>::Ausgang& ausgang) {
             if (!aktuell(lauf->nummer))
                 return;
@@ -624,17 +623,17 @@ void AbrufSteuerung::starteAuftrag(
     Bankdienst::Fortschritt fortschritt
         = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
     starte<FinTSDienst::Erteilt>(
-        [dienst = m_dienste.bank, tan = &m_tan, vorgang, auftrag, bisher, k, fortschritt](std::stop_token stopp) {
-            FinTSTanBlatt blatt(*tan);
+        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), vorgang, auftrag, bisher, k,
+            fortschritt](std::stop_token stopp) {
             switch (vorgang) {
             case Vorgang::loeschen:
-                return dienst->loesche(auftrag, k, &blatt, fortschritt, stopp);
+                return dienst->loesche(auftrag, k, blatt, fortschritt, stopp);
             case Vorgang::aendern:
-                return dienst->aendere(auftrag, *bisher, k, &blatt, fortschritt, stopp);
+                return dienst->aendere(auftrag, *bisher, k, blatt, fortschritt, stopp);
             case Vorgang::senden:
                 break;
             }
-            return dienst->erteile(auftrag, k, &blatt, fortschritt, stopp);
+            return dienst->erteile(auftrag, k, blatt, fortschritt, stopp);
         },
         [this, nummer, vorgang, auftrag, k](const Hintergrundauftrag<FinTSDienst::Erteilt>::Ausgang& ausgang) {
             if (!aktuell(nummer))

@@ -13,8 +13,6 @@
 
 namespace pq {
 
-class FinTSFreigabe;
-
 // The four bank operations of the main window: fetching one bank's accounts and sending,
 // deleting and changing one order. The program's one is the FinTS service; tests put a scripted
 // bank in its place. Each call runs on a job's worker thread and blocks until the bank's answer;
@@ -22,22 +20,23 @@ class FinTSFreigabe;
 class Bankdienst
 {
 public:
-    using Fortschritt = std::function<void(const QString& text)>;
-    using BeimKonto = std::function<void(const std::optional<QString>& kontoID)>;
+    using Fortschritt = FinTSDienst::Fortschritt;
+    using BeimKonto = FinTSDienst::BeimKonto;
 
     virtual ~Bankdienst() = default;
 
-    virtual FinTSDienst::Abruf abrufen(const QList<BankAccount>& konten, FinTSFreigabe* freigabe,
+    virtual FinTSDienst::Abruf abrufen(const QList<BankAccount>& konten, std::shared_ptr<FinTSFreigabe> freigabe,
         const Fortschritt& fortschritt, const BeimKonto& beimKonto, std::stop_token stopp)
         = 0;
     virtual FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        FinTSFreigabe* freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
         = 0;
     virtual FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        FinTSFreigabe* freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
         = 0;
     virtual FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher,
-        const BankAccount& von, FinTSFreigabe* freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
+        const BankAccount& von, std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt,
+        std::stop_token stopp)
         = 0;
 
     // The FinTS service over the stored bank access.

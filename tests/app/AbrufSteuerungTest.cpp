@@ -58,8 +58,8 @@ public:
         return m_beimKonto;
     }
 
-    FinTSDienst::Abruf abrufen(const QList<BankAccount>& konten, FinTSFreigabe*, const Fortschritt& fortschritt,
-        const BeimKonto& beimKonto, std::stop_token stopp) override
+    FinTSDienst::Abruf abrufen(const QList<BankAccount>& konten, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt& fortschritt, const BeimKonto& beimKonto, std::stop_token stopp) override
     {
         QStringList namen;
         for (const BankAccount& k : konten)
@@ -70,20 +70,20 @@ public:
             beimKonto(konten.value(0).id);
         return spiele(blz, fortschritt, stopp).abruf;
     }
-    FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, FinTSFreigabe*,
+    FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, std::shared_ptr<FinTSFreigabe>,
         const Fortschritt& fortschritt, std::stop_token stopp) override
     {
         merke(u"erteile "_s + auftrag.empfaenger + u" von "_s + von.displayName, fortschritt, {});
         return spiele(u"erteile"_s, fortschritt, stopp).erteilt;
     }
-    FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount&, FinTSFreigabe*,
+    FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
         const Fortschritt& fortschritt, std::stop_token stopp) override
     {
         merke(u"loesche "_s + auftrag.empfaenger, fortschritt, {});
         return spiele(u"loesche"_s, fortschritt, stopp).erteilt;
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount&,
-        FinTSFreigabe*, const Fortschritt& fortschritt, std::stop_token stopp) override
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp) override
     {
         merke(u"aendere "_s + bisher.empfaenger + u" -> "_s + neu.empfaenger, fortschritt, {});
         return spiele(u"aendere"_s, fortschritt, stopp).erteilt;
@@ -107,11 +107,11 @@ private:
         case Szene::Art::ergebnis:
             return szene;
         case Szene::Art::fehler:
-            throw FinTSDienst::Fehler(FinTSDienst::Fehler::Fall::keinZugang, szene.fehlertext);
+            throw UserError(szene.fehlertext);
         case Szene::Art::abgebrochen:
             throw Abgebrochen();
         case Szene::Art::unklar:
-            throw FinTSDienst::Fehler(FinTSDienst::Fehler::Fall::ausgangUnklar, szene.fehlertext);
+            throw FinTSDienst::Fehler::ausgangUnklar();
         case Szene::Art::wartetAufStopp: {
             std::mutex m;
             std::unique_lock sperre(m);
@@ -513,10 +513,10 @@ TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
     };
     const QList<Fall> faelle {
         { "transfer accepted", u"erteile"_s, false, szene(antwort({ { "0010", "Auftrag entgegengenommen." } })),
-            u"Die Bank hat den Auftrag angenommen"_s, u"49,90 € an Stadtwerke."_s, false, std::nullopt,
+            u"Die Bank hat den Auftrag angenommen"_s, u"49,90\u00a0€ an Stadtwerke."_s, false, std::nullopt,
             { u"Giro"_s, u"Tagesgeld"_s } },
         { "standing order set up without an id", u"erteile"_s, true, szene(antwort({ { "0020", "Ausgeführt." } })),
-            u"Der Dauerauftrag ist eingerichtet"_s, u"49,90 € an Stadtwerke."_s, true, u"eingerichtet"_s, {} },
+            u"Der Dauerauftrag ist eingerichtet"_s, u"49,90\u00a0€ an Stadtwerke."_s, true, u"eingerichtet"_s, {} },
         { "not confirmed, no lines", u"erteile"_s, false, szene(antwort({})), u"Die Bank hat nicht bestätigt"_s,
             u"Die Bank hat nichts zurückgemeldet. Der Auftrag liegt im Ausgangskorb."_s, true, std::nullopt, {} },
         { "not confirmed with lines", u"erteile"_s, false,
@@ -528,12 +528,13 @@ TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
             u"Die Bank meldet einen Fehler.\n\nEr liegt im Ausgangskorb und ist nicht abgeschickt."_s, true,
             std::nullopt, {} },
         { "send of unknown outcome", u"erteile"_s, false, art(Szene::Art::unklar), u"Ausgang unklar"_s,
-            u"Die Bank meldet einen Fehler.\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert."_s, true,
-            std::nullopt, {} },
+            FinTSDienst::Fehler::ausgangUnklar().text()
+                + u"\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert."_s,
+            true, std::nullopt, {} },
         { "deleted with 0020", u"loesche"_s, true, szene(antwort({ { "0020", "Gelöscht." } }, u"B1"_s)),
-            u"Der Dauerauftrag ist gelöscht"_s, u"49,90 € an Stadtwerke."_s, false, std::nullopt, {} },
+            u"Der Dauerauftrag ist gelöscht"_s, u"49,90\u00a0€ an Stadtwerke."_s, false, std::nullopt, {} },
         { "deletion noted with 0010", u"loesche"_s, true, szene(antwort({ { "0010", "Angenommen." } })),
-            u"Die Bank hat die Löschung vorgemerkt"_s, u"49,90 € an Stadtwerke. Ausgeführt wird er bis dahin noch."_s,
+            u"Die Bank hat die Löschung vorgemerkt"_s, u"49,90\u00a0€ an Stadtwerke. Ausgeführt wird er bis dahin noch."_s,
             false, std::nullopt, {} },
         { "deletion refused", u"loesche"_s, true, szene(antwort({})), u"Die Bank hat nicht gelöscht"_s,
             u"Die Bank hat nichts zurückgemeldet. Der Dauerauftrag läuft weiter."_s, true, u"B1"_s, {} },
@@ -542,7 +543,7 @@ TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
         { "deletion failed", u"loesche"_s, true, art(Szene::Art::fehler), u"Die Löschung ging nicht hinaus"_s,
             u"Die Bank meldet einen Fehler.\n\nDer Dauerauftrag läuft weiter."_s, true, u"B1"_s, {} },
         { "deletion of unknown outcome", u"loesche"_s, true, art(Szene::Art::unklar), u"Ausgang unklar"_s,
-            u"Die Bank meldet einen Fehler."_s, true, u"B1"_s, {} },
+            FinTSDienst::Fehler::ausgangUnklar().text(), true, u"B1"_s, {} },
         { "changed without a new id keeps the old one", u"aendere"_s, true, szene(antwort({ { "0020", "Geändert." } })),
             u"Der Dauerauftrag ist geändert"_s, QString(), true, u"B1"_s, {} },
         { "change refused", u"aendere"_s, true, szene(antwort({})), u"Die Bank hat nicht geändert"_s,
@@ -713,7 +714,6 @@ TEST(AbrufSteuerungTest, AnUnknownSendStaysMarkedAndTheNextSendAsksFirst)
 
     Szene unklar;
     unklar.art = Szene::Art::unklar;
-    unklar.fehlertext = u"Die Verbindung brach nach dem Senden ab."_s;
     u.bank->szenen[u"erteile"_s] = unklar;
     u.steuerung->erteile(auftrag);
     ASSERT_TRUE(u.fertig(2));

@@ -4,6 +4,8 @@
 #include "app/Meldungsquelle.h"
 #include "model/BankAccount.h"
 #include "store/AccountStore.h"
+#include "ui/common/MeldungBand.h"
+#include "ui/common/MeldungBlatt.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
@@ -24,8 +26,6 @@ class QEvent;
 namespace pq {
 
 class Hauptbereich;
-class MeldungBand;
-class MeldungBlatt;
 class TanCoordinator;
 class UIState;
 

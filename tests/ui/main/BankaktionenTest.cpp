@@ -137,29 +137,29 @@ public:
     std::atomic<int> sendungen { 0 };
     bool unklar = false;
 
-    FinTSDienst::Abruf abrufen(const QList<BankAccount>&, FinTSFreigabe*, const Fortschritt& fortschritt,
-        const BeimKonto&, std::stop_token stopp) override
+    FinTSDienst::Abruf abrufen(const QList<BankAccount>&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt& fortschritt, const BeimKonto&, std::stop_token stopp) override
     {
         fortschritt(u"Hole Umsätze – Giro …"_s);
         warteAufStopp(stopp);
         return {};
     }
-    FinTSDienst::Erteilt erteile(
-        const Zahlungsauftrag&, const BankAccount&, FinTSFreigabe*, const Fortschritt&, std::stop_token stopp) override
+    FinTSDienst::Erteilt erteile(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt&, std::stop_token stopp) override
     {
         ++sendungen;
         if (unklar)
-            throw FinTSDienst::Fehler(FinTSDienst::Fehler::Fall::ausgangUnklar, u"Keine Antwort der Bank."_s);
+            throw FinTSDienst::Fehler::ausgangUnklar();
         warteAufStopp(stopp);
         return {};
     }
-    FinTSDienst::Erteilt loesche(
-        const Zahlungsauftrag&, const BankAccount&, FinTSFreigabe*, const Fortschritt&, std::stop_token) override
+    FinTSDienst::Erteilt loesche(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt&, std::stop_token) override
     {
         return {};
     }
-    FinTSDienst::Erteilt aendere(const Zahlungsauftrag&, const Zahlungsauftrag&, const BankAccount&, FinTSFreigabe*,
-        const Fortschritt&, std::stop_token) override
+    FinTSDienst::Erteilt aendere(const Zahlungsauftrag&, const Zahlungsauftrag&, const BankAccount&,
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
     {
         return {};
     }
@@ -352,7 +352,8 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.inhalt()->bankHinweis().has_value(); }, 30'000));
         EXPECT_EQ(f.inhalt()->bankHinweis()->titel, u"Ausgang unklar"_s);
         EXPECT_EQ(f.inhalt()->bankHinweis()->text,
-            u"Keine Antwort der Bank.\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert."_s);
+            FinTSDienst::Fehler::ausgangUnklar().text()
+                + u"\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert."_s);
     }
 
     // A new main window over the same settings: the order still waits in the outbox, marked.
