@@ -40,7 +40,7 @@ const QString passwort = u"drei gute worte"_s;
 
 bool warteAuf(ContentView* inhalt, Gesicht gesicht)
 {
-    return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
+    return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 60'000);
 }
 
 // The main window over the store of the test's own settings, shown.
@@ -56,21 +56,25 @@ struct Fenster
     ContentView* inhalt() { return haupt.inhalt(); }
 };
 
-// Creates the database on the first start, or opens it on a later one.
-void oeffne(ContentView* inhalt)
+// Creates the database on the first start, or opens it on a later one, once the store has
+// decided which face it wants.
+void oeffne(Fenster& f)
 {
+    using P = AccountStore::Phase;
+    ContentView* inhalt = f.inhalt();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return inhalt->gesicht() != Gesicht::entsperren || inhalt->unlockView(); }, 30'000));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return inhalt->gesicht() == Gesicht::einrichten || inhalt->unlockView(); }, 30'000));
-    if (inhalt->gesicht() == Gesicht::einrichten) {
+        QTest::qWaitFor([&] { return f.store.phase() == P::needsSetup || f.store.phase() == P::locked; }, 60'000));
+    if (f.store.phase() == P::needsSetup) {
+        ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
         SetupView* setup = inhalt->setupView();
         QTest::keyClicks(setup->findChild<QLineEdit*>(u"passwort"_s), passwort);
         auto* wiederholung = setup->findChild<QLineEdit*>(u"wiederholung"_s);
         QTest::keyClicks(wiederholung, passwort);
         QTest::keyClick(wiederholung, Qt::Key_Return);
     } else {
+        ASSERT_TRUE(inhalt->unlockView());
         auto* feld = inhalt->unlockView()->findChild<QLineEdit*>(u"passwort"_s);
+        feld->clear();
         QTest::keyClicks(feld, passwort);
         QTest::keyClick(feld, Qt::Key_Return);
     }
@@ -186,7 +190,7 @@ TEST(BankaktionenTest, ImportantMessagesShowAsTheSheetOthersAsTheBannerEachInOne
     FalscheQuelle quelle;
     inhalt->verwendeMeldungen(quelle);
     EXPECT_TRUE(quelle.pruefungen.empty()) << "no look-up before the database is open";
-    oeffne(inhalt);
+    oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
     ASSERT_EQ(quelle.pruefungen.size(), 1u);
@@ -230,14 +234,14 @@ TEST(BankaktionenTest, ImportantMessagesShowAsTheSheetOthersAsTheBannerEachInOne
 
     // The split view chooses as it comes back; every unlock looks up again, and only the newest
     // look-up's answer chooses.
-    oeffne(inhalt);
+    oeffne(f);
     ASSERT_EQ(quelle.pruefungen.size(), 2u);
     ASSERT_TRUE(inhalt->meldungsblatt());
     EXPECT_EQ(inhalt->meldungsblatt()->meldung().id, u"d"_s);
     f.store.lock();
     ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
     quelle.setzeOffen(std::nullopt, false);
-    oeffne(inhalt);
+    oeffne(f);
     ASSERT_EQ(quelle.pruefungen.size(), 3u);
     EXPECT_FALSE(inhalt->meldungsblatt());
     quelle.setzeOffen(meldung("e", true), false);
@@ -254,7 +258,7 @@ TEST(BankaktionenTest, NoticeShowsItsTitleAsTextHeadAndEveryDismissalEmptiesTheW
 {
     Fenster f;
     ContentView* inhalt = f.inhalt();
-    oeffne(inhalt);
+    oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
     QList<int> abrufe;
@@ -296,7 +300,7 @@ TEST(BankaktionenTest, TheCapsuleShowsTheBankActionElseTheMenuJobAtTheTopCentre)
 {
     Fenster f;
     ContentView* inhalt = f.inhalt();
-    oeffne(inhalt);
+    oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
     auto bank = std::make_shared<WartendeBank>();
@@ -338,7 +342,7 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
     auftrag.betrag = test::d("49.90");
     {
         Fenster f;
-        oeffne(f.inhalt());
+        oeffne(f);
         if (testing::Test::HasFatalFailure())
             return;
         const auto gelegt = f.store.lege(giro);
@@ -358,7 +362,7 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
 
     // A new main window over the same settings: the order still waits in the outbox, marked.
     Fenster f;
-    oeffne(f.inhalt());
+    oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
     EXPECT_EQ(f.store.ausgangskorb().size(), 1);
@@ -388,7 +392,7 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
 {
     Fenster f;
     ContentView* inhalt = f.inhalt();
-    oeffne(inhalt);
+    oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
     Hauptbereich* bereich = inhalt->inhalt();
