@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -23,6 +24,27 @@
 #include <utility>
 
 namespace pq {
+namespace {
+
+// The progress capsule: a pill of the window's colour with a fine edge.
+class Kapsel final : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter maler(this);
+        maler.setRenderHint(QPainter::Antialiasing);
+        maler.setPen(QPen(palette().color(QPalette::Mid), 1));
+        maler.setBrush(palette().color(QPalette::Window).lighter(104));
+        const QRectF flaeche = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        maler.drawRoundedRect(flaeche, flaeche.height() / 2, flaeche.height() / 2);
+    }
+};
+
+} // namespace
 
 ContentView::Gesicht ContentView::gesichtFuer(AccountStore::Phase phase)
 {
@@ -372,13 +394,8 @@ void ContentView::bauePlatzDerKapsel()
 {
     // Laid over the content at the top centre, outside every layout, so it covers nothing for long
     // and moves no page.
-    auto* kapsel = new QFrame(this);
+    auto* kapsel = new Kapsel(this);
     kapsel->setObjectName(QStringLiteral("fortschrittskapsel"));
-    kapsel->setAttribute(Qt::WA_StyledBackground, true);
-    const QPalette farben = palette();
-    kapsel->setStyleSheet(
-        QStringLiteral("#fortschrittskapsel { background: %1; border: 1px solid %2; border-radius: 15px; }")
-            .arg(farben.color(QPalette::Window).lighter(104).name(), farben.color(QPalette::Mid).name()));
     auto* schatten = new QGraphicsDropShadowEffect(kapsel);
     schatten->setBlurRadius(14);
     schatten->setOffset(0, 2);
