@@ -5,7 +5,6 @@
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "fints/dialog/Bankergebnisse.h"
 #include "model/Geldformat.h"
-#include "platform/Abgebrochen.h"
 #include "platform/Einstellungen.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
@@ -34,17 +33,6 @@ QString fehlertext(const std::exception_ptr& fehler)
     } catch (...) {
     }
     return QStringLiteral("Unbekannter Fehler.");
-}
-
-bool istAbgebrochen(const std::exception_ptr& fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const Abgebrochen&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
 }
 
 // The service could not tell whether the bank took the order: it may have gone out.
@@ -443,7 +431,7 @@ void AbrufSteuerung::naechsteBank(std::shared_ptr<Banklauf> lauf)
                 uebernimmBank(lauf, *ausgang.wert, 0);
                 return;
             }
-            if (istAbgebrochen(ausgang.fehler)) {
+            if (ausgang.abgebrochen()) {
                 lauf->abgebrochen = true;
                 m_store.setzeAbrufFehler(QStringLiteral("Der Abruf wurde abgebrochen."), ids(konten))
                     .then(this, [this, lauf] {
@@ -528,15 +516,22 @@ bool AbrufSteuerung::weigere()
     return true;
 }
 
+std::optional<BankAccount> AbrufSteuerung::belastetesKonto(const Zahlungsauftrag& auftrag)
+{
+    // An order whose account is gone is not sent without a word: the user is told.
+    const auto k = konto(auftrag.kontoID);
+    if (!k)
+        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    return k;
+}
+
 void AbrufSteuerung::erteile(const Zahlungsauftrag& auftrag)
 {
     if (weigere())
         return;
-    const auto k = konto(auftrag.kontoID);
-    if (!k) {
-        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
         return;
-    }
     if (einstellungen().hatWert(unklarSchluessel(auftrag.id))) {
         m_nochmalSenden = auftrag;
         Q_EMIT nochmalSendenChanged();
@@ -551,11 +546,9 @@ void AbrufSteuerung::sendeTrotzdem()
     Q_EMIT nochmalSendenChanged();
     if (!auftrag || weigere())
         return;
-    const auto k = konto(auftrag->kontoID);
-    if (!k) {
-        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    const auto k = belastetesKonto(*auftrag);
+    if (!k)
         return;
-    }
     sende(*auftrag, *k);
 }
 
@@ -584,11 +577,9 @@ void AbrufSteuerung::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
 {
     if (weigere())
         return;
-    const auto k = konto(auftrag.kontoID);
-    if (!k) {
-        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
         return;
-    }
     starteAuftrag(Vorgang::loeschen, auftrag, std::nullopt, *k);
 }
 
@@ -596,11 +587,9 @@ void AbrufSteuerung::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
 {
     if (weigere())
         return;
-    const auto k = konto(auftrag.kontoID);
-    if (!k) {
-        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
         return;
-    }
     std::optional<Zahlungsauftrag> bisher;
     for (const Zahlungsauftrag& a : m_store.daueraufraege()) {
         if (a.id == auftrag.id) {
@@ -641,12 +630,12 @@ void AbrufSteuerung::starteAuftrag(
             beende();
             m_tan.schliesse();
             m_tan.setzeAbbruch({});
-            werteAus(vorgang, auftrag, k, ausgang.wert, ausgang.fehler);
+            werteAus(vorgang, auftrag, k, ausgang.wert, ausgang.fehler, ausgang.abgebrochen());
         });
 }
 
 void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, const BankAccount& k,
-    const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler)
+    const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen)
 {
     const bool dauerauftrag = auftrag.artOderUeberweisung() == Zahlungsauftrag::Art::dauerauftrag;
     if (vorgang == Vorgang::senden && !(antwort && antwort->istAngenommen()) && !(fehler && istUnklar(fehler)))
@@ -659,7 +648,7 @@ void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, c
                 vorgang == Vorgang::senden
                     ? text + QStringLiteral("\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert.")
                     : text);
-        } else if (istAbgebrochen(fehler)) {
+        } else if (abgebrochen) {
             switch (vorgang) {
             case Vorgang::senden:
                 melde(QStringLiteral("Abgebrochen"),

@@ -122,7 +122,7 @@ private:
     void starteAuftrag(Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher,
         const BankAccount& konto);
     void werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, const BankAccount& konto,
-        const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler);
+        const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen);
     void entferneMarke(const QString& auftragID);
     int beginne(const QString& text);
     bool aktuell(int lauf) const { return lauf == m_lauf && m_aktiv; }
@@ -131,6 +131,7 @@ private:
     void setzeKontoImAbruf(const std::optional<QString>& id);
     void melde(const QString& titel, const QString& text) { Q_EMIT hinweis(titel, text); }
     std::optional<BankAccount> konto(const QString& id) const;
+    std::optional<BankAccount> belastetesKonto(const Zahlungsauftrag& auftrag);
     QString gruppeVon(const QString& kontoID) const;
     QDateTime jetzt() const;
     Einstellungen& einstellungen() const;
