@@ -18,6 +18,7 @@
 #include "ui/common/HandbuchView.h"
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     pq::Programmende ende;
 
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
+    hauptfenster.inhalt()->verwendeMeldungen(pq::Meldungsdienst::geteilt());
     auto toenen = [&] {
         pq::Design::toeneAnwendung(
             pq::Design::accent(einstellungen.text(pq::Einstellungsschluessel::akzentfarbe()), QApplication::palette()));

@@ -172,4 +172,22 @@ bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box)
     return entschluessele(schluessel, box, [](QByteArrayView) {});
 }
 
+void vergiss(QString& geheimnis)
+{
+    // Only a buffer this text owns alone: a shared one still serves its other holders, and a
+    // literal's lies in read-only memory. Wiped through constData, which never detaches.
+    if (!geheimnis.isEmpty() && geheimnis.isDetached()) {
+        OPENSSL_cleanse(
+            const_cast<QChar*>(geheimnis.constData()), static_cast<size_t>(geheimnis.size()) * sizeof(QChar));
+    }
+    geheimnis.clear();
+}
+
+void vergiss(QByteArray& geheimnis)
+{
+    if (!geheimnis.isEmpty() && geheimnis.isDetached())
+        OPENSSL_cleanse(const_cast<char*>(geheimnis.constData()), static_cast<size_t>(geheimnis.size()));
+    geheimnis.clear();
+}
+
 } // namespace pq::Krypto

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <optional>
 
 // The cryptographic primitives of the database file (OpenSSL 3): secure random bytes,
@@ -40,5 +41,10 @@ std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box);
 
 // Whether the box opens under the key, checked piecewise without keeping the plaintext.
 bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box);
+
+// Overwrites a secret's characters (OPENSSL_cleanse, which the compiler may not drop) and
+// empties it. A buffer still shared with another copy is left to that copy's owner.
+void vergiss(QString& geheimnis);
+void vergiss(QByteArray& geheimnis);
 
 } // namespace pq::Krypto

@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -34,25 +34,27 @@ bool namensfolge(const Datei& a, const Datei& b)
 
 // A PDF counts as filed when a file holds the same bytes, or when a file's name ends in
 // "-" and its fingerprint (as a copy renamed by hand may): both go into `abdruecke`.
-void merke(QSet<QString>& abdruecke, const QString& name, const std::optional<QByteArray>& inhalt)
+void merke(QHash<QString, QString>& abdruecke, const QString& pfad, const std::optional<QByteArray>& inhalt)
 {
-    const QString stamm = name.chopped(4); // without ".pdf"
+    const QString stamm = QFileInfo(pfad).fileName().chopped(4); // without ".pdf"
     if (stamm.size() >= 9 && stamm.at(stamm.size() - 9) == u'-')
-        abdruecke.insert(stamm.right(8));
+        abdruecke.insert(stamm.right(8), pfad);
     if (inhalt)
-        abdruecke.insert(fingerabdruck(*inhalt));
+        abdruecke.insert(fingerabdruck(*inhalt), pfad);
 }
 
-// What marks the PDFs filed in the folder `in` as there, read once per filing.
-QSet<QString> fingerabdruecke(const QString& in)
+// What marks the PDFs filed in the folder `in` as there, with the file that carries each
+// mark; read once per filing.
+QHash<QString, QString> fingerabdruecke(const QString& in)
 {
-    QSet<QString> abdruecke;
+    QHash<QString, QString> abdruecke;
     const QDir verzeichnis(in);
     for (const QString& name : verzeichnis.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
         if (!name.endsWith(QStringLiteral(".pdf")))
             continue;
         QFile datei(verzeichnis.filePath(name));
-        merke(abdruecke, name, datei.open(QIODevice::ReadOnly) ? std::optional(datei.readAll()) : std::nullopt);
+        merke(abdruecke, verzeichnis.filePath(name),
+            datei.open(QIODevice::ReadOnly) ? std::optional(datei.readAll()) : std::nullopt);
     }
     return abdruecke;
 }
@@ -140,7 +142,7 @@ QString freierName(const QString& vorschlag, const QString& in)
     }
 }
 
-QStringList lege(
+QList<Ablage> lege(
     const QList<FinTS::Kontoauszug>& auszuege, const BankAccount& zu, const QDateTime& am, const QString& in)
 {
     const QString verzeichnis = ordner(zu, in);
@@ -148,18 +150,41 @@ QStringList lege(
         throw DateiFehler::ordnerFehlt(verzeichnis);
     // The folder is read once; each file written joins it, so that a statement repeated
     // in the list is filed once.
-    QSet<QString> abdruecke = fingerabdruecke(verzeichnis);
-    QStringList abgelegt;
+    QHash<QString, QString> abdruecke = fingerabdruecke(verzeichnis);
+    QList<Ablage> ablagen;
+    ablagen.reserve(auszuege.size());
     for (const FinTS::Kontoauszug& auszug : auszuege) {
-        if (!auszug.istPDF() || abdruecke.contains(fingerabdruck(auszug.pdf)))
+        if (!auszug.istPDF()) {
+            ablagen.append({ Ablage::Ausgang::gescheitert, {}, QStringLiteral("Das Dokument ist kein PDF.") });
             continue;
+        }
+        const QString abdruck = fingerabdruck(auszug.pdf);
+        if (const auto da = abdruecke.constFind(abdruck); da != abdruecke.cend()) {
+            ablagen.append({ Ablage::Ausgang::schonDa, *da, {} });
+            continue;
+        }
         const QString name = freierName(dateiname(am, auszug.nummer, auszug.jahr), verzeichnis);
         const QString pfad = verzeichnis + u'/' + name;
-        Dateien::schreibeAtomar(pfad, auszug.pdf);
-        merke(abdruecke, name, auszug.pdf);
-        abgelegt.append(pfad);
+        try {
+            Dateien::schreibeAtomar(pfad, auszug.pdf);
+        } catch (const UserError& fehler) {
+            ablagen.append({ Ablage::Ausgang::gescheitert, {}, fehler.text() });
+            continue;
+        }
+        merke(abdruecke, pfad, auszug.pdf);
+        ablagen.append({ Ablage::Ausgang::abgelegt, pfad, {} });
     }
-    return abgelegt;
+    return ablagen;
+}
+
+QStringList neu(const QList<Ablage>& ablagen)
+{
+    QStringList pfade;
+    for (const Ablage& ablage : ablagen) {
+        if (ablage.ausgang == Ablage::Ausgang::abgelegt)
+            pfade.append(ablage.pfad);
+    }
+    return pfade;
 }
 
 QList<Datei> vorhandene(const BankAccount& fuer, const QString& in)

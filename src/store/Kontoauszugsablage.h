@@ -30,11 +30,30 @@ struct Datei
     QString name() const; // file name without extension
 };
 
-// Files the PDFs among `auszuege` that are not there yet and returns the new files in
-// filing order. Throws DateiFehler when the folder cannot be made or a file cannot be
-// written (files written before stay).
-QStringList lege(const QList<FinTS::Kontoauszug>& auszuege, const BankAccount& zu, const QDateTime& am,
+// What became of one delivered statement.
+struct Ablage
+{
+    enum class Ausgang {
+        abgelegt, // written as a new file
+        schonDa, // the same document lies in the folder already
+        gescheitert, // not in the folder: not a PDF, or the file could not be written
+    };
+    Ausgang ausgang = Ausgang::gescheitert;
+    QString pfad; // the file; empty when it failed
+    QString fehler; // why it failed
+
+    bool operator==(const Ablage&) const = default;
+    // The statement lies in the folder now.
+    bool liegtVor() const { return ausgang != Ausgang::gescheitert; }
+};
+
+// Files the PDFs among `auszuege` that are not there yet and tells for each statement, in
+// the order given, what became of it; a file that cannot be written does not stop the
+// others. Throws DateiFehler only when the folder cannot be made (then nothing is filed).
+QList<Ablage> lege(const QList<FinTS::Kontoauszug>& auszuege, const BankAccount& zu, const QDateTime& am,
     const QString& in = Programmordner::basis());
+// The files `lege` wrote as new, in filing order.
+QStringList neu(const QList<Ablage>& ablagen);
 // The account's filed PDFs, name descending; empty (and nothing created) without a folder.
 QList<Datei> vorhandene(const BankAccount& fuer, const QString& in = Programmordner::basis());
 // The account's folder, or the statements folder itself; created, a failure ignored.

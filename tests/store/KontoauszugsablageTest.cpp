@@ -72,7 +72,17 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
         auszug("ohne Nummer A"), // the same document twice in one delivery
         { QByteArray("<html>keine PDF</html>"), std::nullopt, 8, 2026 },
     };
-    const QStringList erste = Kontoauszugsablage::lege(lieferung, giro, abruf, tmp.path());
+    const QList<Kontoauszugsablage::Ablage> ablagen = Kontoauszugsablage::lege(lieferung, giro, abruf, tmp.path());
+    using Ausgang = Kontoauszugsablage::Ablage::Ausgang;
+    QList<Ausgang> ausgaenge;
+    for (const auto& a : ablagen)
+        ausgaenge.append(a.ausgang);
+    EXPECT_EQ(ausgaenge,
+        QList<Ausgang>({ Ausgang::abgelegt, Ausgang::abgelegt, Ausgang::abgelegt, Ausgang::abgelegt, Ausgang::schonDa,
+            Ausgang::gescheitert }));
+    // The repeated document points at the file its first copy went to.
+    EXPECT_EQ(ablagen[4].pfad, ablagen[2].pfad);
+    const QStringList erste = Kontoauszugsablage::neu(ablagen);
     EXPECT_EQ(namen(erste),
         QStringList({ QStringLiteral("Kontoauszug 2026-007.pdf"), QStringLiteral("Kontoauszug 2026-1234.pdf"),
             QStringLiteral("Kontoauszug 2026-11-17.pdf"), QStringLiteral("Kontoauszug 2026-11-17 (2).pdf") }));
@@ -83,10 +93,14 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
 
     // Delivered again the next day: nothing new. A copy the user renamed still counts.
     QFile::rename(ordner + QStringLiteral("/Kontoauszug 2026-007.pdf"), ordner + QStringLiteral("/Nebenkosten.pdf"));
-    EXPECT_TRUE(Kontoauszugsablage::lege(lieferung, giro, abruf.addDays(1), tmp.path()).isEmpty());
+    const auto wieder = Kontoauszugsablage::lege(lieferung, giro, abruf.addDays(1), tmp.path());
+    EXPECT_TRUE(Kontoauszugsablage::neu(wieder).isEmpty());
+    EXPECT_EQ(wieder[0].ausgang, Ausgang::schonDa);
+    EXPECT_EQ(namen({ wieder[0].pfad }), QStringList({ QStringLiteral("Nebenkosten.pdf") }));
     // Renamed with an upper-case extension it is listed but no longer recognised.
     QFile::rename(ordner + QStringLiteral("/Nebenkosten.pdf"), ordner + QStringLiteral("/Nebenkosten.PDF"));
-    EXPECT_EQ(namen(Kontoauszugsablage::lege({ auszug("Auszug 7", 7, 2026) }, giro, abruf, tmp.path())),
+    EXPECT_EQ(namen(Kontoauszugsablage::neu(
+                  Kontoauszugsablage::lege({ auszug("Auszug 7", 7, 2026) }, giro, abruf, tmp.path()))),
         QStringList({ QStringLiteral("Kontoauszug 2026-007.pdf") }));
 
     QStringList gelistet;
@@ -105,7 +119,7 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
     ASSERT_TRUE(archiv.open(QIODevice::WriteOnly));
     archiv.write("anderer Inhalt");
     archiv.close();
-    EXPECT_TRUE(Kontoauszugsablage::lege({ achter }, giro, abruf, tmp.path()).isEmpty());
+    EXPECT_EQ(Kontoauszugsablage::lege({ achter }, giro, abruf, tmp.path()).value(0).ausgang, Ausgang::schonDa);
 }
 
 TEST(Kontoauszugsablage, FolderNamesAreSafeAndCanonical)

@@ -3,6 +3,7 @@
 
 #include "fints/message/FinTSSyntax.h"
 #include "platform/Abgebrochen.h"
+#include "platform/Krypto.h"
 #include "platform/Protokoll.h"
 #include "platform/Uhr.h"
 
@@ -121,6 +122,13 @@ FinTSSitzung::FinTSSitzung(const QString& bankleitzahl, QString adresse, const Q
         m_umgebung.buch = &Protokoll::geteilt();
     if (!m_umgebung.uhr)
         m_umgebung.uhr = &Uhr::system();
+}
+
+FinTSSitzung::~FinTSSitzung()
+{
+    Krypto::vergiss(m_pin);
+    for (QString& tan : m_tans)
+        Krypto::vergiss(tan);
 }
 
 void FinTSSitzung::waehle(const FinTS::TanVerfahren& verfahren, const std::optional<QString>& medium)

@@ -137,6 +137,9 @@ public:
         const QString& produktversion, FinTS::Zugang zugang, QString pin, std::shared_ptr<FinTSFreigabe> freigabe,
         Umgebung umgebung);
 
+    // Wipes the PIN and the TANs typed in this dialog.
+    ~FinTSSitzung();
+
     FinTSSitzung(const FinTSSitzung&) = delete;
     FinTSSitzung& operator=(const FinTSSitzung&) = delete;
 

@@ -3,19 +3,48 @@
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "ui/common/Design.h"
+#include "ui/common/MeldungBand.h"
+#include "ui/common/MeldungBlatt.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace pq {
+namespace {
+
+// The progress capsule: a pill of the window's colour with a fine edge.
+class Kapsel final : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter maler(this);
+        maler.setRenderHint(QPainter::Antialiasing);
+        maler.setPen(QPen(palette().color(QPalette::Mid), 1));
+        maler.setBrush(palette().color(QPalette::Window).lighter(104));
+        const QRectF flaeche = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        maler.drawRoundedRect(flaeche, flaeche.height() / 2, flaeche.height() / 2);
+    }
+};
+
+} // namespace
 
 ContentView::Gesicht ContentView::gesichtFuer(AccountStore::Phase phase)
 {
@@ -64,13 +93,12 @@ ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, 
         [this](const QString& titel, const QString& text) { setzeBankHinweis(titel, text); });
     m_stapel->addWidget(m_inhalt);
 
-    m_vorgang = new QLabel(this);
-    m_vorgang->setObjectName(QStringLiteral("menuvorgang"));
-    m_vorgang->setContentsMargins(12, 4, 12, 6);
-    Design::alsSekundaertext(*m_vorgang);
-    spalte->addWidget(m_vorgang);
+    m_steuerung = new AbrufSteuerung(store, tan, {}, this);
+    bauePlatzDerKapsel();
+    verbindeSteuerung();
 
     connect(&store, &AccountStore::phaseChanged, this, &ContentView::waehleGesicht);
+    connect(&store, &AccountStore::phaseChanged, this, &ContentView::pruefeMeldungen);
     connect(&store, &AccountStore::errorMessageChanged, this, &ContentView::waehleGesicht);
     connect(&store, &AccountStore::storeChanged, this, &ContentView::waehleGesicht);
     connect(&store, &AccountStore::speicherfehlerChanged, this, &ContentView::aktualisiereLeisten);
@@ -103,6 +131,10 @@ void ContentView::waehleGesicht()
         std::exchange(m_setup, nullptr)->deleteLater();
     if (neu != Gesicht::entsperren && m_unlock)
         std::exchange(m_unlock, nullptr)->deleteLater();
+    // The message sheet belongs to the split view: it goes with it, and the split view chooses
+    // anew each time it comes.
+    if (wechsel)
+        waehleMeldung();
 
     switch (neu) {
     case Gesicht::einrichten:
@@ -188,8 +220,11 @@ void ContentView::zeigeHinweis()
         m_alert->disconnect(this);
         m_alert->deleteLater();
     }
+    // The title heads the text as well: a window-modal alert often has no title bar to show it in.
     auto* alert = new QMessageBox(
-        QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->text, QMessageBox::NoButton, this);
+        QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(m_bankHinweis->text);
     alert->setObjectName(QStringLiteral("bankHinweis"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
@@ -199,21 +234,23 @@ void ContentView::zeigeHinweis()
     // dismissal that must not start the waiting fetch.
     alert->installEventFilter(this);
     const QUuid id = m_bankHinweis->id;
-    connect(ok, &QPushButton::clicked, this, [this, id] { hinweisBestaetigt(id); });
-    connect(alert, &QMessageBox::finished, this, [this, id] {
-        if (m_bankHinweis && m_bankHinweis->id == id)
-            m_bankHinweis.reset();
+    QPointer<QMessageBox> box(alert);
+    connect(alert, &QMessageBox::finished, this, [this, id, box, ok] {
+        const bool bestaetigt = box && box->clickedButton() == ok;
+        hinweisGeschlossen(id, bestaetigt);
     });
     m_alert = alert;
     alert->open();
 }
 
-void ContentView::hinweisBestaetigt(const QUuid& id)
+void ContentView::hinweisGeschlossen(const QUuid& id, bool bestaetigt)
 {
     if (m_bankHinweis && m_bankHinweis->id == id)
         m_bankHinweis.reset();
+    // Every way of closing empties the waiting list: a dismissed notice must not leave a fetch
+    // (and its TAN prompt) for some later, unrelated "OK".
     const QList<BankAccount> konten = std::exchange(m_nachAbruf, {});
-    if (!konten.isEmpty() && m_abruf)
+    if (bestaetigt && !konten.isEmpty() && m_abruf)
         m_abruf(konten);
 }
 
@@ -227,14 +264,243 @@ bool ContentView::eventFilter(QObject* objekt, QEvent* ereignis)
     return QWidget::eventFilter(objekt, ereignis);
 }
 
+void ContentView::verwendeMeldungen(Meldungsquelle& quelle)
+{
+    if (m_meldungen)
+        m_meldungen->disconnect(this);
+    m_meldungen = &quelle;
+    connect(&quelle, &Meldungsquelle::offenGeaendert, this, [this] {
+        waehleMeldung();
+        zeigeMeldungsband();
+    });
+    waehleMeldung();
+    zeigeMeldungsband();
+    pruefeMeldungen();
+}
+
+void ContentView::pruefeMeldungen()
+{
+    // A newer phase makes every earlier look-up's answer stale, even one still under way.
+    const int nummer = ++m_meldungspruefung;
+    if (!m_meldungen || m_store.phase() != AccountStore::Phase::unlocked)
+        return;
+    auto* beobachter = new QFutureWatcher<Meldungsquelle::Ergebnis>(this);
+    connect(beobachter, &QFutureWatcherBase::finished, this, [this, beobachter, nummer] {
+        beobachter->deleteLater();
+        if (nummer == m_meldungspruefung)
+            waehleMeldung();
+    });
+    beobachter->setFuture(m_meldungen->pruefe(QDateTime::currentDateTimeUtc(), false));
+}
+
+void ContentView::waehleMeldung()
+{
+    std::optional<Meldung> neu;
+    if (m_meldungen && m_gesicht == Gesicht::inhalt) {
+        const std::optional<Meldung> offen = m_meldungen->offen();
+        if (offen && offen->istWichtig())
+            neu = offen;
+    }
+    m_wichtigeMeldung = neu;
+    zeigeMeldungsblatt();
+}
+
+void ContentView::zeigeMeldungsblatt()
+{
+    // A sheet of another message (or of none) goes; its close action then finds the field
+    // changed and records no dismissal, which only the user's own close may do.
+    if (m_meldungsblatt && (!m_wichtigeMeldung || !(m_meldungsblatt->meldung() == *m_wichtigeMeldung))) {
+        MeldungBlatt* alt = std::exchange(m_meldungsblatt, nullptr);
+        alt->close();
+        alt->deleteLater();
+    }
+    if (!m_wichtigeMeldung || m_meldungsblatt)
+        return;
+    const Meldung meldung = *m_wichtigeMeldung;
+    auto* blatt = new MeldungBlatt(
+        meldung,
+        [this, meldung] {
+            if (!m_wichtigeMeldung || !(*m_wichtigeMeldung == meldung))
+                return;
+            m_wichtigeMeldung.reset();
+            if (m_meldungen)
+                m_meldungen->wegklicken(meldung);
+        },
+        this);
+    blatt->setObjectName(QStringLiteral("meldungsblatt"));
+    blatt->setAttribute(Qt::WA_DeleteOnClose);
+    m_meldungsblatt = blatt;
+    blatt->open();
+}
+
+void ContentView::zeigeMeldungsband()
+{
+    std::optional<Meldung> offen;
+    if (m_meldungen)
+        offen = m_meldungen->offen();
+    if (offen && offen->istWichtig())
+        offen.reset();
+    QWidget* platz = m_inhalt->meldungsplatz();
+    if (m_meldungsband && (!offen || !(m_meldungsband->meldung() == *offen))) {
+        MeldungBand* alt = std::exchange(m_meldungsband, nullptr);
+        alt->hide();
+        alt->deleteLater();
+    }
+    if (!offen) {
+        platz->hide();
+        return;
+    }
+    if (m_meldungsband)
+        return;
+    const Meldung meldung = *offen;
+    auto* band = new MeldungBand(
+        meldung,
+        [this, meldung] {
+            if (m_meldungen)
+                m_meldungen->wegklicken(meldung);
+        },
+        platz);
+    band->setObjectName(QStringLiteral("meldungBand"));
+    platz->layout()->addWidget(band);
+    platz->show();
+    m_meldungsband = band;
+}
+
 void ContentView::aktualisiereLeisten()
 {
     const auto& fehler = m_store.speicherfehler();
     m_speicherwarnung->setVisible(fehler.has_value());
     if (fehler)
         m_speicherwarnung->setText(QStringLiteral("Die letzten Änderungen ließen sich nicht speichern: ") + *fehler);
-    m_vorgang->setVisible(m_ui.hatMenuvorgang());
-    m_vorgang->setText(m_ui.menuvorgang());
+    // The capsule shows the running bank action, else the job started from the menu.
+    const std::optional<QString>& abruf = m_steuerung->abrufHinweis();
+    const bool sichtbar = abruf.has_value() || m_ui.hatMenuvorgang();
+    m_vorgang->setText(abruf ? *abruf : m_ui.menuvorgang());
+    m_kapsel->setVisible(sichtbar);
+    if (sichtbar) {
+        m_kapsel->adjustSize();
+        m_kapsel->move((width() - m_kapsel->width()) / 2, 10);
+        m_kapsel->raise();
+    }
+}
+
+void ContentView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    aktualisiereLeisten();
+}
+
+void ContentView::bauePlatzDerKapsel()
+{
+    // Laid over the content at the top centre, outside every layout, so it covers nothing for long
+    // and moves no page.
+    auto* kapsel = new Kapsel(this);
+    kapsel->setObjectName(QStringLiteral("fortschrittskapsel"));
+    auto* schatten = new QGraphicsDropShadowEffect(kapsel);
+    schatten->setBlurRadius(14);
+    schatten->setOffset(0, 2);
+    schatten->setColor(QColor(0, 0, 0, 60));
+    kapsel->setGraphicsEffect(schatten);
+    auto* zeile = new QHBoxLayout(kapsel);
+    zeile->setContentsMargins(14, 6, 16, 6);
+    zeile->setSpacing(8);
+    auto* drehen = new QProgressBar(kapsel);
+    drehen->setObjectName(QStringLiteral("kapselfortschritt"));
+    drehen->setRange(0, 0);
+    drehen->setTextVisible(false);
+    drehen->setFixedSize(36, 6);
+    zeile->addWidget(drehen);
+    m_vorgang = new QLabel(kapsel);
+    m_vorgang->setObjectName(QStringLiteral("menuvorgang"));
+    m_vorgang->setTextFormat(Qt::PlainText);
+    zeile->addWidget(m_vorgang);
+    m_kapsel = kapsel;
+    m_kapsel->hide();
+}
+
+void ContentView::verbindeSteuerung()
+{
+    AbrufSteuerung* s = m_steuerung;
+    m_abruf = [s](const QList<BankAccount>& konten) { s->aktualisiere(konten); };
+    m_erteile = [s](const Zahlungsauftrag& a) { s->erteile(a); };
+    m_loescheBeiDerBank = [s](const Zahlungsauftrag& a) { s->loescheBeiDerBank(a); };
+    m_aendereBeiDerBank = [s](const Zahlungsauftrag& a) { s->aendereBeiDerBank(a); };
+    connect(s, &AbrufSteuerung::abrufHinweisChanged, this, &ContentView::aktualisiereLeisten);
+    connect(s, &AbrufSteuerung::kontoImAbrufChanged, this,
+        [this, s] { m_inhalt->zustand().setzeKontoImAbruf(s->kontoImAbruf()); });
+    connect(s, &AbrufSteuerung::hinweis, this, &ContentView::setzeBankHinweis);
+    connect(s, &AbrufSteuerung::nachAbrufGesetzt, this, &ContentView::setzeNachAbruf);
+    connect(s, &AbrufSteuerung::paypalZugangGewuenscht, this, [this](const BankAccount& konto) {
+        m_inhalt->zustand().aendere([&](Hauptzustand::Felder& f) { f.paypalZugangFuer = konto; });
+    });
+    connect(s, &AbrufSteuerung::nochmalSendenChanged, this, &ContentView::zeigeNochmalSenden);
+    Hauptbereich::Bankaktionen aktionen;
+    aktionen.tan = &m_tan;
+    aktionen.weigere = [s] { return s->weigere(); };
+    aktionen.uebernehme = [s](const BankEinrichtung& einrichtung) { s->uebernehme(einrichtung); };
+    m_inhalt->setzeBankaktionen(std::move(aktionen));
+}
+
+void ContentView::zeigeNochmalSenden()
+{
+    const auto& auftrag = m_steuerung->nochmalSenden();
+    if (!auftrag) {
+        if (m_nochmal) {
+            m_nochmal->disconnect(this);
+            std::exchange(m_nochmal, nullptr)->close();
+        }
+        return;
+    }
+    if (m_nochmal)
+        return;
+    const QString titel = QStringLiteral("Noch einmal senden?");
+    auto* frage = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, this);
+    frage->setObjectName(QStringLiteral("nochmalSenden"));
+    frage->setTextFormat(Qt::PlainText);
+    frage->setInformativeText(QStringLiteral(
+        "Beim letzten Senden blieb unklar, ob die Bank diesen Auftrag angenommen hat. Bitte erst im Onlinebanking "
+        "nachsehen – sonst wird er vielleicht doppelt ausgeführt."));
+    frage->setAttribute(Qt::WA_DeleteOnClose);
+    frage->setWindowModality(Qt::WindowModal);
+    QPushButton* senden = frage->addButton(QStringLiteral("Trotzdem senden"), QMessageBox::DestructiveRole);
+    senden->setObjectName(QStringLiteral("trotzdemSenden"));
+    QPushButton* abbrechen = frage->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    abbrechen->setObjectName(QStringLiteral("abbrechen"));
+    frage->setDefaultButton(abbrechen);
+    QPointer<QMessageBox> box(frage);
+    connect(frage, &QMessageBox::finished, this, [this, box, senden] {
+        m_nochmal = nullptr;
+        if (box && box->clickedButton() == senden)
+            m_steuerung->sendeTrotzdem();
+        else
+            m_steuerung->sendeNicht();
+    });
+    m_nochmal = frage;
+    frage->open();
+}
+
+void ContentView::aktualisiere(const QList<BankAccount>& konten)
+{
+    if (m_abruf)
+        m_abruf(konten);
+}
+
+void ContentView::erteile(const Zahlungsauftrag& auftrag)
+{
+    if (m_erteile)
+        m_erteile(auftrag);
+}
+
+void ContentView::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
+{
+    if (m_loescheBeiDerBank)
+        m_loescheBeiDerBank(auftrag);
+}
+
+void ContentView::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
+{
+    if (m_aendereBeiDerBank)
+        m_aendereBeiDerBank(auftrag);
 }
 
 } // namespace pq

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/AbrufSteuerung.h"
+#include "app/Meldungsquelle.h"
 #include "model/BankAccount.h"
 #include "store/AccountStore.h"
+#include "ui/common/MeldungBand.h"
+#include "ui/common/MeldungBlatt.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
@@ -13,8 +17,9 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 #include <QMessageBox>
+
+class QLabel;
 class QStackedLayout;
 class QEvent;
 
@@ -68,16 +73,47 @@ public:
     // The main window's fetch of the given accounts; it starts its job and returns at once.
     using Abruf = std::function<void(const QList<BankAccount>&)>;
     void setzeAbruf(Abruf abruf) { m_abruf = std::move(abruf); }
+    // The orders at the bank: sending one, deleting and changing a standing order. Each starts
+    // its job and returns at once; the outcome comes as a notice.
+    using Auftragsaktion = std::function<void(const Zahlungsauftrag&)>;
+    void setzeErteile(Auftragsaktion aktion) { m_erteile = std::move(aktion); }
+    void setzeLoescheBeiDerBank(Auftragsaktion aktion) { m_loescheBeiDerBank = std::move(aktion); }
+    void setzeAendereBeiDerBank(Auftragsaktion aktion) { m_aendereBeiDerBank = std::move(aktion); }
+    void aktualisiere(const QList<BankAccount>& konten);
+    void erteile(const Zahlungsauftrag& auftrag);
+    void loescheBeiDerBank(const Zahlungsauftrag& auftrag);
+    void aendereBeiDerBank(const Zahlungsauftrag& auftrag);
+
+    // The bank actions behind the hooks above, and the capsule that shows their progress.
+    AbrufSteuerung& abrufSteuerung() const { return *m_steuerung; }
+    QWidget* fortschrittskapsel() const { return m_kapsel; }
+    QLabel* kapseltext() const { return m_vorgang; }
+    QMessageBox* nochmalSendenFrage() const { return m_nochmal; }
+
+    // The maker's messages: an important one as a sheet over the split view, any other as the
+    // banner above the detail area; looked up each time the database has been opened.
+    void verwendeMeldungen(Meldungsquelle& quelle);
+    const std::optional<Meldung>& wichtigeMeldung() const { return m_wichtigeMeldung; }
+    MeldungBlatt* meldungsblatt() const { return m_meldungsblatt; }
+    MeldungBand* meldungsband() const { return m_meldungsband; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void pruefeMeldungen();
+    void waehleMeldung();
+    void zeigeMeldungsblatt();
+    void zeigeMeldungsband();
     void waehleGesicht();
     void zeigeHinweis();
-    void hinweisBestaetigt(const QUuid& id);
+    void hinweisGeschlossen(const QUuid& id, bool bestaetigt);
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void aktualisiereLeisten();
+    void bauePlatzDerKapsel();
+    void verbindeSteuerung();
+    void zeigeNochmalSenden();
 
     AccountStore& m_store;
     TanCoordinator& m_tan;
@@ -89,11 +125,23 @@ private:
     QPointer<UnlockView> m_unlock;
     Hauptbereich* m_inhalt;
     QLabel* m_speicherwarnung;
+    QWidget* m_kapsel;
     QLabel* m_vorgang;
     std::optional<BankHinweisText> m_bankHinweis;
     QPointer<QMessageBox> m_alert;
     QList<BankAccount> m_nachAbruf;
     Abruf m_abruf;
+    Auftragsaktion m_erteile;
+    Auftragsaktion m_loescheBeiDerBank;
+    Auftragsaktion m_aendereBeiDerBank;
+    AbrufSteuerung* m_steuerung;
+    QPointer<QMessageBox> m_nochmal;
+    QPointer<Meldungsquelle> m_meldungen;
+    std::optional<Meldung> m_wichtigeMeldung;
+    QPointer<MeldungBlatt> m_meldungsblatt;
+    QPointer<MeldungBand> m_meldungsband;
+    // Counts the look-ups: only the answer to the newest one chooses the message.
+    int m_meldungspruefung = 0;
 };
 
 } // namespace pq

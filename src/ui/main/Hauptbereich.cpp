@@ -1,5 +1,6 @@
 #include "ui/main/Hauptbereich.h"
 
+#include "app/AppConfig.h"
 #include "model/Category.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
@@ -183,11 +184,13 @@ QWidget* Hauptbereich::baueDetailspalte()
     m_werkzeuge->addWidget(hinzufuegen);
     layout->addWidget(m_werkzeuge);
 
-    // The place of the maker's messages stays empty until they come.
-    auto* banner = new QWidget(spalte);
-    banner->setObjectName(QStringLiteral("meldungsband"));
-    banner->hide();
-    layout->addWidget(banner);
+    // The place of the maker's messages stays hidden until one comes.
+    m_meldungsplatz = new QWidget(spalte);
+    m_meldungsplatz->setObjectName(QStringLiteral("meldungsband"));
+    auto* platz = new QVBoxLayout(m_meldungsplatz);
+    platz->setContentsMargins(8, 8, 8, 0);
+    m_meldungsplatz->hide();
+    layout->addWidget(m_meldungsplatz);
 
     m_detail = new QStackedWidget(spalte);
     m_detail->setObjectName(QStringLiteral("detailbereich"));
@@ -481,6 +484,64 @@ void Hauptbereich::baueDialoge()
                 eltern, *f->kontoZumBearbeiten, [this](const BankAccount& k) { return m_store.updateAccount(k); },
                 schliessen([](F& x) { x.kontoZumBearbeiten.reset(); }));
         });
+    baueBlatt(
+        QStringLiteral("auszugseinstellungen"), [f] { return f->zeigtAuszugseinstellungen; },
+        leere([](F& x) { x.zeigtAuszugseinstellungen = false; }),
+        [this, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.auszugseinstellungen)
+                return nullptr;
+            return m_fabriken.auszugseinstellungen(
+                eltern, m_store.accounts(), [this](const QString& id, bool wert) { setzeAuszugsabruf(id, wert); },
+                schliessen([](F& x) { x.zeigtAuszugseinstellungen = false; }));
+        });
+    baueBlatt(
+        QStringLiteral("kategorien"), [f] { return f->showingCategories; },
+        leere([](F& x) { x.showingCategories = false; }),
+        [this, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.kategorien)
+                return nullptr;
+            Blattfabriken::Kategorieaktionen k;
+            k.add = [this](const QString& name, const QString& farbe) { return m_store.addCategory(name, farbe); };
+            k.update = [this](const Category& c) { return m_store.updateCategory(c); };
+            k.remove = [this](const QString& id) { return m_store.deleteCategory(id); };
+            k.usageCount = [this](const QString& id) { return m_store.postingCount(id); };
+            k.applyRules = [this] { return m_store.applyRules(); };
+            return m_fabriken.kategorien(
+                eltern, m_store.categories(), std::move(k), schliessen([](F& x) { x.showingCategories = false; }));
+        });
+    baueBlatt(
+        QStringLiteral("bankassistent"), [f] { return f->showingWizard; }, leere([](F& x) { x.showingWizard = false; }),
+        [this, schliessen](QWidget& eltern) -> QDialog* {
+            // The wizard's dialogue asks through the one prompt, which a running action holds.
+            if (!m_fabriken.bankassistent || !m_bankaktionen.tan
+                || (m_bankaktionen.weigere && m_bankaktionen.weigere()))
+                return nullptr;
+            QPointer<Hauptbereich> selbst(this);
+            auto fertig = [selbst](const BankEinrichtung& einrichtung) {
+                if (!selbst)
+                    return;
+                // The sheet closes first; the take-over runs with the window back to normal.
+                selbst->m_zustand.aendere([](F& x) { x.showingWizard = false; });
+                QTimer::singleShot(0, selbst.data(), [selbst, einrichtung] {
+                    if (selbst && selbst->m_bankaktionen.uebernehme)
+                        selbst->m_bankaktionen.uebernehme(einrichtung);
+                });
+            };
+            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *m_bankaktionen.tan,
+                m_store.accounts(), fertig, schliessen([](F& x) { x.showingWizard = false; }));
+        });
+}
+
+void Hauptbereich::setzeAuszugsabruf(const QString& id, bool wert)
+{
+    for (const BankAccount& konto : m_store.accounts()) {
+        if (konto.id != id)
+            continue;
+        BankAccount kopie = konto;
+        kopie.holeKontoauszuege = wert;
+        m_store.updateAccount(kopie);
+        return;
+    }
 }
 
 void Hauptbereich::sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/BankEinrichtung.h"
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
+#include "model/Category.h"
 #include "model/PayPalZugang.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -23,6 +25,7 @@ class Einstellungen;
 class KontenUebersichtView;
 class Schluesselbund;
 class SidebarView;
+class TanCoordinator;
 
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
 // page the selection chooses and the band of sample data. It hosts the questions about accounts
@@ -49,6 +52,35 @@ public:
         std::function<QDialog*(QWidget& eltern, const BankAccount& konto,
             std::function<QFuture<void>(const BankAccount&)> speichern, Schliessen close)>
             kontoBearbeiten;
+        // The statement-fetching switch of each account; `setze(id, wert)` writes one.
+        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten,
+            std::function<void(const QString& id, bool wert)> setze, Schliessen schliessen)>
+            auszugseinstellungen;
+        struct Kategorieaktionen
+        {
+            std::function<QFuture<void>(const QString& name, const QString& farbe)> add;
+            std::function<QFuture<void>(const Category& kategorie)> update;
+            std::function<QFuture<void>(const QString& id)> remove;
+            std::function<int(const QString& id)> usageCount;
+            std::function<QFuture<int>()> applyRules;
+        };
+        std::function<QDialog*(
+            QWidget& eltern, const QList<Category>& categories, Kategorieaktionen aktionen, Schliessen close)>
+            kategorien;
+        std::function<QDialog*(QWidget& eltern, const QString& productID, TanCoordinator& tan,
+            const QList<BankAccount>& vorhandene, std::function<void(const BankEinrichtung&)> onFinish,
+            Schliessen onCancel)>
+            bankassistent;
+    };
+
+    // What the bank wizard needs of the main window's bank actions.
+    struct Bankaktionen
+    {
+        TanCoordinator* tan = nullptr;
+        // Tells the user to wait and returns true while a fetch or an order runs.
+        std::function<bool()> weigere;
+        // Stores the wizard's accounts and fetches the new ones.
+        std::function<void(const BankEinrichtung&)> uebernehme;
     };
 
     Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& einstellungen, QWidget* parent = nullptr);
@@ -59,12 +91,17 @@ public:
     QStackedWidget* detail() const { return m_detail; }
     QToolBar* werkzeuge() const { return m_werkzeuge; }
     QLabel* beispielband() const { return m_band; }
+    // The place above the detail area where the banner of a maker's message goes.
+    QWidget* meldungsplatz() const { return m_meldungsplatz; }
     // The page on show, or null.
     KontenUebersichtView* uebersicht() const { return m_uebersicht; }
     // The open question or sheet of a field, or null.
     QDialog* dialog(const QString& name) const;
 
     void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
+    // The statement switch of one account: an account that is gone changes nothing.
+    void setzeAuszugsabruf(const QString& id, bool wert);
     // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
     void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
     // Opens a window of the application by its id ("empfaenger").
@@ -91,6 +128,7 @@ private:
     Einstellungen& m_einstellungen;
     Hauptzustand m_zustand;
     Blattfabriken m_fabriken;
+    Bankaktionen m_bankaktionen;
     Schluesselbund* m_schluesselbund;
     std::function<void(const QString&)> m_fensteroeffner;
     SidebarView* m_seitenleiste;
@@ -102,6 +140,7 @@ private:
     QLabel* m_platzhalter = nullptr;
     KontenUebersichtView* m_uebersicht = nullptr;
     QLabel* m_band = nullptr;
+    QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
 };
 

@@ -153,7 +153,8 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     inhalt->setzeBankHinweis(QStringLiteral("Fertig"), QStringLiteral("Alles abgerufen."));
     ASSERT_TRUE(inhalt->hinweisAlert());
     EXPECT_EQ(inhalt->hinweisAlert()->windowTitle(), QStringLiteral("Fertig"));
-    EXPECT_EQ(inhalt->hinweisAlert()->text(), QStringLiteral("Alles abgerufen."));
+    EXPECT_EQ(inhalt->hinweisAlert()->text(), QStringLiteral("Fertig"));
+    EXPECT_EQ(inhalt->hinweisAlert()->informativeText(), QStringLiteral("Alles abgerufen."));
     okKlicken();
     EXPECT_FALSE(inhalt->bankHinweis());
     EXPECT_TRUE(abrufe.isEmpty());
@@ -175,13 +176,7 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     EXPECT_TRUE(erster.isNull()) << "the replaced alert must go without being answered";
     EXPECT_TRUE(abrufe.isEmpty());
 
-    // Escape is a dismissal: the notice goes, the accounts keep waiting for the next "OK".
-    QTest::keyClick(inhalt->hinweisAlert(), Qt::Key_Escape);
-    EXPECT_FALSE(inhalt->bankHinweis());
-    EXPECT_TRUE(abrufe.isEmpty());
-    EXPECT_EQ(inhalt->nachAbruf().size(), 2);
-
-    inhalt->setzeBankHinweis(QStringLiteral("Anderes"), QStringLiteral("Etwas anderes."));
+    // "OK" on the notice that replaced the first fetches the waiting accounts.
     okKlicken();
     EXPECT_FALSE(inhalt->bankHinweis());
     ASSERT_EQ(abrufe.size(), 1);

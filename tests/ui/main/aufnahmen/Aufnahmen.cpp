@@ -288,6 +288,36 @@ bool hilfefenster(const QDir& ziel)
     return ok;
 }
 
+// The progress capsule over the split view and a bank notice, each at both window sizes; the
+// notice is a window of its own, so the whole screen is taken.
+bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
+{
+    bool ok = true;
+    ContentView* inhalt = haupt.inhalt();
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    ui.setzeMenuvorgang(QStringLiteral("PayPal wird abgerufen – PayPal privat … (3 von 12)"));
+    for (const auto& [name, groesse] : groessen) {
+        haupt.resize(groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("kapsel-") + name);
+    }
+    ui.setzeMenuvorgang(QString());
+    for (const auto& [name, groesse] : groessen) {
+        haupt.resize(groesse);
+        inhalt->setzeBankHinweis(QStringLiteral("Abruf mit Fehlern"),
+            QStringLiteral("12 neue Umsätze, 3 bestätigt, ein Auftrag bei der Bank, keine neuen Kontoauszüge. Ohne "
+                           "Zugangsdaten übersprungen: Depot.\n\nFür Sparkasse sind keine Zugangsdaten hinterlegt."));
+        QTest::qWait(300);
+        const QString pfad = ziel.filePath(QStringLiteral("hinweis-") + name + QStringLiteral(".png"));
+        const bool gesichert = haupt.screen()->grabWindow(0).copy(QRect(QPoint(0, 0), groesse)).save(pfad);
+        std::fprintf(gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(pfad));
+        ok &= gesichert;
+        if (QMessageBox* alert = inhalt->hinweisAlert())
+            alert->accept();
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -382,6 +412,7 @@ int main(int argc, char** argv)
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
     ok &= nimmUebersichtAuf(store, haupt, ziel);
+    ok &= bankaktionen(haupt, ui, ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))

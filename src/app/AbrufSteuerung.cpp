@@ -1,0 +1,813 @@
+#include "app/AbrufSteuerung.h"
+
+#include "app/FinTSTanBlatt.h"
+#include "app/TanCoordinator.h"
+#include "fints/dialog/BankZugangSpeicher.h"
+#include "fints/dialog/Bankergebnisse.h"
+#include "model/Geldformat.h"
+#include "platform/Einstellungen.h"
+#include "platform/Hintergrundauftrag.h"
+#include "platform/Schluesselbund.h"
+#include "platform/UserError.h"
+#include "store/AccountStore.h"
+#include "store/PayPalZugang.h"
+
+#include <QMetaObject>
+#include <QSet>
+#include <map>
+#include <utility>
+
+namespace pq {
+namespace {
+
+const QString verbinde = QStringLiteral("Verbinde mit der Bank …");
+
+QString fehlertext(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const UserError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unbekannter Fehler.");
+}
+
+// The service could not tell whether the bank took the order: it may have gone out.
+bool istUnklar(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const FinTSDienst::Fehler& f) {
+        return f.fall() == FinTSDienst::Fehler::Fall::ausgangUnklar;
+    } catch (...) {
+    }
+    return false;
+}
+
+QString rueckmeldezeilen(const FinTSDienst::Erteilt& antwort)
+{
+    QStringList zeilen;
+    for (const FinTS::Rueckmeldung& r : antwort.meldungen)
+        zeilen.append(r.code + u' ' + r.text);
+    return zeilen.join(u'\n');
+}
+
+bool hatCode(const FinTSDienst::Erteilt& antwort, const QString& code)
+{
+    for (const FinTS::Rueckmeldung& r : antwort.meldungen) {
+        if (r.code == code)
+            return true;
+    }
+    return false;
+}
+
+QString betragAn(const Zahlungsauftrag& auftrag)
+{
+    return formattedMoney(auftrag.betrag, auftrag.waehrungOderEuro()) + QStringLiteral(" an ") + auftrag.empfaenger;
+}
+
+QStringList ids(const QList<BankAccount>& konten)
+{
+    QStringList liste;
+    for (const BankAccount& k : konten)
+        liste.append(k.id);
+    return liste;
+}
+
+} // namespace
+
+struct AbrufSteuerung::PayPalLauf
+{
+    int nummer = 0;
+    QList<BankAccount> konten;
+    QList<BankAccount> banken;
+    int index = 0;
+    int neue = 0;
+    int bestaetigt = 0;
+    QStringList uebersprungen;
+    QStringList vermerke;
+};
+
+struct AbrufSteuerung::Banklauf
+{
+    int nummer = 0;
+    std::vector<std::pair<QString, QList<BankAccount>>> gruppen;
+    std::size_t index = 0;
+    Bankzaehler zaehler;
+    QStringList fehler;
+    QStringList ohneZugang;
+    QStringList vermerke;
+    int uebernommen = 0;
+    bool abgebrochen = false;
+};
+
+QStringList AbrufSteuerung::teile(const Bankzaehler& z)
+{
+    QStringList t;
+    if (z.neueUmsaetze != 0 || z.bestaetigteUmsaetze != 0)
+        t.append(QString::number(z.neueUmsaetze) + QStringLiteral(" neue Umsätze, ")
+            + QString::number(z.bestaetigteUmsaetze) + QStringLiteral(" bestätigt"));
+    if (z.wertpapiere == 1)
+        t.append(QStringLiteral("ein Wertpapier im Depot"));
+    else if (z.wertpapiere >= 2)
+        t.append(QString::number(z.wertpapiere) + QStringLiteral(" Wertpapiere im Depot"));
+    if (z.auftraege == 1)
+        t.append(QStringLiteral("ein Auftrag bei der Bank"));
+    else if (z.auftraege >= 2)
+        t.append(QString::number(z.auftraege) + QStringLiteral(" Aufträge bei der Bank"));
+    if (z.neueAuszuege == 1)
+        t.append(QStringLiteral("ein neuer Kontoauszug"));
+    else if (z.neueAuszuege >= 2)
+        t.append(QString::number(z.neueAuszuege) + QStringLiteral(" neue Kontoauszüge"));
+    else if (z.neueAuszuege == 0 && z.auszuegeGefragt != 0)
+        t.append(QStringLiteral("keine neuen Kontoauszüge"));
+    return t;
+}
+
+std::pair<QString, QString> AbrufSteuerung::zusammenfassung(
+    const Bankzaehler& zaehler, const QStringList& ohneZugang, const QStringList& fehler)
+{
+    const QStringList t = teile(zaehler);
+    QString text = t.isEmpty() ? QStringLiteral("Es gab nichts Neues.") : t.join(QStringLiteral(", ")) + u'.';
+    if (!ohneZugang.isEmpty())
+        text += QStringLiteral(" Ohne Zugangsdaten übersprungen: ") + ohneZugang.join(QStringLiteral(", ")) + u'.';
+    if (!fehler.isEmpty())
+        text += QStringLiteral("\n\n") + fehler.join(u'\n');
+    return { fehler.isEmpty() ? QStringLiteral("Abruf beendet") : QStringLiteral("Abruf mit Fehlern"), text };
+}
+
+QString AbrufSteuerung::unklarSchluessel(const QString& auftragID)
+{
+    return QStringLiteral("auftrag.unklar.") + auftragID;
+}
+
+AbrufSteuerung::AbrufSteuerung(AccountStore& store, TanCoordinator& tan, Dienste dienste, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_tan(tan)
+    , m_dienste(std::move(dienste))
+{
+    setzeDienste(std::move(m_dienste));
+    // Locking ends the running action before anything of it reaches the closed database.
+    connect(&store, &AccountStore::phaseChanged, this, [this] {
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            halteAn();
+    });
+}
+
+void AbrufSteuerung::setzeDienste(Dienste dienste)
+{
+    m_dienste = std::move(dienste);
+    if (!m_dienste.bank)
+        m_dienste.bank = Bankdienst::echt();
+    if (!m_dienste.paypal)
+        m_dienste.paypal = PayPalDienst::echt();
+}
+
+AbrufSteuerung::~AbrufSteuerung()
+{
+    m_stopp.request_stop();
+    m_auftraege.clear();
+}
+
+QDateTime AbrufSteuerung::jetzt() const
+{
+    return m_dienste.jetzt ? m_dienste.jetzt() : QDateTime::currentDateTimeUtc();
+}
+
+Einstellungen& AbrufSteuerung::einstellungen() const
+{
+    return m_dienste.einstellungen ? *m_dienste.einstellungen : Einstellungen::shared();
+}
+
+Schluesselbund& AbrufSteuerung::schluesselbund() const
+{
+    return m_dienste.schluesselbund ? *m_dienste.schluesselbund : Schluesselbund::system();
+}
+
+std::optional<BankAccount> AbrufSteuerung::konto(const QString& id) const
+{
+    for (const BankAccount& k : m_store.accounts()) {
+        if (k.id == id)
+            return k;
+    }
+    return std::nullopt;
+}
+
+QString AbrufSteuerung::gruppeVon(const QString& kontoID) const
+{
+    return m_store.root().gruppenname(kontoID).value_or(QStringLiteral("Eigene Konten"));
+}
+
+void AbrufSteuerung::setzeAbrufHinweis(const std::optional<QString>& text)
+{
+    if (m_abrufHinweis == text)
+        return;
+    m_abrufHinweis = text;
+    Q_EMIT abrufHinweisChanged();
+}
+
+void AbrufSteuerung::setzeKontoImAbruf(const std::optional<QString>& id)
+{
+    if (m_kontoImAbruf == id)
+        return;
+    m_kontoImAbruf = id;
+    Q_EMIT kontoImAbrufChanged();
+}
+
+int AbrufSteuerung::beginne(const QString& text)
+{
+    ++m_lauf;
+    m_aktiv = true;
+    m_stopp = std::stop_source();
+    setzeAbrufHinweis(text);
+    return m_lauf;
+}
+
+void AbrufSteuerung::beende()
+{
+    m_aktiv = false;
+    setzeAbrufHinweis(std::nullopt);
+    setzeKontoImAbruf(std::nullopt);
+}
+
+void AbrufSteuerung::berichte(int lauf, std::function<void()> wirkung)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, lauf, wirkung = std::move(wirkung)] {
+            if (aktuell(lauf))
+                wirkung();
+        },
+        Qt::QueuedConnection);
+}
+
+template <class T, class F, class G> void AbrufSteuerung::starte(F arbeit, G fertig)
+{
+    std::erase_if(m_auftraege, [](const Auftrag& a) { return a.fertig(); });
+    // The job stops with its own object and with the run (the prompt's cancel, a lock).
+    auto auftrag = std::make_shared<Hintergrundauftrag<T>>(
+        [arbeit = std::move(arbeit), lauf = m_stopp.get_token()](std::stop_token eigen) mutable {
+            std::stop_source beide;
+            std::stop_callback vonEigen(eigen, [&beide] { beide.request_stop(); });
+            std::stop_callback vonLauf(lauf, [&beide] { beide.request_stop(); });
+            return arbeit(beide.get_token());
+        },
+        this, std::function<void(const typename Hintergrundauftrag<T>::Ausgang&)>(std::move(fertig)));
+    m_auftraege.push_back({ auftrag, [auftrag] { return auftrag->fertig(); } });
+}
+
+void AbrufSteuerung::halteAn()
+{
+    if (m_nochmalSenden) {
+        m_nochmalSenden.reset();
+        Q_EMIT nochmalSendenChanged();
+    }
+    if (!m_aktiv)
+        return;
+    m_stopp.request_stop();
+    m_tan.reset();
+    beende();
+}
+
+// ---- Fetch ------------------------------------------------------------------------------------
+
+void AbrufSteuerung::aktualisiere(const QList<BankAccount>& konten)
+{
+    if (beschaeftigt())
+        return;
+    QList<BankAccount> paypal;
+    QList<BankAccount> banken;
+    for (const BankAccount& k : konten) {
+        if (!k.istAbrufbar())
+            continue;
+        (k.istPayPal() ? paypal : banken).append(k);
+    }
+    QStringList ohneZugang;
+    for (const BankAccount& k : paypal) {
+        const auto zugang = PayPalZugang::lies(k.id, schluesselbund());
+        if (!zugang || zugang->istLeer())
+            ohneZugang.append(k.displayName);
+    }
+    // The access sheet opens only when nothing else of this call could be fetched; otherwise
+    // an account without credentials is skipped and named, and the others go ahead.
+    if (paypal.size() == 1 && banken.isEmpty() && !ohneZugang.isEmpty()) {
+        Q_EMIT paypalZugangGewuenscht(paypal.first());
+        return;
+    }
+    if (!paypal.isEmpty() && (ohneZugang.size() < paypal.size() || banken.isEmpty())) {
+        auto lauf = std::make_shared<PayPalLauf>();
+        lauf->konten = paypal;
+        lauf->banken = banken;
+        lauf->nummer = beginne(QStringLiteral("PayPal wird abgerufen …"));
+        naechstesPayPalKonto(lauf);
+        return;
+    }
+    if (!banken.isEmpty())
+        rufeBankenAb(banken, ohneZugang, {});
+}
+
+void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
+{
+    if (!aktuell(lauf->nummer))
+        return;
+    std::optional<PayPal::Zugang> zugang;
+    while (lauf->index < lauf->konten.size()) {
+        zugang = PayPalZugang::lies(lauf->konten.at(lauf->index).id, schluesselbund());
+        if (zugang && !zugang->istLeer())
+            break;
+        lauf->uebersprungen.append(lauf->konten.at(lauf->index).displayName);
+        zugang.reset();
+        ++lauf->index;
+    }
+    if (!zugang) {
+        beendePayPal(lauf);
+        return;
+    }
+    const BankAccount konto = lauf->konten.at(lauf->index);
+    setzeKontoImAbruf(konto.id);
+    const int nummer = lauf->nummer;
+    const QString name = lauf->konten.size() >= 2 ? QStringLiteral(" – ") + konto.displayName : QString();
+    PayPal::Fortschritt fortschritt = [this, nummer, name](int schritt, int von) {
+        const QString text = QStringLiteral("PayPal wird abgerufen") + name + QStringLiteral(" … (")
+            + QString::number(schritt) + QStringLiteral(" von ") + QString::number(von) + u')';
+        berichte(nummer, [this, text] { setzeAbrufHinweis(text); });
+    };
+    starte<PayPalAbruf::Abruf>(
+        [dienst = m_dienste.paypal, konto, zugang = *zugang, zeit = jetzt(), fortschritt](
+            std::stop_token stopp) { return dienst->hole(konto, zugang, zeit, fortschritt, stopp); },
+        [this, lauf, konto](const Hintergrundauftrag<PayPalAbruf::Abruf>::Ausgang& ausgang) {
+            if (!aktuell(lauf->nummer))
+                return;
+            if (ausgang.fehler) {
+                beende();
+                melde(QStringLiteral("PayPal-Abruf fehlgeschlagen"), fehlertext(ausgang.fehler));
+                return;
+            }
+            const PayPalAbruf::Abruf& abruf = *ausgang.wert;
+            if (abruf.abgeschnitteneFenster > 0)
+                lauf->vermerke.append(QStringLiteral("PayPal-Konto „") + konto.displayName
+                    + QStringLiteral("“: nicht alle Zeiträume ließen sich vollständig abrufen."));
+            m_store.uebernehme({ abruf.konto }, gruppeVon(konto.id))
+                .then(this, [this, lauf](const Kontenabgleich::Bericht& bericht) {
+                    if (!aktuell(lauf->nummer))
+                        return;
+                    lauf->neue += bericht.neueUmsaetze;
+                    lauf->bestaetigt += bericht.bestaetigteUmsaetze;
+                    ++lauf->index;
+                    naechstesPayPalKonto(lauf);
+                });
+        });
+}
+
+void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
+{
+    beende();
+    QString text = lauf->neue != 0 || lauf->bestaetigt != 0 ? QString::number(lauf->neue)
+            + QStringLiteral(" neue Umsätze, ") + QString::number(lauf->bestaetigt) + QStringLiteral(" bestätigt.")
+                                                            : QStringLiteral("Es gab nichts Neues.");
+    if (!lauf->uebersprungen.isEmpty())
+        text += QStringLiteral(" Ohne Zugangsdaten übersprungen: ") + lauf->uebersprungen.join(QStringLiteral(", "))
+            + u'.';
+    if (!lauf->vermerke.isEmpty())
+        text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
+    melde(QStringLiteral("PayPal abgerufen"), text);
+    // The bank run's notice replaces this one; it names what the PayPal part left out.
+    if (!lauf->banken.isEmpty())
+        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke);
+}
+
+void AbrufSteuerung::rufeBankenAb(
+    const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke)
+{
+    std::map<QString, QList<BankAccount>> gruppen;
+    QStringList ohneZugang;
+    for (const BankAccount& k : konten) {
+        if (BankZugangSpeicher::fuer(k.bankCode(), schluesselbund()))
+            gruppen[k.bankCode()].append(k);
+        else
+            ohneZugang.append(k.displayName);
+    }
+    if (gruppen.empty()) {
+        melde(QStringLiteral("Keine Zugangsdaten"),
+            QStringLiteral("Für diese Konten ist kein Bankzugang hinterlegt: ") + ohneZugang.join(QStringLiteral(", "))
+                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein."));
+        return;
+    }
+    auto lauf = std::make_shared<Banklauf>();
+    lauf->gruppen.assign(gruppen.begin(), gruppen.end()); // ascending bank codes
+    lauf->ohneZugang = uebersprungen + ohneZugang;
+    lauf->vermerke = vermerke;
+    lauf->nummer = beginne(verbinde);
+    m_tan.setzeAbbruch([stopp = m_stopp]() mutable { stopp.request_stop(); });
+    naechsteBank(lauf);
+}
+
+void AbrufSteuerung::naechsteBank(std::shared_ptr<Banklauf> lauf)
+{
+    if (!aktuell(lauf->nummer))
+        return;
+    if (m_stopp.stop_requested() || lauf->index >= lauf->gruppen.size()) {
+        beendeBanken(lauf);
+        return;
+    }
+    const QList<BankAccount> konten = lauf->gruppen.at(lauf->index).second;
+    const int nummer = lauf->nummer;
+    Bankdienst::Fortschritt fortschritt
+        = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
+    Bankdienst::BeimKonto beimKonto
+        = [this, nummer](const std::optional<QString>& id) { berichte(nummer, [this, id] { setzeKontoImAbruf(id); }); };
+    // The bridge is made here, on the GUI thread, where its guard of the coordinator belongs.
+    starte<FinTSDienst::Abruf>(
+        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), konten, fortschritt, beimKonto](
+            std::stop_token stopp) { return dienst->abrufen(konten, blatt, fortschritt, beimKonto, stopp); },
+        [this, lauf, konten](const Hintergrundauftrag<FinTSDienst::Abruf>::Ausgang& ausgang) {
+            if (!aktuell(lauf->nummer))
+                return;
+            if (ausgang.wert) {
+                uebernimmBank(lauf, *ausgang.wert, 0);
+                return;
+            }
+            if (ausgang.abgebrochen()) {
+                lauf->abgebrochen = true;
+                m_store.setzeAbrufFehler(QStringLiteral("Der Abruf wurde abgebrochen."), ids(konten))
+                    .then(this, [this, lauf] {
+                        if (aktuell(lauf->nummer))
+                            beendeBanken(lauf);
+                    });
+                return;
+            }
+            // A failed bank keeps its data and shows the error; the next bank still runs.
+            const QString text = fehlertext(ausgang.fehler);
+            lauf->fehler.append(text);
+            m_store.setzeAbrufFehler(text, ids(konten)).then(this, [this, lauf] {
+                if (!aktuell(lauf->nummer))
+                    return;
+                ++lauf->index;
+                naechsteBank(lauf);
+            });
+        });
+}
+
+void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::Abruf abruf, int konto)
+{
+    if (konto < abruf.konten.size()) {
+        const BankAccount k = abruf.konten.at(konto);
+        m_store.uebernehme({ k }, gruppeVon(k.id))
+            .then(this, [this, lauf, abruf, konto](const Kontenabgleich::Bericht& bericht) {
+                if (!aktuell(lauf->nummer))
+                    return;
+                lauf->zaehler.neueUmsaetze += bericht.neueUmsaetze;
+                lauf->zaehler.bestaetigteUmsaetze += bericht.bestaetigteUmsaetze;
+                lauf->zaehler.wertpapiere += bericht.wertpapiere;
+                uebernimmBank(lauf, abruf, konto + 1);
+            });
+        return;
+    }
+    m_store.uebernehme(abruf.auftraege, abruf.auftraegeFuer).then(this, [this, lauf, abruf](int auftraege) {
+        if (!aktuell(lauf->nummer))
+            return;
+        lauf->zaehler.auftraege += auftraege;
+        lauf->zaehler.neueAuszuege += abruf.neueAuszuege;
+        lauf->zaehler.auszuegeGefragt += abruf.auszuegeGefragt;
+        m_store.setzeAbrufFehler(std::nullopt, ids(lauf->gruppen.at(lauf->index).second)).then(this, [this, lauf] {
+            if (!aktuell(lauf->nummer))
+                return;
+            ++lauf->uebernommen;
+            ++lauf->index;
+            naechsteBank(lauf);
+        });
+    });
+}
+
+void AbrufSteuerung::beendeBanken(std::shared_ptr<Banklauf> lauf)
+{
+    const bool abgebrochen = lauf->abgebrochen || m_stopp.stop_requested();
+    beende();
+    m_tan.schliesse();
+    m_tan.setzeAbbruch({});
+    if (abgebrochen) {
+        // Banks fetched before the cancel stay taken over; the notice says what they brought.
+        const QStringList t = teile(lauf->zaehler);
+        melde(QStringLiteral("Abruf abgebrochen"),
+            lauf->uebernommen > 0 && !t.isEmpty()
+                ? QStringLiteral("Bis zum Abbruch übernommen: ") + t.join(QStringLiteral(", ")) + u'.'
+                : QStringLiteral("Es wurde nichts übernommen."));
+        return;
+    }
+    auto [titel, text] = zusammenfassung(lauf->zaehler, lauf->ohneZugang, lauf->fehler);
+    if (!lauf->vermerke.isEmpty())
+        text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
+    melde(titel, text);
+}
+
+// ---- Orders -----------------------------------------------------------------------------------
+
+bool AbrufSteuerung::weigere()
+{
+    if (!beschaeftigt())
+        return false;
+    // One prompt and one cancel action serve one bank action at a time.
+    melde(QStringLiteral("Bitte warten"),
+        QStringLiteral("Es läuft schon ein Abruf oder ein Auftrag bei der Bank. Bitte warten, bis er fertig ist."));
+    return true;
+}
+
+std::optional<BankAccount> AbrufSteuerung::belastetesKonto(const Zahlungsauftrag& auftrag)
+{
+    // An order whose account is gone is not sent without a word: the user is told.
+    const auto k = konto(auftrag.kontoID);
+    if (!k)
+        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Das Konto dieses Auftrags gibt es nicht mehr."));
+    return k;
+}
+
+void AbrufSteuerung::erteile(const Zahlungsauftrag& auftrag)
+{
+    if (weigere())
+        return;
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
+        return;
+    if (einstellungen().hatWert(unklarSchluessel(auftrag.id))) {
+        m_nochmalSenden = auftrag;
+        Q_EMIT nochmalSendenChanged();
+        return;
+    }
+    sende(auftrag, *k);
+}
+
+void AbrufSteuerung::sendeTrotzdem()
+{
+    const std::optional<Zahlungsauftrag> auftrag = std::exchange(m_nochmalSenden, std::nullopt);
+    Q_EMIT nochmalSendenChanged();
+    if (!auftrag || weigere())
+        return;
+    const auto k = belastetesKonto(*auftrag);
+    if (!k)
+        return;
+    sende(*auftrag, *k);
+}
+
+void AbrufSteuerung::sendeNicht()
+{
+    if (!m_nochmalSenden)
+        return;
+    m_nochmalSenden.reset();
+    Q_EMIT nochmalSendenChanged();
+}
+
+void AbrufSteuerung::sende(const Zahlungsauftrag& auftrag, const BankAccount& k)
+{
+    // Written before the order leaves and removed only once its outcome is in the store: a
+    // lock, a quit or a crash in between leaves the mark, and the next send asks first.
+    einstellungen().setzen(unklarSchluessel(auftrag.id), jetzt().toString(Qt::ISODate));
+    starteAuftrag(Vorgang::senden, auftrag, std::nullopt, k);
+}
+
+void AbrufSteuerung::entferneMarke(const QString& auftragID)
+{
+    einstellungen().entfernen(unklarSchluessel(auftragID));
+}
+
+void AbrufSteuerung::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
+{
+    if (weigere())
+        return;
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
+        return;
+    starteAuftrag(Vorgang::loeschen, auftrag, std::nullopt, *k);
+}
+
+void AbrufSteuerung::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
+{
+    if (weigere())
+        return;
+    const auto k = belastetesKonto(auftrag);
+    if (!k)
+        return;
+    std::optional<Zahlungsauftrag> bisher;
+    for (const Zahlungsauftrag& a : m_store.daueraufraege()) {
+        if (a.id == auftrag.id) {
+            bisher = a;
+            break;
+        }
+    }
+    if (!bisher) {
+        melde(QStringLiteral("Nicht gesendet"), QStringLiteral("Dieser Dauerauftrag ist nicht mehr gespeichert."));
+        return;
+    }
+    starteAuftrag(Vorgang::aendern, auftrag, bisher, *k);
+}
+
+void AbrufSteuerung::starteAuftrag(
+    Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher, const BankAccount& k)
+{
+    const int nummer = beginne(verbinde);
+    m_tan.setzeAbbruch([stopp = m_stopp]() mutable { stopp.request_stop(); });
+    Bankdienst::Fortschritt fortschritt
+        = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
+    starte<FinTSDienst::Erteilt>(
+        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), vorgang, auftrag, bisher, k,
+            fortschritt](std::stop_token stopp) {
+            switch (vorgang) {
+            case Vorgang::loeschen:
+                return dienst->loesche(auftrag, k, blatt, fortschritt, stopp);
+            case Vorgang::aendern:
+                return dienst->aendere(auftrag, *bisher, k, blatt, fortschritt, stopp);
+            case Vorgang::senden:
+                break;
+            }
+            return dienst->erteile(auftrag, k, blatt, fortschritt, stopp);
+        },
+        [this, nummer, vorgang, auftrag, k](const Hintergrundauftrag<FinTSDienst::Erteilt>::Ausgang& ausgang) {
+            if (!aktuell(nummer))
+                return;
+            beende();
+            m_tan.schliesse();
+            m_tan.setzeAbbruch({});
+            werteAus(vorgang, auftrag, k, ausgang.wert, ausgang.fehler, ausgang.abgebrochen());
+        });
+}
+
+void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, const BankAccount& k,
+    const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen)
+{
+    const bool dauerauftrag = auftrag.artOderUeberweisung() == Zahlungsauftrag::Art::dauerauftrag;
+    if (vorgang == Vorgang::senden && !(antwort && antwort->istAngenommen()) && !(fehler && istUnklar(fehler)))
+        entferneMarke(auftrag.id);
+
+    if (fehler) {
+        const QString text = fehlertext(fehler);
+        if (istUnklar(fehler)) {
+            melde(QStringLiteral("Ausgang unklar"),
+                vorgang == Vorgang::senden
+                    ? text + QStringLiteral("\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert.")
+                    : text);
+        } else if (abgebrochen) {
+            switch (vorgang) {
+            case Vorgang::senden:
+                melde(QStringLiteral("Abgebrochen"),
+                    QStringLiteral("Der Auftrag wurde nicht abgeschickt und liegt im Ausgangskorb."));
+                break;
+            case Vorgang::loeschen:
+                melde(QStringLiteral("Abgebrochen"),
+                    QStringLiteral("Der Dauerauftrag wurde nicht gelöscht und läuft weiter."));
+                break;
+            case Vorgang::aendern:
+                melde(QStringLiteral("Abgebrochen"),
+                    QStringLiteral("Der Dauerauftrag wurde nicht geändert und läuft weiter."));
+                break;
+            }
+        } else {
+            switch (vorgang) {
+            case Vorgang::senden:
+                melde(QStringLiteral("Der Auftrag ging nicht hinaus"),
+                    text + QStringLiteral("\n\nEr liegt im Ausgangskorb und ist nicht abgeschickt."));
+                break;
+            case Vorgang::loeschen:
+                melde(QStringLiteral("Die Löschung ging nicht hinaus"),
+                    text + QStringLiteral("\n\nDer Dauerauftrag läuft weiter."));
+                break;
+            case Vorgang::aendern:
+                melde(QStringLiteral("Die Änderung ging nicht hinaus"),
+                    text + QStringLiteral("\n\nDer Dauerauftrag läuft unverändert weiter."));
+                break;
+            }
+        }
+        return;
+    }
+
+    const FinTSDienst::Erteilt& e = *antwort;
+    const QString zeilen = rueckmeldezeilen(e);
+    if (!e.istAngenommen()) {
+        switch (vorgang) {
+        case Vorgang::senden:
+            melde(QStringLiteral("Die Bank hat nicht bestätigt"),
+                zeilen.isEmpty()
+                    ? QStringLiteral("Die Bank hat nichts zurückgemeldet. Der Auftrag liegt im Ausgangskorb.")
+                    : zeilen + QStringLiteral("\n\nDer Auftrag liegt im Ausgangskorb."));
+            break;
+        case Vorgang::loeschen:
+            melde(QStringLiteral("Die Bank hat nicht gelöscht"),
+                zeilen.isEmpty() ? QStringLiteral("Die Bank hat nichts zurückgemeldet. Der Dauerauftrag läuft weiter.")
+                                 : zeilen + QStringLiteral("\n\nDer Dauerauftrag läuft weiter."));
+            break;
+        case Vorgang::aendern:
+            melde(QStringLiteral("Die Bank hat nicht geändert"),
+                (zeilen.isEmpty() ? QStringLiteral("Die Bank hat nichts zurückgemeldet.") : zeilen)
+                    + QStringLiteral("\n\nDer Dauerauftrag läuft unverändert weiter."));
+            break;
+        }
+        return;
+    }
+
+    // The store change is awaited before the notice, so the lists behind it already show it.
+    const auto nurMitKennung
+        = [](const std::optional<QString>& kennung) { return kennung && !kennung->isEmpty() ? kennung : std::nullopt; };
+    QFuture<void> aenderung;
+    QString titel;
+    QString text = betragAn(auftrag) + u'.';
+    QList<BankAccount> danach;
+    switch (vorgang) {
+    case Vorgang::senden:
+        if (dauerauftrag) {
+            Zahlungsauftrag kopie = auftrag;
+            kopie.bankauftrag = nurMitKennung(e.bankauftrag).value_or(Zahlungsauftrag::ohneKennung);
+            aenderung = m_store.aktualisiere(kopie);
+            titel = QStringLiteral("Der Dauerauftrag ist eingerichtet");
+        } else {
+            aenderung = m_store.entferneAusAusgangskorb({ auftrag.id });
+            titel = QStringLiteral("Die Bank hat den Auftrag angenommen");
+        }
+        break;
+    case Vorgang::loeschen:
+        aenderung = m_store.entferneAusAusgangskorb({ auftrag.id });
+        if (hatCode(e, QStringLiteral("0020"))) {
+            titel = QStringLiteral("Der Dauerauftrag ist gelöscht");
+        } else {
+            titel = QStringLiteral("Die Bank hat die Löschung vorgemerkt");
+            text += QStringLiteral(" Ausgeführt wird er bis dahin noch.");
+        }
+        break;
+    case Vorgang::aendern: {
+        Zahlungsauftrag kopie = auftrag;
+        std::optional<QString> bisher;
+        for (const Zahlungsauftrag& a : m_store.daueraufraege()) {
+            if (a.id == auftrag.id)
+                bisher = a.bankauftrag;
+        }
+        kopie.bankauftrag
+            = nurMitKennung(e.bankauftrag).value_or(nurMitKennung(bisher).value_or(Zahlungsauftrag::ohneKennung));
+        aenderung = m_store.aktualisiere(kopie);
+        titel = QStringLiteral("Der Dauerauftrag ist geändert");
+        text = betragAn(auftrag) + QStringLiteral(", ") + auftrag.faelligkeitText().toLower() + u'.';
+        break;
+    }
+    }
+    const bool nachAbruf = vorgang == Vorgang::senden && !dauerauftrag;
+    aenderung.then(this, [this, auftrag, k, titel, text, nachAbruf, vorgang] {
+        if (vorgang == Vorgang::senden)
+            entferneMarke(auftrag.id);
+        // A lock in the meantime makes the outcome no one's business but the mark's.
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            return;
+        melde(titel, text);
+        if (nachAbruf)
+            Q_EMIT nachAbrufGesetzt(betroffeneKonten(auftrag, k));
+    });
+}
+
+QList<BankAccount> AbrufSteuerung::betroffeneKonten(const Zahlungsauftrag& auftrag, const BankAccount& belastet) const
+{
+    QList<BankAccount> liste { belastet };
+    if (auftrag.zielkontoID) {
+        const auto ziel = konto(*auftrag.zielkontoID);
+        if (ziel && ziel->id != belastet.id)
+            liste.append(*ziel);
+    }
+    QList<BankAccount> abrufbar;
+    for (const BankAccount& k : liste) {
+        if (k.istAbrufbar())
+            abrufbar.append(k);
+    }
+    return abrufbar;
+}
+
+// ---- The wizard's accounts --------------------------------------------------------------------
+
+void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
+{
+    QList<BankAccount> gebaut;
+    for (const KontoUebernahme& e : einrichtung.konten)
+        gebaut.append(FinTS::neuesKonto(
+            e.konto, e.name, e.symbol, e.farbe.isEmpty() ? std::nullopt : std::optional<QString>(e.farbe)));
+    QSet<QString> vorhanden;
+    for (const BankAccount& k : m_store.accounts())
+        vorhanden.insert(k.id);
+    QList<BankAccount> neue;
+    for (const BankAccount& k : gebaut) {
+        if (!vorhanden.contains(k.id))
+            neue.append(k);
+    }
+    m_store.lege(gebaut, einrichtung.gruppenname).then(this, [this, neue](int) {
+        if (neue.isEmpty()) {
+            melde(QStringLiteral("Kein neues Konto"),
+                QStringLiteral(
+                    "Es wurde kein neues Konto angelegt – die ausgewählten Konten stehen bereits in Pennyquill."));
+            return;
+        }
+        QList<BankAccount> abrufbar;
+        for (const BankAccount& k : neue) {
+            if (k.istAbrufbar())
+                abrufbar.append(k);
+        }
+        aktualisiere(abrufbar);
+    });
+}
+
+} // namespace pq

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "fints/dialog/BankZugangSpeicher.h"
+#include "fints/dialog/FinTSFreigabe.h"
+#include "fints/dialog/FinTSSitzung.h"
+#include "model/BankAccount.h"
+#include "model/Zahlungsauftrag.h"
+#include "platform/Programmordner.h"
+#include "platform/UserError.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QSslCertificate>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace pq {
+
+class Einstellungen;
+class Protokoll;
+class Schluesselbund;
+class Uhr;
+
+// The banking service between the windows and the FinTS dialog: every operation opens its
+// own dialog for one job and drops it. All operations block the calling job thread (never the
+// GUI thread) and end at once with Abgebrochen when the job's token is stopped: no request
+// goes out and no question is asked after a stop.
+namespace FinTSDienst {
+
+class Fehler : public UserErrorBase<Fehler>
+{
+public:
+    enum class Fall {
+        keinZugang,
+        keinePIN,
+        nichtErteilbar,
+        unvollstaendig,
+        nichtImBestand,
+        nichtEindeutig,
+        nichtAenderbar,
+        fremdesSchema,
+        // The order (or its TAN or approval) went out and no reply came: whether the bank
+        // carries it out is unknown, so it must not be reported as failed.
+        ausgangUnklar,
+    };
+
+    static Fehler keinZugang(QString name);
+    static Fehler keinePIN(QString institut);
+    static Fehler nichtErteilbar(QString was);
+    static Fehler unvollstaendig(QString was);
+    static Fehler nichtImBestand(QString empfaenger);
+    static Fehler nichtEindeutig(QString empfaenger);
+    static Fehler nichtAenderbar(QString was);
+    static Fehler fremdesSchema(QString fassung);
+    static Fehler ausgangUnklar();
+
+    Fall fall() const noexcept { return m_fall; }
+    // The name that went into the text; empty for ausgangUnklar.
+    const QString& angabe() const noexcept { return m_angabe; }
+
+private:
+    Fehler(Fall fall, QString angabe, QString text);
+
+    Fall m_fall;
+    QString m_angabe;
+};
+
+// What a dialog announces of the program (HKVVB): the FinTS product registration and the
+// program version. The application passes its configuration.
+struct Produkt
+{
+    QString bezeichnung;
+    QString version = QStringLiteral("0");
+};
+
+// Where and how a job runs. Every null or empty member means the program's own; tests set
+// their server's test CA, a short deadline, a clock that does not sleep, a keyring and
+// settings of their own.
+struct Umgebung
+{
+    // Trusted besides the system store (tests only).
+    QList<QSslCertificate> zusaetzlicheStammzertifikate;
+    // Of one request to the bank.
+    std::chrono::milliseconds frist { std::chrono::seconds(30) };
+    // Null: Uhr::system().
+    Uhr* uhr = nullptr;
+    // Null: Schluesselbund::system().
+    Schluesselbund* schluesselbund = nullptr;
+    // Null: Einstellungen::shared(). The parameter caches and each account's access.
+    Einstellungen* einstellungen = nullptr;
+    // Null: Protokoll::geteilt().
+    Protokoll* buch = nullptr;
+    // The program folder under which statements are filed; empty: Programmordner::basis().
+    QString ordner;
+    // "Now" for the start of postings, statement file names and the day of a dated order;
+    // empty: the current time.
+    std::function<QDateTime()> jetzt;
+    // Empty: HTTPS through FinTSTransport::sende with the settings above. Tests may replace
+    // the sender to watch or script the bytes.
+    FinTSSitzung::Versand versand;
+};
+
+// Receives progress texts ("Hole Umsätze – Giro …"); called on the job thread.
+using Fortschritt = std::function<void(const QString& text)>;
+// Receives the id of the account whose work starts, and nothing after the last one.
+using BeimKonto = std::function<void(const std::optional<QString>& kontoID)>;
+
+// The outcome of a fetch of one bank's accounts.
+struct Abruf
+{
+    // Changed copies of the accounts for which postings, holdings or a balance came, in call
+    // order, each with `bankVorfaelle` set.
+    QList<BankAccount> konten;
+    // The orders held at the bank for the accounts in `auftraegeFuer`.
+    QList<Zahlungsauftrag> auftraege;
+    // Accounts whose held orders were read completely, also when the bank holds none.
+    QSet<QString> auftraegeFuer;
+    // Statements filed as new during this call.
+    int neueAuszuege = 0;
+    // Accounts whose statements were fetched and filed without error.
+    int auszuegeGefragt = 0;
+
+    bool operator==(const Abruf&) const = default;
+};
+
+// The bank's answer to an order.
+struct Erteilt
+{
+    // Every return code of the bank's final reply.
+    QList<FinTS::Rueckmeldung> meldungen;
+    // The bank's id of a new, changed or deleted standing order; none for transfers.
+    std::optional<QString> bankauftrag;
+
+    // True when the bank answered "0010" or "0020".
+    bool istAngenommen() const;
+    bool operator==(const Erteilt&) const = default;
+};
+
+// A dialog for a bank that is not stored yet (the setup wizard drives it itself). Sends nothing.
+std::shared_ptr<FinTSSitzung> neueSitzung(const QString& bankleitzahl, const QString& adresse,
+    const QString& benutzerkennung, const QString& pin, std::shared_ptr<FinTSFreigabe> freigabe, const Produkt& produkt,
+    const Umgebung& umgebung = {});
+
+// Stores the finished access of the wizard: no customer id when it equals the user id, the
+// PIN only with `pinSpeichern`. Throws BankZugangSpeicher::Fehler.
+Bankzugang sichere(const QString& bankleitzahl, const QString& adresse, const std::optional<QString>& institut,
+    const QString& benutzerkennung, const std::optional<QString>& kundenID, const QString& kundensystemID,
+    const FinTS::TanVerfahren& verfahren, const std::optional<QString>& medium, const std::optional<QString>& pin,
+    bool pinSpeichern, const Umgebung& umgebung = {});
+
+// The settings key under which an account remembers the access (`Bankzugang::kennung`) it is
+// fetched with.
+QString zugangsschluessel(const QString& kontoID);
+// The stored access of an account: the one it remembers, else the bank's first.
+std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Umgebung& umgebung = {});
+
+// Refreshes the accounts of one bank (all taken as accounts of the first one's bank code):
+// postings, else holdings, the balance where nothing else brought one, PDF statements where
+// asked for, and the orders held at the bank. One dialog per stored access. Files the
+// statements and acknowledges exactly those now in the folder; stores nothing else.
+// Throws the logon's errors, FinTSFehler, transport errors and Abgebrochen.
+Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt,
+    std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const BeimKonto& beimKonto,
+    std::stop_token stopp, const Umgebung& umgebung = {});
+
+// Sends a transfer, a transfer between own accounts or a new standing order. Refuses
+// foreign-currency transfers, direct debits and dated transfers before contacting the bank.
+// Throws Fehler::ausgangUnklar when the order went out and its reply did not come.
+Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Produkt& produkt,
+    std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+    const Umgebung& umgebung = {});
+// Deletes a standing order held at the bank from `ab` on (none: at once).
+Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von, const std::optional<QDate>& ab,
+    const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt,
+    std::stop_token stopp, const Umgebung& umgebung = {});
+// Changes the standing order `bisher` into `neu` from `ab` on (none: at once).
+Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount& von,
+    const std::optional<QDate>& ab, const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe,
+    const Fortschritt& fortschritt, std::stop_token stopp, const Umgebung& umgebung = {});
+
+// The order operations end their dialog in a job of its own that nobody waits for. At quit:
+// stops those still running and waits at most `hoechstens` for them.
+void beendeAbmeldungen(std::chrono::milliseconds hoechstens = std::chrono::seconds(2));
+// Waits until no such logoff runs any more (tests).
+void warteAufAbmeldungen();
+
+} // namespace FinTSDienst
+} // namespace pq

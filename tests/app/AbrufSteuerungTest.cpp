@@ -1,0 +1,790 @@
+#include "app/AbrufSteuerung.h"
+
+#include "app/TanCoordinator.h"
+#include "fints/dialog/BankZugangSpeicher.h"
+#include "platform/Abgebrochen.h"
+#include "platform/UserError.h"
+#include "store/OffenerStore.h"
+#include "store/PayPalZugang.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the scripted bank does for one bank code or one order.
+struct Szene
+{
+    enum class Art { ergebnis, fehler, abgebrochen, unklar, wartetAufStopp };
+    Art art = Art::ergebnis;
+    FinTSDienst::Abruf abruf;
+    FinTSDienst::Erteilt erteilt;
+    QString fehlertext = u"Die Bank antwortet nicht."_s;
+    QStringList fortschritte;
+};
+
+// A bank that answers each bank code (fetch) or each order (send, delete, change) as scripted
+// and records every call. Called on the jobs' worker threads.
+class SkriptBankdienst final : public Bankdienst
+{
+public:
+    std::map<QString, Szene> szenen; // by bank code, or "erteile", "loesche", "aendere"
+
+    QStringList aufrufe() const
+    {
+        std::lock_guard sperre(m_mutex);
+        return m_aufrufe;
+    }
+    bool wartet() const { return m_wartet; }
+    // The progress callback of the last call, to report after the run has ended.
+    Fortschritt letzterFortschritt() const
+    {
+        std::lock_guard sperre(m_mutex);
+        return m_fortschritt;
+    }
+    BeimKonto letztesBeimKonto() const
+    {
+        std::lock_guard sperre(m_mutex);
+        return m_beimKonto;
+    }
+
+    FinTSDienst::Abruf abrufen(const QList<BankAccount>& konten, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt& fortschritt, const BeimKonto& beimKonto, std::stop_token stopp) override
+    {
+        QStringList namen;
+        for (const BankAccount& k : konten)
+            namen.append(k.displayName);
+        const QString blz = konten.value(0).bankCode();
+        merke(blz + u' ' + namen.join(u','), fortschritt, beimKonto);
+        if (beimKonto)
+            beimKonto(konten.value(0).id);
+        return spiele(blz, fortschritt, stopp).abruf;
+    }
+    FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt& fortschritt, std::stop_token stopp) override
+    {
+        merke(u"erteile "_s + auftrag.empfaenger + u" von "_s + von.displayName, fortschritt, {});
+        return spiele(u"erteile"_s, fortschritt, stopp).erteilt;
+    }
+    FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt& fortschritt, std::stop_token stopp) override
+    {
+        merke(u"loesche "_s + auftrag.empfaenger, fortschritt, {});
+        return spiele(u"loesche"_s, fortschritt, stopp).erteilt;
+    }
+    FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount&,
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp) override
+    {
+        merke(u"aendere "_s + bisher.empfaenger + u" -> "_s + neu.empfaenger, fortschritt, {});
+        return spiele(u"aendere"_s, fortschritt, stopp).erteilt;
+    }
+
+private:
+    void merke(const QString& aufruf, const Fortschritt& fortschritt, const BeimKonto& beimKonto)
+    {
+        std::lock_guard sperre(m_mutex);
+        m_aufrufe.append(aufruf);
+        m_fortschritt = fortschritt;
+        m_beimKonto = beimKonto;
+    }
+
+    Szene spiele(const QString& schluessel, const Fortschritt& fortschritt, std::stop_token stopp)
+    {
+        const Szene szene = szenen.count(schluessel) ? szenen.at(schluessel) : Szene {};
+        for (const QString& text : szene.fortschritte)
+            fortschritt(text);
+        switch (szene.art) {
+        case Szene::Art::ergebnis:
+            return szene;
+        case Szene::Art::fehler:
+            throw UserError(szene.fehlertext);
+        case Szene::Art::abgebrochen:
+            throw Abgebrochen();
+        case Szene::Art::unklar:
+            throw FinTSDienst::Fehler::ausgangUnklar();
+        case Szene::Art::wartetAufStopp: {
+            std::mutex m;
+            std::unique_lock sperre(m);
+            std::condition_variable_any bedingung;
+            m_wartet = true;
+            bedingung.wait(sperre, stopp, [] { return false; });
+            m_wartet = false;
+            throw Abgebrochen();
+        }
+        }
+        return szene;
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_aufrufe;
+    Fortschritt m_fortschritt;
+    BeimKonto m_beimKonto;
+    std::atomic<bool> m_wartet { false };
+};
+
+// PayPal as scripted per account id: the postings it brings, or an error.
+class SkriptPayPal final : public PayPalDienst
+{
+public:
+    struct Antwort
+    {
+        QList<Posting> umsaetze;
+        int abgeschnitten = 0;
+        std::optional<QString> fehler;
+        int schritte = 2;
+    };
+    std::map<QString, Antwort> antworten;
+    std::atomic<int> aufrufe { 0 };
+
+    PayPalAbruf::Abruf hole(const BankAccount& konto, const PayPal::Zugang&, const QDateTime&,
+        const PayPal::Fortschritt& fortschritt, std::stop_token) override
+    {
+        ++aufrufe;
+        const Antwort a = antworten.count(konto.id) ? antworten.at(konto.id) : Antwort {};
+        for (int i = 1; i <= a.schritte; ++i)
+            fortschritt(i, a.schritte);
+        if (a.fehler)
+            throw UserError(*a.fehler);
+        PayPalAbruf::Abruf abruf { konto, a.abgeschnitten };
+        abruf.konto.postings = a.umsaetze;
+        return abruf;
+    }
+};
+
+BankAccount bankkonto(const QString& blz, const QString& nummer, const QString& name)
+{
+    return BankAccount::neu(blz, nummer, name);
+}
+
+BankAccount paypalkonto(const QString& name)
+{
+    BankAccount k = BankAccount::neu(u"PAYPAL"_s, name.toLower(), name);
+    k.kontoart = u"PayPal"_s;
+    return k;
+}
+
+Zahlungsauftrag ueberweisung(const BankAccount& von, const char* betrag, const QString& an)
+{
+    Zahlungsauftrag a;
+    a.kontoID = von.id;
+    a.empfaenger = an;
+    a.iban = u"DE02120300000000202051"_s;
+    a.betrag = d(betrag);
+    return a;
+}
+
+FinTSDienst::Erteilt antwort(
+    const QList<std::pair<const char*, const char*>>& codes, std::optional<QString> kennung = {})
+{
+    FinTSDienst::Erteilt e;
+    for (const auto& [code, text] : codes) {
+        FinTS::Rueckmeldung r;
+        r.code = QString::fromUtf8(code);
+        r.text = QString::fromUtf8(text);
+        e.meldungen.append(r);
+    }
+    e.bankauftrag = std::move(kennung);
+    return e;
+}
+
+// An open store with accounts, stored bank access for some bank codes, PayPal credentials for
+// some accounts, and the controller over a scripted bank and PayPal.
+struct Umfeld
+{
+    OffenerStore o;
+    TanCoordinator tan;
+    std::shared_ptr<SkriptBankdienst> bank = std::make_shared<SkriptBankdienst>();
+    std::shared_ptr<SkriptPayPal> paypal = std::make_shared<SkriptPayPal>();
+    std::optional<AbrufSteuerung> steuerung;
+    QList<std::pair<QString, QString>> hinweise;
+    QList<QStringList> nachAbrufe;
+    QList<QString> zugangsblaetter;
+
+    Umfeld()
+    {
+        steuerung.emplace(
+            o.store(), tan, AbrufSteuerung::Dienste { bank, paypal, &o.schluesselbund, &o.einstellungen, {} });
+        QObject::connect(&*steuerung, &AbrufSteuerung::hinweis, [this](const QString& titel, const QString& text) {
+            hinweise.append({ titel, text });
+        });
+        QObject::connect(&*steuerung, &AbrufSteuerung::nachAbrufGesetzt, [this](const QList<BankAccount>& konten) {
+            QStringList namen;
+            for (const BankAccount& k : konten)
+                namen.append(k.displayName);
+            nachAbrufe.append(namen);
+        });
+        QObject::connect(&*steuerung, &AbrufSteuerung::paypalZugangGewuenscht,
+            [this](const BankAccount& k) { zugangsblaetter.append(k.displayName); });
+    }
+
+    BankAccount lege(const BankAccount& konto, const QString& gruppe = u"Eigene Konten"_s)
+    {
+        EXPECT_EQ(warte(o.store().lege(konto, gruppe)), std::nullopt);
+        return konto;
+    }
+    void zugang(const QString& blz)
+    {
+        Bankzugang z;
+        z.bankleitzahl = blz;
+        z.adresse = u"https://bank.example/fints"_s;
+        z.benutzerkennung = u"kunde"_s;
+        BankZugangSpeicher::sichere(z, o.schluesselbund);
+    }
+    void paypalZugang(const BankAccount& konto)
+    {
+        PayPal::Zugang z;
+        z.benutzer = u"api"_s;
+        z.passwort = u"geheim"_s;
+        z.signatur = u"sig"_s;
+        PayPalZugang::sichere(z, konto.id, o.schluesselbund);
+    }
+    std::optional<BankAccount> gespeichert(const QString& id)
+    {
+        for (const BankAccount& k : o.store().accounts()) {
+            if (k.id == id)
+                return k;
+        }
+        return std::nullopt;
+    }
+    // Waits until the run has ended and its notice is there.
+    bool fertig(int hinweiszahl = 1)
+    {
+        return QTest::qWaitFor([&] { return !steuerung->beschaeftigt() && hinweise.size() >= hinweiszahl; }, 30'000);
+    }
+    std::pair<QString, QString> letzterHinweis() const
+    {
+        return hinweise.isEmpty() ? std::pair<QString, QString> {} : hinweise.last();
+    }
+};
+
+Posting gebucht(int tagImMonat, const char* betrag, const QString& zweck)
+{
+    return umsatz(tag(tagImMonat), betrag, zweck, u"Händler"_s, u"DE02120300000000202051"_s);
+}
+
+} // namespace
+
+TEST(AbrufSteuerungTest, SummaryPartsFollowTheirTableAndTheFailureTitle)
+{
+    using Z = AbrufSteuerung::Bankzaehler;
+    struct Fall
+    {
+        const char* name;
+        Z zaehler;
+        QStringList ohne;
+        QStringList fehler;
+        QString titel;
+        QString text;
+    };
+    const QList<Fall> faelle {
+        { "nothing", {}, {}, {}, u"Abruf beendet"_s, u"Es gab nichts Neues."_s },
+        { "postings, one order, none of the asked statements new", { 12, 3, 0, 1, 0, 2 }, {}, {}, u"Abruf beendet"_s,
+            u"12 neue Umsätze, 3 bestätigt, ein Auftrag bei der Bank, keine neuen Kontoauszüge."_s },
+        { "only confirmations", { 0, 4, 0, 0, 0, 0 }, {}, {}, u"Abruf beendet"_s, u"0 neue Umsätze, 4 bestätigt."_s },
+        { "singular words", { 0, 0, 1, 1, 1, 1 }, {}, {}, u"Abruf beendet"_s,
+            u"ein Wertpapier im Depot, ein Auftrag bei der Bank, ein neuer Kontoauszug."_s },
+        { "plural words", { 1, 0, 5, 2, 3, 3 }, {}, {}, u"Abruf beendet"_s,
+            u"1 neue Umsätze, 0 bestätigt, 5 Wertpapiere im Depot, 2 Aufträge bei der Bank, 3 neue Kontoauszüge."_s },
+        { "skipped account", {}, { u"Depot"_s }, {}, u"Abruf beendet"_s,
+            u"Es gab nichts Neues. Ohne Zugangsdaten übersprungen: Depot."_s },
+        { "one failed bank", { 2, 0, 0, 0, 0, 0 }, {}, { u"Fehler A"_s, u"Fehler B"_s }, u"Abruf mit Fehlern"_s,
+            u"2 neue Umsätze, 0 bestätigt.\n\nFehler A\nFehler B"_s },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto [titel, text] = AbrufSteuerung::zusammenfassung(f.zaehler, f.ohne, f.fehler);
+        EXPECT_EQ(titel, f.titel);
+        EXPECT_EQ(text, f.text);
+    }
+}
+
+TEST(AbrufSteuerungTest, BanksRunInBankCodeOrderOneCallEachAndFailuresStayOnTheirAccounts)
+{
+    Umfeld u;
+    const BankAccount hoch = u.lege(bankkonto(u"70050000"_s, u"1"_s, u"Hoch"_s));
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    const BankAccount tages = u.lege(bankkonto(u"10020030"_s, u"2"_s, u"Tagesgeld"_s));
+    const BankAccount spar = u.lege(bankkonto(u"10020030"_s, u"3"_s, u"Spar"_s));
+    const BankAccount ohne = u.lege(bankkonto(u"99999999"_s, u"1"_s, u"Depot"_s));
+    const BankAccount offline = [] {
+        BankAccount k = bankkonto(u"10020030"_s, u"9"_s, u"Kasse"_s);
+        k.offline = true;
+        return k;
+    }();
+    u.lege(offline);
+    u.zugang(u"10020030"_s);
+    u.zugang(u"70050000"_s);
+    // A failing first bank (an error of an earlier fetch is to be cleared on success).
+    warte(u.o.store().setzeAbrufFehler(u"alt"_s, { hoch.id }));
+    Szene erste;
+    erste.art = Szene::Art::fehler;
+    erste.fehlertext = u"Die Bank 100 ist nicht erreichbar."_s;
+    erste.fortschritte = { u"Melde an …"_s };
+    u.bank->szenen[u"10020030"_s] = erste;
+    Szene zweite;
+    BankAccount frisch = hoch;
+    frisch.postings = { gebucht(3, "-12.50", u"Brot"_s), gebucht(4, "-3", u"Milch"_s) };
+    zweite.abruf.konten = { frisch };
+    zweite.abruf.auszuegeGefragt = 1;
+    u.bank->szenen[u"70050000"_s] = zweite;
+
+    QSignalSpy hinweisSpur(&*u.steuerung, &AbrufSteuerung::abrufHinweisChanged);
+    u.steuerung->aktualisiere({ hoch, giro, offline, tages, ohne, spar });
+    EXPECT_EQ(u.steuerung->abrufHinweis(), u"Verbinde mit der Bank …"_s);
+    EXPECT_TRUE(u.tan.hatAbbruch());
+    // A second call while the run goes is ignored, even with other accounts.
+    u.steuerung->aktualisiere({ giro });
+    ASSERT_TRUE(u.fertig());
+
+    EXPECT_EQ(u.bank->aufrufe(), (QStringList { u"10020030 Giro,Tagesgeld,Spar"_s, u"70050000 Hoch"_s }));
+    ASSERT_EQ(u.hinweise.size(), 1);
+    EXPECT_EQ(u.letzterHinweis().first, u"Abruf mit Fehlern"_s);
+    EXPECT_EQ(u.letzterHinweis().second,
+        u"2 neue Umsätze, 0 bestätigt, keine neuen Kontoauszüge. Ohne Zugangsdaten übersprungen: Depot.\n\n"
+        "Die Bank 100 ist nicht erreichbar."_s);
+    for (const BankAccount& k : { giro, tages, spar })
+        EXPECT_EQ(u.gespeichert(k.id)->abrufFehler, u"Die Bank 100 ist nicht erreichbar."_s)
+            << k.displayName.toStdString();
+    EXPECT_EQ(u.gespeichert(hoch.id)->abrufFehler, std::nullopt);
+    EXPECT_EQ(u.gespeichert(hoch.id)->postings.size(), 2);
+    EXPECT_EQ(u.steuerung->abrufHinweis(), std::nullopt);
+    EXPECT_EQ(u.steuerung->kontoImAbruf(), std::nullopt);
+    EXPECT_FALSE(u.tan.hatAbbruch());
+
+    // Reports that come after the end change nothing: a set flag would block every later fetch.
+    u.bank->letzterFortschritt()(u"Hole Umsätze – Hoch …"_s);
+    u.bank->letztesBeimKonto()(hoch.id);
+    QTest::qWait(20);
+    EXPECT_EQ(u.steuerung->abrufHinweis(), std::nullopt);
+    EXPECT_EQ(u.steuerung->kontoImAbruf(), std::nullopt);
+}
+
+TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNoThird)
+{
+    Umfeld u;
+    const BankAccount a = u.lege(bankkonto(u"10000000"_s, u"1"_s, u"Erste"_s));
+    const BankAccount b = u.lege(bankkonto(u"20000000"_s, u"1"_s, u"Zweite"_s));
+    const BankAccount c = u.lege(bankkonto(u"30000000"_s, u"1"_s, u"Dritte"_s));
+    for (const char* blz : { "10000000", "20000000", "30000000" })
+        u.zugang(QString::fromUtf8(blz));
+    Szene erste;
+    BankAccount frisch = a;
+    frisch.postings = { gebucht(5, "20", u"Gehalt"_s) };
+    erste.abruf.konten = { frisch };
+    u.bank->szenen[u"10000000"_s] = erste;
+    Szene zweite;
+    zweite.art = Szene::Art::wartetAufStopp;
+    u.bank->szenen[u"20000000"_s] = zweite;
+
+    u.steuerung->aktualisiere({ c, b, a });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    // The prompt's cancel button.
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig());
+
+    EXPECT_EQ(u.bank->aufrufe(), (QStringList { u"10000000 Erste"_s, u"20000000 Zweite"_s }));
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 1 neue Umsätze, 0 bestätigt."_s));
+    EXPECT_EQ(u.gespeichert(a.id)->postings.size(), 1);
+    EXPECT_EQ(u.gespeichert(b.id)->abrufFehler, u"Der Abruf wurde abgebrochen."_s);
+    EXPECT_EQ(u.gespeichert(c.id)->abrufFehler, std::nullopt);
+    EXPECT_FALSE(u.tan.hatAbbruch());
+
+    // Cancelled in the first bank: nothing was taken over, and the notice says so.
+    u.hinweise.clear();
+    u.bank->szenen[u"10000000"_s] = zweite;
+    u.steuerung->aktualisiere({ a, b });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(), std::make_pair(u"Abruf abgebrochen"_s, u"Es wurde nichts übernommen."_s));
+}
+
+TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Girokonto"_s));
+    const BankAccount tages = u.lege(bankkonto(u"10020030"_s, u"2"_s, u"Tagesgeld"_s));
+    QSignalSpy hinweisSpur(&*u.steuerung, &AbrufSteuerung::abrufHinweisChanged);
+    u.steuerung->aktualisiere({ giro, tages });
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Keine Zugangsdaten"_s,
+            u"Für diese Konten ist kein Bankzugang hinterlegt: Girokonto, Tagesgeld. Richte die Bank über „Konto "
+            "hinzufügen“ ein."_s));
+    EXPECT_EQ(hinweisSpur.count(), 0) << "the capsule is never shown";
+    EXPECT_TRUE(u.bank->aufrufe().isEmpty());
+
+    // Nothing fetchable: nothing happens at all.
+    u.hinweise.clear();
+    BankAccount kasse = bankkonto(u"10020030"_s, u"9"_s, u"Kasse"_s);
+    kasse.offline = true;
+    u.steuerung->aktualisiere({ kasse });
+    u.steuerung->aktualisiere({});
+    EXPECT_TRUE(u.hinweise.isEmpty());
+    EXPECT_FALSE(u.steuerung->beschaeftigt());
+}
+
+TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErrorStopsTheBanks)
+{
+    Umfeld u;
+    const BankAccount privat = u.lege(paypalkonto(u"PayPal privat"_s));
+    const BankAccount laden = u.lege(paypalkonto(u"PayPal Laden"_s));
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    u.zugang(u"10020030"_s);
+    u.paypalZugang(privat);
+    u.paypal->antworten[privat.id] = { { gebucht(2, "-5", u"Kauf"_s) }, 1, std::nullopt, 12 };
+
+    // The progress of one of two PayPal accounts carries its name.
+    QStringList texte;
+    QObject::connect(&*u.steuerung, &AbrufSteuerung::abrufHinweisChanged, [&] {
+        if (u.steuerung->abrufHinweis())
+            texte.append(*u.steuerung->abrufHinweis());
+    });
+    u.steuerung->aktualisiere({ privat, laden });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(texte.first(), u"PayPal wird abgerufen …"_s);
+    EXPECT_TRUE(texte.contains(u"PayPal wird abgerufen – PayPal privat … (3 von 12)"_s));
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"PayPal abgerufen"_s,
+            u"1 neue Umsätze, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
+            "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
+    EXPECT_TRUE(u.zugangsblaetter.isEmpty());
+
+    // One PayPal account alone without credentials: its access sheet, nothing fetched.
+    u.hinweise.clear();
+    u.steuerung->aktualisiere({ laden });
+    EXPECT_EQ(u.zugangsblaetter, QStringList { u"PayPal Laden"_s });
+    EXPECT_TRUE(u.hinweise.isEmpty());
+
+    // With bank accounts beside it, it no longer blocks them: it is skipped and named.
+    u.steuerung->aktualisiere({ laden, giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.zugangsblaetter.size(), 1);
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10020030 Giro"_s });
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf beendet"_s, u"Es gab nichts Neues. Ohne Zugangsdaten übersprungen: PayPal Laden."_s));
+
+    // A single PayPal account shows no name; its error ends the run before any bank.
+    u.hinweise.clear();
+    texte.clear();
+    u.paypal->antworten[privat.id] = { {}, 0, u"PayPal lehnt die Zugangsdaten ab."_s, 1 };
+    u.steuerung->aktualisiere({ privat, giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_TRUE(texte.contains(u"PayPal wird abgerufen … (1 von 1)"_s));
+    EXPECT_EQ(
+        u.letzterHinweis(), std::make_pair(u"PayPal-Abruf fehlgeschlagen"_s, u"PayPal lehnt die Zugangsdaten ab."_s));
+    EXPECT_EQ(u.bank->aufrufe().size(), 1) << "no bank after a PayPal error";
+}
+
+TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
+{
+    struct Fall
+    {
+        const char* name;
+        QString operation; // erteile, loesche, aendere
+        bool dauerauftrag;
+        Szene szene;
+        QString titel;
+        QString text;
+        bool bleibt; // the order is still stored afterwards
+        std::optional<QString> bankauftrag; // of the stored order afterwards
+        QStringList nachAbruf;
+    };
+    const auto szene = [](FinTSDienst::Erteilt e) {
+        Szene s;
+        s.erteilt = std::move(e);
+        return s;
+    };
+    const auto art = [](Szene::Art a) {
+        Szene s;
+        s.art = a;
+        s.fehlertext = u"Die Bank meldet einen Fehler."_s;
+        return s;
+    };
+    const QList<Fall> faelle {
+        { "transfer accepted", u"erteile"_s, false, szene(antwort({ { "0010", "Auftrag entgegengenommen." } })),
+            u"Die Bank hat den Auftrag angenommen"_s, u"49,90\u00a0€ an Stadtwerke."_s, false, std::nullopt,
+            { u"Giro"_s, u"Tagesgeld"_s } },
+        { "standing order set up without an id", u"erteile"_s, true, szene(antwort({ { "0020", "Ausgeführt." } })),
+            u"Der Dauerauftrag ist eingerichtet"_s, u"49,90\u00a0€ an Stadtwerke."_s, true, u"eingerichtet"_s, {} },
+        { "not confirmed, no lines", u"erteile"_s, false, szene(antwort({})), u"Die Bank hat nicht bestätigt"_s,
+            u"Die Bank hat nichts zurückgemeldet. Der Auftrag liegt im Ausgangskorb."_s, true, std::nullopt, {} },
+        { "not confirmed with lines", u"erteile"_s, false,
+            szene(antwort({ { "3010", "Hinweis." }, { "9050", "Fehler." } })), u"Die Bank hat nicht bestätigt"_s,
+            u"3010 Hinweis.\n9050 Fehler.\n\nDer Auftrag liegt im Ausgangskorb."_s, true, std::nullopt, {} },
+        { "send cancelled", u"erteile"_s, false, art(Szene::Art::abgebrochen), u"Abgebrochen"_s,
+            u"Der Auftrag wurde nicht abgeschickt und liegt im Ausgangskorb."_s, true, std::nullopt, {} },
+        { "send failed", u"erteile"_s, false, art(Szene::Art::fehler), u"Der Auftrag ging nicht hinaus"_s,
+            u"Die Bank meldet einen Fehler.\n\nEr liegt im Ausgangskorb und ist nicht abgeschickt."_s, true,
+            std::nullopt, {} },
+        { "send of unknown outcome", u"erteile"_s, false, art(Szene::Art::unklar), u"Ausgang unklar"_s,
+            FinTSDienst::Fehler::ausgangUnklar().text()
+                + u"\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert."_s,
+            true, std::nullopt, {} },
+        { "deleted with 0020", u"loesche"_s, true, szene(antwort({ { "0020", "Gelöscht." } }, u"B1"_s)),
+            u"Der Dauerauftrag ist gelöscht"_s, u"49,90\u00a0€ an Stadtwerke."_s, false, std::nullopt, {} },
+        { "deletion noted with 0010", u"loesche"_s, true, szene(antwort({ { "0010", "Angenommen." } })),
+            u"Die Bank hat die Löschung vorgemerkt"_s, u"49,90\u00a0€ an Stadtwerke. Ausgeführt wird er bis dahin noch."_s,
+            false, std::nullopt, {} },
+        { "deletion refused", u"loesche"_s, true, szene(antwort({})), u"Die Bank hat nicht gelöscht"_s,
+            u"Die Bank hat nichts zurückgemeldet. Der Dauerauftrag läuft weiter."_s, true, u"B1"_s, {} },
+        { "deletion cancelled", u"loesche"_s, true, art(Szene::Art::abgebrochen), u"Abgebrochen"_s,
+            u"Der Dauerauftrag wurde nicht gelöscht und läuft weiter."_s, true, u"B1"_s, {} },
+        { "deletion failed", u"loesche"_s, true, art(Szene::Art::fehler), u"Die Löschung ging nicht hinaus"_s,
+            u"Die Bank meldet einen Fehler.\n\nDer Dauerauftrag läuft weiter."_s, true, u"B1"_s, {} },
+        { "deletion of unknown outcome", u"loesche"_s, true, art(Szene::Art::unklar), u"Ausgang unklar"_s,
+            FinTSDienst::Fehler::ausgangUnklar().text(), true, u"B1"_s, {} },
+        { "changed without a new id keeps the old one", u"aendere"_s, true, szene(antwort({ { "0020", "Geändert." } })),
+            u"Der Dauerauftrag ist geändert"_s, QString(), true, u"B1"_s, {} },
+        { "change refused", u"aendere"_s, true, szene(antwort({})), u"Die Bank hat nicht geändert"_s,
+            u"Die Bank hat nichts zurückgemeldet.\n\nDer Dauerauftrag läuft unverändert weiter."_s, true, u"B1"_s, {} },
+        { "change cancelled", u"aendere"_s, true, art(Szene::Art::abgebrochen), u"Abgebrochen"_s,
+            u"Der Dauerauftrag wurde nicht geändert und läuft weiter."_s, true, u"B1"_s, {} },
+        { "change failed", u"aendere"_s, true, art(Szene::Art::fehler), u"Die Änderung ging nicht hinaus"_s,
+            u"Die Bank meldet einen Fehler.\n\nDer Dauerauftrag läuft unverändert weiter."_s, true, u"B1"_s, {} },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Umfeld u;
+        const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+        const BankAccount tages = u.lege(bankkonto(u"10020030"_s, u"2"_s, u"Tagesgeld"_s));
+        Zahlungsauftrag auftrag = ueberweisung(giro, "49.90", u"Stadtwerke"_s);
+        auftrag.zielkontoID = tages.id;
+        if (f.dauerauftrag) {
+            auftrag.art = Zahlungsauftrag::Art::dauerauftrag;
+            auftrag.zielkontoID.reset();
+            if (f.operation != u"erteile"_s)
+                auftrag.bankauftrag = u"B1"_s;
+        }
+        warte(u.o.store().aktualisiere(auftrag));
+        u.bank->szenen[f.operation] = f.szene;
+        if (f.operation == u"erteile"_s) {
+            u.steuerung->erteile(auftrag);
+        } else if (f.operation == u"loesche"_s) {
+            u.steuerung->loescheBeiDerBank(auftrag);
+        } else {
+            Zahlungsauftrag neu = auftrag;
+            neu.empfaenger = u"Stadtwerke Nord"_s;
+            u.steuerung->aendereBeiDerBank(neu);
+        }
+        EXPECT_EQ(u.steuerung->abrufHinweis(), u"Verbinde mit der Bank …"_s);
+        ASSERT_TRUE(u.fertig());
+        EXPECT_EQ(u.letzterHinweis().first, f.titel);
+        if (!f.text.isNull())
+            EXPECT_EQ(u.letzterHinweis().second, f.text);
+        std::optional<Zahlungsauftrag> danach;
+        for (const Zahlungsauftrag& a : u.o.store().auftraege()) {
+            if (a.id == auftrag.id)
+                danach = a;
+        }
+        EXPECT_EQ(danach.has_value(), f.bleibt);
+        if (danach && f.dauerauftrag)
+            EXPECT_EQ(danach->bankauftrag, f.bankauftrag);
+        EXPECT_EQ(u.nachAbrufe.value(0), f.nachAbruf);
+        EXPECT_FALSE(u.tan.hatAbbruch());
+    }
+}
+
+TEST(AbrufSteuerungTest, AffectedAccountsAreTheFetchableOwnOnes)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    BankAccount kasse = bankkonto(u"10020030"_s, u"2"_s, u"Kasse"_s);
+    kasse.offline = true;
+    u.lege(kasse);
+    Zahlungsauftrag a = ueberweisung(giro, "1", u"Fremd"_s);
+    const auto namen = [](const QList<BankAccount>& konten) {
+        QStringList n;
+        for (const BankAccount& k : konten)
+            n.append(k.displayName);
+        return n;
+    };
+    EXPECT_EQ(namen(u.steuerung->betroffeneKonten(a, giro)), QStringList { u"Giro"_s });
+    a.zielkontoID = kasse.id;
+    EXPECT_EQ(namen(u.steuerung->betroffeneKonten(a, giro)), QStringList { u"Giro"_s });
+    a.zielkontoID = giro.id;
+    EXPECT_EQ(namen(u.steuerung->betroffeneKonten(a, giro)), QStringList { u"Giro"_s });
+}
+
+TEST(AbrufSteuerungTest, OrdersRefuseWhileBusyAndWhenTheirAccountOrVersionIsGone)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    u.zugang(u"10020030"_s);
+    Zahlungsauftrag fremd = ueberweisung(giro, "1", u"Fremd"_s);
+    fremd.kontoID = u"10020030:weg"_s;
+    Zahlungsauftrag dauer = ueberweisung(giro, "1", u"Miete"_s);
+    dauer.art = Zahlungsauftrag::Art::dauerauftrag;
+
+    u.steuerung->erteile(fremd);
+    EXPECT_EQ(
+        u.letzterHinweis(), std::make_pair(u"Nicht gesendet"_s, u"Das Konto dieses Auftrags gibt es nicht mehr."_s));
+    u.steuerung->aendereBeiDerBank(dauer);
+    EXPECT_EQ(
+        u.letzterHinweis(), std::make_pair(u"Nicht gesendet"_s, u"Dieser Dauerauftrag ist nicht mehr gespeichert."_s));
+    EXPECT_TRUE(u.bank->aufrufe().isEmpty());
+
+    Szene warten;
+    warten.art = Szene::Art::wartetAufStopp;
+    u.bank->szenen[u"10020030"_s] = warten;
+    u.steuerung->aktualisiere({ giro });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    u.hinweise.clear();
+    for (const auto& aktion : { std::function<void()>([&] { u.steuerung->erteile(ueberweisung(giro, "1", u"X"_s)); }),
+             std::function<void()>([&] { u.steuerung->loescheBeiDerBank(dauer); }),
+             std::function<void()>([&] { u.steuerung->aendereBeiDerBank(dauer); }) }) {
+        aktion();
+        EXPECT_EQ(u.letzterHinweis(),
+            std::make_pair(u"Bitte warten"_s,
+                u"Es läuft schon ein Abruf oder ein Auftrag bei der Bank. Bitte warten, bis er fertig ist."_s));
+    }
+    EXPECT_EQ(u.hinweise.size(), 3);
+    EXPECT_EQ(u.bank->aufrufe().size(), 1);
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig(4));
+}
+
+TEST(AbrufSteuerungTest, LockingEndsTheRunAtOnceAndLeavesTheStoreAlone)
+{
+    Umfeld u;
+    const BankAccount a = u.lege(bankkonto(u"10000000"_s, u"1"_s, u"Erste"_s));
+    const BankAccount b = u.lege(bankkonto(u"20000000"_s, u"1"_s, u"Zweite"_s));
+    u.zugang(u"10000000"_s);
+    u.zugang(u"20000000"_s);
+    Szene warten;
+    warten.art = Szene::Art::wartetAufStopp;
+    u.bank->szenen[u"10000000"_s] = warten;
+    bool abbruchLief = false;
+
+    u.steuerung->aktualisiere({ a, b });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    const TextAntwort frage = u.tan.frage(TanRequest::enterTAN(u"TAN?"_s));
+    u.tan.setzeAbbruch([&abbruchLief] { abbruchLief = true; });
+    const auto start = std::chrono::steady_clock::now();
+    u.o.store().lock();
+    EXPECT_EQ(u.steuerung->abrufHinweis(), std::nullopt);
+    EXPECT_FALSE(u.tan.zeigtAnfrage());
+    EXPECT_FALSE(u.tan.hatAbbruch());
+    EXPECT_FALSE(abbruchLief) << "a lock closes the prompt without running its cancel action";
+    EXPECT_TRUE(frage->wert().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !u.bank->wartet(); }, 2'000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    QTest::qWait(100);
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10000000 Erste"_s }) << "no request after the lock";
+    EXPECT_TRUE(u.hinweise.isEmpty());
+
+    // Opened again: the accounts carry no error written after the lock, and a new fetch may start.
+    warte(u.o.store().unlockWithPassword(storePasswort));
+    EXPECT_EQ(u.gespeichert(a.id)->abrufFehler, std::nullopt);
+    u.bank->szenen.erase(u"10000000"_s);
+    u.steuerung->aktualisiere({ a });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis().first, u"Abruf beendet"_s);
+}
+
+TEST(AbrufSteuerungTest, AnUnknownSendStaysMarkedAndTheNextSendAsksFirst)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    const Zahlungsauftrag auftrag = ueberweisung(giro, "49.90", u"Stadtwerke"_s);
+    warte(u.o.store().legeInAusgangskorb(auftrag));
+    const QString marke = AbrufSteuerung::unklarSchluessel(auftrag.id);
+    EXPECT_EQ(marke, u"auftrag.unklar."_s + auftrag.id);
+
+    // The mark is there while the order is on its way.
+    Szene warten;
+    warten.art = Szene::Art::wartetAufStopp;
+    u.bank->szenen[u"erteile"_s] = warten;
+    u.steuerung->erteile(auftrag);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    EXPECT_TRUE(u.o.einstellungen.hatWert(marke));
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig());
+    EXPECT_FALSE(u.o.einstellungen.hatWert(marke)) << "a cancel before sending leaves no doubt";
+
+    Szene unklar;
+    unklar.art = Szene::Art::unklar;
+    u.bank->szenen[u"erteile"_s] = unklar;
+    u.steuerung->erteile(auftrag);
+    ASSERT_TRUE(u.fertig(2));
+    EXPECT_TRUE(u.o.einstellungen.hatWert(marke));
+
+    // Sending it again asks first; "Abbrechen" sends nothing.
+    QSignalSpy frage(&*u.steuerung, &AbrufSteuerung::nochmalSendenChanged);
+    u.steuerung->erteile(auftrag);
+    ASSERT_EQ(frage.count(), 1);
+    ASSERT_TRUE(u.steuerung->nochmalSenden());
+    EXPECT_EQ(u.steuerung->nochmalSenden()->id, auftrag.id);
+    u.steuerung->sendeNicht();
+    EXPECT_FALSE(u.steuerung->nochmalSenden());
+    EXPECT_EQ(u.bank->aufrufe().size(), 2);
+
+    // "Trotzdem senden" sends; once the bank's yes is in the store the mark goes.
+    u.bank->szenen[u"erteile"_s] = Szene { Szene::Art::ergebnis, {}, antwort({ { "0010", "OK" } }), {}, {} };
+    u.steuerung->erteile(auftrag);
+    u.steuerung->sendeTrotzdem();
+    ASSERT_TRUE(u.fertig(3));
+    EXPECT_EQ(u.bank->aufrufe().size(), 3);
+    EXPECT_EQ(u.letzterHinweis().first, u"Die Bank hat den Auftrag angenommen"_s);
+    EXPECT_FALSE(u.o.einstellungen.hatWert(marke));
+    EXPECT_TRUE(u.o.store().ausgangskorb().isEmpty());
+}
+
+TEST(AbrufSteuerungTest, TheWizardsAccountsAreStoredOnceAndOnlyNewOnesFetched)
+{
+    Umfeld u;
+    u.zugang(u"10020030"_s);
+    const auto gemeldet = [](const char* nummer, const char* iban) {
+        FinTS::GemeldetesKonto k;
+        k.kontonummer = QString::fromUtf8(nummer);
+        k.bankleitzahl = u"10020030"_s;
+        k.iban = QString::fromUtf8(iban);
+        return k;
+    };
+    const KontoUebernahme giro { gemeldet("1", "DE89370400440532013000"), true, u"Giro"_s, u"banknote"_s, u"blau"_s,
+        false };
+    const KontoUebernahme tages { gemeldet("2", "DE02120300000000202051"), true, u"Tagesgeld"_s, u"banknote"_s, {},
+        false };
+
+    // An empty list: nothing new.
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, {} });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !u.hinweise.isEmpty(); }, 30'000));
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Kein neues Konto"_s,
+            u"Es wurde kein neues Konto angelegt – die ausgewählten Konten stehen bereits in Pennyquill."_s));
+
+    // Two new accounts: stored in the new group and fetched at once, with the fetch's notice only.
+    u.hinweise.clear();
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro } });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis().first, u"Abruf beendet"_s);
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10020030 Giro"_s });
+    EXPECT_EQ(u.o.store().root().gruppenname(u.o.store().accounts().value(0).id), u"Hausbank"_s);
+
+    // One already there, one new: only the new one is stored and fetched.
+    u.hinweise.clear();
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro, tages } });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.o.store().accounts().size(), 2);
+    EXPECT_EQ(u.bank->aufrufe().last(), u"10020030 Tagesgeld"_s);
+
+    // All there already: the notice, and the store unchanged.
+    u.hinweise.clear();
+    const QByteArray vorher = u.o.dateiBytes();
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro, tages } });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !u.hinweise.isEmpty(); }, 30'000));
+    EXPECT_EQ(u.letzterHinweis().first, u"Kein neues Konto"_s);
+    EXPECT_EQ(u.o.store().accounts().size(), 2);
+    EXPECT_EQ(u.bank->aufrufe().size(), 2);
+    EXPECT_EQ(u.o.dateiBytes(), vorher);
+}
