@@ -71,6 +71,18 @@ void erwarteInReihenfolge(const QString& text, const QStringList& erwartet)
     }
 }
 
+// A document of one page whose text holds the expected texts in order and none of the others.
+void erwarteEineSeite(const std::optional<QByteArray>& pdf, const QStringList& erwartet, const QStringList& fehlt)
+{
+    const auto inhalt = gelesen(pdf);
+    ASSERT_TRUE(inhalt.has_value());
+    EXPECT_EQ(inhalt->seiten, 1);
+    const QString text = seitentext(*inhalt, 1);
+    erwarteInReihenfolge(text, erwartet);
+    for (const QString& nicht : fehlt)
+        EXPECT_FALSE(text.contains(nicht)) << nicht.toStdString();
+}
+
 // The right end of the run of words that starts with `anfang` on its line: an amount and its
 // currency sign may come out as two words.
 std::optional<double> rechterRand(const PdfInhalt& inhalt, int seite, const QString& anfang)
@@ -177,13 +189,7 @@ TEST(KontenDruck, PagesShowHeaderRowsAndSums)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const auto inhalt = gelesen(KontenDruck::pdf(fall.bericht));
-        ASSERT_TRUE(inhalt.has_value());
-        EXPECT_EQ(inhalt->seiten, 1);
-        const QString text = seitentext(*inhalt, 1);
-        erwarteInReihenfolge(text, fall.erwartet);
-        for (const QString& nicht : fall.fehlt)
-            EXPECT_FALSE(text.contains(nicht)) << nicht.toStdString();
+        erwarteEineSeite(KontenDruck::pdf(fall.bericht), fall.erwartet, fall.fehlt);
     }
 
     const auto inhalt = gelesen(KontenDruck::pdf(vergleich));
@@ -304,13 +310,7 @@ TEST(KategorienDruck, PagesShowHeaderRowsAndTotals)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const auto inhalt = gelesen(KategorienDruck::pdf(fall.bericht));
-        ASSERT_TRUE(inhalt.has_value());
-        EXPECT_EQ(inhalt->seiten, 1);
-        const QString text = seitentext(*inhalt, 1);
-        erwarteInReihenfolge(text, fall.erwartet);
-        for (const QString& nicht : fall.fehlt)
-            EXPECT_FALSE(text.contains(nicht)) << nicht.toStdString();
+        erwarteEineSeite(KategorienDruck::pdf(fall.bericht), fall.erwartet, fall.fehlt);
     }
 
     const auto inhalt = gelesen(KategorienDruck::pdf(vergleich));
