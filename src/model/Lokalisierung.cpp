@@ -50,10 +50,11 @@ bool istWaehrungscode(const QString& code)
 
 // Building a number formatter parses locale data; a list of postings formats the same
 // few currencies over and over, so each thread keeps the formatters it made.
-const icu::number::LocalizedNumberFormatter* zahlenformat(const QString& ort, const QString& waehrung)
+// `stellen` below zero keeps the currency's usual number of fraction digits.
+const icu::number::LocalizedNumberFormatter* zahlenformat(const QString& ort, const QString& waehrung, int stellen = -1)
 {
     thread_local QHash<QString, std::shared_ptr<icu::number::LocalizedNumberFormatter>> vorrat;
-    const QString schluessel = ort + u'|' + waehrung;
+    const QString schluessel = ort + u'|' + waehrung + u'|' + QString::number(stellen);
     if (const auto it = vorrat.constFind(schluessel); it != vorrat.constEnd())
         return it->get();
     UErrorCode status = U_ZERO_ERROR;
@@ -64,6 +65,8 @@ const icu::number::LocalizedNumberFormatter* zahlenformat(const QString& ort, co
         if (U_FAILURE(status))
             return nullptr;
     }
+    if (stellen >= 0)
+        basis = basis.precision(icu::number::Precision::fixedFraction(stellen)).roundingMode(UNUM_ROUND_HALFEVEN);
     auto formatierer = std::make_shared<icu::number::LocalizedNumberFormatter>(basis.locale(icuLocale(ort)));
     vorrat.insert(schluessel, formatierer);
     return formatierer.get();
@@ -133,12 +136,17 @@ void setzeGebietsschema(const QString& id)
 
 QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema)
 {
+    return geldMitStellen(betrag, waehrung, -1, gebietsschema);
+}
+
+QString geldMitStellen(const Decimal& betrag, const QString& waehrung, int stellen, const QString& gebietsschema)
+{
     const QString ort = kennung(gebietsschema);
     if (istWaehrungscode(waehrung)) {
-        if (const auto* f = zahlenformat(ort, waehrung))
+        if (const auto* f = zahlenformat(ort, waehrung, stellen))
             return formatiere(*f, betrag);
     }
-    const auto* zahl = zahlenformat(ort, QString());
+    const auto* zahl = zahlenformat(ort, QString(), stellen);
     const QString text = zahl ? formatiere(*zahl, betrag) : betrag.toString();
     return waehrung.isEmpty() ? text : text + QChar(0x00A0) + waehrung;
 }

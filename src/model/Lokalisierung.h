@@ -27,6 +27,9 @@ void setzeGebietsschema(const QString& id);
 // A code that is not three ASCII letters gives the number in the locale's decimal style
 // followed by the code, so that an amount is never hidden.
 QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebietsschema = {});
+// The same with exactly `stellen` fraction digits (half to even) whatever the currency's
+// custom, for reports that line amounts up in columns; below zero: the currency's custom.
+QString geldMitStellen(const Decimal& betrag, const QString& waehrung, int stellen, const QString& gebietsschema = {});
 
 // A share (0.237 for 23.7 %) as a whole percentage in the locale's percent style ("24 %" in
 // German). Only for labels: the share is a ratio of two amounts, never an amount itself.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+// What the two report printers share: the A4 page in points, its margins and column edges,
+// the fixed fonts and colours, and the drawing of texts and rules in the page's own
+// coordinates (points from the lower-left corner, y growing upward).
+namespace pq::Berichtsseite {
+
+inline constexpr double seitenbreite = 595.28;
+inline constexpr double seitenhoehe = 841.89;
+inline constexpr double randOben = 48;
+inline constexpr double randUnten = 48;
+inline constexpr double randLinks = 36;
+inline constexpr double breite = 523;
+inline constexpr double spalteVergleich = 336;
+inline constexpr double spalteSaldo = 426;
+inline constexpr double spalteVeraenderung = 559;
+
+// The colours of a printed page: fixed light values, never the desktop's theme, so that a
+// page looks the same on every machine and in every theme.
+enum class Farbe {
+    text,
+    textZweitrangig,
+    textDrittrangig,
+    textViertrangig,
+    trennlinie,
+    rot,
+};
+QColor farbe(Farbe f);
+
+// DejaVu Sans in the size in points; "semibold" is its Bold. Its digits are all equally wide,
+// so amounts line up in their columns.
+QFont schrift(double punkte, bool fett = false);
+
+// Draws on a painter whose units are points of the page (the PDF writer at 72 dpi, or a
+// printer's painter scaled to that); y is measured up from the bottom edge of the device.
+class Maler
+{
+public:
+    explicit Maler(QPainter& painter);
+
+    // The text with the lower-left corner of its line box at (x, y).
+    void text(double x, double y, const QString& text, const QFont& font, Farbe f);
+    // The same with the right end of the text at x.
+    void rechts(double x, double y, const QString& text, const QFont& font, Farbe f);
+    // A rule across the text area (36 to 559) at y, 0.5 points wide.
+    void linie(double y, Farbe f);
+    double textbreite(const QString& text, const QFont& font) const;
+
+private:
+    // Qt turns points into pixels with the device's resolution and the painter's transform
+    // then scales once more; the size is taken so that one painter unit stays one point on
+    // any device (PDF writer, printer, image).
+    QFont geraetetreu(const QFont& font) const;
+
+    QPainter& m_painter;
+    double m_hoehe;
+};
+
+// The pages drawn one by one onto a PDF writer of the report page size at 72 dpi without
+// margins; absent when the writer cannot be painted on.
+std::optional<QByteArray> pdf(int seitenzahl, const std::function<void(QPainter&, int seite)>& zeichneSeite);
+
+} // namespace pq::Berichtsseite

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Saves the pages of sample accounts and category reports as PNGs (100 dpi) for a person to
+# look at: a comparison day with bank details, sums in six currencies, a comparison period with
+# totals in two currencies, an empty report.
+# Usage: tests/report-pages.sh <output folder> [build folder]
+# Needs pdftoppm (poppler-utils, see scripts/install-deps); can be run again at any time.
+set -eu
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 <output folder> [build folder]" >&2
+    exit 2
+fi
+quelle=$(cd "$(dirname "$0")/.." && pwd)
+ziel=$1
+bau=${2:-${PQ_BUILD_DIR:-$quelle/build/test}}
+
+mkdir -p "$ziel"
+ziel=$(cd "$ziel" && pwd)
+cmake --build "$bau" --target pq_berichtsbilder -j3
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin
+"$bau/tests/reports/pq_berichtsbilder" "$ziel"
+for pdf in "$ziel"/*.pdf; do
+    pdftoppm -r 100 -png "$pdf" "${pdf%.pdf}"
+done
+ls "$ziel"/*.png
