@@ -25,6 +25,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -175,14 +176,15 @@ std::shared_ptr<FinTSSitzung> baueSitzung(const QString& bankleitzahl, const QSt
 }
 
 // Opens and logs on the dialog of a stored access, then remembers what the bank told about it.
-std::shared_ptr<FinTSSitzung> angemeldet(const Bankzugang& zugang, const QString& bankleitzahl,
+// Takes the stored PIN out of `zugang`, so that only the dialog holds it.
+std::shared_ptr<FinTSSitzung> angemeldet(Bankzugang zugang, const QString& bankleitzahl,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const Produkt& produkt,
     std::stop_token stopp, const Werkzeug& w)
 {
     pruefeStopp(stopp);
     Pin pin;
     if (zugang.hatPIN()) {
-        pin.text() = *zugang.pin;
+        pin.text() = std::exchange(*zugang.pin, QString());
     } else {
         const QString label = zugang.institut.value_or(zugang.bankleitzahl);
         if (!freigabe)
@@ -399,11 +401,11 @@ Angemeldet angemeldetFuerAuftrag(const BankAccount& konto, std::shared_ptr<FinTS
 {
     pruefeStopp(stopp);
     const QString bankleitzahl = konto.bankCode();
-    const std::optional<Bankzugang> zugang = zugangFuer(konto, bankleitzahl, w);
+    std::optional<Bankzugang> zugang = zugangFuer(konto, bankleitzahl, w);
     if (!zugang)
         throw Fehler::keinZugang(konto.displayName);
     auto beobachtet = std::make_shared<BeobachteteFreigabe>(std::move(freigabe));
-    auto sitzung = angemeldet(*zugang, bankleitzahl, beobachtet, fortschritt, produkt, stopp, w);
+    auto sitzung = angemeldet(std::move(*zugang), bankleitzahl, beobachtet, fortschritt, produkt, stopp, w);
     beobachtet->beobachte();
     return { std::move(beobachtet), std::move(sitzung) };
 }
@@ -840,8 +842,9 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
     QList<Kontoergebnis> ergebnisse(konten.size());
     QHash<QString, QString> zuordnung; // account id -> access, as the logins' UPD list them
     for (qsizetype g = 0; g < zugaenge.size(); ++g) {
+        const QString kennung = zugaenge[g].kennung();
         const std::shared_ptr<FinTSSitzung> sitzung
-            = angemeldet(zugaenge[g], bankleitzahl, freigabe, fortschritt, produkt, stopp, w);
+            = angemeldet(std::move(zugaenge[g]), bankleitzahl, freigabe, fortschritt, produkt, stopp, w);
         Abrufer abrufer(*sitzung, bankleitzahl, seit, fortschritt, stopp, w, abruf);
         for (qsizetype i : gruppen[g]) {
             const BankAccount& konto = konten[i];
@@ -855,7 +858,7 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
         for (const BankAccount& konto : konten) {
             for (const FinTS::GemeldetesKonto& gemeldet : sitzung->benutzer().konten) {
                 if (FinTS::stehtSchonDa(gemeldet, { konto }))
-                    zuordnung.insert(konto.id, zugaenge[g].kennung());
+                    zuordnung.insert(konto.id, kennung);
             }
         }
         if (g + 1 == zugaenge.size() && beimKonto)
