@@ -5,6 +5,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/Schluesselbund.h"
 #include "store/Kontoauszugsablage.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -541,6 +542,63 @@ TEST_F(DienstTest, StandingOrderRefusals)
         EXPECT_EQ(f->fall(), fall.erwartet) << f->text().toStdString();
         EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCDB"_s, u"HKEND"_s }));
     }
+}
+
+// Two accounts in one dialog: postings in camt pages with a statement and held orders, and a
+// depot; the logon is approved in the bank's app after two polls.
+TEST_F(DienstTest, TwoAccountsWithAppApproval)
+{
+    PQ_TESTDATA_OR_SKIP(seite1, u"camt/hbci4java/test-camt-parse-05200102.xml"_s);
+    PQ_TESTDATA_OR_SKIP(seite2, u"camt/hbci4java/test-camt-parse-05200108.xml"_s);
+    PQ_TESTDATA_OR_SKIP(depot, u"mt535/lib-fints/dkb.mt535"_s);
+    const auto hicaz = [](const QString& datei, const QString& punkt) -> QString {
+        return (punkt.isEmpty() ? QString() : u"HIRMS:3:2:3+3040::Weitere Umsätze.:"_s + punkt + u'\'')
+            + u"HICAZ:4:1:3+DE02120300000000202051:BYLADEM1001+urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08+"_s
+            + binaerText(dateiLesen(datei)) + u'\'';
+    };
+    const QString camt = u"HICAZS:20:1:3+1+1+0+450:N:N:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08'"_s;
+    const QString inDerApp = u"HIRMS:3:2:4+3955::Bitte bestätigen Sie den Anmeldung in Ihrer App.'"
+                             u"HITAN:4:7:4+4++REF-APP+Anmeldung in der App freigeben'"_s;
+    const QString depotkonto = u"DE44120300000000777777"_s;
+    Bankzugang app = zugang();
+    app.tanVerfahren = u"942"_s;
+    app.tanMedium.reset();
+    BankZugangSpeicher::sichere(app, bund);
+
+    SkriptBank bank(pin,
+        { schritt(angenommen + inDerApp + bpd(7, { pushTan, appFreigabe }) + camt + wpd + cdb + ekp
+              + upd({ u"HKCAZ"_s, u"HKCDB"_s, u"HKEKP"_s })
+              + upd({ u"HKWPD"_s }, u"777777"_s, depotkonto).replace(u"HIUPD:50"_s, u"HIUPD:51"_s)),
+            schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
+            schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
+            schritt(angenommen + u"HIRMS:3:2:3+0020::Freigegeben.'"_s), antwort(hicaz(seite1, u"P1"_s)),
+            antwort(hicaz(seite2, {})), antwort(u"HIEKP:4:1:3+@8@%PDF-1.4+@2@Q1'"_s),
+            antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s), antwort({}),
+            antwort(u"HIWPD:4:6:3+"_s + binaerText(dateiLesen(depot)) + u'\''), schritt(dialogEnde) });
+    BankAccount wertpapiere = BankAccount::neu(blz, depotkonto, u"Depot"_s);
+    wertpapiere.iban = depotkonto;
+    QList<std::optional<QString>> reihe;
+    const FinTSDienst::Abruf abruf = FinTSDienst::abrufen(
+        { giro(true), wertpapiere }, 90, produkt, freigabe, fortschritte(),
+        [&](const std::optional<QString>& id) { reihe.append(id); }, {}, umgebung(bank));
+
+    EXPECT_TRUE(bank.fertig());
+    EXPECT_EQ(vorfaelle(bank),
+        (QStringList {
+            u""_s, u""_s, u""_s, u"HKCAZ"_s, u"HKCAZ"_s, u"HKEKP"_s, u"HKQTG"_s, u"HKCDB"_s, u"HKWPD"_s, u"HKEND"_s }));
+    EXPECT_EQ(freigabe->freigaben.size(), 1);
+    ASSERT_EQ(abruf.konten.size(), 2);
+    EXPECT_FALSE(abruf.konten.at(0).postings.isEmpty());
+    ASSERT_TRUE(abruf.konten.at(1).wertpapiere);
+    EXPECT_FALSE(abruf.konten.at(1).wertpapiere->isEmpty());
+    EXPECT_EQ(abruf.konten.at(1).bankVorfaelle, std::optional<QStringList>(QStringList { u"HKWPD"_s }));
+    EXPECT_EQ(abruf.auftraegeFuer, QSet<QString> { giro().id });
+    EXPECT_EQ(abruf.neueAuszuege, 1);
+    EXPECT_EQ(abruf.auszuegeGefragt, 1);
+    EXPECT_EQ(reihe, (QList<std::optional<QString>> { giro().id, wertpapiere.id, std::nullopt }));
+    const FinTS::Segment* tan = bank.anfragen().front().segment(u"HKTAN"_s);
+    ASSERT_TRUE(tan);
+    EXPECT_EQ(BankZugangSpeicher::lies(app.kennung(), bund)->tanFassung, std::optional<int>(tan->kopf.version));
 }
 
 } // namespace
