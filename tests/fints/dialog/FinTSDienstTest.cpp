@@ -494,8 +494,9 @@ TEST_F(DienstTest, SilentBankAfterTheOrder)
 // Deleting and changing standing orders the bank cannot match or take.
 TEST_F(DienstTest, StandingOrderRefusals)
 {
-    const QString hicdbs
-        = u"HICDBS:40:1:3+1+1+0+N'HICDLS:41:1:3+1+1+0+0:0:N:J'HICDNS:42:1:3+1+1+0+0:0:0:J:J:J:J:J:N:J:J:J'"_s;
+    const QString hicdbs = u"HICDBS:40:1:3+1+1+0+N'HICDLS:41:1:3+1+1+0+0:0:N:J'"_s;
+    const QString alleAenderbar = u"HICDNS:42:1:3+1+1+0+0:0:0:J:J:J:J:J:N:J:J:J'"_s;
+    const QString betragFest = u"HICDNS:42:1:3+1+1+0+0:0:0:J:J:N:J:J:J:J:J:J'"_s;
     auto held = [](const QString& kennung, const QString& schema, const QString& betrag) -> QString {
         const QString pain = u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn>"
                              u"<PmtInf><CdtTrfTxInf><Amt><InstdAmt Ccy=\"EUR\">"_s
@@ -516,8 +517,10 @@ TEST_F(DienstTest, StandingOrderRefusals)
     {
         const char* name;
         bool aendern;
-        QString liste;
+        QString liste; // empty: no list is asked for
         DienstFall erwartet;
+        QString regeln = {};
+        QString neuerBetrag = {};
     };
     const Fall faelle[] = {
         { "delete, two alike", false, held(u"A1"_s, eigenes, u"12.50"_s) + held(u"A2"_s, eigenes, u"12.50"_s),
@@ -525,22 +528,31 @@ TEST_F(DienstTest, StandingOrderRefusals)
         { "delete, none", false, held(u"A1"_s, eigenes, u"99.00"_s), DienstFall::nichtImBestand },
         { "change, foreign schema", true, held(u"UNBEKANNT"_s, u"sepade?:xsd?:pain.001.001.09.xsd"_s, u"12.50"_s),
             DienstFall::fremdesSchema },
+        // The bank's change rules are read before the list is fetched.
+        { "change, amount fixed", true, {}, DienstFall::nichtAenderbar, betragFest, u"20.00"_s },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        SkriptBank bank(pin,
-            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + hicdbs + upd({})), antwort(fall.liste),
-                schritt(dialogEnde) });
+        QList<BankSchritt> schritte { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + hicdbs
+            + (fall.regeln.isEmpty() ? alleAenderbar : fall.regeln) + upd({})) };
+        if (!fall.liste.isEmpty())
+            schritte.append(antwort(fall.liste));
+        schritte.append(schritt(dialogEnde));
+        SkriptBank bank(pin, schritte);
+        Zahlungsauftrag neu = dauer;
+        if (!fall.neuerBetrag.isEmpty())
+            neu.betrag = *Decimal::parse(fall.neuerBetrag);
         const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
             if (fall.aendern)
-                FinTSDienst::aendere(dauer, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+                FinTSDienst::aendere(neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
             else
                 FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
         });
         FinTSDienst::warteAufAbmeldungen();
         ASSERT_TRUE(f);
         EXPECT_EQ(f->fall(), fall.erwartet) << f->text().toStdString();
-        EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCDB"_s, u"HKEND"_s }));
+        EXPECT_EQ(vorfaelle(bank),
+            fall.liste.isEmpty() ? QStringList { u"HKEND"_s } : (QStringList { u"HKCDB"_s, u"HKEND"_s }));
     }
 }
 
