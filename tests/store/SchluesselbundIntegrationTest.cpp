@@ -8,6 +8,7 @@
 #include "store/DatabaseKey.h"
 #include "store/PayPalZugang.h"
 #include "support/TestSupport.h"
+#include "support/Wegwerfkeyring.h"
 
 #include <gtest/gtest.h>
 
@@ -71,25 +72,6 @@ void ohneSecretService()
     }
 }
 
-const char* skript = R"SH(#!/bin/sh
-set -e
-tmp="$1"; shift
-export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
-unset SECRET_BACKEND
-# libsecret 0.20 leaks a few bytes per item found by a search (inside its own item
-# construction); that is not ours to fix, and LeakSanitizer would fail the inner run.
-printf 'leak:secret_item_new_for_dbus_path\n' > "$tmp/lsan.supp"
-# glib has no frame pointers: only the slow unwinder sees the libsecret frame.
-export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-mkdir -p "$XDG_DATA_HOME" "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-eval "$(printf 'wegwerf-passwort' | gnome-keyring-daemon --unlock --components=secrets)"
-PQ_SCHLUESSELBUND_MODUS=gnome "$@"
-secret-tool lookup service de.pennyquill.Pennyquill.PayPal account "paypal:integration@example.de" > "$tmp/konto1"
-if secret-tool lookup service de.pennyquill.Pennyquill.PayPal account "paypal:zweites@example.de" > "$tmp/konto2"
-then echo gefunden > "$tmp/konto2-status"; fi
-)SH";
-
 const char* busOhneDienste = R"XML(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -108,30 +90,25 @@ const char* busOhneDienste = R"XML(<!DOCTYPE busconfig PUBLIC "-//freedesktop//D
 
 TEST(SchluesselbundIntegration, GnomeKeyringOnAPrivateBusAndNoSecretService)
 {
-    const QString modus = qEnvironmentVariable("PQ_SCHLUESSELBUND_MODUS");
-    if (modus == QStringLiteral("gnome"))
+    if (qEnvironmentVariableIsSet("PQ_SCHLUESSELBUND_GNOME"))
         return mitGnomeKeyring();
+    const QString modus = qEnvironmentVariable("PQ_SCHLUESSELBUND_MODUS");
     if (modus == QStringLiteral("ohne"))
         return ohneSecretService();
 
-    for (const char* programm :
-        { "/usr/bin/dbus-run-session", "/usr/bin/gnome-keyring-daemon", "/usr/bin/secret-tool" })
-        PQ_REQUIRE_PROGRAM(QString::fromLatin1(programm));
+    PQ_SKIP_OR_FAIL_IF(test::fehlenderWegwerfkeyring());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=") + QString::fromLatin1(info->test_suite_name()) + u'.'
         + QString::fromLatin1(info->name());
     const QString selbst = QCoreApplication::applicationFilePath();
 
     QTemporaryDir tmp;
-    const QString skriptdatei = tmp.filePath(QStringLiteral("mit-keyring.sh"));
-    {
-        QFile f(skriptdatei);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(skript);
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    const auto mitKeyring = test::ausfuehren(QStringLiteral("/usr/bin/dbus-run-session"),
-        { QStringLiteral("--"), QStringLiteral("/bin/sh"), skriptdatei, tmp.path(), selbst, filter });
+    const auto mitKeyring = test::imWegwerfkeyring(tmp.path(), QStringLiteral("PQ_SCHLUESSELBUND_GNOME"),
+        QStringLiteral(
+            "secret-tool lookup service de.pennyquill.Pennyquill.PayPal account \"paypal:integration@example.de\" "
+            "> \"$tmp/konto1\"\n"
+            "if secret-tool lookup service de.pennyquill.Pennyquill.PayPal account \"paypal:zweites@example.de\" "
+            "> \"$tmp/konto2\"\nthen echo gefunden > \"$tmp/konto2-status\"; fi"));
     ASSERT_EQ(mitKeyring.exitCode, 0) << mitKeyring.stdOut.constData() << mitKeyring.stdErr.constData();
     EXPECT_EQ(test::dateiLesen(tmp.filePath(QStringLiteral("konto1"))),
         PayPalZugang::kodiere(zugang(QStringLiteral("NeuesGeheimnis"))));

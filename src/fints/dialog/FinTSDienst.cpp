@@ -25,6 +25,7 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -175,14 +176,15 @@ std::shared_ptr<FinTSSitzung> baueSitzung(const QString& bankleitzahl, const QSt
 }
 
 // Opens and logs on the dialog of a stored access, then remembers what the bank told about it.
-std::shared_ptr<FinTSSitzung> angemeldet(const Bankzugang& zugang, const QString& bankleitzahl,
+// Takes the stored PIN out of `zugang`, so that only the dialog holds it.
+std::shared_ptr<FinTSSitzung> angemeldet(Bankzugang zugang, const QString& bankleitzahl,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const Produkt& produkt,
     std::stop_token stopp, const Werkzeug& w)
 {
     pruefeStopp(stopp);
     Pin pin;
     if (zugang.hatPIN()) {
-        pin.text() = *zugang.pin;
+        pin.text() = std::exchange(*zugang.pin, QString());
     } else {
         const QString label = zugang.institut.value_or(zugang.bankleitzahl);
         if (!freigabe)
@@ -399,11 +401,11 @@ Angemeldet angemeldetFuerAuftrag(const BankAccount& konto, std::shared_ptr<FinTS
 {
     pruefeStopp(stopp);
     const QString bankleitzahl = konto.bankCode();
-    const std::optional<Bankzugang> zugang = zugangFuer(konto, bankleitzahl, w);
+    std::optional<Bankzugang> zugang = zugangFuer(konto, bankleitzahl, w);
     if (!zugang)
         throw Fehler::keinZugang(konto.displayName);
     auto beobachtet = std::make_shared<BeobachteteFreigabe>(std::move(freigabe));
-    auto sitzung = angemeldet(*zugang, bankleitzahl, beobachtet, fortschritt, produkt, stopp, w);
+    auto sitzung = angemeldet(std::move(*zugang), bankleitzahl, beobachtet, fortschritt, produkt, stopp, w);
     beobachtet->beobachte();
     return { std::move(beobachtet), std::move(sitzung) };
 }
@@ -475,7 +477,7 @@ FinTS::Bestandsauftrag gehaltener(FinTSSitzung& sitzung, const Zahlungsauftrag& 
 {
     melde(fortschritt, u"Frage die Daueraufträge ab …"_s);
     const FinTSSitzung::Bestandsliste liste = sitzung.liegendeDaueraufraege(bezug, stopp);
-    logge(w, [&] {
+    logge(w, [&]() -> QString {
         const std::optional<QString> kennung = auftrag.bankkennung();
         return u"Löschen: "_s + QString::number(liste.auftraege.size())
             + u" Dauerauftrag/-aufträge bei der Bank, gesucht wird "_s
@@ -544,7 +546,7 @@ private:
         } catch (...) {
             endetBeiStopp(std::current_exception(), m_stopp);
             const QString grund = beschreibung(std::current_exception());
-            logge([&] { return u"Kontostand „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            logge([&]() -> QString { return u"Kontostand „"_s + name + u"“ nicht abrufbar: "_s + grund; });
             return std::nullopt;
         }
     }
@@ -560,14 +562,16 @@ private:
                 throw Abgebrochen();
             if (f.fall() != FinTSFehler::Fall::nichtAngeboten)
                 throw;
-            logge([&] { return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s; });
+            logge([&]() -> QString {
+                return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s;
+            });
             return ergebnis;
         }
 
         std::optional<FinTS::Fortschreibung> fortschreibung;
         if (!antwort.vollstaendig) {
             // Postings missing from a list cut short must not read as removed.
-            logge([&] {
+            logge([&]() -> QString {
                 return u"Umsätze „"_s + name
                     + u"“: Die Bank lieferte nicht alle Seiten; die gespeicherten Umsätze bleiben, nur der "
                       u"Kontostand wird geholt."_s;
@@ -599,7 +603,7 @@ private:
     void auszuege(const BankAccount& konto, const FinTS::Kontobezug& bezug, const QString& name)
     {
         if (!bezug.darf(u"HKEKP"_s) && !bezug.darf(u"HKEKA"_s)) {
-            logge([&] {
+            logge([&]() -> QString {
                 return u"Kontoauszüge „"_s + name
                     + u"“: Die Bank führt sie für dieses Konto nicht (weder HKEKP noch HKEKA stehen in den "
                       u"Userparameterdaten)."_s;
@@ -624,19 +628,21 @@ private:
                     fehler.append(ablage.fehler);
             }
             m_abruf.neueAuszuege += neu;
-            logge([&] {
+            logge([&]() -> QString {
                 return u"Kontoauszüge „"_s + name + u"“: "_s + QString::number(geholt.size()) + u" geholt, "_s
                     + QString::number(neu) + u" neu abgelegt"_s;
             });
             if (!fehler.isEmpty()) {
-                logge([&] { return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + fehler.join(u' '); });
+                logge([&]() -> QString {
+                    return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + fehler.join(u' ');
+                });
                 return;
             }
             m_abruf.auszuegeGefragt += 1;
         } catch (...) {
             endetBeiStopp(std::current_exception(), m_stopp);
             const QString grund = beschreibung(std::current_exception());
-            logge([&] { return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            logge([&]() -> QString { return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
         }
     }
 
@@ -646,7 +652,7 @@ private:
         try {
             const FinTSSitzung::Bestandsliste liste = m_sitzung.bestaende(bezug, m_stopp);
             if (!liste.vollstaendig) {
-                logge([&] {
+                logge([&]() -> QString {
                     return u"Aufträge „"_s + name
                         + u"“: Die Liste der Bank kam nicht vollständig an; die gespeicherten Aufträge bleiben."_s;
                 });
@@ -657,14 +663,14 @@ private:
                     ergebnis.auftraege.append(*auftrag);
             }
             ergebnis.auftraegeGelesen = true;
-            logge([&] {
+            logge([&]() -> QString {
                 return u"Aufträge „"_s + name + u"“: "_s + QString::number(ergebnis.auftraege.size()) + u" von "_s
                     + QString::number(liste.auftraege.size()) + u" gelesen"_s;
             });
         } catch (...) {
             endetBeiStopp(std::current_exception(), m_stopp);
             const QString grund = beschreibung(std::current_exception());
-            logge([&] { return u"Aufträge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            logge([&]() -> QString { return u"Aufträge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
         }
     }
 
@@ -676,7 +682,7 @@ private:
             try {
                 const MT535::Bestand bestand = MT535::lies(m_sitzung.depot(bezug, m_stopp));
                 const std::optional<Decimal> wert = bestand.gesamtwertOderSumme();
-                logge([&] {
+                logge([&]() -> QString {
                     return u"Depot „"_s + name + u"“: "_s + QString::number(bestand.posten.size()) + u" Papiere, "_s
                         + u"Gesamtwert "_s + (wert ? wert->toString() : u"unbekannt"_s);
                 });
@@ -685,17 +691,18 @@ private:
                 endetBeiStopp(std::current_exception(), m_stopp);
                 if (f.fall() != FinTSFehler::Fall::nichtAngeboten)
                     throw;
-                logge(
-                    [&] { return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s; });
+                logge([&]() -> QString {
+                    return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s;
+                });
             } catch (const MT535::LeseFehler& f) {
                 endetBeiStopp(std::current_exception(), m_stopp);
-                logge([&] { return u"Depot „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
+                logge([&]() -> QString { return u"Depot „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
             }
         }
         if (!geaendert && bezug.darf(u"HKSAL"_s))
             geaendert = saldo(konto, bezug, name);
         if (!geaendert) {
-            logge([&] {
+            logge([&]() -> QString {
                 return u"Überspringe „"_s + name + u"“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s;
             });
             return ergebnis;
@@ -835,8 +842,9 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
     QList<Kontoergebnis> ergebnisse(konten.size());
     QHash<QString, QString> zuordnung; // account id -> access, as the logins' UPD list them
     for (qsizetype g = 0; g < zugaenge.size(); ++g) {
+        const QString kennung = zugaenge[g].kennung();
         const std::shared_ptr<FinTSSitzung> sitzung
-            = angemeldet(zugaenge[g], bankleitzahl, freigabe, fortschritt, produkt, stopp, w);
+            = angemeldet(std::move(zugaenge[g]), bankleitzahl, freigabe, fortschritt, produkt, stopp, w);
         Abrufer abrufer(*sitzung, bankleitzahl, seit, fortschritt, stopp, w, abruf);
         for (qsizetype i : gruppen[g]) {
             const BankAccount& konto = konten[i];
@@ -844,13 +852,13 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
             melde(fortschritt, u"Hole Umsätze – "_s + konto.displayName + u" …"_s);
             if (beimKonto)
                 beimKonto(konto.id);
-            logge(w, [&] { return u"Konto „"_s + konto.displayName + u"“ an der Reihe"_s; });
+            logge(w, [&]() -> QString { return u"Konto „"_s + konto.displayName + u"“ an der Reihe"_s; });
             ergebnisse[i] = abrufer.hole(konto);
         }
         for (const BankAccount& konto : konten) {
             for (const FinTS::GemeldetesKonto& gemeldet : sitzung->benutzer().konten) {
                 if (FinTS::stehtSchonDa(gemeldet, { konto }))
-                    zuordnung.insert(konto.id, zugaenge[g].kennung());
+                    zuordnung.insert(konto.id, kennung);
             }
         }
         if (g + 1 == zugaenge.size() && beimKonto)
@@ -895,7 +903,7 @@ Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Pr
     const QString fassung = fassungAus(descriptor);
     const QByteArray pain = painDokument(auftrag, von, sitzung.benutzer().konten, fassung).toUtf8();
     melde(fortschritt, u"Übergebe den Auftrag …"_s);
-    logge(w, [&] {
+    logge(w, [&]() -> QString {
         return titel(art) + u" von „"_s + von.displayName + u"“ an "_s + auftrag.empfaenger + u", "_s
             + betragText(auftrag);
     });
@@ -964,7 +972,7 @@ Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const
         throw Fehler::fremdesSchema(fassung);
     const QByteArray pain = painDokument(neu, von, sitzung.benutzer().konten, fassung).toUtf8();
     melde(fortschritt, u"Ändere den Dauerauftrag …"_s);
-    logge(w, [&] {
+    logge(w, [&]() -> QString {
         return u"Dauerauftrag ändern von „"_s + von.displayName + u"“ an "_s + neu.empfaenger + u", "_s
             + betragText(neu);
     });

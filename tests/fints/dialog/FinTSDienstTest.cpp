@@ -1,0 +1,616 @@
+#include "VorfallTesthilfen.h"
+
+#include "fints/dialog/FinTSDienst.h"
+#include "platform/Abgebrochen.h"
+#include "platform/Einstellungen.h"
+#include "platform/Schluesselbund.h"
+#include "store/Kontoauszugsablage.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+using DienstFall = FinTSDienst::Fehler::Fall;
+
+namespace {
+
+const QString iban = u"DE02120300000000202051"_s;
+const QString kaz = u"HIKAZS:21:7:3+1+1+0+360:J:N'"_s;
+const QString sal = u"HISALS:22:5:3+1+1'"_s;
+const QString wpd = u"HIWPDS:23:6:3+1+1+0+N:N:N'"_s;
+const QString cdb = u"HICDBS:24:1:3+1+1+0+N'"_s;
+const QString ekp = u"HIEKPS:25:1:3+1+1+0+N:J:N'HIQTGS:26:1:3+1+1+0'"_s;
+const QString sepa = u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'HICCSS:28:1:3+1+1+0'"_s;
+const QString hisal = u"HISAL:4:5:3+1234567890::280:12345678+Giro+EUR+C:123,45:EUR:20261116'"_s;
+const QString ausgefuehrt = u"HIRMS:3:2:3+0020::Auftrag ausgeführt.'"_s;
+
+QString upd(const QStringList& erlaubt, const QString& nummer = u"1234567890"_s, const QString& kontoIBAN = iban)
+{
+    QString vorfaelle;
+    for (const QString& v : erlaubt)
+        vorfaelle += u'+' + v + u":1"_s;
+    return u"HIUPD:50:6:3+"_s + nummer + u"::280:12345678+"_s + kontoIBAN
+        + u"+test?@user+1+EUR+Erika Muster++Girokonto+"_s + vorfaelle + u'\'';
+}
+
+QString hikaz(const QByteArray& gebucht, const QString& punkt = {})
+{
+    return (punkt.isEmpty() ? QString() : u"HIRMS:3:2:3+3040::Weitere Umsätze.:"_s + punkt + u'\'') + u"HIKAZ:4:7:3+"_s
+        + binaerText(gebucht) + u'\'';
+}
+
+const QByteArray mt940MitSchluss = ":20:STARTUMSE\r\n:25:12345678/1234567890\r\n:28C:00000/001\r\n"
+                                   ":60F:C261101EUR100,00\r\n:61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n"
+                                   ":62F:C261102EUR88,00\r\n-";
+
+// The first business segment of each request after the logon.
+QStringList vorfaelle(const SkriptBank& bank)
+{
+    QStringList liste;
+    const QList<BankAnfrage> anfragen = bank.anfragen();
+    for (qsizetype i = 1; i < anfragen.size(); ++i) {
+        QStringList k = anfragen.at(i).kennungen();
+        k.removeAll(u"HKTAN"_s);
+        liste.append(k.value(0));
+    }
+    return liste;
+}
+
+class DienstTest : public VorfallTest
+{
+protected:
+    void SetUp() override
+    {
+        VorfallTest::SetUp();
+        pin = u"12'?+:@3"_s;
+        ASSERT_TRUE(programm.isValid());
+        einstellungen = std::make_unique<Einstellungen>(programm.filePath(u"einstellungen.ini"_s));
+        BankZugangSpeicher::sichere(zugang(), bund);
+    }
+
+    Bankzugang zugang() const
+    {
+        Bankzugang z;
+        z.bankleitzahl = blz;
+        z.adresse = adresse;
+        z.benutzerkennung = u"test@user"_s;
+        z.tanVerfahren = u"921"_s;
+        z.tanMedium = u"Handy"_s;
+        z.pin = pin;
+        z.institut = u"Testbank"_s;
+        return z;
+    }
+
+    FinTSDienst::Umgebung umgebung(SkriptBank& bank)
+    {
+        FinTSDienst::Umgebung u;
+        u.versand = bank.versand();
+        u.uhr = &uhr;
+        u.buch = buch.get();
+        u.schluesselbund = &bund;
+        u.einstellungen = einstellungen.get();
+        u.ordner = programm.path();
+        u.jetzt = [] { return QDateTime(QDate(2026, 11, 17), QTime(10, 0)); };
+        return u;
+    }
+
+    static BankAccount giro(bool auszuege = false)
+    {
+        BankAccount k = BankAccount::neu(blz, iban, u"Giro"_s);
+        k.iban = iban;
+        k.accountNumber = u"1234567890"_s;
+        k.bic = u"BYLADEM1001"_s;
+        k.holeKontoauszuege = auszuege;
+        return k;
+    }
+
+    FinTSDienst::Abruf abrufen(SkriptBank& bank, const QList<BankAccount>& konten, std::stop_token stopp = {})
+    {
+        return FinTSDienst::abrufen(konten, 90, produkt, freigabe, fortschritte(), {}, stopp, umgebung(bank));
+    }
+
+    FinTSDienst::Fortschritt fortschritte()
+    {
+        return [this](const QString& t) { meldungen.append(t); };
+    }
+
+    static Zahlungsauftrag ueberweisung()
+    {
+        Zahlungsauftrag a;
+        a.empfaenger = u"Max Mustermann"_s;
+        a.iban = u"DE89370400440532013000"_s;
+        a.betrag = *Decimal::parse(u"12.50");
+        a.zweck = u"Miete"_s;
+        return a;
+    }
+
+    QTemporaryDir programm;
+    SpeicherSchluesselbund bund;
+    std::unique_ptr<Einstellungen> einstellungen;
+    FinTSDienst::Produkt produkt { u"PQTESTPRODUKT"_s, u"1.0"_s };
+    QStringList meldungen;
+};
+
+TEST(FinTSDienstFehler, Texts)
+{
+    using F = FinTSDienst::Fehler;
+    const std::pair<F, QString> faelle[] = {
+        { F::keinZugang(u"Giro"_s), u"Für Giro sind keine Zugangsdaten hinterlegt."_s },
+        { F::keinePIN(u"Testbank"_s),
+            u"Ohne die Onlinebanking-PIN für Testbank geht kein Abruf. Entweder beim Abruf eingeben oder im "
+            u"Assistenten „PIN speichern“ anhaken."_s },
+        { F::nichtErteilbar(u"Terminüberweisung"_s),
+            u"„Terminüberweisung“ kann Pennyquill noch nicht an die Bank geben."_s },
+        { F::unvollstaendig(u"Es fehlt der Rhythmus."_s), u"Der Auftrag ist unvollständig: Es fehlt der Rhythmus."_s },
+        { F::nichtImBestand(u"Max"_s),
+            u"Die Bank führt keinen Dauerauftrag an Max mehr. Vielleicht ist er schon gelöscht - ein Abruf zeigt es."_s },
+        { F::nichtEindeutig(u"Max"_s),
+            u"Bei der Bank liegen mehrere Daueraufträge an Max, die sich nicht unterscheiden lassen. Pennyquill "
+            u"löscht dann keinen davon."_s },
+        { F::nichtAenderbar(u"den Betrag"_s),
+            u"Dieses Haus lässt den Betrag nicht ändern. Löschen Sie den Dauerauftrag und richten Sie ihn neu ein."_s },
+        { F::fremdesSchema(u"pain.001.001.09"_s),
+            u"Die Bank führt diesen Dauerauftrag im Format pain.001.001.09. Pennyquill kann es nicht schreiben und "
+            u"würde beim Ändern ein Dokument schicken, das die Bank zurückweist."_s },
+        { F::ausgangUnklar(),
+            u"Der Auftrag ging an die Bank, ihre Antwort kam aber nicht an. Ob sie ihn ausführt, ist unklar – bitte "
+            u"im Onlinebanking nachsehen, bevor Sie ihn noch einmal senden."_s },
+    };
+    for (const auto& [fehler, text] : faelle)
+        EXPECT_EQ(fehler.text(), text);
+}
+
+// Which requests one account costs, by what the user parameter data allow and what comes back.
+TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
+{
+    struct Fall
+    {
+        const char* name;
+        QString parameter;
+        QStringList erlaubt;
+        QList<BankSchritt> antworten; // after the logon, before the logoff
+        QStringList vorfaelle;
+        bool konto; // a changed account comes back
+        bool auftraegeGelesen;
+        QString logzeile; // empty: not checked
+    };
+    const QString alle = kaz + sal + wpd + cdb;
+    const Fall faelle[] = {
+        { "postings with closing balance, orders", alle, { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s },
+            { antwort(hikaz(mt940MitSchluss)), antwort({}) }, { u"HKKAZ"_s, u"HKCDB"_s, u"HKEND"_s }, true, true, {} },
+        { "postings without booked text, then the balance", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { antwort(hikaz({})), antwort(hisal) }, { u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false, {} },
+        { "postings only", alle, { u"HKKAZ"_s }, { antwort(hikaz({})) }, { u"HKKAZ"_s, u"HKEND"_s }, false, false, {} },
+        { "holdings unreadable, then the balance", alle, { u"HKWPD"_s, u"HKSAL"_s },
+            { antwort(u"HIWPD:4:6:3+@5@kaese'"_s), antwort(hisal) }, { u"HKWPD"_s, u"HKSAL"_s, u"HKEND"_s }, true,
+            false, {} },
+        { "balance only", alle, { u"HKSAL"_s }, { antwort(hisal) }, { u"HKSAL"_s, u"HKEND"_s }, true, false, {} },
+        { "nothing of use", alle, { u"HKCCS"_s }, {}, { u"HKEND"_s }, false, false,
+            u"Überspringe „Giro“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s },
+        { "postings not offered", sal, { u"HKKAZ"_s, u"HKSAL"_s }, {}, { u"HKEND"_s }, false, false,
+            u"Überspringe „Giro“: die Bank bietet hier den Umsatzabruf nicht"_s },
+        // A list cut short keeps the stored postings; the balance is fetched all the same.
+        { "postings cut short", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal) },
+            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false,
+            u"Umsätze „Giro“: Die Bank lieferte nicht alle Seiten; die gespeicherten Umsätze bleiben, nur der "
+            u"Kontostand wird geholt."_s },
+        { "orders cut short", alle, { u"HKSAL"_s, u"HKKAZ"_s, u"HKCDB"_s },
+            { antwort(hikaz(mt940MitSchluss)), antwort(u"HIRMS:3:2:3+3040::Weitere.:P1'"_s),
+                antwort(u"HIRMS:3:2:3+3040::Weitere.:P1'"_s) },
+            { u"HKKAZ"_s, u"HKCDB"_s, u"HKCDB"_s, u"HKEND"_s }, true, false,
+            u"Aufträge „Giro“: Die Liste der Bank kam nicht vollständig an; die gespeicherten Aufträge bleiben."_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
+        QList<BankSchritt> schritte { schritt(
+            angenommen + ohneSca + bpd(7, { pushTan, appFreigabe }) + fall.parameter + upd(fall.erlaubt)) };
+        schritte.append(fall.antworten);
+        schritte.append(schritt(dialogEnde));
+        SkriptBank bank(pin, schritte);
+        const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
+        EXPECT_EQ(vorfaelle(bank), fall.vorfaelle);
+        EXPECT_TRUE(bank.fertig());
+        ASSERT_EQ(abruf.konten.size(), fall.konto ? 1 : 0);
+        if (fall.konto)
+            EXPECT_EQ(abruf.konten.front().bankVorfaelle, std::optional<QStringList>(fall.erlaubt));
+        EXPECT_EQ(abruf.auftraegeFuer.contains(giro().id), fall.auftraegeGelesen);
+        if (!fall.logzeile.isEmpty())
+            EXPECT_TRUE(texte().contains(fall.logzeile)) << texte().join(u'\n').toStdString();
+    }
+}
+
+// A postings list cut short leaves the stored postings as they were: only the balance changes.
+TEST_F(DienstTest, IncompletePostingsKeepTheStoredOnes)
+{
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + sal + upd({ u"HKKAZ"_s, u"HKSAL"_s })),
+            antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal),
+            schritt(dialogEnde) });
+    BankAccount konto = giro();
+    const FinTSDienst::Abruf abruf = abrufen(bank, { konto });
+    ASSERT_EQ(abruf.konten.size(), 1);
+    EXPECT_EQ(abruf.konten.front().postings, konto.postings);
+    EXPECT_EQ(abruf.konten.front().balance, *Decimal::parse(u"123.45"));
+}
+
+// The logon stores what the bank said of the access: the HKTAN version the logon went through
+// (not the parameter data's), and each listed account remembers the login.
+TEST_F(DienstTest, LogonRemembersVersionAndAccess)
+{
+    Bankzugang alt = zugang();
+    alt.tanFassung = 6;
+    BankZugangSpeicher::sichere(alt, bund);
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
+            schritt(dialogEnde) });
+    abrufen(bank, { giro() });
+    const FinTS::Segment* tan = bank.anfragen().front().segment(u"HKTAN"_s);
+    ASSERT_TRUE(tan);
+    const std::optional<Bankzugang> gespeichert = BankZugangSpeicher::lies(alt.kennung(), bund);
+    ASSERT_TRUE(gespeichert);
+    EXPECT_EQ(gespeichert->tanFassung, std::optional<int>(tan->kopf.version));
+    EXPECT_EQ(gespeichert->tanFassung, std::optional<int>(6));
+    EXPECT_EQ(einstellungen->text(FinTSDienst::zugangsschluessel(giro().id)), alt.kennung());
+    EXPECT_EQ(meldungen.front(), u"Melde an …"_s);
+    for (const QString& m : meldungen)
+        EXPECT_TRUE(m.endsWith(u" …"_s)) << m.toStdString();
+}
+
+// With two logins at one bank each account is fetched through the login it remembers.
+TEST_F(DienstTest, OneDialogPerLogin)
+{
+    Bankzugang zweiter = zugang();
+    zweiter.benutzerkennung = u"zweiter"_s;
+    BankZugangSpeicher::sichere(zweiter, bund);
+    BankAccount spar = BankAccount::neu(blz, u"DE12120300000000999999"_s, u"Spar"_s);
+    spar.iban = u"DE12120300000000999999"_s;
+    einstellungen->setzen(FinTSDienst::zugangsschluessel(spar.id), zweiter.kennung());
+    const QString hisal2 = u"HISAL:4:5:3+999999::280:12345678+Spar+EUR+C:5,00:EUR:20261116'"_s;
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
+            schritt(dialogEnde),
+            schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal
+                + upd({ u"HKSAL"_s }, u"999999"_s, u"DE12120300000000999999"_s)),
+            antwort(hisal2), schritt(dialogEnde) });
+    const FinTSDienst::Abruf abruf = abrufen(bank, { giro(), spar });
+    ASSERT_EQ(bank.anfragen().size(), 6);
+    EXPECT_TRUE(bank.anfragen().at(3).nachricht.segmente.size() > 0);
+    const FinTS::Segment* idn = bank.anfragen().at(3).segment(u"HKIDN"_s);
+    ASSERT_TRUE(idn);
+    EXPECT_TRUE(FinTS::schreibe(*idn).contains(u"zweiter"_s));
+    ASSERT_EQ(abruf.konten.size(), 2);
+    EXPECT_EQ(abruf.konten.at(0).id, giro().id);
+    EXPECT_EQ(abruf.konten.at(1).id, spar.id);
+}
+
+// Statements are filed, then exactly those now in the folder are acknowledged.
+TEST_F(DienstTest, StatementsFiledThenAcknowledged)
+{
+    // The second statement is filed already; the third is no PDF and is not acknowledged.
+    const BankAccount konto = giro(true);
+    const QString ablage = Kontoauszugsablage::ordner(konto, programm.path());
+    QDir().mkpath(ablage);
+    FinTS::Kontoauszug da { "%PDF-1.5", std::nullopt, std::nullopt, std::nullopt };
+    Kontoauszugsablage::lege({ da }, konto, QDateTime(QDate(2026, 1, 1), QTime(8, 0)), programm.path());
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + ekp + upd({})), antwort(hikaz(mt940MitSchluss)),
+            antwort(u"HIEKP:4:1:3+@8@%PDF-1.4+@2@Q1'HIEKP:5:1:3+@8@%PDF-1.5+@2@Q2'HIEKP:6:1:3+@4@kein+@2@Q3'"_s),
+            antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s), antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s),
+            schritt(dialogEnde) });
+    const FinTSDienst::Abruf abruf = abrufen(bank, { konto });
+    EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKKAZ"_s, u"HKEKP"_s, u"HKQTG"_s, u"HKQTG"_s, u"HKEND"_s }));
+    EXPECT_EQ(draht(bank, 3, u"HKQTG"_s), u"HKQTG:3:1+@2@Q1'"_s);
+    EXPECT_EQ(draht(bank, 4, u"HKQTG"_s), u"HKQTG:3:1+@2@Q2'"_s);
+    EXPECT_EQ(abruf.neueAuszuege, 1);
+    // One statement could not be filed: the account does not count as fetched.
+    EXPECT_EQ(abruf.auszuegeGefragt, 0);
+    EXPECT_EQ(Kontoauszugsablage::vorhandene(konto, programm.path()).size(), 2);
+}
+
+// The PIN: asked when none is stored, never stored; a stop while the question waits ends the
+// job, not as a missing PIN; without a bridge, nothing is sent.
+TEST_F(DienstTest, AskedPin)
+{
+    Bankzugang ohne = zugang();
+    ohne.pin = u""_s;
+    BankZugangSpeicher::sichere(ohne, bund);
+
+    struct PinFrage : TestFreigabe
+    {
+        std::function<std::optional<QString>(std::stop_token)> antwort;
+        QStringList gefragt;
+        std::optional<QString> pinEingeben(const QString& institut, std::stop_token stopp) override
+        {
+            gefragt.append(institut);
+            return antwort(stopp);
+        }
+    };
+    auto frage = std::make_shared<PinFrage>();
+    freigabe = frage;
+
+    // Answered: the logon carries it; the stored access stays without PIN.
+    frage->antwort = [this](std::stop_token) { return std::optional<QString>(pin); };
+    {
+        SkriptBank bank(pin,
+            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
+                schritt(dialogEnde) });
+        abrufen(bank, { giro() });
+        EXPECT_EQ(bank.anfragen().front().pin, pin);
+        EXPECT_EQ(frage->gefragt, QStringList { u"Testbank"_s });
+        EXPECT_FALSE(BankZugangSpeicher::lies(ohne.kennung(), bund)->hatPIN());
+    }
+    // Cancelled: keinePIN; stopped while waiting: Abgebrochen. Nothing sent either way.
+    frage->antwort = [](std::stop_token) { return std::nullopt; };
+    {
+        SkriptBank bank(pin, {});
+        const auto f = fehlerVon<FinTSDienst::Fehler>([&] { abrufen(bank, { giro() }); });
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), DienstFall::keinePIN);
+        EXPECT_TRUE(bank.anfragen().isEmpty());
+    }
+    std::stop_source quelle;
+    frage->antwort = [&](std::stop_token) {
+        quelle.request_stop();
+        return std::nullopt;
+    };
+    {
+        SkriptBank bank(pin, {});
+        EXPECT_TRUE(fehlerVon<Abgebrochen>([&] { abrufen(bank, { giro() }, quelle.get_token()); }));
+        EXPECT_TRUE(bank.anfragen().isEmpty());
+    }
+    freigabe = nullptr;
+    {
+        SkriptBank bank(pin, {});
+        const auto f = fehlerVon<FinTSDienst::Fehler>([&] { abrufen(bank, { giro() }); });
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->text(),
+            u"Ohne die Onlinebanking-PIN für Testbank geht kein Abruf. Entweder beim Abruf eingeben oder im "
+            u"Assistenten „PIN speichern“ anhaken."_s);
+    }
+}
+
+// A wrong PIN: one logon request, the bank's text in the error, nothing stored.
+TEST_F(DienstTest, WrongPin)
+{
+    SkriptBank bank(pin, { schritt(u"HIRMG:2:2+9800::Dialog abgebrochen.'HIRMS:3:2:1+9942::PIN falsch.'"_s) });
+    const auto f = fehlerVon<FinTSFehler>([&] { abrufen(bank, { giro() }); });
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->text().contains(u"PIN falsch."_s)) << f->text().toStdString();
+    EXPECT_FALSE(f->text().contains(pin));
+    EXPECT_EQ(bank.anfragen().size(), 1);
+    EXPECT_EQ(BankZugangSpeicher::lies(zugang().kennung(), bund), zugang());
+    EXPECT_FALSE(einstellungen->hatWert(FinTSDienst::zugangsschluessel(giro().id)));
+    EXPECT_FALSE(einstellungen->hatWert(u"dauerauftrag.12345678"_s));
+}
+
+TEST_F(DienstTest, NoStoredAccess)
+{
+    BankZugangSpeicher::loesche(zugang().kennung(), bund);
+    SkriptBank bank(pin, {});
+    const auto f = fehlerVon<FinTSDienst::Fehler>([&] { abrufen(bank, { giro() }); });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->fall(), DienstFall::keinZugang);
+    EXPECT_EQ(f->angabe(), u"Giro"_s);
+    EXPECT_TRUE(FinTSDienst::abrufen({}, 90, produkt, freigabe, {}, {}, {}, umgebung(bank)) == FinTSDienst::Abruf());
+}
+
+// Orders refused before any contact: foreign currency, direct debits, a date after today.
+TEST_F(DienstTest, OrdersRefusedBeforeContact)
+{
+    struct Fall
+    {
+        const char* name;
+        std::function<void(Zahlungsauftrag&)> aendere;
+        QString was;
+    };
+    const Fall faelle[] = {
+        { "dated transfer", [](Zahlungsauftrag& a) { a.termin = QDateTime(QDate(2026, 11, 18), QTime(0, 30)); },
+            u"Terminüberweisung"_s },
+        { "foreign currency", [](Zahlungsauftrag& a) { a.art = Zahlungsauftrag::Art::fremdwaehrung; },
+            u"Neue Überweisung in Fremdwährung"_s },
+        { "direct debit", [](Zahlungsauftrag& a) { a.art = Zahlungsauftrag::Art::lastschrift; },
+            u"Neues Lastschriftmandat"_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Zahlungsauftrag a = ueberweisung();
+        fall.aendere(a);
+        SkriptBank bank(pin, {});
+        const auto f = fehlerVon<FinTSDienst::Fehler>(
+            [&] { FinTSDienst::erteile(a, giro(), produkt, freigabe, {}, {}, umgebung(bank)); });
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), DienstFall::nichtErteilbar);
+        EXPECT_EQ(f->angabe(), fall.was);
+        EXPECT_TRUE(bank.anfragen().isEmpty());
+    }
+}
+
+// A transfer dated today (late evening, local calendar) goes out; the bank's codes come back.
+TEST_F(DienstTest, TransferToday)
+{
+    Zahlungsauftrag a = ueberweisung();
+    a.termin = QDateTime(QDate(2026, 11, 17), QTime(23, 30));
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})),
+            antwort(u"HITAN:6:7:4+4++noref+nochallenge'"_s + ausgefuehrt), schritt(dialogEnde) });
+    const FinTSDienst::Erteilt erteilt = FinTSDienst::erteile(a, giro(), produkt, freigabe, {}, {}, umgebung(bank));
+    FinTSDienst::warteAufAbmeldungen();
+    EXPECT_TRUE(erteilt.istAngenommen());
+    EXPECT_FALSE(erteilt.bankauftrag);
+    EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s }));
+}
+
+// The order went out and no reply came: the outcome is unknown, never "failed".
+TEST_F(DienstTest, SilentBankAfterTheOrder)
+{
+    struct Fall
+    {
+        const char* name;
+        std::function<void(BankSchritt&)> wie;
+        DienstFall erwartet;
+    };
+    const Fall faelle[] = {
+        { "time-out",
+            [](BankSchritt& s) { s.fehler = FinTSTransport::Fehler::zeitUeberschritten(std::chrono::seconds(30)); },
+            DienstFall::ausgangUnklar },
+        { "broken connection",
+            [](BankSchritt& s) { s.fehler = FinTSTransport::Fehler::verbindungGescheitert(u"reset"_s); },
+            DienstFall::ausgangUnklar },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        BankSchritt still;
+        fall.wie(still);
+        SkriptBank bank(
+            pin, { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})), still, schritt(dialogEnde) });
+        const auto f = fehlerVon<FinTSDienst::Fehler>(
+            [&] { FinTSDienst::erteile(ueberweisung(), giro(), produkt, freigabe, {}, {}, umgebung(bank)); });
+        FinTSDienst::warteAufAbmeldungen();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), fall.erwartet);
+    }
+    // Stopped while the order's request waits for its reply.
+    std::stop_source quelle;
+    BankSchritt still;
+    still.schweigen = true;
+    still.danach = [&] { quelle.request_stop(); };
+    SkriptBank bank(
+        pin, { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})), still, schritt(dialogEnde) });
+    const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
+        FinTSDienst::erteile(ueberweisung(), giro(), produkt, freigabe, {}, quelle.get_token(), umgebung(bank));
+    });
+    FinTSDienst::warteAufAbmeldungen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->fall(), DienstFall::ausgangUnklar);
+    // The dialog is still ended, by the logoff's own job.
+    EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s }));
+}
+
+// Deleting and changing standing orders the bank cannot match or take.
+TEST_F(DienstTest, StandingOrderRefusals)
+{
+    const QString hicdbs = u"HICDBS:40:1:3+1+1+0+N'HICDLS:41:1:3+1+1+0+0:0:N:J'"_s;
+    const QString alleAenderbar = u"HICDNS:42:1:3+1+1+0+0:0:0:J:J:J:J:J:N:J:J:J'"_s;
+    const QString betragFest = u"HICDNS:42:1:3+1+1+0+0:0:0:J:J:N:J:J:J:J:J:J'"_s;
+    auto held = [](const QString& kennung, const QString& schema, const QString& betrag) -> QString {
+        const QString pain = u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn>"
+                             u"<PmtInf><CdtTrfTxInf><Amt><InstdAmt Ccy=\"EUR\">"_s
+            + betrag
+            + u"</InstdAmt></Amt><Cdtr><Nm>Max Mustermann</Nm></Cdtr><CdtrAcct><Id><IBAN>DE89370400440532013000</IBAN>"
+              u"</Id></CdtrAcct></CdtTrfTxInf></PmtInf></CstmrCdtTrfInitn></Document>"_s;
+        return u"HICDB:4:1:3+DE02120300000000202051:BYLADEM1001+"_s + schema + u'+' + binaerText(pain.toUtf8()) + u'+'
+            + kennung + u"+20260101:M:1:1+J+J+J'"_s;
+    };
+    const QString eigenes = u"sepade?:xsd?:pain.001.001.03.xsd"_s;
+    Zahlungsauftrag dauer = ueberweisung();
+    dauer.art = Zahlungsauftrag::Art::dauerauftrag;
+    dauer.rhythmus = Zahlungsauftrag::Rhythmus::monatlich;
+    dauer.ersteAusfuehrung = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
+    dauer.bankauftrag = u"UNBEKANNT"_s;
+
+    struct Fall
+    {
+        const char* name;
+        bool aendern;
+        QString liste; // empty: no list is asked for
+        DienstFall erwartet;
+        QString regeln = {};
+        QString neuerBetrag = {};
+    };
+    const Fall faelle[] = {
+        { "delete, two alike", false, held(u"A1"_s, eigenes, u"12.50"_s) + held(u"A2"_s, eigenes, u"12.50"_s),
+            DienstFall::nichtEindeutig },
+        { "delete, none", false, held(u"A1"_s, eigenes, u"99.00"_s), DienstFall::nichtImBestand },
+        { "change, foreign schema", true, held(u"UNBEKANNT"_s, u"sepade?:xsd?:pain.001.001.09.xsd"_s, u"12.50"_s),
+            DienstFall::fremdesSchema },
+        // The bank's change rules are read before the list is fetched.
+        { "change, amount fixed", true, {}, DienstFall::nichtAenderbar, betragFest, u"20.00"_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QList<BankSchritt> schritte { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + hicdbs
+            + (fall.regeln.isEmpty() ? alleAenderbar : fall.regeln) + upd({})) };
+        if (!fall.liste.isEmpty())
+            schritte.append(antwort(fall.liste));
+        schritte.append(schritt(dialogEnde));
+        SkriptBank bank(pin, schritte);
+        Zahlungsauftrag neu = dauer;
+        if (!fall.neuerBetrag.isEmpty())
+            neu.betrag = *Decimal::parse(fall.neuerBetrag);
+        const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
+            if (fall.aendern)
+                FinTSDienst::aendere(neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+            else
+                FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+        });
+        FinTSDienst::warteAufAbmeldungen();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), fall.erwartet) << f->text().toStdString();
+        EXPECT_EQ(vorfaelle(bank),
+            fall.liste.isEmpty() ? QStringList { u"HKEND"_s } : (QStringList { u"HKCDB"_s, u"HKEND"_s }));
+    }
+}
+
+// Two accounts in one dialog: postings in camt pages with a statement and held orders, and a
+// depot; the logon is approved in the bank's app after two polls.
+TEST_F(DienstTest, TwoAccountsWithAppApproval)
+{
+    PQ_TESTDATA_OR_SKIP(seite1, u"camt/hbci4java/test-camt-parse-05200102.xml"_s);
+    PQ_TESTDATA_OR_SKIP(seite2, u"camt/hbci4java/test-camt-parse-05200108.xml"_s);
+    PQ_TESTDATA_OR_SKIP(depot, u"mt535/lib-fints/dkb.mt535"_s);
+    const auto hicaz = [](const QString& datei, const QString& punkt) -> QString {
+        return (punkt.isEmpty() ? QString() : u"HIRMS:3:2:3+3040::Weitere Umsätze.:"_s + punkt + u'\'')
+            + u"HICAZ:4:1:3+DE02120300000000202051:BYLADEM1001+urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08+"_s
+            + binaerText(dateiLesen(datei)) + u'\'';
+    };
+    const QString camt = u"HICAZS:20:1:3+1+1+0+450:N:N:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08'"_s;
+    const QString inDerApp = u"HIRMS:3:2:4+3955::Bitte bestätigen Sie den Anmeldung in Ihrer App.'"
+                             u"HITAN:4:7:4+4++REF-APP+Anmeldung in der App freigeben'"_s;
+    const QString depotkonto = u"DE44120300000000777777"_s;
+    Bankzugang app = zugang();
+    app.tanVerfahren = u"942"_s;
+    app.tanMedium.reset();
+    BankZugangSpeicher::sichere(app, bund);
+
+    SkriptBank bank(pin,
+        { schritt(angenommen + inDerApp + bpd(7, { pushTan, appFreigabe }) + camt + wpd + cdb + ekp
+              + upd({ u"HKCAZ"_s, u"HKCDB"_s, u"HKEKP"_s })
+              + upd({ u"HKWPD"_s }, u"777777"_s, depotkonto).replace(u"HIUPD:50"_s, u"HIUPD:51"_s)),
+            schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
+            schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
+            schritt(angenommen + u"HIRMS:3:2:3+0020::Freigegeben.'"_s), antwort(hicaz(seite1, u"P1"_s)),
+            antwort(hicaz(seite2, {})), antwort(u"HIEKP:4:1:3+@8@%PDF-1.4+@2@Q1'"_s),
+            antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s), antwort({}),
+            antwort(u"HIWPD:4:6:3+"_s + binaerText(dateiLesen(depot)) + u'\''), schritt(dialogEnde) });
+    BankAccount wertpapiere = BankAccount::neu(blz, depotkonto, u"Depot"_s);
+    wertpapiere.iban = depotkonto;
+    QList<std::optional<QString>> reihe;
+    const FinTSDienst::Abruf abruf = FinTSDienst::abrufen(
+        { giro(true), wertpapiere }, 90, produkt, freigabe, fortschritte(),
+        [&](const std::optional<QString>& id) { reihe.append(id); }, {}, umgebung(bank));
+
+    EXPECT_TRUE(bank.fertig());
+    EXPECT_EQ(vorfaelle(bank),
+        (QStringList {
+            u""_s, u""_s, u""_s, u"HKCAZ"_s, u"HKCAZ"_s, u"HKEKP"_s, u"HKQTG"_s, u"HKCDB"_s, u"HKWPD"_s, u"HKEND"_s }));
+    EXPECT_EQ(freigabe->freigaben.size(), 1);
+    ASSERT_EQ(abruf.konten.size(), 2);
+    EXPECT_FALSE(abruf.konten.at(0).postings.isEmpty());
+    ASSERT_TRUE(abruf.konten.at(1).wertpapiere);
+    EXPECT_FALSE(abruf.konten.at(1).wertpapiere->isEmpty());
+    EXPECT_EQ(abruf.konten.at(1).bankVorfaelle, std::optional<QStringList>(QStringList { u"HKWPD"_s }));
+    EXPECT_EQ(abruf.auftraegeFuer, QSet<QString> { giro().id });
+    EXPECT_EQ(abruf.neueAuszuege, 1);
+    EXPECT_EQ(abruf.auszuegeGefragt, 1);
+    EXPECT_EQ(reihe, (QList<std::optional<QString>> { giro().id, wertpapiere.id, std::nullopt }));
+    const FinTS::Segment* tan = bank.anfragen().front().segment(u"HKTAN"_s);
+    ASSERT_TRUE(tan);
+    EXPECT_EQ(BankZugangSpeicher::lies(app.kennung(), bund)->tanFassung, std::optional<int>(tan->kopf.version));
+}
+
+} // namespace
