@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace pq {
+
+class KontoseiteModell;
+
+// The head of the account page: name and symbol, state or action buttons, the chart switch and
+// the order menu; the account number with its copy menu and the product; balance, pending total
+// and fetch status; below them the balance chart or the line that says why there is none.
+class Kontokopf : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Kontokopf(KontoseiteModell& seite, QWidget* parent = nullptr);
+
+    // The place of the balance chart; whoever builds the chart puts it in here.
+    QVBoxLayout* diagrammPlatz() const { return m_diagrammPlatz; }
+    QWidget* diagrammBereich() const { return m_diagrammBereich; }
+    // A header button: a symbol in a small framed button, its help text also its accessible name.
+    static QToolButton* kopfKnopf(const QString& symbol, const QString& hilfe, QWidget* eltern);
+
+    void aktualisiere();
+
+private:
+    KontoseiteModell& m_seite;
+    QLabel* m_bild;
+    QLabel* m_name;
+    QWidget* m_aufgeloest;
+    QToolButton* m_erfassen;
+    QWidget* m_offline;
+    QToolButton* m_abrufen;
+    QToolButton* m_verlauf;
+    QToolButton* m_auftrag;
+    QLabel* m_nummer;
+    QLabel* m_produkt;
+    QLabel* m_saldo;
+    QLabel* m_vorgemerkt;
+    QLabel* m_abruf;
+    QWidget* m_diagrammBereich;
+    QVBoxLayout* m_diagrammPlatz;
+    QLabel* m_verlaufHinweis;
+};
+
+} // namespace pq
