@@ -252,11 +252,11 @@ void Filterleiste::aktualisiere()
     const PostingFilter f = m_bindung.filter();
     const bool aktiv = f.isActive();
     const QColor sekundaer = Design::sekundaerText(*this);
-    m_zeichen->setIcon(aktiv ? zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle.fill"),
-                                   Design::accent(palette()))
-                             : zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle"), sekundaer));
-    m_zeichen->setToolTip(
-        aktiv ? QStringLiteral("Filter ist gesetzt – klicken zum Zurücksetzen") : QStringLiteral("Kein Filter gesetzt"));
+    m_zeichen->setIcon(aktiv
+            ? zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle.fill"), Design::accent(palette()))
+            : zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle"), sekundaer));
+    m_zeichen->setToolTip(aktiv ? QStringLiteral("Filter ist gesetzt – klicken zum Zurücksetzen")
+                                : QStringLiteral("Kein Filter gesetzt"));
     m_zeichen->setEnabled(true);
     m_zeitraum->setText(f.period.label(m_zone));
     m_status->setCurrentIndex(int(alleStatus().indexOf(f.status)));
@@ -331,7 +331,8 @@ void Filterleiste::fuelleKategorieMenue()
             a->setIcon(zeichenbild(Category::symbolName(), *farbe));
         a->setCheckable(true);
         a->setChecked(f.categoryID == kennung);
-        connect(a, &QAction::triggered, this, [this, kennung] { setze([&](PostingFilter& g) { g.categoryID = kennung; }); });
+        connect(a, &QAction::triggered, this,
+            [this, kennung] { setze([&](PostingFilter& g) { g.categoryID = kennung; }); });
     };
     eintrag(QStringLiteral("Alle anzeigen"), std::nullopt, std::nullopt);
     m_kategorieMenue->addSeparator();
@@ -388,7 +389,8 @@ void Filterleiste::passeAn()
     if (neu != m_anordnung)
         ordneAn(neu);
     else {
-        const bool mitSuchteil = neu == Anordnung::einzeilig || neu == Anordnung::zweizeilig || neu == Anordnung::dreizeilig;
+        const bool mitSuchteil
+            = neu == Anordnung::einzeilig || neu == Anordnung::zweizeilig || neu == Anordnung::dreizeilig;
         const bool offen = sucheOffen();
         m_suchknopf->setVisible(!offen);
         m_suchfeld->setVisible(offen);
@@ -408,8 +410,8 @@ void Filterleiste::ordneAn(Anordnung a)
         }
         delete zeile;
     }
-    const bool beschriftet = a == Anordnung::einzeilig || a == Anordnung::einzeiligKnapp
-        || a == Anordnung::zweizeilig || a == Anordnung::dreizeilig;
+    const bool beschriftet = a == Anordnung::einzeilig || a == Anordnung::einzeiligKnapp || a == Anordnung::zweizeilig
+        || a == Anordnung::dreizeilig;
     const bool mitSuchteil = a == Anordnung::einzeilig || a == Anordnung::zweizeilig || a == Anordnung::dreizeilig;
     const QList<std::pair<QLabel*, QWidget*>> wahl { { m_zeitraumLabel, m_zeitraum }, { m_statusLabel, m_status },
         { m_betragLabel, m_betrag }, { m_kategorieLabel, m_kategorie } };
@@ -503,8 +505,7 @@ bool Filterleiste::eventFilter(QObject* objekt, QEvent* ereignis)
         if (ereignis->type() == QEvent::FocusOut) {
             m_suche.fokusVerloren(m_bindung.filter().searchText);
             aktualisiere();
-        } else if (ereignis->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_Escape) {
+        } else if (ereignis->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_Escape) {
             m_suche.beenden();
             setze([](PostingFilter& f) { f.searchText.clear(); });
             return true;

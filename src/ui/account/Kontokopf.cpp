@@ -186,7 +186,8 @@ void Kontokopf::aktualisiere()
     m_offline->setVisible(offline);
     m_abrufen->setVisible(!zu && !offline);
     const bool verlauf = m_seite.zeigeVerlauf();
-    m_verlauf->setToolTip(verlauf ? QStringLiteral("Saldoverlauf ausblenden") : QStringLiteral("Saldoverlauf einblenden"));
+    m_verlauf->setToolTip(
+        verlauf ? QStringLiteral("Saldoverlauf ausblenden") : QStringLiteral("Saldoverlauf einblenden"));
     m_verlauf->setAccessibleName(m_verlauf->toolTip());
     m_auftrag->setVisible(!zu && !k.istOffline() && m_seite.zahlungenMoeglich());
     const auto nummer = m_seite.nummernzeile();

@@ -107,8 +107,8 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     layout->addWidget(m_koerper, 1);
 
     baueBlaetter();
-    for (auto signal : { &KontoseiteModell::kontoChanged, &KontoseiteModell::listeChanged,
-             &KontoseiteModell::kategorienChanged })
+    for (auto signal :
+        { &KontoseiteModell::kontoChanged, &KontoseiteModell::listeChanged, &KontoseiteModell::kategorienChanged })
         connect(m_modell, signal, this, &Kontoseite::aktualisiere);
     connect(m_modell, &KontoseiteModell::filterChanged, m_filter, &Filterleiste::aktualisiere);
     connect(m_modell, &KontoseiteModell::einstellungenChanged, m_filter, &Filterleiste::aktualisiere);
@@ -191,7 +191,8 @@ QWidget* Kontoseite::baueWerkzeuge()
         gruppe->addAction(a);
         connect(was, &QMenu::aboutToShow, a,
             [a, e, neueste] { a->setChecked(e->wahrheitswert(QStringLiteral("druckNeuesteZuerst")) == neueste); });
-        connect(a, &QAction::triggered, this, [e, neueste] { e->setzen(QStringLiteral("druckNeuesteZuerst"), neueste); });
+        connect(
+            a, &QAction::triggered, this, [e, neueste] { e->setzen(QStringLiteral("druckNeuesteZuerst"), neueste); });
     }
     menue->addSeparator();
     menue->addAction(QStringLiteral("Umsätze importieren …"), this, [ui] { ui->setzeZeigeImport(true); });
@@ -215,8 +216,8 @@ void Kontoseite::baueBlaetter()
         QStringLiteral("hinweis"), &KontoseiteModell::hinweisChanged, [m] { return m->hinweis().has_value(); },
         [m] { m->setzeHinweis(std::nullopt); },
         [m](QWidget& eltern) -> QDialog* {
-            auto* box = new QMessageBox(QMessageBox::Information, m->hinweis()->titel, m->hinweis()->titel,
-                QMessageBox::Ok, &eltern);
+            auto* box = new QMessageBox(
+                QMessageBox::Information, m->hinweis()->titel, m->hinweis()->titel, QMessageBox::Ok, &eltern);
             box->setInformativeText(m->hinweis()->text);
             box->setTextFormat(Qt::PlainText);
             box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
@@ -227,8 +228,8 @@ void Kontoseite::baueBlaetter()
         QStringLiteral("loeschen"), &KontoseiteModell::umsatzZumLoeschenChanged,
         [m] { return m->umsatzZumLoeschen().has_value(); }, [m] { m->setzeUmsatzZumLoeschen(std::nullopt); },
         [m](QWidget& eltern) -> QDialog* {
-            auto* box = new QMessageBox(
-                QMessageBox::Warning, QStringLiteral("Löschen"), QStringLiteral("Löschen"), QMessageBox::NoButton, &eltern);
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Löschen"), QStringLiteral("Löschen"),
+                QMessageBox::NoButton, &eltern);
             box->setInformativeText(m->loeschfrage());
             box->setTextFormat(Qt::PlainText);
             QPushButton* ja = box->addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
@@ -253,8 +254,7 @@ void Kontoseite::baueBlaetter()
         QStringLiteral("auftrag"), &KontoseiteModell::auftragsfensterChanged,
         [m] { return m->auftragsfenster().has_value(); }, [m] { m->setzeAuftragsfenster(std::nullopt); },
         [this, m](QWidget& eltern) -> QDialog* {
-            return m_fabriken.auftragsfenster ? m_fabriken.auftragsfenster(eltern, *m, *m->auftragsfenster())
-                                              : nullptr;
+            return m_fabriken.auftragsfenster ? m_fabriken.auftragsfenster(eltern, *m, *m->auftragsfenster()) : nullptr;
         });
 }
 

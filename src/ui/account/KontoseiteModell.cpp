@@ -284,7 +284,8 @@ QList<BalancePoint> KontoseiteModell::chartPoints() const
     if (m_granularity == Granularitaet::tage)
         return BalanceSeries::daily(
             m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, stuetz, m_zone);
-    return BalanceSeries::monthly(m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, stuetz, m_zone);
+    return BalanceSeries::monthly(
+        m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, stuetz, m_zone);
 }
 
 bool KontoseiteModell::verlaufLohnt() const
@@ -448,7 +449,7 @@ void KontoseiteModell::doppelklick(const QString& postingID)
     if (!m_konto || !m_konto->istOffline())
         return;
     if (const Posting* p = umsatz(postingID))
-        setzeUmsatzfenster(Umsatzfenster { *p });
+        oeffneEditor(*p);
 }
 
 QSet<QString> KontoseiteModell::auswahl(const QString& postingID) const
@@ -491,7 +492,7 @@ void KontoseiteModell::fuehreAus(const UIState::Umsatzbefehl& befehl)
         if (befehl.art == A::loeschen)
             setzeUmsatzZumLoeschen(*p);
         else
-            setzeUmsatzfenster(Umsatzfenster { *p });
+            oeffneEditor(*p);
         break;
     }
     case A::kategorie:
@@ -506,7 +507,12 @@ void KontoseiteModell::fuehreAus(const UIState::Umsatzbefehl& befehl)
 void KontoseiteModell::umsatzErfassen()
 {
     if (m_konto && m_konto->istOffline())
-        setzeUmsatzfenster(Umsatzfenster {});
+        oeffneEditor(std::nullopt);
+}
+
+void KontoseiteModell::oeffneEditor(const std::optional<Posting>& umsatz)
+{
+    setzeUmsatzfenster(Umsatzfenster { m_konto->id, umsatz });
 }
 
 void KontoseiteModell::oeffneDiagramm()
@@ -517,9 +523,10 @@ void KontoseiteModell::oeffneDiagramm()
 
 void KontoseiteModell::sichereUmsatz(const Posting& umsatz)
 {
-    if (!m_umsatzfenster || !m_konto)
+    if (!m_umsatzfenster)
         return;
-    const QString konto = m_konto->id;
+    // The account the editor was opened on, even when the page shows another one by now.
+    const QString konto = m_umsatzfenster->kontoID;
     const bool neu = !m_umsatzfenster->aendern;
     setzeUmsatzfenster(std::nullopt);
     const auto& aktion = neu ? m_aktionen.erfasseUmsatz : m_aktionen.aendereUmsatz;
@@ -531,9 +538,8 @@ QString KontoseiteModell::loeschfrage() const
 {
     if (!m_umsatzZumLoeschen || !m_konto)
         return {};
-    return QStringLiteral("Der Umsatz über ")
-        + Lokalisierung::geld(m_umsatzZumLoeschen->amount, m_konto->currencyCode) + QStringLiteral(" an ")
-        + m_umsatzZumLoeschen->counterpartyName
+    return QStringLiteral("Der Umsatz über ") + Lokalisierung::geld(m_umsatzZumLoeschen->amount, m_konto->currencyCode)
+        + QStringLiteral(" an ") + m_umsatzZumLoeschen->counterpartyName
         + QStringLiteral(" wird gelöscht und der Kontostand entsprechend zurückgerechnet.");
 }
 
@@ -616,8 +622,8 @@ KontoDruck::Zeile KontoseiteModell::druckzeile(const Posting& p) const
 KontoDruck::Optionen KontoseiteModell::druckoptionen() const
 {
     auto b = [this](const char* key) { return m_einstellungen.wahrheitswert(QString::fromLatin1(key)); };
-    return KontoDruck::Optionen { b("druckKategorien"), b("druckZweckKurz"), b("druckSummen"),
-        b("druckNeuesteZuerst"), b("druckKontostand"), b("druckTagessaldo"), b("druckNachKonto") };
+    return KontoDruck::Optionen { b("druckKategorien"), b("druckZweckKurz"), b("druckSummen"), b("druckNeuesteZuerst"),
+        b("druckKontostand"), b("druckTagessaldo"), b("druckNachKonto") };
 }
 
 KontoDruck::Auszug KontoseiteModell::auszug(const std::optional<QSet<QString>>& nur) const
@@ -742,15 +748,14 @@ QList<Menueintrag> KontoseiteModell::zeilenMenue(const QString& postingID)
     const Posting umsatz = *p;
     const QSet<QString> wahl = auswahl(postingID);
     const qsizetype n = wahl.size();
-    menue.append(Menueintrag::knopf(n == 1 ? QStringLiteral("Umsatz drucken …")
-                                           : QString::number(n) + QStringLiteral(" Umsätze drucken …"),
+    menue.append(Menueintrag::knopf(
+        n == 1 ? QStringLiteral("Umsatz drucken …") : QString::number(n) + QStringLiteral(" Umsätze drucken …"),
         [this, wahl] { drucken(wahl); }));
     if (!m_markiert.isEmpty())
         menue.append(Menueintrag::knopf(QStringLiteral("Markierung aufheben"), [this] { setzeMarkiert({}); }));
     menue.append(Menueintrag::trenner());
     if (m_konto->istOffline()) {
-        menue.append(Menueintrag::knopf(
-            QStringLiteral("Umsatz ändern …"), [this, umsatz] { setzeUmsatzfenster(Umsatzfenster { umsatz }); }));
+        menue.append(Menueintrag::knopf(QStringLiteral("Umsatz ändern …"), [this, umsatz] { oeffneEditor(umsatz); }));
         menue.append(Menueintrag::knopf(
             QStringLiteral("Umsatz löschen"), [this, umsatz] { setzeUmsatzZumLoeschen(umsatz); }, true, true));
         menue.append(Menueintrag::trenner());

@@ -60,9 +60,11 @@ public:
         bool operator==(const Hinweis&) const = default;
     };
 
-    // The posting editor: a new posting (no value) or a change of this one.
+    // The posting editor: a new posting (no value) or a change of this one, for the account it
+    // was opened on.
     struct Umsatzfenster
     {
+        QString kontoID;
         std::optional<Posting> aendern;
         bool operator==(const Umsatzfenster&) const = default;
         QString kennung() const { return aendern ? aendern->id : QStringLiteral("neu"); }
@@ -212,6 +214,7 @@ private:
     void auftragswunschPruefen();
     void umsatzbefehlPruefen();
     void markiereNeue(const QSet<QString>& neu);
+    void oeffneEditor(const std::optional<Posting>& umsatz);
     std::optional<QString> kategorienname(const std::optional<QString>& id) const;
     KontoDruck::Zeile druckzeile(const Posting& p) const;
 

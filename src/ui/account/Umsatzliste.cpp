@@ -149,8 +149,10 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        ++m_anfragen;
         return darstellung(index.row()).titel;
     case Qt::AccessibleTextRole: {
+        ++m_anfragen;
         const Darstellung& d = darstellung(index.row());
         return QStringList { d.datum, d.titel, d.zweck, d.betrag }.join(QLatin1Char(' ')).simplified();
     }
@@ -229,8 +231,8 @@ void Umsatzdelegate::updateEditorGeometry(
     // The detail sits below the compact row, under the text column, so clicks on the row
     // itself still reach the list.
     const int links = option.rect.left() + rand + markenbreite + abstand + m_datumsbreite + abstand;
-    editor->setGeometry(QRect(links, option.rect.top() + m_zeilenhoehe - 2,
-        option.rect.right() - links - rand, option.rect.height() - m_zeilenhoehe));
+    editor->setGeometry(QRect(links, option.rect.top() + m_zeilenhoehe - 2, option.rect.right() - links - rand,
+        option.rect.height() - m_zeilenhoehe));
 }
 
 void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -299,8 +301,8 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int betragsbreite = fmm.horizontalAdvance(d.betrag);
     painter->setFont(mittel);
     painter->setPen(d.negativ ? QColor(0xc6, 0x28, 0x28) : pal.color(QPalette::Text));
-    painter->drawText(QRect(rechts - betragsbreite, zeile1, betragsbreite, fm.height()),
-        Qt::AlignRight | Qt::AlignVCenter, d.betrag);
+    painter->drawText(
+        QRect(rechts - betragsbreite, zeile1, betragsbreite, fm.height()), Qt::AlignRight | Qt::AlignVCenter, d.betrag);
     rechts -= betragsbreite + abstand;
     QStyleOptionButton kastenOption;
     kastenOption.rect = kasten;
@@ -353,8 +355,7 @@ bool Umsatzdelegate::editorEvent(
         auto* maus = static_cast<QMouseEvent*>(event);
         if (maus->button() != Qt::LeftButton)
             return false;
-        if (kastenRect(option.rect).contains(maus->position().toPoint())
-            || (maus->modifiers() & Qt::ControlModifier)) {
+        if (kastenRect(option.rect).contains(maus->position().toPoint()) || (maus->modifiers() & Qt::ControlModifier)) {
             m_seite.umschalte(id);
         } else {
             m_seite.klick(id);

@@ -58,7 +58,13 @@ public:
     // How many rows were formatted since the last reset of the counter; for the tests that
     // prove only painted rows cost anything.
     qsizetype formatiert() const { return m_formatiert; }
-    void zaehlerZuruecksetzen() { m_formatiert = 0; }
+    // How often data() was asked for a row's texts.
+    qsizetype anfragen() const { return m_anfragen; }
+    void zaehlerZuruecksetzen()
+    {
+        m_formatiert = 0;
+        m_anfragen = 0;
+    }
 
 private:
     void baue();
@@ -68,6 +74,7 @@ private:
     QHash<QString, int> m_zeileVon; // built on first use after a reset
     mutable QHash<int, Darstellung> m_darstellungen;
     mutable qsizetype m_formatiert = 0;
+    mutable qsizetype m_anfragen = 0;
 };
 
 // Paints headings, postings and their check boxes; every height is known without laying out
@@ -81,9 +88,10 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(
-        QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     int kopfhoehe() const;
     int zeilenhoehe() const;

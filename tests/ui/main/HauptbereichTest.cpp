@@ -2,6 +2,7 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
+#include "ui/account/Kontoseite.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarDelegate.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -238,8 +240,9 @@ TEST(Hauptbereich, Kontobefehle)
     b.ui.setzeKontobefehl(K::zugangsdaten);
     b.ui.setzeKontobefehl(K::neueKontenSuchen);
     EXPECT_EQ(b.hinweise, (QStringList { u"Noch keine Zugangsdaten"_s, u"Suche noch nicht möglich"_s }));
+    // The account's page on show takes the print wish at once.
     b.ui.setzeKontobefehl(K::drucken);
-    EXPECT_EQ(b.ui.druckWunsch(), offline.id);
+    EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::umsatzErfassen);
     EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::kontoEntfernen);
@@ -440,4 +443,53 @@ TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
             namen.append(g.name);
         EXPECT_EQ(namen, f.untergruppen);
     }
+}
+
+TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
+{
+    Bereich b;
+    BankAccount kasse = konto("Kasse", "20");
+    kasse.offline = true;
+    Posting p;
+    p.id = u"p1"_s;
+    p.bookingDate = QDateTime::currentDateTimeUtc();
+    p.amount = d("-5");
+    p.currencyCode = u"EUR"_s;
+    kasse.postings = { p };
+    BankAccount giro = konto("Giro", "100");
+    warte(b.o.store().lege(QList<BankAccount> { giro, kasse }, u"Bank"_s));
+    Hauptzustand& z = b.bereich.zustand();
+    Kontoseite* seite = b.bereich.kontoseite();
+    int editoren = 0;
+    seite->setzeFabriken({ [&](QWidget& eltern, KontoseiteModell&) -> QDialog* {
+                              ++editoren;
+                              return new QDialog(&eltern);
+                          },
+        {} });
+
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    EXPECT_EQ(b.bereich.detail()->currentWidget(), seite);
+    EXPECT_EQ(seite->modell().konto().id, kasse.id);
+    EXPECT_TRUE(seite->druckaktion()->isEnabled());
+    EXPECT_TRUE(seite->erfassenaktion()->isEnabled());
+    seite->modell().setzeMarkiert({ u"p1"_s });
+    EXPECT_EQ(b.ui.markierte(), 1);
+
+    // Another account: no marks left over, so the menu's posting commands are disabled.
+    z.setzeSelection(SidebarItem::account(giro.id));
+    EXPECT_EQ(seite->modell().konto().id, giro.id);
+    EXPECT_EQ(b.ui.markierte(), 0);
+    EXPECT_FALSE(seite->erfassenaktion()->isEnabled());
+
+    // "Umsatz erfassen …" from the account menu opens the editor of a hand-kept account.
+    z.kontoaktionen().umsatzErfassen(kasse);
+    EXPECT_EQ(seite->modell().konto().id, kasse.id);
+    EXPECT_EQ(editoren, 1);
+    ASSERT_TRUE(seite->modell().umsatzfenster());
+    EXPECT_EQ(seite->modell().umsatzfenster()->kontoID, kasse.id);
+
+    // A group page: the page's window actions are off.
+    z.setzeSelection(SidebarItem::gruppe(u"alle"_s));
+    EXPECT_FALSE(seite->druckaktion()->isEnabled());
+    EXPECT_FALSE(seite->erfassenaktion()->isEnabled());
 }
