@@ -62,6 +62,9 @@ KontoseiteModell::~KontoseiteModell() = default;
 void KontoseiteModell::setzeKonto(const BankAccount& konto)
 {
     const bool neueID = !m_konto || m_konto->id != konto.id;
+    // The day balances count back from the balance.
+    const bool neuerSaldo
+        = !m_konto || !(m_konto->balance == konto.balance) || m_konto->currencyCode != konto.currencyCode;
     const qsizetype vorher = m_konto ? m_konto->postings.size() : 0;
     // An untouched account keeps sharing its list with the store's tree, so the prepared
     // postings stay valid and no keystroke pays for sorting again.
@@ -89,7 +92,7 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
             markiereNeue(m_neueUmsaetze | neu);
     }
     Q_EMIT kontoChanged();
-    if (neueUmsaetzeListe || neueID)
+    if (neueUmsaetzeListe || neueID || neuerSaldo)
         Q_EMIT listeChanged();
 }
 
@@ -200,8 +203,9 @@ const KontoseiteModell::Ergebnis& KontoseiteModell::ergebnis() const
 {
     const QDateTime jetzt = m_uhr();
     const QDate tag = jetzt.toTimeZone(m_zone).date();
+    const Decimal saldo = m_konto ? m_konto->balance : Decimal();
     if (m_zwischenstand && m_zwischenstand->quelle == m_umsatzfilter && m_zwischenstand->filter == m_filter
-        && m_zwischenstand->tag == tag)
+        && m_zwischenstand->tag == tag && m_zwischenstand->saldo == saldo)
         return m_zwischenstand->ergebnis;
     Ergebnis e;
     if (m_konto) {
@@ -210,7 +214,7 @@ const KontoseiteModell::Ergebnis& KontoseiteModell::ergebnis() const
         for (const auto& a : std::as_const(e.abschnitte))
             e.gebuchte += a.indizes.size();
     }
-    m_zwischenstand = Zwischenstand { m_umsatzfilter, m_filter, tag, std::move(e) };
+    m_zwischenstand = Zwischenstand { m_umsatzfilter, m_filter, tag, saldo, std::move(e) };
     return m_zwischenstand->ergebnis;
 }
 

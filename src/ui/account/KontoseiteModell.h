@@ -141,6 +141,7 @@ public:
     // Derived values.
     // The account's postings prepared once per change of its list.
     const Umsatzfilter& umsatzfilter() const { return *m_umsatzfilter; }
+    std::shared_ptr<const Umsatzfilter> geteilterUmsatzfilter() const { return m_umsatzfilter; }
     const Ergebnis& ergebnis() const;
     const QList<Posting>& pending() const { return ergebnis().vorgemerkt; }
     bool nothingVisible() const;
@@ -248,6 +249,7 @@ private:
         std::shared_ptr<const Umsatzfilter> quelle;
         PostingFilter filter;
         QDate tag;
+        Decimal saldo;
         Ergebnis ergebnis;
     };
     mutable std::optional<Zwischenstand> m_zwischenstand;

@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace pq {
 
@@ -55,11 +57,13 @@ Umsatzlistenmodell::Umsatzlistenmodell(KontoseiteModell& seite, QObject* parent)
 void Umsatzlistenmodell::baue()
 {
     m_zeilen.clear();
-    m_zeileVon.clear();
     m_darstellungen.clear();
+    m_ergebnis = {};
+    m_umsatzfilter = m_seite.geteilterUmsatzfilter();
     if (!m_seite.hatKonto())
         return;
-    const KontoseiteModell::Ergebnis& e = m_seite.ergebnis();
+    m_ergebnis = m_seite.ergebnis();
+    const KontoseiteModell::Ergebnis& e = m_ergebnis;
     m_zeilen.reserve(e.vorgemerkt.size() + 1 + e.abschnitte.size() + e.gebuchte);
     if (!e.vorgemerkt.isEmpty()) {
         m_zeilen.append({ Art::vorgemerktKopf, 0 });
@@ -84,22 +88,21 @@ const Posting* Umsatzlistenmodell::umsatz(int zeile) const
         return nullptr;
     const Zeile& z = m_zeilen[zeile];
     if (z.art == Art::vorgemerkt)
-        return &m_seite.ergebnis().vorgemerkt[z.nummer];
+        return &m_ergebnis.vorgemerkt[z.nummer];
     if (z.art == Art::gebucht)
-        return &m_seite.umsatzfilter().postings()[z.nummer];
+        return &m_umsatzfilter->postings()[z.nummer];
     return nullptr;
 }
 
 int Umsatzlistenmodell::zeileVon(const QString& postingID) const
 {
-    if (m_zeileVon.isEmpty() && !m_zeilen.isEmpty()) {
-        auto& tabelle = const_cast<QHash<QString, int>&>(m_zeileVon);
-        for (int i = 0; i < m_zeilen.size(); ++i) {
-            if (const Posting* p = umsatz(i))
-                tabelle.insert(p->id, i);
-        }
+    // Asked for the one open row after a change: a scan is cheaper than an index of all rows.
+    for (int i = 0; i < m_zeilen.size(); ++i) {
+        const Posting* p = umsatz(i);
+        if (p && p->id == postingID)
+            return i;
     }
-    return m_zeileVon.value(postingID, -1);
+    return -1;
 }
 
 const Umsatzlistenmodell::Darstellung& Umsatzlistenmodell::darstellung(int zeile) const
@@ -116,7 +119,7 @@ const Umsatzlistenmodell::Darstellung& Umsatzlistenmodell::darstellung(int zeile
     if (z.art == Art::vorgemerktKopf) {
         d.titel = QStringLiteral("Vorgemerkt");
     } else if (z.art == Art::tagKopf) {
-        const Umsatzfilter::Abschnitt& a = m_seite.ergebnis().abschnitte[z.nummer];
+        const Umsatzfilter::Abschnitt& a = m_ergebnis.abschnitte[z.nummer];
         d.titel = DayTitle::text(a.date, m_seite.jetzt(), m_seite.zone());
         if (a.closingBalance)
             d.betrag = Lokalisierung::geld(*a.closingBalance, konto.currencyCode);
@@ -343,6 +346,45 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
+QString Umsatzdelegate::hilfeBei(const QRect& rect, const QModelIndex& index, const QPoint& punkt) const
+{
+    const Posting* p = m_liste.umsatz(index.row());
+    if (!p)
+        return {};
+    if (kastenRect(rect).contains(punkt))
+        return QStringLiteral("Für den Druck auswählen");
+    const int links = rect.left() + rand;
+    if (punkt.x() < links + markenbreite + abstand / 2)
+        return m_seite.neueUmsaetze().contains(p->id) ? QStringLiteral("Seit dem letzten Hinsehen dazugekommen")
+                                                      : QString();
+    const Umsatzlistenmodell::Darstellung& d = m_liste.darstellung(index.row());
+    const int spalte = links + markenbreite + abstand + m_datumsbreite + abstand;
+    const QFontMetrics fm(QApplication::font());
+    const bool zweiteZeile = punkt.y() >= rect.top() + 3 + fm.height() + 3 && punkt.y() < rect.top() + m_zeilenhoehe;
+    if (!d.kategorie.isEmpty() && zweiteZeile && punkt.x() >= spalte
+        && punkt.x() < spalte + fm.horizontalAdvance(d.kategorie) + 10) {
+        for (const Category& k : m_seite.kategorien()) {
+            if (p->categoryID == k.id)
+                return QStringLiteral("Kategorie „") + k.name + QStringLiteral("“ – Rechtsklick zum Ändern");
+        }
+    }
+    return {};
+}
+
+bool Umsatzdelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    messe(option);
+    const QString text = hilfeBei(option.rect, index, event->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, view->viewport());
+    return true;
+}
+
 bool Umsatzdelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
@@ -419,19 +461,13 @@ QString Umsatzliste::detailtext(const Umsatzdetails& details)
 
 void Umsatzliste::zeigeDetail()
 {
-    if (m_detail) {
-        // Removing the index widget deletes it.
-        for (int i = 0; i < m_liste->rowCount(); ++i) {
-            if (indexWidget(m_liste->index(i)) == m_detail) {
-                setIndexWidget(m_liste->index(i), nullptr);
-                break;
-            }
-        }
-        if (m_detail) {
-            m_detail->deleteLater();
-            m_detail = nullptr;
-        }
-    }
+    // Replacing an index widget deletes it; after a reset the view has let it go already.
+    if (m_detailIndex.isValid())
+        setIndexWidget(m_detailIndex, nullptr);
+    else if (m_detail)
+        m_detail->deleteLater();
+    m_detail = nullptr;
+    m_detailIndex = QPersistentModelIndex();
     m_delegat->setzeDetailhoehe(0);
     const auto& offen = m_seite.offenerUmsatz();
     const int zeile = offen ? m_liste->zeileVon(*offen) : -1;
@@ -449,7 +485,8 @@ void Umsatzliste::zeigeDetail()
         m_delegat->setzeDetailhoehe(m_detail->text().isEmpty() ? 0 : m_detail->heightForWidth(breite) + 4);
         m_detail->setMinimumWidth(0);
         m_detail->setMaximumWidth(QWIDGETSIZE_MAX);
-        setIndexWidget(m_liste->index(zeile), m_detail);
+        m_detailIndex = m_liste->index(zeile);
+        setIndexWidget(m_detailIndex, m_detail);
     }
     // Heights changed for the open row only; the view lays out again.
     scheduleDelayedItemsLayout();

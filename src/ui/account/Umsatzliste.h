@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QHash>
 #include <QListView>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QLabel;
@@ -70,8 +72,10 @@ private:
     void baue();
 
     KontoseiteModell& m_seite;
+    // The rows' own copies (shared, not copied), so they stay valid until the next reset.
+    std::shared_ptr<const Umsatzfilter> m_umsatzfilter;
+    KontoseiteModell::Ergebnis m_ergebnis;
     QList<Zeile> m_zeilen;
-    QHash<QString, int> m_zeileVon; // built on first use after a reset
     mutable QHash<int, Darstellung> m_darstellungen;
     mutable qsizetype m_formatiert = 0;
     mutable qsizetype m_anfragen = 0;
@@ -92,6 +96,10 @@ public:
         const QModelIndex& index) override;
     void updateEditorGeometry(
         QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The help texts of the new-posting mark, the category chip and the check box.
+    QString hilfeBei(const QRect& rect, const QModelIndex& index, const QPoint& punkt) const;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
 
     int kopfhoehe() const;
     int zeilenhoehe() const;
@@ -127,7 +135,7 @@ public:
     Umsatzlistenmodell& liste() { return *m_liste; }
     Umsatzdelegate& delegat() { return *m_delegat; }
     // The open row's detail widget, or null.
-    QLabel* detail() const { return m_detail; }
+    QLabel* detail() const { return m_detail.data(); }
     // The detail text of a posting: the labelled fields, then account and bank, as rich text.
     static QString detailtext(const Umsatzdetails& details);
 
@@ -140,7 +148,8 @@ private:
     KontoseiteModell& m_seite;
     Umsatzlistenmodell* m_liste;
     Umsatzdelegate* m_delegat;
-    QLabel* m_detail = nullptr;
+    QPointer<QLabel> m_detail;
+    QPersistentModelIndex m_detailIndex;
 };
 
 } // namespace pq
