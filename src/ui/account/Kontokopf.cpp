@@ -114,12 +114,6 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
     m_auftrag->setAccessibleName(QStringLiteral("Auftrag erstellen"));
     m_auftrag->setPopupMode(QToolButton::InstantPopup);
     m_auftrag->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    connect(m_auftrag, &QToolButton::pressed, this, [this] {
-        QMenu* alt = m_auftrag->menu();
-        m_auftrag->setMenu(baueMenue(m_seite.auftragsMenue(), m_auftrag));
-        if (alt)
-            alt->deleteLater();
-    });
     m_auftrag->setMenu(baueMenue({}, m_auftrag));
     titel->addWidget(m_auftrag);
     titel->addStretch();
@@ -190,6 +184,11 @@ void Kontokopf::aktualisiere()
         verlauf ? QStringLiteral("Saldoverlauf ausblenden") : QStringLiteral("Saldoverlauf einblenden"));
     m_verlauf->setAccessibleName(m_verlauf->toolTip());
     m_auftrag->setVisible(!zu && !k.istOffline() && m_seite.zahlungenMoeglich());
+    QMenu* altesMenue = m_auftrag->menu();
+    m_auftrag->setMenu(baueMenue(m_seite.auftragsMenue(), m_auftrag));
+    m_auftrag->menu()->setObjectName(QStringLiteral("auftragsmenue"));
+    if (altesMenue)
+        altesMenue->deleteLater();
     const auto nummer = m_seite.nummernzeile();
     m_nummer->setVisible(nummer.has_value());
     m_nummer->setText(nummer.value_or(QString()));

@@ -385,29 +385,30 @@ bool Umsatzdelegate::helpEvent(
     return true;
 }
 
-bool Umsatzdelegate::editorEvent(
-    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIndex& index)
 {
-    Q_UNUSED(model);
     const Posting* p = m_liste.umsatz(index.row());
     if (!p)
         return false;
     const QString id = p->id;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* maus = static_cast<QMouseEvent*>(event);
-        if (maus->button() != Qt::LeftButton)
-            return false;
-        if (kastenRect(option.rect).contains(maus->position().toPoint()) || (maus->modifiers() & Qt::ControlModifier)) {
-            m_seite.umschalte(id);
-        } else {
-            m_seite.klick(id);
-        }
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    QMouseEvent* maus = event;
+    if (maus->button() != Qt::LeftButton)
+        return false;
+    // A double click arrives as press, release, double click, release: the double click counts
+    // as the second click, and the release after it as nothing.
+    if (event->type() == QEvent::MouseButtonRelease && std::exchange(m_nachDoppelklick, false))
         return true;
-    }
+    if (kastenRect(rect).contains(maus->position().toPoint()) || (maus->modifiers() & Qt::ControlModifier))
+        m_seite.umschalte(id);
+    else
+        m_seite.klick(id);
     if (event->type() == QEvent::MouseButtonDblClick) {
+        m_nachDoppelklick = true;
         m_seite.doppelklick(id);
-        return true;
     }
+    return true;
     return false;
 }
 
@@ -491,6 +492,22 @@ void Umsatzliste::zeigeDetail()
     // Heights changed for the open row only; the view lays out again.
     scheduleDelayedItemsLayout();
     viewport()->update();
+}
+
+// Clicks are taken here rather than in the delegate: the view hands the events of a row that
+// carries a widget (the open one) to that widget, never to the delegate.
+void Umsatzliste::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
+        QListView::mouseReleaseEvent(event);
+}
+
+void Umsatzliste::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
+        QListView::mouseDoubleClickEvent(event);
 }
 
 void Umsatzliste::contextMenuEvent(QContextMenuEvent* event)

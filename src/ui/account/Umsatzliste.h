@@ -11,7 +11,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-class QLabel;
+#include <QLabel>
+#include <QMouseEvent>
 
 namespace pq {
 
@@ -92,8 +93,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
+    // A click, double click or Ctrl-click on a row in `rect`: opens, closes or marks it; false
+    // when the row is no posting.
+    bool klick(QMouseEvent* event, const QRect& rect, const QModelIndex& index);
     void updateEditorGeometry(
         QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The help texts of the new-posting mark, the category chip and the check box.
@@ -119,6 +121,7 @@ private:
     mutable int m_zeilenhoehe = -1;
     mutable int m_datumsbreite = 0;
     int m_detailhoehe = 0;
+    bool m_nachDoppelklick = false;
     mutable qsizetype m_gemalt = 0;
 };
 
@@ -140,6 +143,8 @@ public:
     static QString detailtext(const Umsatzdetails& details);
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -249,7 +249,7 @@ TEST(KontoseiteModell, Umsatzbefehle)
     s.ui.setzeUmsatzbefehl(B::loeschen());
     ASSERT_TRUE(s.modell.umsatzZumLoeschen());
     EXPECT_EQ(s.modell.loeschfrage(),
-        u"Der Umsatz über -1,00 € an Bäcker wird gelöscht und der Kontostand entsprechend zurückgerechnet."_s);
+        u"Der Umsatz über -1,00\u00a0€ an Bäcker wird gelöscht und der Kontostand entsprechend zurückgerechnet."_s);
     s.modell.bestaetigeLoeschen();
     ASSERT_EQ(s.geloescht.size(), 1);
     EXPECT_EQ(s.geloescht[0], std::make_pair(u"o:1"_s, u"a"_s));
