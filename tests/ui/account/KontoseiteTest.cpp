@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -125,6 +128,9 @@ TEST(Kontoseite, KlickOeffnetSchliesstUndWandertStrgKlickMarkiert)
     // The check box marks as well, and again unmarks.
     const int zeile = f.liste().liste().zeileVon(u"k4"_s);
     const QRect r = f.liste().visualRect(f.liste().liste().index(zeile));
+    EXPECT_EQ(
+        f.liste().delegat().hilfeBei(r, f.liste().liste().index(zeile), f.liste().delegat().kastenRect(r).center()),
+        u"Für den Druck auswählen"_s);
     QTest::mouseClick(f.liste().viewport(), Qt::LeftButton, {}, f.liste().delegat().kastenRect(r).center());
     EXPECT_EQ(f.m().markiert(), (QSet<QString> { u"k3"_s, u"k4"_s }));
     EXPECT_EQ(f.m().offenerUmsatz(), u"k2"_s);
@@ -266,4 +272,42 @@ TEST(Umsatzliste, BeimBlaetternWirdNurGezeichnetWasZuSehenIst)
     }
     EXPECT_GT(schritte, 1000);
     EXPECT_GE(gesehen, liste.liste().rowCount());
+}
+
+TEST(Kontoseite, ZeitraumMenueUndEigenerZeitraum)
+{
+    Fenster f;
+    Filterleiste& leiste = *f.seite->filterleiste();
+    auto* menue = leiste.findChild<QMenu*>(u"zeitraumMenue"_s);
+    ASSERT_TRUE(menue);
+    Q_EMIT menue->aboutToShow();
+    QAction* angehakt = nullptr;
+    QAction* dreissig = nullptr;
+    for (QAction* a : menue->actions()) {
+        if (a->isChecked())
+            angehakt = a;
+        if (a->text() == u"30 Tage"_s)
+            dreissig = a;
+    }
+    ASSERT_TRUE(angehakt);
+    ASSERT_TRUE(dreissig);
+    // The ticked entry chosen again changes nothing.
+    QSignalSpy geaendert(&f.m(), &KontoseiteModell::filterChanged);
+    angehakt->trigger();
+    EXPECT_EQ(geaendert.count(), 0);
+    dreissig->trigger();
+    EXPECT_EQ(geaendert.count(), 1);
+    EXPECT_EQ(f.m().filter().period, PostingFilter::Period::days(30));
+
+    // The custom range applies the dates it shows at once, and every change of them.
+    leiste.benutzerdefiniert();
+    EXPECT_TRUE(leiste.zeitraumFenster()->isVisible());
+    ASSERT_TRUE(f.m().filter().period.isCustom());
+    const QDate heute = QDate::currentDate();
+    EXPECT_EQ(f.m().filter().period.from.toTimeZone(berlin).date(), heute.addYears(-1));
+    auto* vom = leiste.zeitraumFenster()->findChild<QDateEdit*>(u"vom"_s);
+    vom->setDate(heute.addDays(-2));
+    EXPECT_EQ(f.m().filter().period.from.toTimeZone(berlin).date(), heute.addDays(-2));
+    // Postings of the last three days of the hand-kept account: k0, k1, k2.
+    EXPECT_EQ(f.m().sichtbareAnzahl(), 3);
 }
