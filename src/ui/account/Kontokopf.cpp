@@ -2,6 +2,7 @@
 
 #include "model/Lokalisierung.h"
 #include "ui/account/KontoseiteModell.h"
+#include "ui/charts/BalanceChart.h"
 #include "ui/common/Design.h"
 #include "ui/common/Menueintrag.h"
 #include "ui/common/Symbolbild.h"
@@ -152,8 +153,13 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
 
     m_diagrammBereich = new QWidget(this);
     m_diagrammBereich->setObjectName(QStringLiteral("diagrammBereich"));
-    m_diagrammPlatz = new QVBoxLayout(m_diagrammBereich);
-    m_diagrammPlatz->setContentsMargins(0, 10, 0, 0);
+    auto* diagrammPlatz = new QVBoxLayout(m_diagrammBereich);
+    diagrammPlatz->setContentsMargins(0, 10, 0, 0);
+    m_diagramm = new BalanceChart(48, m_diagrammBereich);
+    m_diagramm->setObjectName(QStringLiteral("saldoverlauf"));
+    m_diagramm->setzeOnExpand([this] { m_seite.oeffneDiagramm(); });
+    connect(m_diagramm, &BalanceChart::granularityGeaendert, &m_seite, &KontoseiteModell::setzeGranularity);
+    diagrammPlatz->addWidget(m_diagramm);
     aussen->addWidget(m_diagrammBereich);
     m_verlaufHinweis = zeile(this, "verlaufHinweis");
     m_verlaufHinweis->setFont(klein);
@@ -162,6 +168,9 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
 
     connect(&m_seite, &KontoseiteModell::kontoChanged, this, &Kontokopf::aktualisiere);
     connect(&m_seite, &KontoseiteModell::einstellungenChanged, this, &Kontokopf::aktualisiere);
+    // The chart follows the period, not the search text; its points are kept per span of days.
+    connect(&m_seite, &KontoseiteModell::filterChanged, this, &Kontokopf::aktualisiereDiagramm);
+    connect(&m_seite, &KontoseiteModell::granularityChanged, this, &Kontokopf::aktualisiereDiagramm);
     aktualisiere();
 }
 
@@ -202,6 +211,15 @@ void Kontokopf::aktualisiere()
     m_diagrammBereich->setVisible(verlauf && lohnt);
     m_verlaufHinweis->setVisible(verlauf && !lohnt);
     m_verlaufHinweis->setText(m_seite.verlaufHinweis());
+    aktualisiereDiagramm();
+}
+
+void Kontokopf::aktualisiereDiagramm()
+{
+    if (!m_seite.hatKonto() || !m_seite.zeigeVerlauf() || !m_seite.verlaufLohnt())
+        return;
+    m_diagramm->setzeGranularity(m_seite.granularity());
+    m_diagramm->setzeVerlauf(m_seite.chartPoints());
 }
 
 } // namespace pq

@@ -8,6 +8,7 @@ class QVBoxLayout;
 
 namespace pq {
 
+class BalanceChart;
 class KontoseiteModell;
 
 // The head of the account page: name and symbol, state or action buttons, the chart switch and
@@ -20,15 +21,17 @@ class Kontokopf : public QWidget
 public:
     explicit Kontokopf(KontoseiteModell& seite, QWidget* parent = nullptr);
 
-    // The place of the balance chart; whoever builds the chart puts it in here.
-    QVBoxLayout* diagrammPlatz() const { return m_diagrammPlatz; }
     QWidget* diagrammBereich() const { return m_diagrammBereich; }
+    BalanceChart* diagramm() const { return m_diagramm; }
+    QLabel* verlaufHinweis() const { return m_verlaufHinweis; }
     // A header button: a symbol in a small framed button, its help text also its accessible name.
     static QToolButton* kopfKnopf(const QString& symbol, const QString& hilfe, QWidget* eltern);
 
     void aktualisiere();
 
 private:
+    void aktualisiereDiagramm();
+
     KontoseiteModell& m_seite;
     QLabel* m_bild;
     QLabel* m_name;
@@ -44,7 +47,7 @@ private:
     QLabel* m_vorgemerkt;
     QLabel* m_abruf;
     QWidget* m_diagrammBereich;
-    QVBoxLayout* m_diagrammPlatz;
+    BalanceChart* m_diagramm;
     QLabel* m_verlaufHinweis;
 };
 

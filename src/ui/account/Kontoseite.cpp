@@ -2,8 +2,10 @@
 
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
+#include "ui/account/DepotListe.h"
 #include "ui/account/Filterleiste.h"
 #include "ui/account/Kontokopf.h"
+#include "ui/account/UmsatzFusszeile.h"
 #include "ui/account/Umsatzliste.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
@@ -89,10 +91,9 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     leerLayout->addStretch();
     m_listeOderLeer->addWidget(leerSeite);
     postings->addWidget(m_listeOderLeer, 1);
-    // The list footer (count of shown postings) is placed here.
-    m_fusszeilenPlatz = new QVBoxLayout;
-    m_fusszeilenPlatz->setContentsMargins(0, 0, 0, 0);
-    postings->addLayout(m_fusszeilenPlatz);
+    m_fusszeile = new UmsatzFusszeile(m_postings);
+    m_fusszeile->setObjectName(QStringLiteral("fusszeile"));
+    postings->addWidget(m_fusszeile);
     m_koerper->addWidget(m_postings);
 
     m_depot = new QWidget(m_koerper);
@@ -100,9 +101,8 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     auto* depot = new QVBoxLayout(m_depot);
     depot->setContentsMargins(0, 0, 0, 0);
     depot->addWidget(trenner(m_depot));
-    // The securities list is placed here.
-    m_depotPlatz = new QVBoxLayout;
-    depot->addLayout(m_depotPlatz, 1);
+    m_depotliste = new DepotListe(m_depot);
+    depot->addWidget(m_depotliste, 1);
     m_koerper->addWidget(m_depot);
     layout->addWidget(m_koerper, 1);
 
@@ -270,6 +270,7 @@ void Kontoseite::aktualisiere()
         return;
     m_filter->setzeKategorien(m_modell->kategorien());
     if (m_modell->zeigtDepot()) {
+        m_depotliste->setzeKonto(m_modell->konto());
         m_koerper->setCurrentWidget(m_depot);
     } else {
         m_koerper->setCurrentWidget(m_postings);
@@ -279,6 +280,7 @@ void Kontoseite::aktualisiere()
             m_filterZuruecksetzen->setVisible(m_modell->zeigtFilterZuruecksetzen());
         }
         m_listeOderLeer->setCurrentIndex(leer ? 1 : 0);
+        m_fusszeile->setzeAnzahl(m_modell->sichtbareAnzahl(), m_modell->konto().postings.size());
     }
     aktualisiereAktionen();
 }

@@ -16,6 +16,8 @@ class QVBoxLayout;
 namespace pq {
 
 class Blattsteuerung;
+class DepotListe;
+class UmsatzFusszeile;
 class Filterleiste;
 class Kontokopf;
 class Leerzustand;
@@ -51,9 +53,8 @@ public:
     Filterleiste* filterleiste() const { return m_filter; }
     Umsatzliste* liste() const { return m_liste; }
     QToolButton* ausgabeknopf() const { return m_ausgabe; }
-    // The places other views fill: the securities list and the footer below the list.
-    QVBoxLayout* depotPlatz() const { return m_depotPlatz; }
-    QVBoxLayout* fusszeilenPlatz() const { return m_fusszeilenPlatz; }
+    DepotListe* depotliste() const { return m_depotliste; }
+    UmsatzFusszeile* fusszeile() const { return m_fusszeile; }
     // The open sheet or alert of a field ("hinweis", "loeschen", "umsatz", "auftrag"), or null.
     QDialog* dialog(const QString& name) const;
 
@@ -83,8 +84,8 @@ private:
     Leerzustand* m_leer = nullptr;
     QPushButton* m_filterZuruecksetzen = nullptr;
     QWidget* m_depot = nullptr;
-    QVBoxLayout* m_depotPlatz = nullptr;
-    QVBoxLayout* m_fusszeilenPlatz = nullptr;
+    DepotListe* m_depotliste = nullptr;
+    UmsatzFusszeile* m_fusszeile = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
 };
 

@@ -8,6 +8,7 @@
 #include "model/Umbuchung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
+#include "ui/account/UmsatzBearbeiten.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -284,12 +285,20 @@ QList<BalancePoint> KontoseiteModell::chartPoints() const
     if (!m_konto)
         return {};
     const Zeitspanne z = chartRange();
-    const QList<Saldostand> stuetz = m_konto->saldostaende.value_or(QList<Saldostand> {});
-    if (m_granularity == Granularitaet::tage)
-        return BalanceSeries::daily(
-            m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, stuetz, m_zone);
-    return BalanceSeries::monthly(
-        m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, stuetz, m_zone);
+    const QDate von = z.von.toTimeZone(m_zone).date();
+    const QDate bis = z.bis.toTimeZone(m_zone).date();
+    const auto& stuetz = m_konto->saldostaende;
+    if (m_verlauf && m_verlauf->quelle == m_umsatzfilter && m_verlauf->von == von && m_verlauf->bis == bis
+        && m_verlauf->granularity == m_granularity && m_verlauf->saldo == m_konto->balance
+        && m_verlauf->stuetzpunkte == stuetz)
+        return m_verlauf->punkte;
+    const QList<Saldostand> punkte = stuetz.value_or(QList<Saldostand> {});
+    QList<BalancePoint> r = m_granularity == Granularitaet::days
+        ? BalanceSeries::daily(m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, punkte, m_zone)
+        : BalanceSeries::monthly(
+            m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, punkte, m_zone);
+    m_verlauf = Verlauf { m_umsatzfilter, von, bis, m_granularity, m_konto->balance, stuetz, r };
+    return r;
 }
 
 bool KontoseiteModell::verlaufLohnt() const
@@ -542,9 +551,7 @@ QString KontoseiteModell::loeschfrage() const
 {
     if (!m_umsatzZumLoeschen || !m_konto)
         return {};
-    return QStringLiteral("Der Umsatz über ") + Lokalisierung::geld(m_umsatzZumLoeschen->amount, m_konto->currencyCode)
-        + QStringLiteral(" an ") + m_umsatzZumLoeschen->counterpartyName
-        + QStringLiteral(" wird gelöscht und der Kontostand entsprechend zurückgerechnet.");
+    return UmsatzBearbeiten::loeschtext(*m_umsatzZumLoeschen, m_konto->currencyCode);
 }
 
 void KontoseiteModell::bestaetigeLoeschen()

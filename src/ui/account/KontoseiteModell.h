@@ -9,6 +9,7 @@
 #include "model/PostingFilter.h"
 #include "model/Umsatzfilter.h"
 #include "model/Zahlungsauftrag.h"
+#include "ui/charts/BalanceChart.h"
 #include "ui/common/Menueintrag.h"
 
 #include <QDateTime>
@@ -71,7 +72,7 @@ public:
         QString titel() const;
     };
 
-    enum class Granularitaet { tage, monate };
+    using Granularitaet = BalanceChart::Granularity;
 
     struct Zeitspanne
     {
@@ -234,7 +235,7 @@ private:
     QList<BankAccount> m_alleKonten;
 
     PostingFilter m_filter;
-    Granularitaet m_granularity = Granularitaet::tage;
+    Granularitaet m_granularity = Granularitaet::days;
     QSet<QString> m_neueUmsaetze;
     QSet<QString> m_markiert;
     std::optional<QString> m_offenerUmsatz;
@@ -253,6 +254,19 @@ private:
         Ergebnis ergebnis;
     };
     mutable std::optional<Zwischenstand> m_zwischenstand;
+    // The chart's points for one span of days, granularity and balance: a search keystroke
+    // leaves them as they are.
+    struct Verlauf
+    {
+        std::shared_ptr<const Umsatzfilter> quelle;
+        QDate von;
+        QDate bis;
+        Granularitaet granularity;
+        Decimal saldo;
+        std::optional<QList<Saldostand>> stuetzpunkte;
+        QList<BalancePoint> punkte;
+    };
+    mutable std::optional<Verlauf> m_verlauf;
 };
 
 } // namespace pq

@@ -1,6 +1,7 @@
 #include "ui/main/Hauptbereich.h"
 
 #include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 
 #include "model/Category.h"
 #include "platform/Schluesselbund.h"
@@ -566,6 +567,14 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
             m_wertfensteroeffner(id, wert);
     };
     auto* seite = new Kontoseite(new KontoseiteModell(m_ui, m_einstellungen, std::move(a)), eltern);
+    Kontoseite::Fabriken fabriken;
+    // The editor stores into the account it was opened for, whatever is selected by then.
+    fabriken.umsatzeditor = [this](QWidget& fenster, KontoseiteModell& m) -> QDialog* {
+        const KontoseiteModell::Umsatzfenster& f = *m.umsatzfenster();
+        return new UmsatzBearbeiten(
+            m_store, f.kontoID, f.aendern ? std::optional<QString>(f.aendern->id) : std::nullopt, &fenster);
+    };
+    seite->setzeFabriken(std::move(fabriken));
     // Ctrl+P and Ctrl++ belong to the window; the page enables them while it is shown.
     addAction(seite->druckaktion());
     addAction(seite->erfassenaktion());

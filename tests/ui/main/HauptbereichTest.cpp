@@ -3,6 +3,7 @@
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarDelegate.h"
@@ -492,4 +493,53 @@ TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
     z.setzeSelection(SidebarItem::gruppe(u"alle"_s));
     EXPECT_FALSE(seite->druckaktion()->isEnabled());
     EXPECT_FALSE(seite->erfassenaktion()->isEnabled());
+}
+
+TEST(Hauptbereich, HandkontoErfassenUndLoeschenImEigenenKonto)
+{
+    Bereich b;
+    BankAccount kasse = konto("Kasse", "20");
+    kasse.offline = true;
+    BankAccount giro = konto("Giro", "100");
+    warte(b.o.store().lege(QList<BankAccount> { kasse, giro }, u"Bank"_s));
+    Hauptzustand& z = b.bereich.zustand();
+    Kontoseite* seite = b.bereich.kontoseite();
+    auto kontoNamens = [&](const QString& id) {
+        for (const BankAccount& k : b.o.store().accounts()) {
+            if (k.id == id)
+                return k;
+        }
+        return BankAccount {};
+    };
+
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    b.bereich.activateWindow();
+    QTest::keyClick(&b.bereich, Qt::Key_Plus, Qt::ControlModifier);
+    auto* editor = qobject_cast<UmsatzBearbeiten*>(seite->dialog(u"umsatz"_s));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), u"Umsatz erfassen"_s);
+    QTest::keyClicks(editor->betragFeld(), u"-12,34"_s);
+    QTest::keyClicks(editor->empfaengerFeld(), u"Markt"_s);
+    // The selection moves on under the open editor; the posting still goes to the hand-kept account.
+    z.setzeSelection(SidebarItem::account(giro.id));
+    editor->sichernKnopf()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kontoNamens(kasse.id).postings.size() == 1; }, 30'000));
+    EXPECT_EQ(kontoNamens(kasse.id).balance, d("7.66"));
+    EXPECT_TRUE(kontoNamens(giro.id).postings.isEmpty());
+    EXPECT_FALSE(seite->modell().umsatzfenster());
+
+    // The row menu deletes it after the confirmation.
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    const QString id = kontoNamens(kasse.id).postings.first().id;
+    for (const Menueintrag& e : seite->modell().zeilenMenue(id)) {
+        if (e.text == u"Umsatz löschen"_s)
+            e.aktion();
+    }
+    auto* frage = qobject_cast<QMessageBox*>(seite->dialog(u"loeschen"_s));
+    ASSERT_TRUE(frage);
+    EXPECT_EQ(frage->informativeText(),
+        u"Der Umsatz über -12,34\u00a0€ an Markt wird gelöscht und der Kontostand entsprechend zurückgerechnet."_s);
+    frage->findChild<QPushButton*>(u"bestaetigen"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kontoNamens(kasse.id).postings.isEmpty(); }, 30'000));
+    EXPECT_EQ(kontoNamens(kasse.id).balance, d("20"));
 }
