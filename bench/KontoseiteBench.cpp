@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -67,14 +68,27 @@ void BM_Suchtaste(benchmark::State& state)
     const QStringList folge { QStringLiteral("r"), QStringLiteral("re"), QStringLiteral("rew"), QStringLiteral("rewe"),
         QStringLiteral("rew"), QStringLiteral("re"), QStringLiteral("r"), QString() };
     qsizetype i = 0;
+    // Where the time of a keystroke goes: filter and model reset, list layout, painting.
+    double filtern = 0, layout = 0, malen = 0;
+    QElapsedTimer uhr;
     for (auto _ : state) {
         PostingFilter f = a.seite->modell().filter();
         f.searchText = folge[i++ % folge.size()];
+        uhr.start();
         a.seite->modell().setzeFilter(f);
-        a.zeichne();
+        filtern += uhr.nsecsElapsed() / 1e6;
+        uhr.start();
+        QCoreApplication::processEvents();
+        layout += uhr.nsecsElapsed() / 1e6;
+        uhr.start();
+        a.seite->liste()->viewport()->repaint();
+        malen += uhr.nsecsElapsed() / 1e6;
         benchmark::DoNotOptimize(a.seite->liste()->model()->rowCount());
     }
     state.counters["zeilen"] = double(konto().postings.size());
+    state.counters["filtern_ms"] = filtern / double(state.iterations());
+    state.counters["layout_ms"] = layout / double(state.iterations());
+    state.counters["malen_ms"] = malen / double(state.iterations());
 }
 BENCHMARK(BM_Suchtaste)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
