@@ -8,6 +8,7 @@
 #include "model/Umbuchung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
+#include "platform/Uebernimm.h"
 #include "ui/account/UmsatzBearbeiten.h"
 
 #include <QClipboard>
@@ -16,15 +17,6 @@
 namespace pq {
 
 namespace {
-
-// Assigns and reports whether anything changed, so observers hear only of real changes.
-template <class T> bool uebernimm(T& feld, const T& wert)
-{
-    if (feld == wert)
-        return false;
-    feld = wert;
-    return true;
-}
 
 bool vorhanden(const std::optional<QString>& text)
 {
