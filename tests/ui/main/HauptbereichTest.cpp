@@ -377,7 +377,7 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
     ASSERT_EQ(b.bereich.uebersicht()->karten().size(), 2);
     QTest::mouseClick(b.bereich.uebersicht()->karten()[0], Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
-    EXPECT_EQ(b.bereich.detail()->currentWidget()->objectName(), u"seitentitel"_s);
+    EXPECT_EQ(b.bereich.detail()->currentWidget(), static_cast<QWidget*>(b.bereich.kontoseite()));
 
     // Without a registered editor the field opens nothing and is cleared.
     ASSERT_TRUE(waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(b.gruppenID("Bank")))), u"Bereich bearbeiten …"_s));

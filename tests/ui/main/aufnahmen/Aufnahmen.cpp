@@ -179,6 +179,7 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     neu.bookingDate = QDateTime::currentDateTimeUtc();
     neu.addedAt = neu.bookingDate;
     neu.amount = Decimal(25);
+    neu.currencyCode = QStringLiteral("EUR");
     neu.counterpartyName = QStringLiteral("Stadtwerke");
     giro.postings = { neu };
     // A month of everyday postings, two of them still pending, for the account page.
