@@ -1,5 +1,5 @@
 #!/bin/sh
-# Saves pictures of the setup, unlock and split faces at two window sizes, the settings window's
+# Saves pictures of the setup, unlock and split faces and the account page at two window sizes, the settings window's
 # tabs at two sizes and its sheets, the about window on a 1440×900 screen, and the manual, the
 # log window and the message views, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]

@@ -1,6 +1,8 @@
 #include "ui/main/Hauptbereich.h"
 
 #include "app/AppConfig.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 #include "model/Category.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
@@ -210,6 +212,8 @@ QWidget* Hauptbereich::baueDetailspalte()
             m_einstellungen, [this](const QString& id) { m_zustand.setzeSelection(SidebarItem::account(id)); }),
         m_detail);
     m_detail->addWidget(m_uebersicht);
+    m_kontoseite = baueKontoseite(m_detail);
+    m_detail->addWidget(m_kontoseite);
     layout->addWidget(m_detail, 1);
 
     m_band = new QLabel(
@@ -595,11 +599,63 @@ void Hauptbereich::aktualisiereDetail()
         m_leerMitKonto->setVisible(mitKonten);
         m_leerOhneKonto->setVisible(!mitKonten);
         m_detail->setCurrentWidget(m_leer);
+    } else if (const auto konto = wahl.seite == S::konto ? m_zustand.selectedAccount() : std::nullopt) {
+        zeigeKonto(*konto);
+        m_detail->setCurrentWidget(m_kontoseite);
     } else {
         // The pages of these kinds come with their own parts of the program.
         m_platzhalter->setText(titelDer(wahl, m_store));
         m_detail->setCurrentWidget(m_platzhalter);
     }
+}
+
+Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
+{
+    KontoseiteModell::Aktionen a;
+    a.assign
+        = [this](const QString& umsatz, const std::optional<QString>& kategorie) { m_store.assign(kategorie, umsatz); };
+    a.markiereGesehen = [this](const QString& konto) { m_store.markSeen(konto); };
+    // The page names its own account: a sheet still open when the selection moves on keeps
+    // acting on the account it was opened for.
+    a.erfasseUmsatz = [this](const QString& konto, const Posting& umsatz) { m_store.erfasse(umsatz, konto); };
+    a.aendereUmsatz = [this](const QString& konto, const Posting& umsatz) { m_store.aendere(umsatz, konto); };
+    a.loescheUmsatz = [this](const QString& konto, const QString& umsatz) { m_store.entferneUmsatz(umsatz, konto); };
+    a.rufePayPalAb = [this](const BankAccount& konto) { m_zustand.aktualisiere({ konto }); };
+    a.bankAbrufen = [this](const BankAccount& konto) { m_zustand.aktualisiere({ konto }); };
+    a.oeffneFenster = [this](const QString& id, const std::optional<QString>& wert) {
+        if (m_wertfensteroeffner)
+            m_wertfensteroeffner(id, wert);
+    };
+    auto* seite = new Kontoseite(new KontoseiteModell(m_ui, m_einstellungen, std::move(a)), eltern);
+    Kontoseite::Fabriken fabriken;
+    // The editor stores into the account it was opened for, whatever is selected by then.
+    fabriken.umsatzeditor = [this](QWidget& fenster, KontoseiteModell& m) -> QDialog* {
+        const KontoseiteModell::Umsatzfenster& f = *m.umsatzfenster();
+        return new UmsatzBearbeiten(
+            m_store, f.kontoID, f.aendern ? std::optional<QString>(f.aendern->id) : std::nullopt, &fenster);
+    };
+    seite->setzeFabriken(std::move(fabriken));
+    // Ctrl+P and Ctrl++ belong to the window; the page enables them while it is shown.
+    addAction(seite->druckaktion());
+    addAction(seite->erfassenaktion());
+    connect(&m_zustand, &Hauptzustand::umsatzErfassenGewuenscht, seite, [seite](const QString& kontoID) {
+        if (seite->modell().hatKonto() && seite->modell().konto().id == kontoID)
+            seite->modell().umsatzErfassen();
+    });
+    return seite;
+}
+
+void Hauptbereich::zeigeKonto(const BankAccount& konto)
+{
+    KontoseiteModell& m = m_kontoseite->modell();
+    m.setzeKategorien(m_store.categories());
+    m.setzeAlleKonten(m_store.accounts());
+    m.setzeKonto(konto);
+}
+
+void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
+{
+    m_kontoseite->modell().setzeDrucker(drucker);
 }
 
 } // namespace pq

@@ -23,6 +23,8 @@ namespace pq {
 class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
+class Kontodrucker;
+class Kontoseite;
 class Schluesselbund;
 class SidebarView;
 class TanCoordinator;
@@ -106,6 +108,15 @@ public:
     void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
     // Opens a window of the application by its id ("empfaenger").
     void setzeFensteroeffner(std::function<void(const QString&)> oeffne) { m_fensteroeffner = std::move(oeffne); }
+    // Opens a window of the application by its id and value ("diagramm" with an account id).
+    void setzeWertfensteroeffner(std::function<void(const QString&, const std::optional<QString>&)> oeffne)
+    {
+        m_wertfensteroeffner = std::move(oeffne);
+    }
+    // The page of the selected account, one for successive accounts.
+    Kontoseite* kontoseite() const { return m_kontoseite; }
+    // Where the account page's statements go; it must outlive this. None prints nothing.
+    void setzeKontodrucker(Kontodrucker* drucker);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,6 +133,8 @@ private:
     void aktualisiereSeitenleiste();
     void aktualisiereDetail();
     void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
+    Kontoseite* baueKontoseite(QWidget* eltern);
+    void zeigeKonto(const BankAccount& konto);
 
     AccountStore& m_store;
     UIState& m_ui;
@@ -131,6 +144,7 @@ private:
     Bankaktionen m_bankaktionen;
     Schluesselbund* m_schluesselbund;
     std::function<void(const QString&)> m_fensteroeffner;
+    std::function<void(const QString&, const std::optional<QString>&)> m_wertfensteroeffner;
     SidebarView* m_seitenleiste;
     QToolBar* m_werkzeuge = nullptr;
     QStackedWidget* m_detail = nullptr;
@@ -139,6 +153,7 @@ private:
     QWidget* m_leerMitKonto = nullptr;
     QLabel* m_platzhalter = nullptr;
     KontenUebersichtView* m_uebersicht = nullptr;
+    Kontoseite* m_kontoseite = nullptr;
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;

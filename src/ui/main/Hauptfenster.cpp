@@ -22,6 +22,9 @@ Hauptfenster::Hauptfenster(
     m_inhalt = new ContentView(store, tan, ui, this);
     setCentralWidget(m_inhalt);
     m_inhalt->inhalt()->setzeFensteroeffner([&fensterregister](const QString& id) { fensterregister.oeffne(id); });
+    m_inhalt->inhalt()->setzeWertfensteroeffner(
+        [&fensterregister](
+            const QString& id, const std::optional<QString>& wert) { fensterregister.oeffne(id, wert); });
     m_menues = new Menuleiste(
         *this, store, ui, fensterregister, [this](const QString& titel, const QString& text, bool warnung) {
             auto* alert = new QMessageBox(

@@ -2,6 +2,8 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarDelegate.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -238,8 +241,9 @@ TEST(Hauptbereich, Kontobefehle)
     b.ui.setzeKontobefehl(K::zugangsdaten);
     b.ui.setzeKontobefehl(K::neueKontenSuchen);
     EXPECT_EQ(b.hinweise, (QStringList { u"Noch keine Zugangsdaten"_s, u"Suche noch nicht möglich"_s }));
+    // The account's page on show takes the print wish at once.
     b.ui.setzeKontobefehl(K::drucken);
-    EXPECT_EQ(b.ui.druckWunsch(), offline.id);
+    EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::umsatzErfassen);
     EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::kontoEntfernen);
@@ -373,7 +377,7 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
     ASSERT_EQ(b.bereich.uebersicht()->karten().size(), 2);
     QTest::mouseClick(b.bereich.uebersicht()->karten()[0], Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
-    EXPECT_EQ(b.bereich.detail()->currentWidget()->objectName(), u"seitentitel"_s);
+    EXPECT_EQ(b.bereich.detail()->currentWidget(), static_cast<QWidget*>(b.bereich.kontoseite()));
 
     // Without a registered editor the field opens nothing and is cleared.
     ASSERT_TRUE(waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(b.gruppenID("Bank")))), u"Bereich bearbeiten …"_s));
@@ -440,4 +444,102 @@ TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
             namen.append(g.name);
         EXPECT_EQ(namen, f.untergruppen);
     }
+}
+
+TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
+{
+    Bereich b;
+    BankAccount kasse = konto("Kasse", "20");
+    kasse.offline = true;
+    Posting p;
+    p.id = u"p1"_s;
+    p.bookingDate = QDateTime::currentDateTimeUtc();
+    p.amount = d("-5");
+    p.currencyCode = u"EUR"_s;
+    kasse.postings = { p };
+    BankAccount giro = konto("Giro", "100");
+    warte(b.o.store().lege(QList<BankAccount> { giro, kasse }, u"Bank"_s));
+    Hauptzustand& z = b.bereich.zustand();
+    Kontoseite* seite = b.bereich.kontoseite();
+    int editoren = 0;
+    seite->setzeFabriken({ [&](QWidget& eltern, KontoseiteModell&) -> QDialog* {
+                              ++editoren;
+                              return new QDialog(&eltern);
+                          },
+        {} });
+
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    EXPECT_EQ(b.bereich.detail()->currentWidget(), seite);
+    EXPECT_EQ(seite->modell().konto().id, kasse.id);
+    EXPECT_TRUE(seite->druckaktion()->isEnabled());
+    EXPECT_TRUE(seite->erfassenaktion()->isEnabled());
+    seite->modell().setzeMarkiert({ u"p1"_s });
+    EXPECT_EQ(b.ui.markierte(), 1);
+
+    // Another account: no marks left over, so the menu's posting commands are disabled.
+    z.setzeSelection(SidebarItem::account(giro.id));
+    EXPECT_EQ(seite->modell().konto().id, giro.id);
+    EXPECT_EQ(b.ui.markierte(), 0);
+    EXPECT_FALSE(seite->erfassenaktion()->isEnabled());
+
+    // "Umsatz erfassen …" from the account menu opens the editor of a hand-kept account.
+    z.kontoaktionen().umsatzErfassen(kasse);
+    EXPECT_EQ(seite->modell().konto().id, kasse.id);
+    EXPECT_EQ(editoren, 1);
+    ASSERT_TRUE(seite->modell().umsatzfenster());
+    EXPECT_EQ(seite->modell().umsatzfenster()->kontoID, kasse.id);
+
+    // A group page: the page's window actions are off.
+    z.setzeSelection(SidebarItem::gruppe(u"alle"_s));
+    EXPECT_FALSE(seite->druckaktion()->isEnabled());
+    EXPECT_FALSE(seite->erfassenaktion()->isEnabled());
+}
+
+TEST(Hauptbereich, HandkontoErfassenUndLoeschenImEigenenKonto)
+{
+    Bereich b;
+    BankAccount kasse = konto("Kasse", "20");
+    kasse.offline = true;
+    BankAccount giro = konto("Giro", "100");
+    warte(b.o.store().lege(QList<BankAccount> { kasse, giro }, u"Bank"_s));
+    Hauptzustand& z = b.bereich.zustand();
+    Kontoseite* seite = b.bereich.kontoseite();
+    auto kontoNamens = [&](const QString& id) {
+        for (const BankAccount& k : b.o.store().accounts()) {
+            if (k.id == id)
+                return k;
+        }
+        return BankAccount {};
+    };
+
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    b.bereich.activateWindow();
+    QTest::keyClick(&b.bereich, Qt::Key_Plus, Qt::ControlModifier);
+    auto* editor = qobject_cast<UmsatzBearbeiten*>(seite->dialog(u"umsatz"_s));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowTitle(), u"Umsatz erfassen"_s);
+    QTest::keyClicks(editor->betragFeld(), u"-12,34"_s);
+    QTest::keyClicks(editor->empfaengerFeld(), u"Markt"_s);
+    // The selection moves on under the open editor; the posting still goes to the hand-kept account.
+    z.setzeSelection(SidebarItem::account(giro.id));
+    editor->sichernKnopf()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kontoNamens(kasse.id).postings.size() == 1; }, 30'000));
+    EXPECT_EQ(kontoNamens(kasse.id).balance, d("7.66"));
+    EXPECT_TRUE(kontoNamens(giro.id).postings.isEmpty());
+    EXPECT_FALSE(seite->modell().umsatzfenster());
+
+    // The row menu deletes it after the confirmation.
+    z.setzeSelection(SidebarItem::account(kasse.id));
+    const QString id = kontoNamens(kasse.id).postings.first().id;
+    for (const Menueintrag& e : seite->modell().zeilenMenue(id)) {
+        if (e.text == u"Umsatz löschen"_s)
+            e.aktion();
+    }
+    auto* frage = qobject_cast<QMessageBox*>(seite->dialog(u"loeschen"_s));
+    ASSERT_TRUE(frage);
+    EXPECT_EQ(frage->informativeText(),
+        u"Der Umsatz über -12,34\u00a0€ an Markt wird gelöscht und der Kontostand entsprechend zurückgerechnet."_s);
+    frage->findChild<QPushButton*>(u"bestaetigen"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kontoNamens(kasse.id).postings.isEmpty(); }, 30'000));
+    EXPECT_EQ(kontoNamens(kasse.id).balance, d("20"));
 }
