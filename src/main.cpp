@@ -2,6 +2,7 @@
 #include "app/Meldungsdienst.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
+#include "fints/dialog/FinTSDienst.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
@@ -86,5 +87,8 @@ int main(int argc, char** argv)
 
     hauptfenster.show();
     autoLock.start();
-    return app.exec();
+    const int ergebnis = app.exec();
+    // Order logoffs run detached; stop them and wait briefly so none is cut off mid-request.
+    pq::FinTSDienst::beendeAbmeldungen();
+    return ergebnis;
 }
