@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace pq;
 
@@ -103,11 +103,19 @@ QByteArray form(const QByteArray& name, qsizetype bytes)
     return text;
 }
 
+// The high-water mark of this process's memory in kilobytes. getrusage's ru_maxrss would
+// do, but Linux carries it over an exec from the parent that forked the child, so the mark
+// of the process image itself (VmHWM) is taken.
 long spitzeKilobyte()
 {
-    rusage nutzung {};
-    getrusage(RUSAGE_SELF, &nutzung);
-    return nutzung.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& zeile : status.readAll().split('\n')) {
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 int einmalParsen(const QByteArray& name, qsizetype megabytes)

@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace pq;
 
@@ -69,11 +68,19 @@ const Vorrat& vorrat(int umsaetze)
     return **it;
 }
 
+// The high-water mark of this process's memory in kilobytes. getrusage's ru_maxrss would
+// do, but Linux carries it over an exec from the parent that forked the child, so the mark
+// of the process image itself (VmHWM) is taken.
 long spitzeKilobyte()
 {
-    rusage nutzung {};
-    getrusage(RUSAGE_SELF, &nutzung);
-    return nutzung.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& zeile : status.readAll().split('\n')) {
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 void Schluesselableitung(benchmark::State& state)
