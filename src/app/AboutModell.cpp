@@ -1,6 +1,7 @@
 #include "app/AboutModell.h"
 
 #include "platform/Programmversion.h"
+#include "platform/Uebernimm.h"
 
 namespace pq {
 
@@ -11,10 +12,8 @@ AboutModell::AboutModell(QObject* parent)
 
 void AboutModell::setzeZeigtLizenzen(bool zeigen)
 {
-    if (zeigen == m_zeigtLizenzen)
-        return;
-    m_zeigtLizenzen = zeigen;
-    Q_EMIT zeigtLizenzenChanged();
+    if (uebernimm(m_zeigtLizenzen, zeigen))
+        Q_EMIT zeigtLizenzenChanged();
 }
 
 QString AboutModell::knopfText() const

@@ -2,6 +2,7 @@
 
 #include "platform/Einstellungen.h"
 #include "platform/Ruhesignale.h"
+#include "platform/Uebernimm.h"
 #include "store/AccountStore.h"
 
 #include <QCoreApplication>
@@ -45,10 +46,8 @@ AutoLock::~AutoLock()
 
 void AutoLock::setzeIsUnlocked(bool entsperrt)
 {
-    if (m_isUnlocked == entsperrt)
-        return;
-    m_isUnlocked = entsperrt;
-    Q_EMIT isUnlockedChanged();
+    if (uebernimm(m_isUnlocked, entsperrt))
+        Q_EMIT isUnlockedChanged();
 }
 
 void AutoLock::start()

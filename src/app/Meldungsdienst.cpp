@@ -3,6 +3,7 @@
 #include "app/Meldungen.h"
 #include "platform/Einstellungen.h"
 #include "platform/HttpAnfrage.h"
+#include "platform/Uebernimm.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -114,10 +115,8 @@ std::optional<int> Meldungsdienst::anzahlImVorrat() const
 
 void Meldungsdienst::setzeOffen(const std::optional<Meldung>& meldung)
 {
-    if (m_offen == meldung)
-        return;
-    m_offen = meldung;
-    Q_EMIT offenGeaendert();
+    if (uebernimm(m_offen, meldung))
+        Q_EMIT offenGeaendert();
 }
 
 void Meldungsdienst::werteAus(const QDateTime& jetzt)

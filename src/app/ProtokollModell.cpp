@@ -3,6 +3,7 @@
 #include "model/Lokalisierung.h"
 #include "platform/Dateien.h"
 #include "platform/Protokoll.h"
+#include "platform/Uebernimm.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -27,9 +28,8 @@ void ProtokollModell::lade()
 
 void ProtokollModell::waehle(const std::optional<QString>& datei)
 {
-    if (datei == m_gewaehlt)
+    if (!uebernimm(m_gewaehlt, datei))
         return;
-    m_gewaehlt = datei;
     leseDatei();
     Q_EMIT geaendert();
 }
@@ -54,9 +54,8 @@ void ProtokollModell::leseDatei()
 
 void ProtokollModell::setzeAktiv(bool aktiv)
 {
-    if (aktiv == m_aktiv)
+    if (!uebernimm(m_aktiv, aktiv))
         return;
-    m_aktiv = aktiv;
     const QString start = QStringLiteral("Start");
     if (aktiv) {
         m_protokoll.setzeAktiv(true);

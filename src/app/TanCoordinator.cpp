@@ -1,5 +1,7 @@
 #include "app/TanCoordinator.h"
 
+#include "platform/Uebernimm.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -58,10 +60,8 @@ bool TanCoordinator::aufEigenemThread() const
 
 void TanCoordinator::setzeRequest(std::optional<TanRequest> request)
 {
-    if (request == m_request)
-        return;
-    m_request = std::move(request);
-    Q_EMIT requestChanged();
+    if (uebernimm(m_request, std::move(request)))
+        Q_EMIT requestChanged();
 }
 
 void TanCoordinator::setzeAbbruch(Abbruch abbruch)

@@ -1,19 +1,8 @@
 #include "app/UIState.h"
 
+#include "platform/Uebernimm.h"
+
 namespace pq {
-
-namespace {
-
-// Assigns and reports whether anything changed, so observers hear only of real changes.
-template <class T> bool uebernimm(T& feld, const T& wert)
-{
-    if (feld == wert)
-        return false;
-    feld = wert;
-    return true;
-}
-
-} // namespace
 
 UIState::UIState(QObject* parent)
     : QObject(parent)

@@ -80,9 +80,12 @@ Zeilen parse(QStringView text, QChar trennzeichen)
     };
     const auto zeilenEnde = [&] {
         feldEnde();
+        // Rows of one file mostly have one width: the next row gets room for as many fields.
+        const qsizetype breite = zeile.size();
         if (zeileHatInhalt)
             zeilen.append(std::move(zeile));
         zeile = QStringList();
+        zeile.reserve(breite);
         zeileHatInhalt = false;
     };
 

@@ -2,6 +2,7 @@
 
 #include "model/Lokalisierung.h"
 
+#include <algorithm>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -109,6 +110,10 @@ const QSet<QString>& sepa()
 
 QString normalized(const QString& eingabe)
 {
+    // Stored IBANs are mostly normalised already; those are shared instead of copied.
+    if (std::all_of(eingabe.begin(), eingabe.end(),
+            [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }))
+        return eingabe;
     return nurAscii(eingabe) ? normalisiertAscii(eingabe) : normalisiertUnicode(eingabe);
 }
 

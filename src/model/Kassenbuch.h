@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // The cash book of accounts kept by hand: building a posting entered by the user and
@@ -19,6 +20,15 @@ namespace pq::Kassenbuch {
 Posting neuerUmsatz(const QDateTime& datum, const Decimal& betrag, const QString& empfaenger, const QString& zweck,
     const std::optional<QString>& kategorie, const QString& waehrung,
     const QDateTime& jetzt = QDateTime::currentDateTimeUtc());
+
+// The amount typed into the posting editor, read the way people write money by hand:
+// blanks and tabs at both ends are ignored; an optional leading "-" or "−"; "12.50" or "12.5"
+// (a single point, no comma, one or two digits after it) is a decimal point; otherwise points
+// only between groups of three digits ("1.234.567") and at most one comma before the decimals.
+// The value is rounded to cents half away from zero, so what is stored is what the list shows.
+// Absent for any other text, for more than 15 digits of whole units and for an amount that
+// rounds to zero.
+std::optional<Decimal> betrag(QStringView text);
 
 // Appends the posting (after postings of the same booking date) without comparing ids.
 BankAccount erfassen(const Posting& posting, const BankAccount& konto);

@@ -164,6 +164,45 @@ QString prozent(double anteil, const QString& gebietsschema)
     return U_SUCCESS(status) ? alsQt(s) : QString();
 }
 
+QString zahl(const Decimal& wert, int mindestens, int hoechstens, const QString& gebietsschema)
+{
+    const QString ort = kennung(gebietsschema);
+    thread_local QHash<QString, std::shared_ptr<icu::number::LocalizedNumberFormatter>> vorrat;
+    const QString schluessel = ort + u'|' + QString::number(mindestens) + u'|' + QString::number(hoechstens);
+    auto it = vorrat.constFind(schluessel);
+    if (it == vorrat.constEnd()) {
+        auto f = std::make_shared<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::with()
+                .precision(icu::number::Precision::minMaxFraction(mindestens, hoechstens))
+                .roundingMode(UNUM_ROUND_HALFEVEN)
+                .locale(icuLocale(ort)));
+        it = vorrat.insert(schluessel, f);
+    }
+    const QString text = formatiere(**it, wert);
+    return text.isEmpty() ? wert.toString() : text;
+}
+
+QString prozentMitVorzeichen(const Decimal& anteil, int stellen, const QString& gebietsschema)
+{
+    const QString ort = kennung(gebietsschema);
+    thread_local QHash<QString, std::shared_ptr<icu::number::LocalizedNumberFormatter>> vorrat;
+    const QString schluessel = ort + u'|' + QString::number(stellen);
+    auto it = vorrat.constFind(schluessel);
+    if (it == vorrat.constEnd()) {
+        auto f = std::make_shared<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::with()
+                .unit(icu::NoUnit::percent())
+                .scale(icu::number::Scale::powerOfTen(2))
+                .precision(icu::number::Precision::fixedFraction(stellen))
+                .roundingMode(UNUM_ROUND_HALFEVEN)
+                .sign(UNUM_SIGN_ALWAYS)
+                .locale(icuLocale(ort)));
+        it = vorrat.insert(schluessel, f);
+    }
+    const QString text = formatiere(**it, anteil);
+    return text.isEmpty() ? anteil.toString() : text;
+}
+
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema)
 {
     if (!tag.isValid())

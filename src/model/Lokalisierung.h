@@ -32,6 +32,14 @@ QString geld(const Decimal& betrag, const QString& waehrung, const QString& gebi
 // German). Only for labels: the share is a ratio of two amounts, never an amount itself.
 QString prozent(double anteil, const QString& gebietsschema = {});
 
+// A number in the locale's decimal style with grouping and between `mindestens` and
+// `hoechstens` fraction digits (rounding half to even), "12,5" or "1.234" in German.
+QString zahl(const Decimal& wert, int mindestens, int hoechstens, const QString& gebietsschema = {});
+
+// A share (0.1 for 10 %) in the locale's percent style with exactly `stellen` fraction digits
+// and a sign always shown, also for zero: "+10,00 %", "-2,50 %", "+0,00 %" in German.
+QString prozentMitVorzeichen(const Decimal& anteil, int stellen, const QString& gebietsschema = {});
+
 // The calendar day written with an ICU date skeleton ("ddMMyyyy", "dMMyyyy", "EEEE" …)
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});

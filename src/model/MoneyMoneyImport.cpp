@@ -5,6 +5,7 @@
 #include "model/Suchtext.h"
 
 #include <QHash>
+#include <algorithm>
 #include <unicode/ucurr.h>
 
 namespace pq::MoneyMoneyImport {
@@ -26,6 +27,7 @@ public:
             m_nachName.insert(k.name.toCaseFolded(), k.id); // the first of equal names wins
     }
 
+    void reserviere(qsizetype zeilen) { m_ergebnis.umsaetze.reserve(zeilen); }
     void lies(const QStringList& zeile);
     Ergebnis ergebnis() &&;
 
@@ -38,16 +40,17 @@ private:
         return Suchtext::ohneLeerzeichen(zeile[spalte]).toString();
     }
     std::optional<QString> kategorie(const QString& name);
-    // Rows of one day follow each other, and a local time costs a look at the zone; the
-    // last cell read is remembered.
+    // A local time costs a look at the zone file, and a table holds few distinct days
+    // (booking and value dates alternate, so one remembered cell is not enough).
     std::optional<QDateTime> datum(const QString& zelle)
     {
-        if (zelle != m_letzteDatumszelle || !m_hatLetztesDatum) {
-            m_letzteDatumszelle = zelle;
-            m_letztesDatum = Spaltenzuordnung::datum(zelle);
-            m_hatLetztesDatum = true;
-        }
-        return m_letztesDatum;
+        if (const auto it = m_tage.constFind(zelle); it != m_tage.cend())
+            return *it;
+        if (m_tage.size() >= 20'000)
+            m_tage.clear(); // a hostile file of endless distinct texts
+        const std::optional<QDateTime> tag = Spaltenzuordnung::datum(zelle);
+        m_tage.insert(zelle, tag);
+        return tag;
     }
     QString waehrungAus(const QString& text);
 
@@ -58,9 +61,7 @@ private:
     QDateTime m_jetzt;
     Kennungsvergabe m_kennungen;
     Ergebnis m_ergebnis;
-    QString m_letzteDatumszelle;
-    std::optional<QDateTime> m_letztesDatum;
-    bool m_hatLetztesDatum = false;
+    QHash<QString, std::optional<QDateTime>> m_tage;
 };
 
 void Zeilenleser::lies(const QStringList& zeile)
@@ -122,7 +123,10 @@ QString Zeilenleser::waehrungAus(const QString& text)
 
 Ergebnis Zeilenleser::ergebnis() &&
 {
-    sortiereNachBuchungsdatum(m_ergebnis.umsaetze);
+    // Our own export writes the newest first already; sorting would only move every posting.
+    const auto neuereZuerst = [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; };
+    if (!std::is_sorted(m_ergebnis.umsaetze.cbegin(), m_ergebnis.umsaetze.cend(), neuereZuerst))
+        sortiereNachBuchungsdatum(m_ergebnis.umsaetze);
     return std::move(m_ergebnis);
 }
 
@@ -183,6 +187,7 @@ Ergebnis parse(const CSV::Zeilen& zeilen, const Spaltenzuordnung::Zuordnung& zuo
     const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
 {
     Zeilenleser leser(zuordnung, vorhandeneKategorien, zielwaehrung);
+    leser.reserviere(zeilen.size());
     for (qsizetype i = 1; i < zeilen.size(); ++i)
         leser.lies(zeilen[i]);
     return std::move(leser).ergebnis();

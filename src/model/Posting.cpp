@@ -26,9 +26,52 @@ QString Posting::tagText(const QDate& tag)
 
 namespace {
 
-QString digest(const QString& text)
+// Appends the UTF-8 form of the text, byte for byte what QString::toUtf8 gives; text with
+// a surrogate is left to toUtf8 itself, so that unpaired ones come out as they always did.
+void utf8Anhaengen(QByteArray& ziel, QStringView text)
 {
-    return Sha256::hex(text.toUtf8());
+    const qsizetype anfang = ziel.size();
+    ziel.resize(anfang + text.size() * 3);
+    char* out = ziel.data() + anfang;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = char(0xe0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3f));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else {
+            ziel.resize(anfang);
+            ziel += text.toUtf8();
+            return;
+        }
+    }
+    ziel.resize(out - ziel.constData());
+}
+
+// The joined text of the content id as UTF-8: "day|amount|trimmed name|trimmed purpose|reference".
+QByteArray inhaltsBytes(const QDate& tag, const Decimal& amount, QStringView counterpartyName, QStringView purpose,
+    const std::optional<QString>& bankReference)
+{
+    const QStringView name = counterpartyName.trimmed();
+    const QStringView zweck = purpose.trimmed();
+    const QStringView referenz = bankReference ? QStringView(*bankReference) : QStringView();
+    QByteArray text;
+    text.reserve(10 + 4 + 48 + 3 * (name.size() + zweck.size() + referenz.size()) + 12);
+    utf8Anhaengen(text, Posting::tagText(tag));
+    text += '|';
+    utf8Anhaengen(text, amount.toString());
+    text += '|';
+    utf8Anhaengen(text, name);
+    text += '|';
+    utf8Anhaengen(text, zweck);
+    text += '|';
+    utf8Anhaengen(text, referenz);
+    return text;
 }
 
 bool istKleinesHex(QChar c)
@@ -62,7 +105,8 @@ QString Posting::inhaltsText(const QDateTime& bookingDate, const Decimal& amount
 QString Posting::stableID(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
-    return digest(inhaltsText(bookingDate, amount, counterpartyName, purpose, bankReference));
+    return Sha256::hex(
+        Sha256::roh(inhaltsBytes(bookingDate.toLocalTime().date(), amount, counterpartyName, purpose, bankReference)));
 }
 
 std::optional<QString> Posting::eigeneKennung(const std::optional<QString>& kandidat)
@@ -83,11 +127,25 @@ QString Posting::inhaltsKennung() const
 QString Kennungsvergabe::kennung(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
-    const QString text = Posting::inhaltsText(bookingDate, amount, counterpartyName, purpose, bankReference);
-    const int n = ++m_anzahl[text];
+    return kennungAmTag(bookingDate.toLocalTime().date(), amount, counterpartyName, purpose, bankReference);
+}
+
+QString Kennungsvergabe::kennung(const QDate& lokalerTag, const Posting& p)
+{
+    return kennungAmTag(lokalerTag, p.amount, p.counterpartyName, p.purpose, p.bankReference);
+}
+
+QString Kennungsvergabe::kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
+    const QString& purpose, const std::optional<QString>& bankReference)
+{
+    QByteArray text = inhaltsBytes(tag, amount, counterpartyName, purpose, bankReference);
+    const Sha256::Roh erster = Sha256::roh(text);
+    const int n = ++m_anzahl[Inhalt { erster }];
     if (n == 1)
-        return digest(text);
-    return digest(text + u'|' + QString::number(n));
+        return Sha256::hex(erster);
+    text += '|';
+    text += QByteArray::number(n);
+    return Sha256::hex(Sha256::roh(text));
 }
 
 namespace json {

@@ -2,12 +2,14 @@
 
 #include "model/Decimal.h"
 #include "model/Json.h"
+#include "model/Sha256.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <cstring>
 #include <optional>
 
 namespace pq {
@@ -58,6 +60,15 @@ struct Posting
     QString inhaltsKennung() const;
 };
 
+} // namespace pq
+
+// Every member moves by a plain memory copy (Qt's shared types, optionals of them and the
+// decimal's inline digits hold no pointer into themselves), so lists of postings grow by
+// realloc instead of moving each element.
+Q_DECLARE_TYPEINFO(pq::Posting, Q_RELOCATABLE_TYPE);
+
+namespace pq {
+
 // Assigns content ids to the postings of one account within one read (one file, or one
 // fetch with all its pages), in document order. The first posting with a given content
 // gets `Posting::stableID`; the n-th (n >= 2) with the same joined text gets the SHA-256 of
@@ -74,10 +85,32 @@ public:
     {
         return kennung(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference);
     }
+    // The same for a reader that knows the booking's calendar day in the system's time zone
+    // (the day it read), which spares converting the booking date back into local time.
+    QString kennung(const QDate& lokalerTag, const Posting& p);
+
+    // Contents are counted by their digest: a statement of 100,000 postings would
+    // otherwise keep each joined text a second time.
+    struct Inhalt
+    {
+        Sha256::Roh digest;
+        bool operator==(const Inhalt&) const = default;
+    };
 
 private:
-    QHash<QString, int> m_anzahl;
+    QString kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
+        const QString& purpose, const std::optional<QString>& bankReference);
+
+    QHash<Inhalt, int> m_anzahl;
 };
+
+inline size_t qHash(const Kennungsvergabe::Inhalt& inhalt, size_t seed = 0) noexcept
+{
+    // The digest is uniformly distributed already: any eight of its bytes make a good hash.
+    size_t h;
+    std::memcpy(&h, inhalt.digest.data(), sizeof h);
+    return h ^ seed;
+}
 
 // Newest booking date first; postings of the same instant keep their order (stable).
 void sortiereNachBuchungsdatum(QList<Posting>& postings);

@@ -102,3 +102,73 @@ TEST_F(KassenbuchTest, OnlyTheAccountCurrencyMovesTheBalance)
 
 } // namespace
 } // namespace pq
+
+namespace pq {
+namespace {
+
+// What a user types into the amount field and what is stored: German notation, a plain
+// "12.50", and cents rounded half away from zero; everything else is no amount at all.
+TEST(Kassenbuch, AmountTypedByHand)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char* erwartet; // nullptr: no amount
+    } faelle[] = {
+        { u"1.234,56", "1234.56" },
+        { u"-1.234,56", "-1234.56" },
+        { u"\u221212,34", "-12.34" },
+        { u" \t-12,34\t ", "-12.34" },
+        { u"12,5", "12.5" },
+        { u"12", "12" },
+        { u"12.50", "12.5" },
+        { u"12.5", "12.5" },
+        { u"-0.99", "-0.99" },
+        { u"1.234", "1234" },
+        { u"1.234.567,8", "1234567.8" },
+        { u"12,345", "12.35" },
+        { u"-12,345", "-12.35" },
+        { u"0,005", "0.01" },
+        { u"12.345,678", "12345.68" },
+        { u"0", nullptr },
+        { u"0,00", nullptr },
+        { u"-0", nullptr },
+        { u"0,004", nullptr },
+        { u"", nullptr },
+        { u"  \t ", nullptr },
+        { u"abc", nullptr },
+        { u"12,34 EUR", nullptr },
+        { u"12.", nullptr },
+        { u".5", nullptr },
+        { u",5", nullptr },
+        { u"12,", nullptr },
+        { u"1234.567", nullptr },
+        { u"12.34.56", nullptr },
+        { u"1.23,4", nullptr },
+        { u"1,234.56", nullptr },
+        { u"12,3,4", nullptr },
+        { u"--5", nullptr },
+        { u"- 5", nullptr },
+        { u"+5", nullptr },
+        { u"1 234", nullptr },
+        { u"12\n", nullptr },
+        { u"1e5", nullptr },
+        { u"999.999.999.999.999,99", "999999999999999.99" },
+        { u"1000000000000000", nullptr },
+        { u"99999999999999999999999999999999999999", nullptr },
+    };
+    for (const auto& f : faelle) {
+        const QString text = QString::fromUtf16(f.text);
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<Decimal> gelesen = Kassenbuch::betrag(text);
+        if (!f.erwartet) {
+            EXPECT_FALSE(gelesen) << gelesen->toString().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(gelesen);
+        EXPECT_EQ(gelesen->toString(), QString::fromLatin1(f.erwartet));
+    }
+}
+
+} // namespace
+} // namespace pq

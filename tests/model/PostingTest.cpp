@@ -75,6 +75,9 @@ TEST(PostingKennung, StimmtMitUnabhaengigerBerechnungUeberein)
         { 2, "2026-05-02T10:00:00Z", "-4.2", QStringLiteral("Kiosk "), QStringLiteral("Karte"), std::nullopt },
         { 2, "2026-05-02T11:00:00Z", "-4.20", QStringLiteral("Kiosk"), QStringLiteral("Karte"), QString() },
         { 3, "2026-05-02T10:00:00Z", "-4.20", QStringLiteral("Kiosk"), QStringLiteral("Karte"), std::nullopt },
+        // Characters of one, two, three and four UTF-8 bytes, the last a surrogate pair in UTF-16.
+        { 1, "2026-10-25T00:30:00Z", "-7.5", QStringLiteral("Café € 🙂"), QStringLiteral("ß\u00A0"),
+            QStringLiteral("🙂") },
     };
 
     QByteArray eingabe;

@@ -4,8 +4,15 @@
 #include "model/IBAN.h"
 #include "platform/Dateien.h"
 
-#include <QXmlStreamReader>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <exception>
 #include <initializer_list>
+#include <string_view>
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 namespace pq::Camt053 {
 
@@ -13,8 +20,10 @@ namespace {
 
 using L = QLatin1StringView;
 
-// Element nesting beyond this is no statement but an attack on the reader.
+// Element nesting beyond this is no statement but an attack on the reader. libxml2 stops
+// at a smaller depth on its own; both give the same error.
 constexpr qsizetype maxTiefe = 512;
+constexpr int libxmlTiefe = 256;
 // XML spends about a kilobyte per entry, so a camt file may be far larger than an MT940
 // file with the same postings. What is kept stays bounded all the same: entries are
 // counted against the posting limit, each element's text is cut to hoechstText
@@ -28,8 +37,142 @@ std::optional<QString> nichtLeer(const QString& s)
     return s;
 }
 
-// Collects statements from the stream of XML events. It keeps the path of open
-// elements and recognises the values it needs by the last names of that path.
+std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mittage& mittage);
+
+// The element names the reader acts on; every other name is `andere`. Names are compared
+// as the parser's UTF-8 bytes, so no element costs a string of its own.
+enum class N : quint8 {
+    andere,
+    BkToCstmrStmt,
+    BkToCstmrAcctRpt,
+    Stmt,
+    Rpt,
+    Bal,
+    Ntry,
+    RtrInf,
+    Amt,
+    Acct,
+    Id,
+    IBAN,
+    Ccy,
+    Nm,
+    Ownr,
+    Svcr,
+    FinInstnId,
+    BIC,
+    Tp,
+    CdOrPrtry,
+    Cd,
+    CdtDbtInd,
+    Dt,
+    DtTm,
+    Sts,
+    BookgDt,
+    ValDt,
+    AddtlNtryInf,
+    NtryRef,
+    TxDtls,
+    AddtlTxInf,
+    AcctSvcrRef,
+    Refs,
+    RltdPties,
+    Dbtr,
+    Cdtr,
+    Pty,
+    DbtrAcct,
+    CdtrAcct,
+    RmtInf,
+    Ustrd,
+    EndToEndId,
+    BkTxCd,
+    Prtry,
+};
+
+struct Eintrag
+{
+    std::string_view name;
+    N n;
+};
+
+// Sorted by length, then bytes, for the lookup below.
+constexpr Eintrag namen[] = {
+    { "Cd", N::Cd },
+    { "Dt", N::Dt },
+    { "Id", N::Id },
+    { "Nm", N::Nm },
+    { "Tp", N::Tp },
+    { "Amt", N::Amt },
+    { "BIC", N::BIC },
+    { "Bal", N::Bal },
+    { "Ccy", N::Ccy },
+    { "Pty", N::Pty },
+    { "Rpt", N::Rpt },
+    { "Sts", N::Sts },
+    { "Acct", N::Acct },
+    { "Cdtr", N::Cdtr },
+    { "Dbtr", N::Dbtr },
+    { "DtTm", N::DtTm },
+    { "IBAN", N::IBAN },
+    { "Ntry", N::Ntry },
+    { "Ownr", N::Ownr },
+    { "Refs", N::Refs },
+    { "Stmt", N::Stmt },
+    { "Svcr", N::Svcr },
+    { "Prtry", N::Prtry },
+    { "Ustrd", N::Ustrd },
+    { "ValDt", N::ValDt },
+    { "BkTxCd", N::BkTxCd },
+    { "RmtInf", N::RmtInf },
+    { "RtrInf", N::RtrInf },
+    { "TxDtls", N::TxDtls },
+    { "BookgDt", N::BookgDt },
+    { "NtryRef", N::NtryRef },
+    { "CdtrAcct", N::CdtrAcct },
+    { "DbtrAcct", N::DbtrAcct },
+    { "CdOrPrtry", N::CdOrPrtry },
+    { "CdtDbtInd", N::CdtDbtInd },
+    { "RltdPties", N::RltdPties },
+    { "AddtlTxInf", N::AddtlTxInf },
+    { "EndToEndId", N::EndToEndId },
+    { "FinInstnId", N::FinInstnId },
+    { "AcctSvcrRef", N::AcctSvcrRef },
+    { "AddtlNtryInf", N::AddtlNtryInf },
+    { "BkToCstmrStmt", N::BkToCstmrStmt },
+    { "BkToCstmrAcctRpt", N::BkToCstmrAcctRpt },
+};
+
+constexpr bool sortiert()
+{
+    for (std::size_t i = 1; i < std::size(namen); ++i) {
+        const auto& a = namen[i - 1].name;
+        const auto& b = namen[i].name;
+        if (a.size() > b.size() || (a.size() == b.size() && !(a < b)))
+            return false;
+    }
+    return true;
+}
+static_assert(sortiert());
+
+N nameAus(std::string_view name)
+{
+    // The local part: "Amt" of "ns:Amt", as matching by local names requires.
+    const std::size_t doppelpunkt = name.rfind(':');
+    if (doppelpunkt != std::string_view::npos)
+        name.remove_prefix(doppelpunkt + 1);
+    const auto* it
+        = std::lower_bound(std::begin(namen), std::end(namen), name, [](const Eintrag& e, std::string_view n) {
+              return e.name.size() < n.size() || (e.name.size() == n.size() && e.name < n);
+          });
+    return it != std::end(namen) && it->name == name ? it->n : N::andere;
+}
+
+std::string_view ansicht(const xmlChar* text)
+{
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+// Collects statements from the SAX events of libxml2. It keeps the path of open elements
+// and recognises the values it needs by the last names of that path.
 class Sammler
 {
 public:
@@ -45,20 +188,40 @@ public:
     bool sahAuszug = false;
 
 private:
-    void beginn(const QString& name, const QXmlStreamAttributes& attribute);
-    void ende(QStringView name);
-    bool endeBeiAuszug(QStringView name, const QString& wert);
-    void endeBeiUmsatz(QStringView name, const QString& wert);
+    static void beiBeginn(void* ctx, const xmlChar* lokal, const xmlChar* praefix, const xmlChar* uri,
+        int nNamensraeume, const xmlChar** namensraeume, int nAttribute, int nVorgegeben, const xmlChar** attribute);
+    static void beiEnde(void* ctx, const xmlChar* lokal, const xmlChar* praefix, const xmlChar* uri);
+    static void beiText(void* ctx, const xmlChar* text, int laenge);
+    static void beiEntitaet(
+        void* ctx, const xmlChar* name, int art, const xmlChar* oeffentlich, const xmlChar* system, xmlChar* inhalt);
+    static xmlParserInputPtr keineExterneQuelle(void* ctx, const xmlChar* oeffentlich, const xmlChar* system);
+    static void keineMeldung(void* ctx, xmlErrorPtr fehler);
+    template <class Fn> static void geschuetzt(void* ctx, Fn&& schritt);
+
+    void beginn(N name, int nAttribute, const xmlChar** attribute);
+    void ende();
+    void textAnhaengen(const char* text, int laenge);
+    QString wert() const { return QString::fromUtf8(m_text).trimmed(); }
+    bool endeBeiAuszug(N name);
+    void endeBeiUmsatz(N name);
     void schliesseSaldo();
     void schliesseAuszug();
     void schliesseUmsatz();
     void zaehleEintrag();
 
-    bool endetMit(std::initializer_list<QStringView> namen) const { return lesehilfen::endetMit(m_pfad, namen); }
+    bool endetMit(std::initializer_list<N> namen) const
+    {
+        if (m_pfad.size() < qsizetype(namen.size()))
+            return false;
+        return std::equal(namen.begin(), namen.end(), m_pfad.cend() - qsizetype(namen.size()));
+    }
 
     Kennungsvergaben& m_kennungen;
-    QList<QString> m_pfad;
-    QString m_text;
+    lesehilfen::Mittage m_mittage;
+    std::exception_ptr m_fehler;
+    QVarLengthArray<N, 64> m_pfad;
+    QByteArray m_text; // UTF-8
+    qsizetype m_textZeichen = 0; // its length in UTF-16 units, as the limit counts
     int m_inBal = 0; // open Bal elements
     int m_inNtry = 0; // open Ntry elements
     qsizetype m_eintraege = 0;
@@ -92,52 +255,154 @@ private:
     bool m_rueckgabe = false; // the entry carries return information (RtrInf)
 };
 
-void Sammler::lies(const QByteArray& daten)
+// An exception must not unwind through libxml2's frames: it is kept, the parser stopped,
+// and the exception thrown again once the parser has returned.
+template <class Fn> void Sammler::geschuetzt(void* ctx, Fn&& schritt)
 {
-    QXmlStreamReader xml(daten);
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (m_pfad.size() >= maxTiefe)
-                throw LeseFehler::kaputt(QStringLiteral("Die Elemente sind zu tief verschachtelt."));
-            beginn(lesehilfen::lokalerName(xml.qualifiedName()).toString(), xml.attributes());
-            break;
-        case QXmlStreamReader::EndElement:
-            ende(lesehilfen::lokalerName(xml.qualifiedName()));
-            break;
-        case QXmlStreamReader::Characters:
-            // Values written as CDATA are not taken: banks do not use it for data.
-            if (!xml.isCDATA())
-                lesehilfen::textAnhaengen(m_text, xml.text());
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError()) {
-        const QString beschreibung = xml.errorString();
-        throw LeseFehler::kaputt(beschreibung.isEmpty() ? QStringLiteral("unbekannter Fehler") : beschreibung);
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    auto* sammler = static_cast<Sammler*>(ctxt->_private);
+    if (sammler->m_fehler)
+        return;
+    try {
+        schritt(*sammler);
+    } catch (...) {
+        sammler->m_fehler = std::current_exception();
+        xmlStopParser(ctxt);
     }
 }
 
-void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
+void Sammler::beiBeginn(void* ctx, const xmlChar* lokal, const xmlChar*, const xmlChar*, int, const xmlChar**,
+    int nAttribute, int, const xmlChar** attribute)
+{
+    geschuetzt(ctx, [&](Sammler& s) {
+        if (s.m_pfad.size() >= maxTiefe)
+            throw LeseFehler::kaputt(QStringLiteral("Die Elemente sind zu tief verschachtelt."));
+        s.beginn(nameAus(ansicht(lokal)), nAttribute, attribute);
+    });
+}
+
+void Sammler::beiEnde(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    geschuetzt(ctx, [](Sammler& s) { s.ende(); });
+}
+
+void Sammler::beiText(void* ctx, const xmlChar* text, int laenge)
+{
+    geschuetzt(ctx, [&](Sammler& s) { s.textAnhaengen(reinterpret_cast<const char*>(text), laenge); });
+}
+
+// An external entity is declared as an empty internal one: its references read as
+// nothing, and nothing is ever fetched, whatever libxml2 would do with it otherwise.
+void Sammler::beiEntitaet(
+    void* ctx, const xmlChar* name, int art, const xmlChar* oeffentlich, const xmlChar* system, xmlChar* inhalt)
+{
+    static xmlChar leer[] = "";
+    if (art == XML_EXTERNAL_GENERAL_PARSED_ENTITY)
+        xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr, leer);
+    else if (art == XML_EXTERNAL_PARAMETER_ENTITY)
+        xmlSAX2EntityDecl(ctx, name, XML_INTERNAL_PARAMETER_ENTITY, nullptr, nullptr, leer);
+    else if (art != XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+        xmlSAX2EntityDecl(ctx, name, art, oeffentlich, system, inhalt);
+}
+
+xmlParserInputPtr Sammler::keineExterneQuelle(void*, const xmlChar*, const xmlChar*)
+{
+    return nullptr;
+}
+
+// Errors are read from the context after parsing; nothing is printed.
+void Sammler::keineMeldung(void*, xmlErrorPtr) { }
+
+void Sammler::lies(const QByteArray& daten)
+{
+    if (daten.isEmpty())
+        throw LeseFehler::kaputt(QStringLiteral("Die Datei ist leer."));
+
+    xmlSAXHandler sax;
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs = &Sammler::beiBeginn;
+    sax.endElementNs = &Sammler::beiEnde;
+    sax.characters = &Sammler::beiText;
+    sax.ignorableWhitespace = &Sammler::beiText;
+    // Values written as CDATA are not taken: banks do not use it for data.
+    sax.cdataBlock = [](void*, const xmlChar*, int) {};
+    sax.comment = nullptr;
+    sax.processingInstruction = nullptr;
+    sax.entityDecl = &Sammler::beiEntitaet;
+    sax.unparsedEntityDecl = nullptr;
+    sax.externalSubset = nullptr;
+    sax.resolveEntity = &Sammler::keineExterneQuelle;
+    sax.serror = &Sammler::keineMeldung;
+    sax.warning = nullptr;
+    sax.error = nullptr;
+    sax.fatalError = nullptr;
+
+    xmlParserCtxtPtr ctxt = lesehilfen::xmlParser(daten, sax);
+    ctxt->_private = this;
+    xmlParseDocument(ctxt);
+    const bool wohlgeformt = ctxt->wellFormed != 0;
+    QString beschreibung;
+    if (!wohlgeformt && !m_fehler) {
+        const xmlError* fehler = xmlCtxtGetLastError(ctxt);
+        if (fehler && fehler->code == XML_ERR_INTERNAL_ERROR && m_pfad.size() >= libxmlTiefe - 1 && fehler->message
+            && std::string_view(fehler->message).starts_with("Excessive depth"))
+            beschreibung = QStringLiteral("Die Elemente sind zu tief verschachtelt.");
+        else if (fehler && fehler->message)
+            beschreibung = QString::fromUtf8(fehler->message).trimmed();
+    }
+    lesehilfen::xmlSchliessen(ctxt);
+
+    if (m_fehler)
+        std::rethrow_exception(m_fehler);
+    if (!wohlgeformt)
+        throw LeseFehler::kaputt(beschreibung.isEmpty() ? QStringLiteral("unbekannter Fehler") : beschreibung);
+}
+
+// Keeps at most hoechstText UTF-16 units of an element's text, counted on the UTF-8
+// bytes: every byte but a continuation byte starts a unit, a four-byte character is two.
+// A character that would cross the bound is left out whole.
+void Sammler::textAnhaengen(const char* text, int laenge)
+{
+    if (m_textZeichen >= lesehilfen::hoechstText)
+        return;
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    int i = 0;
+    while (i < laenge) {
+        const unsigned char c = b[i];
+        const int bytes = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        const int einheiten = bytes == 4 ? 2 : 1;
+        if (m_textZeichen + einheiten > lesehilfen::hoechstText)
+            break;
+        m_textZeichen += einheiten;
+        i += bytes;
+    }
+    m_text.append(text, std::min(i, laenge));
+}
+
+void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
 {
     m_pfad.append(name);
     m_text.clear();
-    if (name == L("BkToCstmrStmt") || name == L("BkToCstmrAcctRpt")) {
+    m_textZeichen = 0;
+    switch (name) {
+    case N::BkToCstmrStmt:
+    case N::BkToCstmrAcctRpt:
         sahAuszug = true;
-    } else if (name == L("Stmt") || name == L("Rpt")) {
+        break;
+    case N::Stmt:
+    case N::Rpt:
         zaehleEintrag();
         m_auszug = Auszug {};
         m_inAuszug = true;
-    } else if (name == L("Bal")) {
+        break;
+    case N::Bal:
         ++m_inBal;
         m_saldoArt.reset();
         m_saldoBetrag.reset();
         m_saldoDatum.reset();
         m_saldoSoll = false;
-    } else if (name == L("Ntry")) {
+        break;
+    case N::Ntry:
         ++m_inNtry;
         m_inUmsatz = true;
         m_betragText.reset();
@@ -158,62 +423,76 @@ void Sammler::beginn(const QString& name, const QXmlStreamAttributes& attribute)
         m_bankreferenz.reset();
         m_buchungsschluessel.reset();
         m_rueckgabe = false;
-    } else if (name == L("RtrInf") && m_inNtry > 0) {
-        m_rueckgabe = true;
-    } else if (name == L("Amt") && attribute.hasAttribute(QStringLiteral("Ccy"))) {
-        const QString ccy = attribute.value(QStringLiteral("Ccy")).toString();
-        if (m_inNtry > 0) {
-            // The posting carries the entry's own amount, so only that amount's currency
-            // names it. Nested amounts (instructed amount, card transaction in another
-            // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
-            if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == L("Ntry"))
-                m_waehrung = ccy;
-        } else if (m_inAuszug) {
-            m_auszug.waehrung = ccy;
+        break;
+    case N::RtrInf:
+        if (m_inNtry > 0)
+            m_rueckgabe = true;
+        break;
+    case N::Amt:
+        // Five pointers per attribute: local name, prefix, namespace, value start, value end.
+        for (int i = 0; i < nAttribute; ++i) {
+            const xmlChar** a = attribute + 5 * i;
+            if (a[1] != nullptr || ansicht(a[0]) != "Ccy")
+                continue;
+            const QString ccy = QString::fromUtf8(reinterpret_cast<const char*>(a[3]), a[4] - a[3]);
+            if (m_inNtry > 0) {
+                // The posting carries the entry's own amount, so only that amount's currency
+                // names it. Nested amounts (instructed amount, card transaction in another
+                // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
+                if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry)
+                    m_waehrung = ccy;
+            } else if (m_inAuszug) {
+                m_auszug.waehrung = ccy;
+            }
+            break;
         }
+        break;
+    default:
+        break;
     }
 }
 
-void Sammler::ende(QStringView name)
+void Sammler::ende()
 {
-    const QString wert = m_text.trimmed();
-    if (!endeBeiAuszug(name, wert))
-        endeBeiUmsatz(name, wert);
-    if (name == L("Bal") && m_inBal > 0)
+    const N name = m_pfad.isEmpty() ? N::andere : m_pfad.last();
+    if (!endeBeiAuszug(name))
+        endeBeiUmsatz(name);
+    if (name == N::Bal && m_inBal > 0)
         --m_inBal;
-    if (name == L("Ntry") && m_inNtry > 0)
+    if (name == N::Ntry && m_inNtry > 0)
         --m_inNtry;
     if (!m_pfad.isEmpty())
         m_pfad.removeLast();
     m_text.clear();
+    m_textZeichen = 0;
 }
 
 // The statement-level rules; true when one of them handled the element.
-bool Sammler::endeBeiAuszug(QStringView name, const QString& wert)
+bool Sammler::endeBeiAuszug(N name)
 {
-    if (endetMit({ u"Acct", u"Id", u"IBAN" })) {
-        m_auszug.iban = IBAN::normalized(wert);
-    } else if (endetMit({ u"Acct", u"Ccy" })) {
-        if (!wert.isEmpty())
-            m_auszug.waehrung = wert;
-    } else if (endetMit({ u"Acct", u"Nm" })) {
-        m_auszug.kontoname = wert;
-    } else if (endetMit({ u"Acct", u"Ownr", u"Nm" })) {
-        m_auszug.inhaber = wert;
-    } else if (endetMit({ u"Acct", u"Svcr", u"FinInstnId", u"BIC" })) {
-        m_auszug.bic = wert;
-    } else if (m_inBal > 0 && endetMit({ u"Tp", u"CdOrPrtry", u"Cd" })) {
-        m_saldoArt = wert;
-    } else if (m_inBal > 0 && name == L("Amt")) {
-        m_saldoBetrag = wert;
-    } else if (m_inBal > 0 && name == L("CdtDbtInd")) {
-        m_saldoSoll = wert == L("DBIT");
-    } else if (m_inBal > 0 && name == L("Dt")) {
-        if (!wert.isEmpty())
-            m_saldoDatum = wert;
-    } else if (m_inBal > 0 && name == L("Bal")) {
+    if (endetMit({ N::Acct, N::Id, N::IBAN })) {
+        m_auszug.iban = IBAN::normalized(wert());
+    } else if (endetMit({ N::Acct, N::Ccy })) {
+        if (QString w = wert(); !w.isEmpty())
+            m_auszug.waehrung = std::move(w);
+    } else if (endetMit({ N::Acct, N::Nm })) {
+        m_auszug.kontoname = wert();
+    } else if (endetMit({ N::Acct, N::Ownr, N::Nm })) {
+        m_auszug.inhaber = wert();
+    } else if (endetMit({ N::Acct, N::Svcr, N::FinInstnId, N::BIC })) {
+        m_auszug.bic = wert();
+    } else if (m_inBal > 0 && endetMit({ N::Tp, N::CdOrPrtry, N::Cd })) {
+        m_saldoArt = wert();
+    } else if (m_inBal > 0 && name == N::Amt) {
+        m_saldoBetrag = wert();
+    } else if (m_inBal > 0 && name == N::CdtDbtInd) {
+        m_saldoSoll = wert() == L("DBIT");
+    } else if (m_inBal > 0 && name == N::Dt) {
+        if (QString w = wert(); !w.isEmpty())
+            m_saldoDatum = std::move(w);
+    } else if (m_inBal > 0 && name == N::Bal) {
         schliesseSaldo();
-    } else if (name == L("Stmt") || name == L("Rpt")) {
+    } else if (name == N::Stmt || name == N::Rpt) {
         schliesseAuszug();
     } else if (m_inNtry == 0) {
         // Outside an entry nothing else is read.
@@ -223,45 +502,45 @@ bool Sammler::endeBeiAuszug(QStringView name, const QString& wert)
     return true;
 }
 
-void Sammler::endeBeiUmsatz(QStringView name, const QString& wert)
+void Sammler::endeBeiUmsatz(N name)
 {
-    if (endetMit({ u"Ntry", u"Amt" })) {
-        m_betragText = wert;
-    } else if (endetMit({ u"Ntry", u"CdtDbtInd" })) {
-        m_soll = wert == L("DBIT");
-    } else if (endetMit({ u"Ntry", u"Sts" }) || endetMit({ u"Sts", u"Cd" })) {
-        if (!wert.isEmpty())
-            m_status = wert;
-    } else if (endetMit({ u"BookgDt", u"Dt" }) || endetMit({ u"BookgDt", u"DtTm" })) {
-        m_buchungstag = wert;
-    } else if (endetMit({ u"ValDt", u"Dt" }) || endetMit({ u"ValDt", u"DtTm" })) {
-        m_wertstellung = wert;
-    } else if (endetMit({ u"Ntry", u"AddtlNtryInf" })) {
-        m_zusatztext = wert;
-    } else if (endetMit({ u"Ntry", u"NtryRef" })) {
-        m_eintragsreferenz = wert;
-    } else if (endetMit({ u"TxDtls", u"AddtlTxInf" })) {
-        m_buchungsinfo = wert;
-    } else if (endetMit({ u"Ntry", u"AcctSvcrRef" }) || endetMit({ u"Refs", u"AcctSvcrRef" })) {
-        if (!wert.isEmpty() && wert.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
-            m_bankreferenz = wert;
-    } else if (endetMit({ u"RltdPties", u"Dbtr", u"Nm" }) || endetMit({ u"Dbtr", u"Pty", u"Nm" })) {
-        m_auftraggeber = wert;
-    } else if (endetMit({ u"RltdPties", u"Cdtr", u"Nm" }) || endetMit({ u"Cdtr", u"Pty", u"Nm" })) {
-        m_empfaenger = wert;
-    } else if (endetMit({ u"DbtrAcct", u"Id", u"IBAN" })) {
-        m_auftraggeberIBAN = IBAN::normalized(wert);
-    } else if (endetMit({ u"CdtrAcct", u"Id", u"IBAN" })) {
-        m_empfaengerIBAN = IBAN::normalized(wert);
-    } else if (endetMit({ u"RmtInf", u"Ustrd" })) {
-        if (!wert.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
-            m_zwecke.append(wert);
-    } else if (endetMit({ u"Refs", u"EndToEndId" })) {
-        if (!wert.isEmpty() && wert != L("NOTPROVIDED"))
-            m_referenz = wert;
-    } else if (endetMit({ u"BkTxCd", u"Prtry", u"Cd" })) {
-        m_buchungsschluessel = wert;
-    } else if (name == L("Ntry")) {
+    if (endetMit({ N::Ntry, N::Amt })) {
+        m_betragText = wert();
+    } else if (endetMit({ N::Ntry, N::CdtDbtInd })) {
+        m_soll = wert() == L("DBIT");
+    } else if (endetMit({ N::Ntry, N::Sts }) || endetMit({ N::Sts, N::Cd })) {
+        if (QString w = wert(); !w.isEmpty())
+            m_status = std::move(w);
+    } else if (endetMit({ N::BookgDt, N::Dt }) || endetMit({ N::BookgDt, N::DtTm })) {
+        m_buchungstag = wert();
+    } else if (endetMit({ N::ValDt, N::Dt }) || endetMit({ N::ValDt, N::DtTm })) {
+        m_wertstellung = wert();
+    } else if (endetMit({ N::Ntry, N::AddtlNtryInf })) {
+        m_zusatztext = wert();
+    } else if (endetMit({ N::Ntry, N::NtryRef })) {
+        m_eintragsreferenz = wert();
+    } else if (endetMit({ N::TxDtls, N::AddtlTxInf })) {
+        m_buchungsinfo = wert();
+    } else if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef })) {
+        if (QString w = wert(); !w.isEmpty() && w.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
+            m_bankreferenz = std::move(w);
+    } else if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm })) {
+        m_auftraggeber = wert();
+    } else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm })) {
+        m_empfaenger = wert();
+    } else if (endetMit({ N::DbtrAcct, N::Id, N::IBAN })) {
+        m_auftraggeberIBAN = IBAN::normalized(wert());
+    } else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN })) {
+        m_empfaengerIBAN = IBAN::normalized(wert());
+    } else if (endetMit({ N::RmtInf, N::Ustrd })) {
+        if (QString w = wert(); !w.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
+            m_zwecke.append(std::move(w));
+    } else if (endetMit({ N::Refs, N::EndToEndId })) {
+        if (QString w = wert(); !w.isEmpty() && w != L("NOTPROVIDED"))
+            m_referenz = std::move(w);
+    } else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd })) {
+        m_buchungsschluessel = wert();
+    } else if (name == N::Ntry) {
         schliesseUmsatz();
     }
 }
@@ -277,7 +556,7 @@ void Sammler::schliesseSaldo()
         m_auszug.anfangssaldo = wert;
     } else if (*m_saldoArt == L("CLBD")) {
         m_auszug.schlusssaldo = wert;
-        m_auszug.schlusssaldoAm = tag(m_saldoDatum);
+        m_auszug.schlusssaldoAm = tag(m_saldoDatum, m_mittage);
     }
 }
 
@@ -302,7 +581,7 @@ void Sammler::schliesseUmsatz()
         return;
     m_inUmsatz = false;
     const std::optional<Decimal> wert = m_betragText ? betrag(*m_betragText, m_soll) : std::nullopt;
-    const std::optional<QDateTime> buchung = tag(m_buchungstag);
+    const std::optional<QDateTime> buchung = tag(m_buchungstag, m_mittage);
     if (!wert || !buchung) {
         ++uebersprungen;
         return;
@@ -311,7 +590,7 @@ void Sammler::schliesseUmsatz()
 
     Posting p;
     p.bookingDate = *buchung;
-    p.valueDate = tag(m_wertstellung);
+    p.valueDate = tag(m_wertstellung, m_mittage);
     p.amount = *wert;
     p.currencyCode = m_waehrung.value_or(m_auszug.waehrung);
     // A returned payment names the parties of the original one: on a returned direct debit
@@ -330,9 +609,19 @@ void Sammler::schliesseUmsatz()
         p.id = *eigene;
     else if (const std::optional<QString> info = eigeneKennung(m_buchungsinfo))
         p.id = *info;
-    else
-        p.id = m_kennungen.fuer(m_auszug.iban.value_or(QString())).kennung(p);
+    else // the booking date is noon of the day read, in this read's zone: its date is the local day
+        p.id = m_kennungen.fuer(m_auszug.iban.value_or(QString())).kennung(buchung->date(), p);
     m_auszug.umsaetze.append(std::move(p));
+}
+
+std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mittage& mittage)
+{
+    if (!text)
+        return std::nullopt;
+    const std::optional<lesehilfen::Tagesteile> t = lesehilfen::isoTag(QStringView(*text).trimmed());
+    if (!t || t->monat < 1 || t->monat > 12 || t->tag < 1 || t->tag > 31)
+        return std::nullopt;
+    return mittage.um12(t->jahr, t->monat, t->tag);
 }
 
 } // namespace
@@ -348,7 +637,13 @@ QString Auszug::anzeigename() const
 
 QList<Posting> Ergebnis::umsaetze() const
 {
+    if (auszuege.size() == 1)
+        return auszuege.first().umsaetze; // shared, not copied
+    qsizetype anzahl = 0;
+    for (const Auszug& a : auszuege)
+        anzahl += a.umsaetze.size();
     QList<Posting> alle;
+    alle.reserve(anzahl);
     for (const Auszug& a : auszuege)
         alle += a.umsaetze;
     return alle;
@@ -421,12 +716,8 @@ std::optional<Decimal> betrag(const QString& text, bool soll)
 
 std::optional<QDateTime> tag(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    const std::optional<lesehilfen::Tagesteile> t = lesehilfen::isoTag(QStringView(*text).trimmed());
-    if (!t || t->monat < 1 || t->monat > 12 || t->tag < 1 || t->tag > 31)
-        return std::nullopt;
-    return lesehilfen::tagUm(t->jahr, t->monat, t->tag, 12);
+    lesehilfen::Mittage mittage;
+    return tag(text, mittage);
 }
 
 QString gegenpartei(bool soll, const std::optional<QString>& auftraggeber, const std::optional<QString>& empfaenger,

@@ -3,6 +3,12 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstring>
+#include <new>
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
 namespace pq::lesehilfen {
 
 bool nurZiffern(QStringView text)
@@ -26,7 +32,12 @@ int zahlAus(QStringView ziffern)
     return n;
 }
 
-std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde)
+Mittage::Mittage()
+    : m_zone(QTimeZone::systemTimeZone())
+{
+}
+
+std::optional<QDateTime> Mittage::um12(int jahr, int monat, int tag)
 {
     if (jahr < 1 || monat < 1 || monat > 12 || tag < 1)
         return std::nullopt;
@@ -34,7 +45,65 @@ std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde)
     if (!erster.isValid())
         return std::nullopt;
     const QDate datum(jahr, monat, std::min(tag, erster.daysInMonth()));
-    return QDateTime(datum, QTime(stunde, 0));
+    const qint64 schluessel = datum.toJulianDay();
+    if (schluessel == m_letzterTag && m_letzter.isValid())
+        return m_letzter;
+    auto it = m_tage.constFind(schluessel);
+    if (it == m_tage.cend()) {
+        // Without a zone Qt knows, the C library's local time decides, as it always did.
+        const QDateTime mittag
+            = m_zone.isValid() ? QDateTime(datum, QTime(12, 0), m_zone) : QDateTime(datum, QTime(12, 0));
+        it = m_tage.insert(schluessel, mittag);
+    }
+    m_letzterTag = schluessel;
+    m_letzter = *it;
+    return m_letzter;
+}
+
+namespace {
+
+struct Quelle
+{
+    const char* daten;
+    qsizetype rest;
+};
+
+int lesen(void* kontext, char* ziel, int laenge)
+{
+    auto* q = static_cast<Quelle*>(kontext);
+    const int n = int(std::min<qsizetype>(laenge, q->rest));
+    std::memcpy(ziel, q->daten, std::size_t(n));
+    q->daten += n;
+    q->rest -= n;
+    return n;
+}
+
+int schliessen(void* kontext)
+{
+    delete static_cast<Quelle*>(kontext);
+    return 0;
+}
+
+} // namespace
+
+xmlParserCtxtPtr xmlParser(const QByteArray& daten, const xmlSAXHandler& sax)
+{
+    auto* quelle = new Quelle { daten.constData(), daten.size() };
+    // The handler is copied into the context; the source is freed with the context's input.
+    xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(
+        const_cast<xmlSAXHandler*>(&sax), nullptr, lesen, schliessen, quelle, XML_CHAR_ENCODING_NONE);
+    if (!ctxt)
+        throw std::bad_alloc();
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    return ctxt;
+}
+
+void xmlSchliessen(xmlParserCtxtPtr ctxt)
+{
+    if (ctxt->myDoc)
+        xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
 }
 
 void textAnhaengen(QString& text, QStringView dazu)

@@ -4,11 +4,16 @@
 #include "model/Suchtext.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QTimeZone>
 #include <initializer_list>
 #include <optional>
+
+struct _xmlParserCtxt;
+struct _xmlSAXHandler;
 
 // Small pieces shared by the statement readers. Not part of any reader's interface.
 namespace pq::lesehilfen {
@@ -56,10 +61,35 @@ bool nurZiffern(QStringView text);
 // nine digits, which no date part has.
 int zahlAus(QStringView ziffern);
 
-// A calendar day at the given local time. A day beyond the end of its month (30 February)
-// becomes the last day of that month, so that a posting with such a date stays in its
-// month instead of being lost; month 1-12 and day 1-31 are the caller's checks.
-std::optional<QDateTime> tagUm(int jahr, int monat, int tag, int stunde);
+// Noon of a calendar day in the local time zone. A day beyond the end of its month (30
+// February) becomes the last day of that month, so that a posting with such a date stays in
+// its month instead of being lost; month 1-12 and day 1-31 are the caller's checks.
+// Made for the many dates of one read: the system's time zone is taken once,
+// when the read begins, so a change of zone while the program runs applies from the next
+// read on; each calendar day is computed once (a statement has few distinct days, and a
+// local time costs a time-zone lookup). The results carry that zone, so converting them
+// back to local time needs no call into the C library.
+class Mittage
+{
+public:
+    Mittage();
+
+    std::optional<QDateTime> um12(int jahr, int monat, int tag);
+
+private:
+    QTimeZone m_zone;
+    qint64 m_letzterTag = 0;
+    QDateTime m_letzter;
+    QHash<qint64, QDateTime> m_tage;
+};
+
+// libxml2's SAX parser over the bytes as they are, pulled in pieces (no copy of the whole
+// document), with the options every XML reader here uses: no network, no DTD loading, no
+// entity substitution, libxml2's own bounds on entity expansion and depth (never
+// XML_PARSE_HUGE). The caller runs xmlParseDocument and frees with xmlSchliessen, which
+// also frees what libxml2's default handlers built.
+_xmlParserCtxt* xmlParser(const QByteArray& daten, const _xmlSAXHandler& sax);
+void xmlSchliessen(_xmlParserCtxt* ctxt);
 
 // Whether the character ends a line: LF, VT, FF, CR, NEL and the Unicode line and paragraph
 // separators. A CR LF pair thus yields an empty line, which the readers skip anyway.

@@ -66,27 +66,55 @@ template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
     });
 }
 
-template <class Fn> void jedesFeld(const QString& text, Fn&& weiter)
+// Joins lines into fields. The text may arrive in pieces that end at line ends: the last
+// field stays open until the next field line or the end.
+class Feldsammler
 {
-    std::optional<Feld> letztes;
-    bool offen = false; // whether continuation lines still belong to the last field
-    jedeMT940Zeile(text, [&](QStringView zeile) {
-        if (zeile.trimmed() == u"-")
-            return;
-        if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
-            if (letztes)
-                weiter(std::move(*letztes));
-            letztes = std::move(feld);
-            offen = true;
-        } else if (istSwiftBlockgrenze(zeile)) {
-            offen = false;
-        } else if (offen) {
-            letztes->inhalt += zeile;
-        }
-    });
-    if (letztes)
-        weiter(std::move(*letztes));
+public:
+    template <class Fn> void teil(QStringView text, Fn&& weiter)
+    {
+        jedeMT940Zeile(text, [&](QStringView zeile) {
+            if (zeile.trimmed() == u"-")
+                return;
+            if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
+                if (m_hatFeld)
+                    weiter(std::move(m_letztes));
+                m_letztes = std::move(*feld);
+                m_hatFeld = true;
+                m_offen = true;
+            } else if (istSwiftBlockgrenze(zeile)) {
+                m_offen = false;
+            } else if (m_offen) {
+                m_letztes.inhalt += zeile;
+            }
+        });
+    }
+
+    template <class Fn> void ende(Fn&& weiter)
+    {
+        if (m_hatFeld)
+            weiter(std::move(m_letztes));
+        m_hatFeld = false;
+        m_offen = false;
+    }
+
+private:
+    Feld m_letztes;
+    bool m_hatFeld = false;
+    bool m_offen = false; // whether continuation lines still belong to the last field
+};
+
+template <class Fn> void jedesFeld(QStringView text, Fn&& weiter)
+{
+    Feldsammler sammler;
+    sammler.teil(text, weiter);
+    sammler.ende(weiter);
 }
+
+std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage);
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage);
+std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage);
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage);
 
 std::optional<QString> referenz(QStringView text)
 {
@@ -99,7 +127,17 @@ std::optional<QString> referenz(QStringView text)
 class Leser
 {
 public:
-    Ergebnis lies(const QString& text);
+    Ergebnis lies(QStringView text)
+    {
+        teil(text);
+        return abschluss();
+    }
+    // The text in pieces, each ending at a line end, then the end.
+    void teil(QStringView text)
+    {
+        m_felder.teil(text, [this](Feld&& feld) { nimm(std::move(feld)); });
+    }
+    Ergebnis abschluss();
 
 private:
     void behandle(const Feld& feld);
@@ -112,7 +150,17 @@ private:
             throw LeseFehler::zuGross();
     }
 
+    void nimm(Feld&& feld)
+    {
+        m_hatUmsatzfelder = m_hatUmsatzfelder || feld.kennung == L("25") || feld.kennung == L("61");
+        behandle(feld);
+    }
+
+    Feldsammler m_felder;
+    bool m_hatUmsatzfelder = false;
     Kennungsvergaben m_kennungen;
+    Kennungsvergabe* m_vergabe = nullptr; // of the current account
+    lesehilfen::Mittage m_mittage;
     std::optional<Auszug> m_auszug;
     QString m_kontokennung;
     std::optional<Umsatzkopf> m_kopf;
@@ -121,14 +169,10 @@ private:
     qsizetype m_eintraege = 0;
 };
 
-Ergebnis Leser::lies(const QString& text)
+Ergebnis Leser::abschluss()
 {
-    bool hatUmsatzfelder = false;
-    jedesFeld(text, [this, &hatUmsatzfelder](Feld&& feld) {
-        hatUmsatzfelder = hatUmsatzfelder || feld.kennung == L("25") || feld.kennung == L("61");
-        behandle(feld);
-    });
-    if (!hatUmsatzfelder)
+    m_felder.ende([this](Feld&& feld) { nimm(std::move(feld)); });
+    if (!m_hatUmsatzfelder)
         throw LeseFehler::keinMT940();
     schliesseAuszug();
     if (m_fertig.isEmpty())
@@ -147,7 +191,7 @@ void Leser::behandle(const Feld& feld)
             m_auszug->auszugsnummer = feld.inhalt.trimmed();
     } else if (k == L("60F") || k == L("60M")) {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt);
+        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
         if (s && m_auszug) {
             if (!m_auszug->anfangssaldo)
                 m_auszug->anfangssaldo = s->wert;
@@ -156,14 +200,14 @@ void Leser::behandle(const Feld& feld)
         }
     } else if (k == L("62F") || k == L("62M")) {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt);
+        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
         if (s && m_auszug) {
             m_auszug->schlusssaldo = s->wert;
             m_auszug->schlusssaldoAm = s->am;
         }
     } else if (k == L("61")) {
         schliesseUmsatz(std::nullopt);
-        m_kopf = umsatzkopf(feld.inhalt);
+        m_kopf = umsatzkopf(feld.inhalt, m_mittage);
         if (!m_kopf)
             ++m_uebersprungen;
     } else if (k == L("86")) {
@@ -189,6 +233,7 @@ void Leser::konto(const QString& inhalt)
     neu.waehrung = zeile.waehrung.value_or(QStringLiteral("EUR"));
     m_auszug = std::move(neu);
     m_kontokennung = zeile.kennung;
+    m_vergabe = nullptr;
 }
 
 void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
@@ -226,7 +271,10 @@ void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
     else
         p.bankReference = kopf.kundenreferenz;
     p.isPending = false;
-    p.id = m_kennungen.fuer(m_kontokennung).kennung(p);
+    // The booking date is noon of the day read, in the zone of this read: its date is the local day.
+    if (!m_vergabe)
+        m_vergabe = &m_kennungen.fuer(m_kontokennung);
+    p.id = m_vergabe->kennung(kopf.buchung.date(), p);
     m_auszug->umsaetze.append(std::move(p));
 }
 
@@ -237,6 +285,7 @@ void Leser::schliesseAuszug()
         m_fertig.append(std::move(*m_auszug));
     m_auszug.reset();
     m_kontokennung.clear();
+    m_vergabe = nullptr;
 }
 
 } // namespace
@@ -252,7 +301,13 @@ QString Auszug::anzeigename() const
 
 QList<Posting> Ergebnis::umsaetze() const
 {
+    if (auszuege.size() == 1)
+        return auszuege.first().umsaetze; // shared, not copied
+    qsizetype anzahl = 0;
+    for (const Auszug& a : auszuege)
+        anzahl += a.umsaetze.size();
     QList<Posting> alle;
+    alle.reserve(anzahl);
     for (const Auszug& a : auszuege)
         alle += a.umsaetze;
     return alle;
@@ -286,11 +341,28 @@ Ergebnis lies(const QByteArray& daten)
 {
     if (daten.size() > lesehilfen::maxBytes)
         throw LeseFehler::zuGross();
+    // Decoded and read in pieces that end at a line feed (never inside a UTF-8 sequence):
+    // a text of the whole file in UTF-16 would take twice its size at once.
+    constexpr qsizetype stueck = 256 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(daten);
-    if (utf8.hasError())
-        text = QString::fromLatin1(daten);
-    return lies(text);
+    QString text;
+    Leser leser;
+    for (qsizetype anfang = 0; anfang < daten.size();) {
+        qsizetype ende = std::min(anfang + stueck, daten.size());
+        if (ende < daten.size()) {
+            const qsizetype zeilenende = daten.indexOf('\n', ende - 1);
+            ende = zeilenende < 0 ? daten.size() : zeilenende + 1;
+        }
+        const QByteArrayView teil = QByteArrayView(daten).sliced(anfang, ende - anfang);
+        text.resize(utf8.requiredSpace(teil.size()));
+        const QChar* bis = utf8.appendToBuffer(text.data(), teil);
+        if (utf8.hasError())
+            return lies(QString::fromLatin1(daten)); // no valid UTF-8: ISO Latin-1, read afresh
+        text.truncate(bis - text.constData());
+        leser.teil(text);
+        anfang = ende;
+    }
+    return leser.abschluss();
 }
 
 Ergebnis lies(const QString& text)
@@ -330,12 +402,38 @@ Kontozeile kontoZeile(const QString& inhalt)
 
 std::optional<Saldo> saldo(const QString& inhalt)
 {
+    lesehilfen::Mittage mittage;
+    return saldo(inhalt, mittage);
+}
+
+std::optional<QDateTime> datum(QStringView yymmdd)
+{
+    lesehilfen::Mittage mittage;
+    return datum(yymmdd, mittage);
+}
+
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
+{
+    lesehilfen::Mittage mittage;
+    return buchungstag(mmdd, valuta, mittage);
+}
+
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
+{
+    lesehilfen::Mittage mittage;
+    return umsatzkopf(inhalt, mittage);
+}
+
+namespace {
+
+std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage)
+{
     const QStringView t = QStringView(inhalt).trimmed();
     if (t.isEmpty() || (t[0] != u'C' && t[0] != u'D'))
         return std::nullopt;
     if (t.size() - 1 < 10)
         return std::nullopt;
-    const std::optional<QDateTime> am = datum(t.sliced(1, 6));
+    const std::optional<QDateTime> am = datum(t.sliced(1, 6), mittage);
     if (!am)
         return std::nullopt;
     // A balance written without its currency ("C020315105000,00") would otherwise read the
@@ -349,7 +447,7 @@ std::optional<Saldo> saldo(const QString& inhalt)
     return Saldo { t[0] == u'D' ? -*wert : *wert, t.sliced(7, 3).toString(), *am };
 }
 
-std::optional<QDateTime> datum(QStringView yymmdd)
+std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage)
 {
     if (yymmdd.size() != 6 || !lesehilfen::nurZiffern(yymmdd))
         return std::nullopt;
@@ -358,10 +456,10 @@ std::optional<QDateTime> datum(QStringView yymmdd)
     const int tag = lesehilfen::zahlAus(yymmdd.sliced(4, 2));
     if (monat < 1 || monat > 12 || tag < 1 || tag > 31)
         return std::nullopt;
-    return lesehilfen::tagUm(jj >= 80 ? 1900 + jj : 2000 + jj, monat, tag, 12);
+    return mittage.um12(jj >= 80 ? 1900 + jj : 2000 + jj, monat, tag);
 }
 
-std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
+std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage)
 {
     if (mmdd.size() != 4 || !lesehilfen::nurZiffern(mmdd))
         return std::nullopt;
@@ -375,20 +473,15 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
         --jahr;
     else if (monat == 1 && v.month() == 12)
         ++jahr;
-    return lesehilfen::tagUm(jahr, monat, tag, 12);
+    return mittage.um12(jahr, monat, tag);
 }
 
-std::optional<Decimal> betrag(QStringView text)
-{
-    return lesehilfen::kommabetrag(text.trimmed());
-}
-
-std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
+std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage)
 {
     QStringView rest(inhalt);
     if (rest.size() < 6)
         return std::nullopt;
-    const std::optional<QDateTime> valuta = datum(rest.first(6));
+    const std::optional<QDateTime> valuta = datum(rest.first(6), mittage);
     if (!valuta)
         return std::nullopt;
     rest = rest.sliced(6);
@@ -397,7 +490,7 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
     kopf.valuta = *valuta;
     kopf.buchung = *valuta;
     if (rest.size() > 4 && lesehilfen::nurZiffern(rest.first(4)) && rest[4].isLetter()) {
-        kopf.buchung = buchungstag(rest.first(4), *valuta).value_or(*valuta);
+        kopf.buchung = buchungstag(rest.first(4), *valuta, mittage).value_or(*valuta);
         rest = rest.sliced(4);
     }
     if (rest.isEmpty())
@@ -438,6 +531,13 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
     return kopf;
 }
 
+} // namespace
+
+std::optional<Decimal> betrag(QStringView text)
+{
+    return lesehilfen::kommabetrag(text.trimmed());
+}
+
 Verwendung verwendung(const QString& inhalt)
 {
     Verwendung v;
@@ -452,9 +552,12 @@ Verwendung verwendung(const QString& inhalt)
     QString zweckzeilen;
     QString namenszeilen;
     std::optional<QString> konto;
-    const QList<QStringView> teile = QStringView(inhalt).split(u'?');
-    for (qsizetype i = 1; i < teile.size(); ++i) {
-        const QStringView teil = teile[i];
+    // The pieces after each "?", walked without a list of them.
+    const QStringView ganz(inhalt);
+    for (qsizetype frage = ganz.indexOf(u'?'); frage >= 0;) {
+        const qsizetype naechste = ganz.indexOf(u'?', frage + 1);
+        const QStringView teil = naechste < 0 ? ganz.sliced(frage + 1) : ganz.sliced(frage + 1, naechste - frage - 1);
+        frage = naechste;
         if (teil.size() < 2)
             continue;
         const QStringView code = teil.first(2);

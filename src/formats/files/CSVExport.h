@@ -3,6 +3,7 @@
 #include "model/BankAccount.h"
 #include "model/Category.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,5 +20,7 @@ const QStringList& kopf();
 // account's postings newest first; lines end with LF, the last one too. A name or purpose
 // that a spreadsheet program would take as a formula starts with an apostrophe.
 QString text(const QList<BankAccount>& konten, const QList<Category>& kategorien);
+// The UTF-8 bytes of `text`, as the file holds them.
+QByteArray daten(const QList<BankAccount>& konten, const QList<Category>& kategorien);
 
 } // namespace pq::CSVExport

@@ -41,10 +41,118 @@ QString lesbar(QStringView text)
     return ergebnis;
 }
 
+using schreibhilfen::Ausgabe;
+
+// `escape` straight into the file's bytes.
+void escapeIn(Ausgabe& aus, QStringView text)
+{
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (schreibhilfen::grundentitaet(aus, c))
+                return;
+            if (c == u'"')
+                aus.ascii("&quot;");
+            else if (c == u'\'')
+                aus.ascii("&apos;");
+            else if (istXmlZeichen(c))
+                aus.zeichen(char(c));
+        },
+        [&aus](char32_t punkt, bool einzeln) {
+            if (!einzeln && istXmlZeichen(punkt))
+                aus.punkt(punkt);
+        });
+}
+
+// Whether anything of the text is left after escaping.
+bool hatLesbares(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+                return true; // every character beyond the BMP is allowed
+        } else if (!QChar::isSurrogate(u) && istXmlZeichen(u)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A text for an element of at most `laenge` characters, escaped.
+void gekuerztIn(Ausgabe& aus, QStringView text, qsizetype laenge)
+{
+    // A text of no more code units than the limit needs no cut, and escaping drops what
+    // `lesbar` would.
+    if (text.size() <= laenge)
+        escapeIn(aus, text);
+    else
+        escapeIn(aus, Graphem::hoechstensCodepunkte(lesbar(text), laenge));
+}
+
 QString gekuerzt(QStringView text, qsizetype laenge)
 {
     return escape(Graphem::hoechstensCodepunkte(lesbar(text), laenge));
+}
+
+void tagIn(Ausgabe& aus, const QDateTime& zeitpunkt)
+{
+    const QDate tag = schreibhilfen::lokalerTag(zeitpunkt);
+    if (tag.year() >= 1 && tag.year() <= 9999)
+        aus.isoTag(tag);
+    else
+        aus.utf8(Posting::tagText(tag));
+}
+
+void betragIn(Ausgabe& aus, const Decimal& wert)
+{
+    const Decimal a = wert.abs();
+    aus.cents(a.nachkommastellen() > 2 ? a.gerundet(2, Decimal::Rundung::halbWeg) : a, '.');
+}
+
+void parteiIn(
+    Ausgabe& aus, Fassung fassung, std::string_view rolle, const QString& name, const std::optional<QString>& iban)
+{
+    aus.zeichen('<');
+    aus.ascii(rolle);
+    aus.zeichen('>');
+    if (fassung == Fassung::acht)
+        aus.ascii("<Pty>");
+    // Nm must hold at least one character; an unnamed party is an empty element.
+    if (hatLesbares(name)) {
+        aus.ascii("<Nm>");
+        gekuerztIn(aus, name, 140);
+        aus.ascii("</Nm>");
+    }
+    if (fassung == Fassung::acht)
+        aus.ascii("</Pty>");
+    aus.ascii("</");
+    aus.ascii(rolle);
+    aus.zeichen('>');
+    if (iban && !iban->isEmpty()) {
+        aus.zeichen('<');
+        aus.ascii(rolle);
+        aus.ascii("Acct><Id><IBAN>");
+        escapeIn(aus, *iban);
+        aus.ascii("</IBAN></Id></");
+        aus.ascii(rolle);
+        aus.ascii("Acct>");
+    }
+}
+
+// The purpose pieces, without building a list for the common purpose that is one piece.
+template <class Fn> void jedesZweckstueck(const QString& zweck, Fn&& weiter)
+{
+    const bool einStueck = !zweck.isEmpty() && zweck.size() <= 140 && zweck.front() != u' ' && zweck.back() != u' '
+        && !zweck.contains(u"  ") && std::all_of(zweck.begin(), zweck.end(), [](QChar c) {
+               return !c.isSurrogate() && istXmlZeichen(c.unicode());
+           });
+    if (einStueck) {
+        weiter(QStringView(zweck));
+        return;
+    }
+    for (const QString& stueck : zweckstuecke(zweck))
+        weiter(QStringView(stueck));
 }
 
 bool passt(const QString& text, const QRegularExpression& muster)
@@ -76,11 +184,20 @@ std::optional<QString> gueltigeIBAN(const std::optional<QString>& iban)
     return normalisiert;
 }
 
-QString saldozeile(const QString& code, const Decimal& betrag, const QString& waehrung, const QDateTime& am)
+void saldozeile(
+    Ausgabe& aus, std::string_view code, const Decimal& betrag, const QString& waehrung, const QDateTime& am)
 {
-    return u"\t\t\t<Bal><Tp><CdOrPrtry><Cd>"_s + code + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\""_s + escape(waehrung)
-        + u"\">"_s + betragText(betrag) + u"</Amt><CdtDbtInd>"_s + (betrag.isNegative() ? u"DBIT"_s : u"CRDT"_s)
-        + u"</CdtDbtInd><Dt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(am)) + u"</Dt></Dt></Bal>"_s;
+    aus.ascii("\t\t\t<Bal><Tp><CdOrPrtry><Cd>");
+    aus.ascii(code);
+    aus.ascii("</Cd></CdOrPrtry></Tp><Amt Ccy=\"");
+    escapeIn(aus, waehrung);
+    aus.ascii("\">");
+    betragIn(aus, betrag);
+    aus.ascii("</Amt><CdtDbtInd>");
+    aus.ascii(betrag.isNegative() ? "DBIT" : "CRDT");
+    aus.ascii("</CdtDbtInd><Dt><Dt>");
+    tagIn(aus, am);
+    aus.ascii("</Dt></Dt></Bal>\n");
 }
 
 struct Eigen
@@ -89,49 +206,67 @@ struct Eigen
     std::optional<QString> iban;
 };
 
-void eintrag(QString& ziel, Fassung fassung, const Posting& p, const Eigen& eigen)
+void eintrag(Ausgabe& ziel, Fassung fassung, const Posting& p, const Eigen& eigen)
 {
     const bool soll = p.amount.isNegative();
-    ziel += u"\t\t\t<Ntry>\n"_s;
-    ziel += u"\t\t\t\t<Amt Ccy=\""_s + escape(p.currencyCode) + u"\">"_s + betragText(p.amount) + u"</Amt>\n"_s;
-    ziel += u"\t\t\t\t<CdtDbtInd>"_s + (soll ? u"DBIT"_s : u"CRDT"_s) + u"</CdtDbtInd>\n"_s;
-    ziel += u"\t\t\t\t"_s + status(fassung, p.isPending ? u"PDNG"_s : u"BOOK"_s) + u'\n';
-    ziel += u"\t\t\t\t<BookgDt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(p.bookingDate))
-        + u"</Dt></BookgDt>\n"_s;
-    if (p.valueDate)
-        ziel += u"\t\t\t\t<ValDt><Dt>"_s + Posting::tagText(schreibhilfen::lokalerTag(*p.valueDate))
-            + u"</Dt></ValDt>\n"_s;
+    ziel.ascii("\t\t\t<Ntry>\n\t\t\t\t<Amt Ccy=\"");
+    escapeIn(ziel, p.currencyCode);
+    ziel.ascii("\">");
+    betragIn(ziel, p.amount);
+    ziel.ascii("</Amt>\n\t\t\t\t<CdtDbtInd>");
+    ziel.ascii(soll ? "DBIT" : "CRDT");
+    ziel.ascii("</CdtDbtInd>\n\t\t\t\t");
+    const std::string_view code = p.isPending ? "PDNG" : "BOOK";
+    ziel.ascii(fassung == Fassung::zwei ? "<Sts>" : "<Sts><Cd>");
+    ziel.ascii(code);
+    ziel.ascii(fassung == Fassung::zwei ? "</Sts>\n" : "</Cd></Sts>\n");
+    ziel.ascii("\t\t\t\t<BookgDt><Dt>");
+    tagIn(ziel, p.bookingDate);
+    ziel.ascii("</Dt></BookgDt>\n");
+    if (p.valueDate) {
+        ziel.ascii("\t\t\t\t<ValDt><Dt>");
+        tagIn(ziel, *p.valueDate);
+        ziel.ascii("</Dt></ValDt>\n");
+    }
     // The bank transaction code is mandatory in both schemas; we know none, and an empty
     // element is allowed.
-    ziel += u"\t\t\t\t<BkTxCd/>\n"_s;
-    ziel += u"\t\t\t\t<NtryDtls><TxDtls>\n"_s;
+    ziel.ascii("\t\t\t\t<BkTxCd/>\n\t\t\t\t<NtryDtls><TxDtls>\n\t\t\t\t\t<RltdPties>");
     const std::optional<QString> gegenIBAN = gueltigeIBAN(p.counterpartyIBAN);
-    ziel += u"\t\t\t\t\t<RltdPties>"_s;
     if (soll) {
-        ziel += partei(fassung, u"Dbtr"_s, eigen.name, eigen.iban);
-        ziel += partei(fassung, u"Cdtr"_s, p.counterpartyName, gegenIBAN);
+        parteiIn(ziel, fassung, "Dbtr", eigen.name, eigen.iban);
+        parteiIn(ziel, fassung, "Cdtr", p.counterpartyName, gegenIBAN);
     } else {
-        ziel += partei(fassung, u"Dbtr"_s, p.counterpartyName, gegenIBAN);
-        ziel += partei(fassung, u"Cdtr"_s, eigen.name, eigen.iban);
+        parteiIn(ziel, fassung, "Dbtr", p.counterpartyName, gegenIBAN);
+        parteiIn(ziel, fassung, "Cdtr", eigen.name, eigen.iban);
     }
-    ziel += u"</RltdPties>\n"_s;
-    const QStringList zweck = zweckstuecke(p.purpose);
-    if (!zweck.isEmpty()) {
-        ziel += u"\t\t\t\t\t<RmtInf>"_s;
-        for (const QString& stueck : zweck)
-            ziel += u"<Ustrd>"_s + escape(stueck) + u"</Ustrd>"_s;
-        ziel += u"</RmtInf>\n"_s;
-    }
+    ziel.ascii("</RltdPties>\n");
+    bool zweck = false;
+    jedesZweckstueck(p.purpose, [&](QStringView stueck) {
+        if (!zweck)
+            ziel.ascii("\t\t\t\t\t<RmtInf>");
+        zweck = true;
+        ziel.ascii("<Ustrd>");
+        escapeIn(ziel, stueck);
+        ziel.ascii("</Ustrd>");
+    });
+    if (zweck)
+        ziel.ascii("</RmtInf>\n");
     // The posting's own id is 64 characters long, more than NtryRef (35) may hold.
-    if (!lesbar(p.id).isEmpty())
-        ziel += u"\t\t\t\t\t<AddtlTxInf>"_s + gekuerzt(p.id, max500) + u"</AddtlTxInf>\n"_s;
-    ziel += u"\t\t\t\t</TxDtls></NtryDtls>\n"_s;
-    if (p.transactionText && !lesbar(*p.transactionText).isEmpty())
-        ziel += u"\t\t\t\t<AddtlNtryInf>"_s + gekuerzt(*p.transactionText, max500) + u"</AddtlNtryInf>\n"_s;
-    ziel += u"\t\t\t</Ntry>\n"_s;
+    if (hatLesbares(p.id)) {
+        ziel.ascii("\t\t\t\t\t<AddtlTxInf>");
+        gekuerztIn(ziel, p.id, max500);
+        ziel.ascii("</AddtlTxInf>\n");
+    }
+    ziel.ascii("\t\t\t\t</TxDtls></NtryDtls>\n");
+    if (p.transactionText && hatLesbares(*p.transactionText)) {
+        ziel.ascii("\t\t\t\t<AddtlNtryInf>");
+        gekuerztIn(ziel, *p.transactionText, max500);
+        ziel.ascii("</AddtlNtryInf>\n");
+    }
+    ziel.ascii("\t\t\t</Ntry>\n");
 }
 
-void auszug(QString& ziel, const BankAccount& konto, Fassung fassung, const QDateTime& erzeugtAm, const QString& id)
+void auszug(Ausgabe& aus, const BankAccount& konto, Fassung fassung, const QDateTime& erzeugtAm, const QString& id)
 {
     Decimal anfang = konto.balance;
     std::optional<QDateTime> fruehester;
@@ -146,6 +281,8 @@ void auszug(QString& ziel, const BankAccount& konto, Fassung fassung, const QDat
     const QString inhaber = konto.owner ? konto.owner->trimmed() : QString();
     const Eigen eigen { inhaber.isEmpty() ? konto.displayName : *konto.owner, gueltigeIBAN(konto.iban) };
 
+    // The statement's head is short: built as text, then written.
+    QString ziel;
     ziel += u"\t\t<Stmt>\n"_s;
     ziel += u"\t\t\t<Id>"_s + gekuerzt(id, 35) + u"</Id>\n"_s;
     ziel += u"\t\t\t<ElctrncSeqNb>0</ElctrncSeqNb>\n"_s;
@@ -171,39 +308,46 @@ void auszug(QString& ziel, const BankAccount& konto, Fassung fassung, const QDat
             + u"></FinInstnId></Svcr>\n"_s;
     }
     ziel += u"\t\t\t</Acct>\n"_s;
-    ziel += saldozeile(u"PRCD"_s, anfang, konto.currencyCode, fruehester.value_or(erzeugtAm)) + u'\n';
-    ziel += saldozeile(u"CLBD"_s, konto.balance, konto.currencyCode, erzeugtAm) + u'\n';
+    aus.utf8(ziel);
+    saldozeile(aus, "PRCD", anfang, konto.currencyCode, fruehester.value_or(erzeugtAm));
+    saldozeile(aus, "CLBD", konto.balance, konto.currencyCode, erzeugtAm);
     for (const Posting* p : eintraege)
-        eintrag(ziel, fassung, *p, eigen);
-    ziel += u"\t\t</Stmt>\n"_s;
+        eintrag(aus, fassung, *p, eigen);
+    aus.ascii("\t\t</Stmt>\n");
+}
+
+const schreibhilfen::Fassungstabelle<Fassung>& fassungen()
+{
+    static const schreibhilfen::Fassungstabelle<Fassung> tabelle
+        = { { Fassung::zwei, u"camt.053.001.02", u"Version 2" }, { Fassung::acht, u"camt.053.001.08", u"Version 8" } };
+    return tabelle;
 }
 
 } // namespace
 
 const QList<Fassung>& alleFassungen()
 {
-    static const QList<Fassung> fassungen = { Fassung::zwei, Fassung::acht };
-    return fassungen;
+    return fassungen().alle();
 }
 
 QString rawValue(Fassung fassung)
 {
-    return fassung == Fassung::zwei ? u"camt.053.001.02"_s : u"camt.053.001.08"_s;
+    return fassungen().roh(fassung);
+}
+
+QString anzeige(Fassung fassung)
+{
+    return fassungen().anzeige(fassung);
 }
 
 } // namespace pq::Camt053Export
 
 template <> std::optional<pq::Camt053Export::Fassung> pq::fromRaw<pq::Camt053Export::Fassung>(const QString& raw)
 {
-    return ausFaellen<Camt053Export::Fassung>(Camt053Export::alleFassungen(), raw);
+    return Camt053Export::fassungen().ausRoh(raw);
 }
 
 namespace pq::Camt053Export {
-
-QString anzeige(Fassung fassung)
-{
-    return fassung == Fassung::zwei ? u"Version 2"_s : u"Version 8"_s;
-}
 
 QString namensraum(Fassung fassung)
 {
@@ -219,16 +363,13 @@ QString status(Fassung fassung, const QString& code)
 
 QString partei(Fassung fassung, const QString& rolle, const QString& name, const std::optional<QString>& iban)
 {
-    // Nm must hold at least one character; an unnamed party is an empty element.
-    const QString nm = lesbar(name).isEmpty() ? QString() : u"<Nm>"_s + gekuerzt(name, max140) + u"</Nm>"_s;
-    QString text = u'<' + rolle + u'>' + (fassung == Fassung::zwei ? nm : u"<Pty>"_s + nm + u"</Pty>"_s) + u"</"_s
-        + rolle + u'>';
-    if (iban && !iban->isEmpty())
-        text += u'<' + rolle + u"Acct><Id><IBAN>"_s + escape(*iban) + u"</IBAN></Id></"_s + rolle + u"Acct>"_s;
-    return text;
+    const QByteArray r = rolle.toUtf8();
+    Ausgabe aus(256);
+    parteiIn(aus, fassung, std::string_view(r.constData(), size_t(r.size())), name, iban);
+    return QString::fromUtf8(std::move(aus).fertig());
 }
 
-QString xml(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm,
+QByteArray daten(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm,
     const std::optional<QString>& nachrichtID)
 {
     const schreibhilfen::OrtstageFuerAufruf ortstage;
@@ -237,51 +378,35 @@ QString xml(const QList<BankAccount>& konten, Fassung fassung, const std::option
     qsizetype anzahl = 0;
     for (const BankAccount& konto : konten)
         anzahl += konto.postings.size();
-    QString ziel;
-    ziel.reserve(anzahl * 800);
-    ziel += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_s;
-    ziel += u"<Document xmlns=\""_s + namensraum(fassung)
+    QString kopf;
+    kopf += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_s;
+    kopf += u"<Document xmlns=\""_s + namensraum(fassung)
         + u"\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"_s;
-    ziel += u"\t<BkToCstmrStmt>\n"_s;
-    ziel += u"\t\t<GrpHdr>\n"_s;
-    ziel += u"\t\t\t<MsgId>"_s + gekuerzt(id, 35) + u"</MsgId>\n"_s;
-    ziel += u"\t\t\t<CreDtTm>"_s + zeitpunkt(erzeugt) + u"</CreDtTm>\n"_s;
-    ziel += u"\t\t\t<MsgPgntn><PgNb>1</PgNb><LastPgInd>true</LastPgInd></MsgPgntn>\n"_s;
-    ziel += u"\t\t</GrpHdr>\n"_s;
+    kopf += u"\t<BkToCstmrStmt>\n"_s;
+    kopf += u"\t\t<GrpHdr>\n"_s;
+    kopf += u"\t\t\t<MsgId>"_s + gekuerzt(id, 35) + u"</MsgId>\n"_s;
+    kopf += u"\t\t\t<CreDtTm>"_s + zeitpunkt(erzeugt) + u"</CreDtTm>\n"_s;
+    kopf += u"\t\t\t<MsgPgntn><PgNb>1</PgNb><LastPgInd>true</LastPgInd></MsgPgntn>\n"_s;
+    kopf += u"\t\t</GrpHdr>\n"_s;
+    Ausgabe aus(anzahl * 900 + 4096);
+    aus.utf8(kopf);
     for (qsizetype i = 0; i < konten.size(); ++i)
-        auszug(ziel, konten[i], fassung, erzeugt, id + u'-' + QString::number(i + 1));
-    ziel += u"\t</BkToCstmrStmt>\n"_s;
-    ziel += u"</Document>\n"_s;
-    return ziel;
+        auszug(aus, konten[i], fassung, erzeugt, id + u'-' + QString::number(i + 1));
+    aus.ascii("\t</BkToCstmrStmt>\n</Document>\n");
+    return std::move(aus).fertig();
+}
+
+QString xml(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm,
+    const std::optional<QString>& nachrichtID)
+{
+    return QString::fromUtf8(daten(konten, fassung, erzeugtAm, nachrichtID));
 }
 
 QString escape(QStringView text)
 {
-    QString ergebnis;
-    ergebnis.reserve(text.size() + 8);
-    schreibhilfen::jedesZeichen(text, [&ergebnis](QStringView zeichen, char32_t punkt) {
-        switch (punkt) {
-        case U'&':
-            ergebnis += u"&amp;";
-            break;
-        case U'<':
-            ergebnis += u"&lt;";
-            break;
-        case U'>':
-            ergebnis += u"&gt;";
-            break;
-        case U'"':
-            ergebnis += u"&quot;";
-            break;
-        case U'\'':
-            ergebnis += u"&apos;";
-            break;
-        default:
-            if (istXmlZeichen(punkt))
-                ergebnis += zeichen;
-        }
-    });
-    return ergebnis;
+    Ausgabe aus(text.size() + 16);
+    escapeIn(aus, text);
+    return QString::fromUtf8(std::move(aus).fertig());
 }
 
 QString zeitpunkt(const QDateTime& zeitpunkt)

@@ -4,6 +4,7 @@
 #include "model/Decimal.h"
 #include "model/RawValue.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -30,6 +31,9 @@ QString partei(Fassung fassung, const QString& rolle, const QString& name, const
 // The whole document. `erzeugtAm` defaults to now, `nachrichtID` to "PQSF" and the Unix
 // time in seconds; statement i (from 0) has the id nachrichtID + "-" + (i + 1).
 QString xml(const QList<BankAccount>& konten, Fassung fassung = Fassung::zwei,
+    const std::optional<QDateTime>& erzeugtAm = std::nullopt, const std::optional<QString>& nachrichtID = std::nullopt);
+// The UTF-8 bytes of `xml`, as the file holds them.
+QByteArray daten(const QList<BankAccount>& konten, Fassung fassung = Fassung::zwei,
     const std::optional<QDateTime>& erzeugtAm = std::nullopt, const std::optional<QString>& nachrichtID = std::nullopt);
 
 // XML escaping of &, <, >, " and '; tab and LF stay, other control characters and

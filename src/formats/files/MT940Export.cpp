@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zeilenende = u"\r\n"_s;
-
 bool istTextende(QChar c)
 {
     const QChar::Category kategorie = c.category();
@@ -36,6 +34,12 @@ QString ohneFragezeichen(QString text)
 
 QString feldtext(QStringView text)
 {
+    // Most texts hold nothing to replace.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return u <= 0xFF && u >= 0x20 && (u < 0x7F || u > 0x9F);
+        }))
+        return text.toString();
     const bool nurLatin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     // "a" with a combining diaeresis is "ä" in ISO 8859-1, not "a" and a blank.
     const QString zusammengesetzt
@@ -60,21 +64,19 @@ QString kuerze(QStringView text, int n)
     return Graphem::erste(ohneFragezeichen(feldtext(text)).trimmed(), n).toString();
 }
 
-QStringList stuecke(QStringView text, int n)
+namespace {
+
+QString sauber(QStringView text)
 {
-    const QString sauber = ohneFragezeichen(feldtext(text.trimmed())).trimmed();
-    QStringList ergebnis;
-    for (QStringView stueck : Graphem::stuecke(sauber, n))
-        ergebnis.append(stueck.toString());
-    return ergebnis;
+    return ohneFragezeichen(feldtext(text.trimmed())).trimmed();
 }
 
-QStringList umbrechen(QStringView text, int n)
+// Calls `weiter(zeile)` with each line of `umbrechen`.
+template <class Fn> void jedeZeile(QStringView text, int n, Fn&& weiter)
 {
-    QStringList zeilen;
     if (text.size() <= n || n < 1) {
-        zeilen.append(text.toString());
-        return zeilen;
+        weiter(text);
+        return;
     }
     qsizetype anfang = 0;
     while (anfang < text.size()) {
@@ -90,66 +92,175 @@ QStringList umbrechen(QStringView text, int n)
             if (!darfNichtAnfangen(text[frueher]) && !text[frueher].isLowSurrogate())
                 schnitt = frueher;
         }
-        zeilen.append(text.sliced(anfang, schnitt - anfang).toString());
+        weiter(text.sliced(anfang, schnitt - anfang));
         anfang = schnitt;
     }
+}
+
+// The text trimmed, when it holds only printable ISO 8859-1 characters and no "?": then
+// cleaning would change nothing, and the view saves building a copy.
+std::optional<QStringView> schonSauber(QStringView text)
+{
+    // Trimmed as QString::trimmed does, without the library call, which costs more here
+    // than the rest of the check.
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text[anfang].isSpace())
+        ++anfang;
+    while (ende > anfang && text[ende - 1].isSpace())
+        --ende;
+    const QStringView t = text.sliced(anfang, ende - anfang);
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF || u == u'?')
+            return std::nullopt;
+    }
+    return t;
+}
+
+// Appends the pieces of n characters of a cleaned text, each after its subfield code.
+template <class Fn> void jedesStueck(QStringView text, qsizetype n, Fn&& weiter)
+{
+    if (const std::optional<QStringView> t = schonSauber(text)) {
+        // Printable ISO 8859-1 characters are a user-perceived character each.
+        for (qsizetype i = 0; i < t->size(); i += n)
+            weiter(t->sliced(i, std::min(n, t->size() - i)));
+        return;
+    }
+    const QString bereinigt = sauber(text);
+    for (QStringView stueck : Graphem::stuecke(bereinigt, n))
+        weiter(stueck);
+}
+
+// The :86: field as one text, into `feld`, whose buffer the caller reuses.
+void verwendungsfeld(QString& feld, const Posting& posting)
+{
+    feld.resize(0);
+    feld += u":86:999";
+    if (posting.transactionText && !posting.transactionText->isEmpty()) {
+        feld += u"?00";
+        if (const std::optional<QStringView> t = schonSauber(*posting.transactionText))
+            feld += t->first(std::min<qsizetype>(t->size(), 27));
+        else
+            feld += kuerze(*posting.transactionText, 27);
+    }
+    static const char* const zweckcodes[]
+        = { "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "60", "61", "62", "63" };
+    qsizetype i = 0;
+    jedesStueck(posting.purpose, 27, [&](QStringView stueck) {
+        if (i >= qsizetype(std::size(zweckcodes)))
+            return;
+        feld += u'?';
+        feld += QLatin1StringView(zweckcodes[i++]);
+        feld += stueck;
+    });
+    if (posting.counterpartyIBAN && !posting.counterpartyIBAN->isEmpty()) {
+        feld += u"?31";
+        feld += IBAN::normalized(*posting.counterpartyIBAN);
+    }
+    int teil = 0;
+    jedesStueck(posting.counterpartyName, 27, [&](QStringView stueck) {
+        if (teil < 2)
+            feld += teil == 0 ? u"?32" : u"?33";
+        if (teil < 2)
+            feld += stueck;
+        ++teil;
+    });
+}
+
+// yyMMdd, as datumText.
+void datum(schreibhilfen::Ausgabe& aus, const QDateTime& zeitpunkt)
+{
+    const QDate tag = schreibhilfen::lokalerTag(zeitpunkt);
+    if (!tag.isValid()) {
+        aus.ascii("000101");
+        return;
+    }
+    aus.ziffern(tag.year() % 100 < 0 ? -(tag.year() % 100) : tag.year() % 100, 2);
+    aus.ziffern(tag.month(), 2);
+    aus.ziffern(tag.day(), 2);
+}
+
+void betrag(schreibhilfen::Ausgabe& aus, const Decimal& wert)
+{
+    const Decimal a = wert.abs();
+    aus.cents(a.nachkommastellen() > 2 ? a.gerundet(2, Decimal::Rundung::halbWeg) : a, ',');
+}
+
+void saldo(schreibhilfen::Ausgabe& aus, const Decimal& wert, const QDateTime& am, const QString& waehrung)
+{
+    aus.zeichen(wert.isNegative() ? 'D' : 'C');
+    datum(aus, am);
+    aus.latin1(feldtext(waehrung));
+    betrag(aus, wert);
+}
+
+void umsatz(schreibhilfen::Ausgabe& aus, const Posting& posting)
+{
+    datum(aus, posting.valueDate ? *posting.valueDate : posting.bookingDate);
+    const QDate tag = schreibhilfen::lokalerTag(posting.bookingDate);
+    if (tag.isValid()) {
+        aus.ziffern(tag.month(), 2);
+        aus.ziffern(tag.day(), 2);
+    } else {
+        aus.ascii("0101");
+    }
+    aus.zeichen(posting.amount.isNegative() ? 'D' : 'C');
+    aus.zeichen('R');
+    betrag(aus, posting.amount);
+    aus.ascii("NMSCNONREF");
+}
+
+// Runs `schreibe` on a fresh buffer and gives what it wrote as text.
+template <class Fn> QString alsText(Fn&& schreibe)
+{
+    schreibhilfen::Ausgabe aus(64);
+    schreibe(aus);
+    return QString::fromLatin1(std::move(aus).fertig());
+}
+
+} // namespace
+
+QStringList stuecke(QStringView text, int n)
+{
+    QStringList ergebnis;
+    const QString bereinigt = sauber(text);
+    for (QStringView stueck : Graphem::stuecke(bereinigt, n))
+        ergebnis.append(stueck.toString());
+    return ergebnis;
+}
+
+QStringList umbrechen(QStringView text, int n)
+{
+    QStringList zeilen;
+    jedeZeile(text, n, [&zeilen](QStringView zeile) { zeilen.append(zeile.toString()); });
     return zeilen;
 }
 
-QString datumText(const QDateTime& datum)
+QString datumText(const QDateTime& zeitpunkt)
 {
-    const QDate tag = schreibhilfen::lokalerTag(datum);
-    QString text;
-    text.reserve(6);
-    if (!tag.isValid()) {
-        text = u"000101"_s;
-        return text;
-    }
-    schreibhilfen::ziffern(text, tag.year() % 100 < 0 ? -(tag.year() % 100) : tag.year() % 100, 2);
-    schreibhilfen::ziffern(text, tag.month(), 2);
-    schreibhilfen::ziffern(text, tag.day(), 2);
-    return text;
+    return alsText([&](schreibhilfen::Ausgabe& aus) { datum(aus, zeitpunkt); });
 }
 
-QString betragText(const Decimal& betrag)
+QString betragText(const Decimal& wert)
 {
-    return schreibhilfen::betragMitPunkt(betrag).replace(u'.', u',');
+    return alsText([&](schreibhilfen::Ausgabe& aus) { betrag(aus, wert); });
 }
 
-QString saldoText(const Decimal& betrag, const QDateTime& am, const QString& waehrung)
+QString saldoText(const Decimal& wert, const QDateTime& am, const QString& waehrung)
 {
-    return (betrag.isNegative() ? u"D"_s : u"C"_s) + datumText(am) + feldtext(waehrung) + betragText(betrag);
+    return alsText([&](schreibhilfen::Ausgabe& aus) { saldo(aus, wert, am, waehrung); });
 }
 
 QString umsatzzeile(const Posting& posting)
 {
-    const QString buchung = datumText(posting.bookingDate);
-    QString zeile = posting.valueDate ? datumText(*posting.valueDate) : buchung;
-    zeile += QStringView(buchung).sliced(2);
-    zeile += posting.amount.isNegative() ? u'D' : u'C';
-    zeile += u'R';
-    zeile += betragText(posting.amount);
-    zeile += u"NMSCNONREF";
-    return zeile;
+    return alsText([&](schreibhilfen::Ausgabe& aus) { umsatz(aus, posting); });
 }
 
 QStringList verwendungszeilen(const Posting& posting)
 {
-    QString feld = u":86:999"_s;
-    if (posting.transactionText && !posting.transactionText->isEmpty())
-        feld += u"?00" + kuerze(*posting.transactionText, 27);
-    static const char* const zweckcodes[]
-        = { "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "60", "61", "62", "63" };
-    const QStringList zweck = stuecke(posting.purpose, 27);
-    for (qsizetype i = 0; i < zweck.size() && i < qsizetype(std::size(zweckcodes)); ++i)
-        feld += u'?' + QLatin1StringView(zweckcodes[i]) + zweck[i];
-    if (posting.counterpartyIBAN && !posting.counterpartyIBAN->isEmpty())
-        feld += u"?31" + IBAN::normalized(*posting.counterpartyIBAN);
-    const QStringList name = stuecke(posting.counterpartyName, 27);
-    if (!name.isEmpty())
-        feld += u"?32" + name[0];
-    if (name.size() > 1)
-        feld += u"?33" + name[1];
+    QString feld;
+    verwendungsfeld(feld, posting);
     return umbrechen(feld, zeilenlaenge);
 }
 
@@ -168,78 +279,77 @@ QString kontokennung(const BankAccount& konto, const Einstellungen& einstellunge
 
 namespace {
 
-void auszug(QString& ziel, const BankAccount& konto, const Einstellungen& einstellungen)
+void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einstellungen& einstellungen)
 {
     const QList<const Posting*> gebucht
         = schreibhilfen::nachBuchungstag(konto.postings, [](const Posting& p) { return !p.isPending; });
-    Decimal saldo = konto.balance;
+    Decimal stand = konto.balance;
     for (const Posting* p : gebucht)
-        saldo -= p->amount;
+        stand -= p->amount;
     const QString kennung = kontokennung(konto, einstellungen);
 
     // Groups of postings: one per local booking day, or all in one; one empty group
     // when there is no booked posting.
     QList<qsizetype> anfaenge = { 0 };
     if (einstellungen.zwischensalden) {
+        QDate vorher = gebucht.isEmpty() ? QDate() : schreibhilfen::lokalerTag(gebucht[0]->bookingDate);
         for (qsizetype i = 1; i < gebucht.size(); ++i) {
-            if (schreibhilfen::lokalerTag(gebucht[i]->bookingDate)
-                != schreibhilfen::lokalerTag(gebucht[i - 1]->bookingDate))
+            const QDate tag = schreibhilfen::lokalerTag(gebucht[i]->bookingDate);
+            if (tag != vorher)
                 anfaenge.append(i);
+            vorher = tag;
         }
     }
     const QDateTime jetzt = QDateTime::currentDateTime();
+    QString feld;
     for (qsizetype g = 0; g < anfaenge.size(); ++g) {
         const qsizetype von = anfaenge[g];
         const qsizetype bis = g + 1 < anfaenge.size() ? anfaenge[g + 1] : gebucht.size();
         const QDateTime erster = von < bis ? gebucht[von]->bookingDate : jetzt;
         const QDateTime letzter = von < bis ? gebucht[bis - 1]->bookingDate : jetzt;
-        ziel += u":20:STARTUMS" + zeilenende;
-        ziel += u":25:" + kennung + zeilenende;
-        ziel += u":28C:" + QString::number(g) + zeilenende;
-        ziel += u":60F:" + saldoText(saldo, erster, konto.currencyCode) + zeilenende;
+        ziel.ascii(":20:STARTUMS\r\n:25:");
+        ziel.latin1(kennung);
+        ziel.ascii("\r\n:28C:");
+        ziel.ziffern(int(g), 1);
+        ziel.ascii("\r\n:60F:");
+        saldo(ziel, stand, erster, konto.currencyCode);
+        ziel.ascii("\r\n");
         for (qsizetype i = von; i < bis; ++i) {
             const Posting& p = *gebucht[i];
-            ziel += u":61:" + umsatzzeile(p) + zeilenende;
-            for (const QString& zeile : verwendungszeilen(p))
-                ziel += zeile + zeilenende;
-            saldo += p.amount;
+            ziel.ascii(":61:");
+            umsatz(ziel, p);
+            ziel.ascii("\r\n");
+            verwendungsfeld(feld, p);
+            jedeZeile(feld, zeilenlaenge, [&ziel](QStringView zeile) {
+                ziel.latin1(zeile);
+                ziel.ascii("\r\n");
+            });
+            stand += p.amount;
         }
-        ziel += u":62F:" + saldoText(saldo, letzter, konto.currencyCode) + zeilenende;
-        ziel += u'-' + zeilenende;
+        ziel.ascii(":62F:");
+        saldo(ziel, stand, letzter, konto.currencyCode);
+        ziel.ascii("\r\n-\r\n");
     }
 }
 
 } // namespace
 
-QString text(const QList<BankAccount>& konten, const Einstellungen& einstellungen)
+QByteArray daten(const QList<BankAccount>& konten, const Einstellungen& einstellungen)
 {
     const schreibhilfen::OrtstageFuerAufruf ortstage;
     qsizetype anzahl = 0;
     for (const BankAccount& konto : konten)
         anzahl += konto.postings.size();
-    QString ergebnis;
-    ergebnis.reserve(anzahl * 200);
+    schreibhilfen::Ausgabe ziel(anzahl * 200 + 256);
     for (const BankAccount& konto : konten)
-        auszug(ergebnis, konto, einstellungen);
-    return ergebnis;
+        auszug(ziel, konto, einstellungen);
+    return std::move(ziel).fertig();
 }
 
-QByteArray daten(const QList<BankAccount>& konten, const Einstellungen& einstellungen)
+QString text(const QList<BankAccount>& konten, const Einstellungen& einstellungen)
 {
-    // Every text from the data went through feldtext already; this is the safety net for
-    // the rest, with the same substitutes (never "?").
-    const QString t = text(konten, einstellungen);
-    QByteArray bytes;
-    bytes.reserve(t.size());
-    for (QChar c : t) {
-        if (c.unicode() <= 0xFF)
-            bytes += static_cast<char>(c.unicode());
-        else if (c == QChar(0x20AC))
-            bytes += "EUR";
-        else if (!c.isLowSurrogate())
-            bytes += ' ';
-    }
-    return bytes;
+    // Every character of the file is in ISO 8859-1.
+    return QString::fromLatin1(daten(konten, einstellungen));
 }
 
 } // namespace pq::MT940Export

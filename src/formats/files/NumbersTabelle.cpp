@@ -1,9 +1,9 @@
 #include "formats/files/NumbersTabelle.h"
 
+#include "formats/files/XmlLeser.h"
 #include "formats/files/Zip.h"
 #include "platform/Dateien.h"
 
-#include <QXmlStreamReader>
 #include <cmath>
 
 namespace pq::NumbersTabelle {
@@ -54,9 +54,8 @@ QString attribut(const QXmlStreamAttributes& a, const QString& mitPraefix, const
 
 XLSX::Zeilen tabelle(const QByteArray& indexXML)
 {
-    QXmlStreamReader leser;
-    leser.setNamespaceProcessing(false);
-    leser.addData(indexXML);
+    XmlLeser xmlLeser(indexXML);
+    QXmlStreamReader& leser = xmlLeser.leser;
     QStringList zellen;
     qint64 spalten = 0;
     int tiefe = 0;

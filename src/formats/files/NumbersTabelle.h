@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/files/FehlerMitArt.h"
 #include "formats/files/XLSX.h"
-#include "platform/UserError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,24 +11,17 @@
 // dates as German day texts. Documents in the newer format are recognised and refused.
 namespace pq::NumbersTabelle {
 
-class LeseFehler : public UserErrorBase<LeseFehler>
+enum class LeseFehlerArt { keinNumbers, neueresFormat, leer };
+
+class LeseFehler : public FehlerMitArt<LeseFehler, LeseFehlerArt>
 {
 public:
-    enum class Art { keinNumbers, neueresFormat, leer };
-
     static LeseFehler keinNumbers();
     static LeseFehler neueresFormat();
     static LeseFehler leer();
 
-    Art art() const noexcept { return m_art; }
-
 private:
-    LeseFehler(Art art, QString text)
-        : UserErrorBase(std::move(text))
-        , m_art(art)
-    {
-    }
-    Art m_art;
+    using FehlerMitArt::FehlerMitArt;
 };
 
 // A file that cannot be read (a document saved as a folder, or one over 100 MiB) throws DateiFehler.

@@ -82,6 +82,27 @@ template <class Fn> void jedeMarke(QStringView text, Fn&& weiter)
     }
 }
 
+// While a Leser runs, `datum` remembers the days it has made: a local time costs a look at
+// the zone file, and a statement holds few distinct days.
+thread_local QHash<int, QDateTime>* mittage = nullptr;
+
+class MittageFuerAufruf
+{
+public:
+    MittageFuerAufruf()
+        : m_vorher(mittage)
+    {
+        mittage = &m_tage;
+    }
+    ~MittageFuerAufruf() { mittage = m_vorher; }
+    MittageFuerAufruf(const MittageFuerAufruf&) = delete;
+    MittageFuerAufruf& operator=(const MittageFuerAufruf&) = delete;
+
+private:
+    QHash<int, QDateTime> m_tage;
+    QHash<int, QDateTime>* m_vorher;
+};
+
 class Leser
 {
 public:
@@ -110,6 +131,7 @@ private:
 
 Ergebnis Leser::lies(QStringView text)
 {
+    const MittageFuerAufruf tage;
     jedeMarke(text, [this](Marke::Art art, QStringView name, QStringView wert) { marke(art, name, wert); });
     schliesseUmsatz();
     schliesseAuszug();
@@ -411,10 +433,21 @@ std::optional<QDateTime> datum(QStringView text)
     const int tag = ziffern.sliced(6, 2).toInt(&okTag);
     if (!okJahr || !okMonat || !okTag || monat < 1 || monat > 12 || tag < 1 || tag > 31)
         return std::nullopt;
+    const int schluessel = (jahr * 100 + monat) * 100 + tag;
+    if (mittage) {
+        if (const auto it = mittage->constFind(schluessel); it != mittage->cend())
+            return *it;
+    }
     const QDate erster(jahr, monat, 1);
     if (!erster.isValid())
         return std::nullopt;
-    return QDateTime(erster.addDays(tag - 1), QTime(12, 0));
+    const QDateTime mittag(erster.addDays(tag - 1), QTime(12, 0));
+    if (mittage) {
+        if (mittage->size() >= 20'000)
+            mittage->clear(); // a hostile file of endless distinct days
+        mittage->insert(schluessel, mittag);
+    }
+    return mittag;
 }
 
 std::optional<Decimal> betrag(QStringView text)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "formats/files/FehlerMitArt.h"
 #include "model/Decimal.h"
 #include "model/Kennungsvergaben.h"
 #include "model/Posting.h"
-#include "platform/UserError.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -77,24 +77,17 @@ struct Ergebnis
     QList<Posting> umsaetze() const;
 };
 
-class LeseFehler : public UserErrorBase<LeseFehler>
+enum class LeseFehlerArt { keinOFX, leer, zuGross };
+
+class LeseFehler : public FehlerMitArt<LeseFehler, LeseFehlerArt>
 {
 public:
-    enum class Art { keinOFX, leer, zuGross };
-
     static LeseFehler keinOFX();
     static LeseFehler leer();
     static LeseFehler zuGross();
 
-    Art art() const noexcept { return m_art; }
-
 private:
-    LeseFehler(Art art, QString text)
-        : UserErrorBase(std::move(text))
-        , m_art(art)
-    {
-    }
-    Art m_art;
+    using FehlerMitArt::FehlerMitArt;
 };
 
 // A file that cannot be read or is larger than 64 MiB throws DateiFehler, its content LeseFehler.

@@ -12,102 +12,170 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString zeilenende = u"\r\n"_s;
+using schreibhilfen::Ausgabe;
 
-void zeile(QString& ziel, int einzug, QStringView inhalt)
+void maskiertIn(Ausgabe& aus, QStringView text)
 {
-    ziel += QString(einzug, u' ');
-    ziel += inhalt;
-    ziel += zeilenende;
+    // Other control characters and the non-characters no XML file may hold are dropped.
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (c == u'\t' || c == u'\n' || c == u'\r')
+                aus.zeichen(' ');
+            else if (!schreibhilfen::grundentitaet(aus, c) && c >= 0x20 && c != 0x7F)
+                aus.zeichen(char(c));
+        },
+        [&aus](char32_t punkt, bool einzeln) {
+            if (!einzeln && punkt > 0x9F && punkt != 0xFFFE && punkt != 0xFFFF)
+                aus.punkt(punkt);
+        });
 }
 
-void eintrag(QString& ziel, const Posting& p, Fassung fassung)
+void einzug(Ausgabe& aus, int breite)
 {
-    const auto b = [fassung](const QString& name, const QString& wert) { return blatt(name, wert, fassung); };
-    zeile(ziel, 10, u"<STMTTRN>");
-    zeile(ziel, 12, b(u"TRNTYPE"_s, OFX::trnType(p.transactionText, p.amount)));
-    zeile(ziel, 12, b(u"DTPOSTED"_s, tagText(p.bookingDate)));
+    static constexpr std::string_view blanks = "                ";
+    aus.ascii(blanks.substr(0, size_t(breite)));
+}
+
+void zeile(Ausgabe& aus, int breite, std::string_view inhalt)
+{
+    einzug(aus, breite);
+    aus.ascii(inhalt);
+    aus.ascii("\r\n");
+}
+
+// One element line: "<NAME>value", and "</NAME>" in version 2.
+void blattzeile(Ausgabe& aus, int breite, std::string_view name, QStringView wert, Fassung fassung)
+{
+    einzug(aus, breite);
+    aus.zeichen('<');
+    aus.ascii(name);
+    aus.zeichen('>');
+    maskiertIn(aus, wert);
+    if (istXML(fassung)) {
+        aus.ascii("</");
+        aus.ascii(name);
+        aus.zeichen('>');
+    }
+    aus.ascii("\r\n");
+}
+
+void tagIn(Ausgabe& aus, const QDateTime& datum)
+{
+    const QDate tag = schreibhilfen::lokalerTag(datum);
+    aus.ziffern(tag.year(), 4);
+    aus.ziffern(tag.month(), 2);
+    aus.ziffern(tag.day(), 2);
+}
+
+void eintrag(Ausgabe& ziel, const Posting& p, Fassung fassung)
+{
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
+    const auto tagZeile = [&](int breite, std::string_view name, const QDateTime& datum) {
+        einzug(ziel, breite);
+        ziel.zeichen('<');
+        ziel.ascii(name);
+        ziel.zeichen('>');
+        tagIn(ziel, datum);
+        if (istXML(fassung)) {
+            ziel.ascii("</");
+            ziel.ascii(name);
+            ziel.zeichen('>');
+        }
+        ziel.ascii("\r\n");
+    };
+    zeile(ziel, 10, "<STMTTRN>");
+    b(12, "TRNTYPE", OFX::trnType(p.transactionText, p.amount));
+    tagZeile(12, "DTPOSTED", p.bookingDate);
     if (p.valueDate)
-        zeile(ziel, 12, b(u"DTAVAIL"_s, tagText(*p.valueDate)));
-    zeile(ziel, 12, b(u"TRNAMT"_s, betragText(p.amount)));
-    zeile(ziel, 12, b(u"FITID"_s, p.id));
-    zeile(ziel, 12, b(u"NAME"_s, kuerze(p.counterpartyName, nameLaenge)));
+        tagZeile(12, "DTAVAIL", *p.valueDate);
+    b(12, "TRNAMT", betragText(p.amount));
+    b(12, "FITID", p.id);
+    b(12, "NAME", Graphem::erste(QStringView(p.counterpartyName).trimmed(), nameLaenge));
     // The format orders the payee's account before the memo, and its BANKID must not be
     // empty: only a German IBAN has a bank code to write.
     if (p.counterpartyIBAN) {
         if (const std::optional<QString> bankCode = IBAN::germanBankCode(*p.counterpartyIBAN)) {
-            zeile(ziel, 12, u"<BANKACCTTO>");
-            zeile(ziel, 14, b(u"BANKID"_s, *bankCode));
-            zeile(ziel, 14, b(u"ACCTID"_s, IBAN::normalized(*p.counterpartyIBAN)));
-            zeile(ziel, 14, b(u"ACCTTYPE"_s, u"CHECKING"_s));
-            zeile(ziel, 12, u"</BANKACCTTO>");
+            zeile(ziel, 12, "<BANKACCTTO>");
+            b(14, "BANKID", *bankCode);
+            b(14, "ACCTID", IBAN::normalized(*p.counterpartyIBAN));
+            b(14, "ACCTTYPE", u"CHECKING");
+            zeile(ziel, 12, "</BANKACCTTO>");
         }
     }
     if (!p.purpose.isEmpty())
-        zeile(ziel, 12, b(u"MEMO"_s, kuerze(p.purpose, memoLaenge)));
-    zeile(ziel, 10, u"</STMTTRN>");
+        b(12, "MEMO", Graphem::erste(QStringView(p.purpose).trimmed(), memoLaenge));
+    zeile(ziel, 10, "</STMTTRN>");
 }
 
-void auszug(QString& ziel, const BankAccount& konto, int nummer, Fassung fassung, const QDateTime& erzeugtAm)
+void auszug(Ausgabe& ziel, const BankAccount& konto, int nummer, Fassung fassung, const QDateTime& erzeugtAm)
 {
-    const auto b = [fassung](const QString& name, const QString& wert) { return blatt(name, wert, fassung); };
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
     const QList<const Posting*> gebucht
         = schreibhilfen::nachBuchungstag(konto.postings, [](const Posting& p) { return !p.isPending; });
     const QDateTime von = gebucht.isEmpty() ? erzeugtAm : gebucht.first()->bookingDate;
     const QDateTime bis = gebucht.isEmpty() ? erzeugtAm : gebucht.last()->bookingDate;
-    zeile(ziel, 4, u"<STMTTRNRS>");
-    zeile(ziel, 6, b(u"TRNUID"_s, QString::number(nummer)));
-    zeile(ziel, 6, u"<STATUS>");
-    zeile(ziel, 8, b(u"CODE"_s, u"0"_s));
-    zeile(ziel, 8, b(u"SEVERITY"_s, u"INFO"_s));
-    zeile(ziel, 6, u"</STATUS>");
-    zeile(ziel, 6, u"<STMTRS>");
-    zeile(ziel, 8, b(u"CURDEF"_s, konto.currencyCode));
-    zeile(ziel, 8, u"<BANKACCTFROM>");
-    zeile(ziel, 10, b(u"BANKID"_s, konto.bankCode()));
-    zeile(ziel, 10, b(u"ACCTID"_s, kontonummer(konto)));
-    zeile(ziel, 10, b(u"ACCTTYPE"_s, u"CHECKING"_s));
-    zeile(ziel, 8, u"</BANKACCTFROM>");
-    zeile(ziel, 8, u"<BANKTRANLIST>");
-    zeile(ziel, 10, b(u"DTSTART"_s, tagText(von)));
-    zeile(ziel, 10, b(u"DTEND"_s, tagText(bis)));
+    zeile(ziel, 4, "<STMTTRNRS>");
+    b(6, "TRNUID", QString::number(nummer));
+    zeile(ziel, 6, "<STATUS>");
+    b(8, "CODE", u"0");
+    b(8, "SEVERITY", u"INFO");
+    zeile(ziel, 6, "</STATUS>");
+    zeile(ziel, 6, "<STMTRS>");
+    b(8, "CURDEF", konto.currencyCode);
+    zeile(ziel, 8, "<BANKACCTFROM>");
+    b(10, "BANKID", konto.bankCode());
+    b(10, "ACCTID", kontonummer(konto));
+    b(10, "ACCTTYPE", u"CHECKING");
+    zeile(ziel, 8, "</BANKACCTFROM>");
+    zeile(ziel, 8, "<BANKTRANLIST>");
+    b(10, "DTSTART", tagText(von));
+    b(10, "DTEND", tagText(bis));
     for (const Posting* p : gebucht)
         eintrag(ziel, *p, fassung);
-    zeile(ziel, 8, u"</BANKTRANLIST>");
-    zeile(ziel, 8, u"<LEDGERBAL>");
-    zeile(ziel, 10, b(u"BALAMT"_s, betragText(konto.balance)));
-    zeile(ziel, 10, b(u"DTASOF"_s, tagText(erzeugtAm)));
-    zeile(ziel, 8, u"</LEDGERBAL>");
-    zeile(ziel, 6, u"</STMTRS>");
-    zeile(ziel, 4, u"</STMTTRNRS>");
+    zeile(ziel, 8, "</BANKTRANLIST>");
+    zeile(ziel, 8, "<LEDGERBAL>");
+    b(10, "BALAMT", betragText(konto.balance));
+    b(10, "DTASOF", tagText(erzeugtAm));
+    zeile(ziel, 8, "</LEDGERBAL>");
+    zeile(ziel, 6, "</STMTRS>");
+    zeile(ziel, 4, "</STMTTRNRS>");
+}
+
+const schreibhilfen::Fassungstabelle<Fassung>& fassungen()
+{
+    static const schreibhilfen::Fassungstabelle<Fassung> tabelle
+        = { { Fassung::eins, u"1.6", u"OFX 1 (SGML)" }, { Fassung::zwei, u"2.1.1", u"OFX 2 (XML)" } };
+    return tabelle;
 }
 
 } // namespace
 
 const QList<Fassung>& alleFassungen()
 {
-    static const QList<Fassung> fassungen = { Fassung::eins, Fassung::zwei };
-    return fassungen;
+    return fassungen().alle();
 }
 
 QString rawValue(Fassung fassung)
 {
-    return fassung == Fassung::eins ? u"1.6"_s : u"2.1.1"_s;
+    return fassungen().roh(fassung);
+}
+
+QString anzeige(Fassung fassung)
+{
+    return fassungen().anzeige(fassung);
 }
 
 } // namespace pq::OFXExport
 
 template <> std::optional<pq::OFXExport::Fassung> pq::fromRaw<pq::OFXExport::Fassung>(const QString& raw)
 {
-    return ausFaellen<OFXExport::Fassung>(OFXExport::alleFassungen(), raw);
+    return OFXExport::fassungen().ausRoh(raw);
 }
 
 namespace pq::OFXExport {
-
-QString anzeige(Fassung fassung)
-{
-    return fassung == Fassung::eins ? u"OFX 1 (SGML)"_s : u"OFX 2 (XML)"_s;
-}
 
 bool istXML(Fassung fassung)
 {
@@ -116,38 +184,40 @@ bool istXML(Fassung fassung)
 
 QByteArray daten(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm)
 {
-    return text(konten, fassung, erzeugtAm).toUtf8();
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
+    const QDateTime erzeugt = erzeugtAm.value_or(QDateTime::currentDateTime());
+    qsizetype anzahl = 0;
+    for (const BankAccount& konto : konten)
+        anzahl += konto.postings.size();
+    Ausgabe ziel(anzahl * 650 + 2048);
+    const auto b
+        = [&](int breite, std::string_view name, QStringView wert) { blattzeile(ziel, breite, name, wert, fassung); };
+    for (const QString& z : kopf(fassung)) {
+        ziel.utf8(z);
+        ziel.ascii("\r\n");
+    }
+    zeile(ziel, 0, "<OFX>");
+    zeile(ziel, 2, "<SIGNONMSGSRSV1>");
+    zeile(ziel, 4, "<SONRS>");
+    zeile(ziel, 6, "<STATUS>");
+    b(8, "CODE", u"0");
+    b(8, "SEVERITY", u"INFO");
+    zeile(ziel, 6, "</STATUS>");
+    b(6, "DTSERVER", zeitText(erzeugt));
+    b(6, "LANGUAGE", u"GER");
+    zeile(ziel, 4, "</SONRS>");
+    zeile(ziel, 2, "</SIGNONMSGSRSV1>");
+    zeile(ziel, 2, "<BANKMSGSRSV1>");
+    for (qsizetype i = 0; i < konten.size(); ++i)
+        auszug(ziel, konten[i], static_cast<int>(i + 1), fassung, erzeugt);
+    zeile(ziel, 2, "</BANKMSGSRSV1>");
+    zeile(ziel, 0, "</OFX>");
+    return std::move(ziel).fertig();
 }
 
 QString text(const QList<BankAccount>& konten, Fassung fassung, const std::optional<QDateTime>& erzeugtAm)
 {
-    const schreibhilfen::OrtstageFuerAufruf ortstage;
-    const QDateTime erzeugt = erzeugtAm.value_or(QDateTime::currentDateTime());
-    const auto b = [fassung](const QString& name, const QString& wert) { return blatt(name, wert, fassung); };
-    qsizetype anzahl = 0;
-    for (const BankAccount& konto : konten)
-        anzahl += konto.postings.size();
-    QString ziel;
-    ziel.reserve(anzahl * 500);
-    for (const QString& z : kopf(fassung))
-        zeile(ziel, 0, z);
-    zeile(ziel, 0, u"<OFX>");
-    zeile(ziel, 2, u"<SIGNONMSGSRSV1>");
-    zeile(ziel, 4, u"<SONRS>");
-    zeile(ziel, 6, u"<STATUS>");
-    zeile(ziel, 8, b(u"CODE"_s, u"0"_s));
-    zeile(ziel, 8, b(u"SEVERITY"_s, u"INFO"_s));
-    zeile(ziel, 6, u"</STATUS>");
-    zeile(ziel, 6, b(u"DTSERVER"_s, zeitText(erzeugt)));
-    zeile(ziel, 6, b(u"LANGUAGE"_s, u"GER"_s));
-    zeile(ziel, 4, u"</SONRS>");
-    zeile(ziel, 2, u"</SIGNONMSGSRSV1>");
-    zeile(ziel, 2, u"<BANKMSGSRSV1>");
-    for (qsizetype i = 0; i < konten.size(); ++i)
-        auszug(ziel, konten[i], static_cast<int>(i + 1), fassung, erzeugt);
-    zeile(ziel, 2, u"</BANKMSGSRSV1>");
-    zeile(ziel, 0, u"</OFX>");
-    return ziel;
+    return QString::fromUtf8(daten(konten, fassung, erzeugtAm));
 }
 
 QStringList kopf(Fassung fassung)
@@ -170,31 +240,9 @@ QString blatt(const QString& name, const QString& wert, Fassung fassung)
 
 QString maskiert(QStringView text)
 {
-    QString ergebnis;
-    ergebnis.reserve(text.size() + 8);
-    schreibhilfen::jedesZeichen(text, [&ergebnis](QStringView zeichen, char32_t punkt) {
-        switch (punkt) {
-        case U'\t':
-        case U'\n':
-        case U'\r':
-            ergebnis += u' ';
-            break;
-        case U'&':
-            ergebnis += u"&amp;";
-            break;
-        case U'<':
-            ergebnis += u"&lt;";
-            break;
-        case U'>':
-            ergebnis += u"&gt;";
-            break;
-        default:
-            // Other control characters and the non-characters no XML file may hold are dropped.
-            if (punkt >= 0x20 && (punkt < 0x7F || punkt > 0x9F) && punkt != 0xFFFE && punkt != 0xFFFF)
-                ergebnis += zeichen;
-        }
-    });
-    return ergebnis;
+    Ausgabe aus(text.size() + 16);
+    maskiertIn(aus, text);
+    return QString::fromUtf8(std::move(aus).fertig());
 }
 
 QString zeitText(const QDateTime& zeitpunkt)

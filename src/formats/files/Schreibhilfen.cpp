@@ -1,6 +1,7 @@
 #include "formats/files/Schreibhilfen.h"
 
 #include <limits>
+#include <sys/mman.h>
 
 namespace pq::schreibhilfen {
 
@@ -48,6 +49,17 @@ OrtstageFuerAufruf::OrtstageFuerAufruf()
 OrtstageFuerAufruf::~OrtstageFuerAufruf()
 {
     aktuelle = m_vorher;
+}
+
+void Ausgabe::grosseSeiten(QByteArray& daten)
+{
+    constexpr quintptr gross = 2 * 1024 * 1024;
+    if (daten.size() < qsizetype(4 * gross))
+        return;
+    const auto anfang = (reinterpret_cast<quintptr>(daten.data()) + gross - 1) & ~(gross - 1);
+    const auto ende = (reinterpret_cast<quintptr>(daten.data()) + quintptr(daten.size())) & ~(gross - 1);
+    if (ende > anfang)
+        madvise(reinterpret_cast<void*>(anfang), ende - anfang, MADV_HUGEPAGE);
 }
 
 QDate lokalerTag(const QDateTime& zeitpunkt)

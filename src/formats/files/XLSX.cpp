@@ -1,5 +1,7 @@
 #include "formats/files/XLSX.h"
 
+#include "formats/files/Schreibhilfen.h"
+
 namespace pq::XLSX {
 
 qint64 spalte(QStringView bezug)
@@ -29,11 +31,12 @@ QString bezug(qint64 spalte, qint64 zeile)
 
 double seriennummer(const QDateTime& zeitpunkt)
 {
-    return double(bezugstag.daysTo(zeitpunkt.toLocalTime().date()));
+    return double(bezugstag.daysTo(schreibhilfen::lokalerTag(zeitpunkt)));
 }
 
 } // namespace pq::XLSX
 
+#include "formats/files/XmlLeser.h"
 #include "formats/files/Zip.h"
 #include "model/CSV.h"
 #include "platform/Dateien.h"
@@ -65,28 +68,28 @@ LeseFehler LeseFehler::zuGross()
 
 namespace {
 
+bool istZiffer(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 std::optional<int> ganzzahl(QStringView text)
 {
-    static const QRegularExpression muster(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!muster.match(text.toString()).hasMatch())
+    // An optional sign, then ASCII digits only.
+    const QStringView ziffern = text.startsWith(u'+') || text.startsWith(u'-') ? text.sliced(1) : text;
+    if (ziffern.isEmpty() || !std::all_of(ziffern.begin(), ziffern.end(), istZiffer))
         return std::nullopt;
     bool ok = false;
     const int wert = text.toInt(&ok);
     return ok ? std::optional<int>(wert) : std::nullopt;
 }
 
-void leseOhneNamensraeume(QXmlStreamReader& leser, const QByteArray& xml)
-{
-    leser.setNamespaceProcessing(false);
-    leser.addData(xml);
-}
-
 } // namespace
 
 QStringList gemeinsameZeichenketten(const QByteArray& xml)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, xml);
+    XmlLeser xmlLeser(xml);
+    QXmlStreamReader& leser = xmlLeser.leser;
     QStringList werte;
     std::optional<QString> laufend;
     QString text;
@@ -126,8 +129,8 @@ QStringList gemeinsameZeichenketten(const QByteArray& xml)
 
 QSet<int> datumsStile(const QByteArray& xml)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, xml);
+    XmlLeser xmlLeser(xml);
+    QXmlStreamReader& leser = xmlLeser.leser;
     QSet<int> stile;
     QSet<int> eigene;
     bool inZellstilen = false;
@@ -202,6 +205,19 @@ QString datumText(double seriennummer, const QString& text)
 
 QString zahlText(const QString& text)
 {
+    // Most cells hold a plain decimal ("-12.5"), which needs no exponent handling.
+    {
+        const QStringView t = text.startsWith(u'-') ? QStringView(text).sliced(1) : QStringView(text);
+        const qsizetype punkt = t.indexOf(u'.');
+        const QStringView ganz = punkt < 0 ? t : t.first(punkt);
+        const QStringView bruch = punkt < 0 ? QStringView() : t.sliced(punkt + 1);
+        if (!ganz.isEmpty() && ganz.size() <= 30 && bruch.size() <= 30
+            && std::all_of(ganz.begin(), ganz.end(), istZiffer) && std::all_of(bruch.begin(), bruch.end(), istZiffer)
+            && (punkt < 0 || !bruch.isEmpty())) {
+            if (const auto wert = Decimal::parse(text))
+                return CSV::decimalString(*wert);
+        }
+    }
     static const QRegularExpression muster(
         QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$"));
     const auto treffer = muster.match(text);
@@ -228,12 +244,22 @@ QString zahlText(const QString& text)
 
 Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
 {
-    QXmlStreamReader leser;
-    leseOhneNamensraeume(leser, blatt);
-    Zeilen zeilen;
+    XmlLeser xmlLeser(blatt);
+    QXmlStreamReader& leser = xmlLeser.leser;
+    // Finished rows keep only their filled cells until the whole sheet is known to stay
+    // within the cell limit: a sheet of rows padded out to column XFD is refused before its
+    // empty cells take hundreds of megabytes.
+    struct Zeile
+    {
+        qsizetype laenge = 0;
+        QList<std::pair<qsizetype, QString>> gefuellt;
+    };
+    QList<Zeile> duenn;
     QStringList zeile;
     qint64 spalte = 0;
-    std::optional<QString> art;
+    // The cell's t attribute; any other kind (none, "n", "d") is read as a number.
+    enum class Art { zahl, geteilt, text, wahrheit, fehler };
+    Art art = Art::zahl;
     std::optional<int> stil;
     QString text;
     bool inWert = false;
@@ -265,17 +291,17 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
     };
     const auto deute = [&](const QString& roh) -> QString {
         const QString t = roh.trimmed();
-        if (art == u"s") {
+        if (art == Art::geteilt) {
             const auto index = ganzzahl(t);
             if (index && *index >= 0 && *index < zeichenketten.size() && !t.startsWith(u'-') && !t.startsWith(u'+'))
                 return zeichenketten[*index];
             return t;
         }
-        if (art == u"inlineStr" || art == u"str")
+        if (art == Art::text)
             return roh;
-        if (art == u"b")
+        if (art == Art::wahrheit)
             return t == u"1" ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
-        if (art == u"e")
+        if (art == Art::fehler)
             return t;
         bool ok = false;
         const double zahl = t.toDouble(&ok);
@@ -294,17 +320,20 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
                 zeile.clear();
             } else if (name == u"c") {
                 const auto a = leser.attributes();
-                art = a.hasAttribute(QStringLiteral("t"))
-                    ? std::optional<QString>(a.value(QStringLiteral("t")).toString())
-                    : std::nullopt;
+                const QStringView t = a.value(QStringLiteral("t"));
+                art = t == u"s"                        ? Art::geteilt
+                    : t == u"inlineStr" || t == u"str" ? Art::text
+                    : t == u"b"                        ? Art::wahrheit
+                    : t == u"e"                        ? Art::fehler
+                                                       : Art::zahl;
                 stil = ganzzahl(a.value(QStringLiteral("s")));
                 spalte = a.hasAttribute(QStringLiteral("r")) ? XLSX::spalte(a.value(QStringLiteral("r"))) : 0;
                 if (spalte > letzteSpalte)
                     throw LeseFehler::keinXLSX();
-                text.clear();
+                text.resize(0);
             } else if (name == u"v" || name == u"t") {
                 inWert = true;
-                text.clear();
+                text.resize(0);
             }
         } else if (token == QXmlStreamReader::Characters) {
             if (inWert)
@@ -314,18 +343,34 @@ Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const 
             if (name == u"v" || name == u"t") {
                 inWert = false;
                 setze(deute(text));
-                text.clear();
+                text.resize(0);
             } else if (name == u"c") {
                 if (spalte > 0 && zeile.size() < spalte)
                     setze(QString());
             } else if (name == u"row") {
-                zeilen.append(zeile);
+                Zeile z;
+                z.laenge = zeile.size();
+                z.gefuellt.reserve(zeile.size());
+                for (qsizetype i = 0; i < zeile.size(); ++i) {
+                    if (!zeile[i].isEmpty())
+                        z.gefuellt.append({ i, std::move(zeile[i]) });
+                }
+                duenn.append(std::move(z));
                 zeile.clear();
             }
         }
     }
     if (leser.hasError())
         throw LeseFehler::keinXLSX();
+    Zeilen zeilen;
+    zeilen.reserve(duenn.size());
+    for (Zeile& z : duenn) {
+        QStringList voll(z.laenge);
+        for (auto& [i, wert] : z.gefuellt)
+            voll[i] = std::move(wert);
+        zeilen.append(std::move(voll));
+        z = Zeile();
+    }
     return zeilen;
 }
 

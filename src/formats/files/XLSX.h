@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserError.h"
+#include "formats/files/FehlerMitArt.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,25 +15,18 @@
 // that reading and writing share.
 namespace pq::XLSX {
 
-class LeseFehler : public UserErrorBase<LeseFehler>
+enum class LeseFehlerArt { keinXLSX, keinBlatt, leer, zuGross };
+
+class LeseFehler : public FehlerMitArt<LeseFehler, LeseFehlerArt>
 {
 public:
-    enum class Art { keinXLSX, keinBlatt, leer, zuGross };
-
     static LeseFehler keinXLSX();
     static LeseFehler keinBlatt();
     static LeseFehler leer();
     static LeseFehler zuGross();
 
-    Art art() const noexcept { return m_art; }
-
 private:
-    LeseFehler(Art art, QString text)
-        : UserErrorBase(std::move(text))
-        , m_art(art)
-    {
-    }
-    Art m_art;
+    using FehlerMitArt::FehlerMitArt;
 };
 
 // Limits for untrusted workbooks: the file, the widest column (XFD) and the cells of a sheet,

@@ -1,5 +1,6 @@
 #include "formats/files/XLSXExport.h"
 
+#include "formats/files/Schreibhilfen.h"
 #include "formats/files/XLSX.h"
 #include "formats/files/Zip.h"
 #include "model/IBAN.h"
@@ -15,9 +16,9 @@ const QString hauptNamensraum = QStringLiteral("http://schemas.openxmlformats.or
 const QString beziehungsNamensraum
     = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-QString stilText(Stil s)
+char stilZiffer(Stil s)
 {
-    return QString::number(int(s));
+    return char('0' + int(s));
 }
 
 } // namespace
@@ -79,78 +80,128 @@ QString zahlText(const Decimal& wert)
     return wert.gerundet(2, Decimal::Rundung::halbWeg).toString();
 }
 
+namespace {
+
+using schreibhilfen::Ausgabe;
+
+// `maskiert` straight into the part's bytes.
+void maskiertIn(Ausgabe& aus, QStringView text)
+{
+    schreibhilfen::zeichenweise(
+        aus, text,
+        [&aus](char16_t c) {
+            if (c == u'\n')
+                aus.ascii("&#10;");
+            else if (c == u'"')
+                aus.ascii("&quot;");
+            else if (!schreibhilfen::grundentitaet(aus, c) && c >= 0x20 && c != 0x7F)
+                aus.zeichen(char(c));
+        },
+        // A lone surrogate stays as U+FFFD, as QString::toUcs4 reads it.
+        [&aus](char32_t punkt, bool) {
+            const auto kategorie = QChar::category(punkt);
+            if (kategorie != QChar::Other_Control && kategorie != QChar::Other_Format)
+                aus.punkt(punkt);
+        });
+}
+
+void zahlIn(Ausgabe& aus, qint64 zahl)
+{
+    if (zahl > std::numeric_limits<int>::min() && zahl <= std::numeric_limits<int>::max()) {
+        aus.ziffern(int(zahl), 1);
+        return;
+    }
+    const QByteArray text = QByteArray::number(zahl);
+    aus.ascii(std::string_view(text.constData(), size_t(text.size())));
+}
+
+// "AB12": the column's letters and the row's number.
+void bezugIn(Ausgabe& aus, qint64 spalte, qint64 zeile)
+{
+    char buchstaben[16];
+    int k = 0;
+    while (spalte > 0 && k < 16) {
+        buchstaben[k++] = char((spalte - 1) % 26 + 'A');
+        spalte = (spalte - 1) / 26;
+    }
+    while (k > 0)
+        aus.zeichen(buchstaben[--k]);
+    zahlIn(aus, zeile);
+}
+
+// One cell; `bezug(aus)` writes its reference. An empty cell is not written at all.
+template <class Bezug> void zelleIn(Ausgabe& aus, const Zelle& zelle, bool kopfzeile, Bezug&& bezug)
+{
+    if (std::holds_alternative<Leer>(zelle))
+        return;
+    aus.ascii("<c r=\"");
+    bezug(aus);
+    aus.ascii("\" s=\"");
+    if (const auto* text = std::get_if<QString>(&zelle)) {
+        aus.zeichen(stilZiffer(kopfzeile ? Stil::fett : Stil::standard));
+        aus.ascii("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+        maskiertIn(aus, *text);
+        aus.ascii("</t></is></c>");
+    } else if (const auto* zahl = std::get_if<Decimal>(&zelle)) {
+        aus.zeichen(stilZiffer(Stil::betrag));
+        aus.ascii("\"><v>");
+        const QByteArray t = zahl->gerundet(2, Decimal::Rundung::halbWeg).toUtf8();
+        aus.ascii(std::string_view(t.constData(), size_t(t.size())));
+        aus.ascii("</v></c>");
+    } else if (const auto* datum = std::get_if<QDateTime>(&zelle)) {
+        aus.zeichen(stilZiffer(Stil::datum));
+        aus.ascii("\"><v>");
+        zahlIn(aus, qint64(XLSX::seriennummer(*datum)));
+        aus.ascii("</v></c>");
+    }
+}
+
+QByteArray blattDaten(const Tabelle& zeilen)
+{
+    const schreibhilfen::OrtstageFuerAufruf ortstage;
+    Ausgabe aus(zeilen.size() * 700 + 1024);
+    aus.utf8(deklaration);
+    aus.ascii("<worksheet xmlns=\"");
+    aus.utf8(hauptNamensraum);
+    aus.ascii("\"><cols>"
+              "<col min=\"1\" max=\"2\" width=\"12\" customWidth=\"1\"/>"
+              "<col min=\"3\" max=\"3\" width=\"20\" customWidth=\"1\"/>"
+              "<col min=\"4\" max=\"4\" width=\"24\" customWidth=\"1\"/>"
+              "<col min=\"5\" max=\"5\" width=\"40\" customWidth=\"1\"/>"
+              "<col min=\"6\" max=\"7\" width=\"22\" customWidth=\"1\"/>"
+              "<col min=\"8\" max=\"9\" width=\"12\" customWidth=\"1\"/>"
+              "</cols><sheetData>");
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        aus.ascii("<row r=\"");
+        zahlIn(aus, i + 1);
+        aus.ascii("\">");
+        for (qsizetype k = 0; k < zeilen[i].size(); ++k)
+            zelleIn(aus, zeilen[i][k], i == 0, [&](Ausgabe& a) { bezugIn(a, k + 1, i + 1); });
+        aus.ascii("</row>");
+    }
+    aus.ascii("</sheetData></worksheet>");
+    return std::move(aus).fertig();
+}
+
+} // namespace
+
 QString maskiert(const QString& text)
 {
-    QString aus;
-    aus.reserve(text.size());
-    const QList<uint> zeichen = text.toUcs4(); // a lone surrogate becomes U+FFFD
-    for (const uint z : zeichen) {
-        const auto c = char32_t(z);
-        switch (c) {
-        case U'\n':
-            aus += QStringLiteral("&#10;");
-            continue;
-        case U'"':
-            aus += QStringLiteral("&quot;");
-            continue;
-        case U'&':
-            aus += QStringLiteral("&amp;");
-            continue;
-        case U'<':
-            aus += QStringLiteral("&lt;");
-            continue;
-        case U'>':
-            aus += QStringLiteral("&gt;");
-            continue;
-        default:
-            break;
-        }
-        const auto kategorie = QChar::category(c);
-        if (kategorie == QChar::Other_Control || kategorie == QChar::Other_Format)
-            continue;
-        aus += QString::fromUcs4(&c, 1);
-    }
-    return aus;
+    Ausgabe aus(text.size() + 16);
+    maskiertIn(aus, text);
+    return QString::fromUtf8(std::move(aus).fertig());
 }
 
 QString zellenXML(const Zelle& zelle, const QString& bezug, bool kopfzeile)
 {
-    const QString anfang = QStringLiteral("<c r=\"") + bezug + QStringLiteral("\" s=\"");
-    if (const auto* text = std::get_if<QString>(&zelle)) {
-        return anfang + stilText(kopfzeile ? Stil::fett : Stil::standard)
-            + QStringLiteral(R"(" t="inlineStr"><is><t xml:space="preserve">)") + maskiert(*text)
-            + QStringLiteral("</t></is></c>");
-    }
-    if (const auto* zahl = std::get_if<Decimal>(&zelle))
-        return anfang + stilText(Stil::betrag) + QStringLiteral("\"><v>") + zahlText(*zahl)
-            + QStringLiteral("</v></c>");
-    if (const auto* datum = std::get_if<QDateTime>(&zelle)) {
-        return anfang + stilText(Stil::datum) + QStringLiteral("\"><v>")
-            + QString::number(qint64(XLSX::seriennummer(*datum))) + QStringLiteral("</v></c>");
-    }
-    return {};
+    Ausgabe aus(256);
+    zelleIn(aus, zelle, kopfzeile, [&](Ausgabe& a) { a.utf8(bezug); });
+    return QString::fromUtf8(std::move(aus).fertig());
 }
 
 QString blatt(const Tabelle& zeilen)
 {
-    QString aus = deklaration + QStringLiteral("<worksheet xmlns=\"") + hauptNamensraum
-        + QStringLiteral(R"("><cols>)"
-                         R"(<col min="1" max="2" width="12" customWidth="1"/>)"
-                         R"(<col min="3" max="3" width="20" customWidth="1"/>)"
-                         R"(<col min="4" max="4" width="24" customWidth="1"/>)"
-                         R"(<col min="5" max="5" width="40" customWidth="1"/>)"
-                         R"(<col min="6" max="7" width="22" customWidth="1"/>)"
-                         R"(<col min="8" max="9" width="12" customWidth="1"/>)"
-                         R"(</cols><sheetData>)");
-    for (qsizetype i = 0; i < zeilen.size(); ++i) {
-        const QString nummer = QString::number(i + 1);
-        aus += QStringLiteral("<row r=\"") + nummer + QStringLiteral("\">");
-        for (qsizetype k = 0; k < zeilen[i].size(); ++k)
-            aus += zellenXML(zeilen[i][k], XLSX::bezug(k + 1, i + 1), i == 0);
-        aus += QStringLiteral("</row>");
-    }
-    aus += QStringLiteral("</sheetData></worksheet>");
-    return aus;
+    return QString::fromUtf8(blattDaten(zeilen));
 }
 
 QString arbeitsmappe(const QString& blattname)
@@ -168,10 +219,8 @@ Tabelle zeilen(const QList<BankAccount>& konten, const QList<Category>& kategori
         kopf.append(s);
     tabelle.append(kopf);
     for (const BankAccount& konto : konten) {
-        QList<Posting> umsaetze = konto.postings;
-        std::stable_sort(umsaetze.begin(), umsaetze.end(),
-            [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; });
-        for (const Posting& p : umsaetze) {
+        for (const Posting* zeiger : schreibhilfen::neuesteZuerst(konto.postings)) {
+            const Posting& p = *zeiger;
             QList<Zelle> zeile;
             zeile.reserve(9);
             zeile.append(p.bookingDate);
@@ -208,7 +257,7 @@ QByteArray archiv(const Tabelle& tabelle, const QString& blattname, const QDateT
             Zip::Datei(QStringLiteral("xl/workbook.xml"), arbeitsmappe(blattname)),
             Zip::Datei(QStringLiteral("xl/_rels/workbook.xml.rels"), mappenbeziehungen),
             Zip::Datei(QStringLiteral("xl/styles.xml"), stile),
-            Zip::Datei(QStringLiteral("xl/worksheets/sheet1.xml"), blatt(tabelle)),
+            Zip::Datei(QStringLiteral("xl/worksheets/sheet1.xml"), blattDaten(tabelle)),
         },
         zeitpunkt);
 }

@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QTime>
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <zip.h>
 #include <zlib.h>
 
@@ -224,6 +226,58 @@ std::uint32_t crc32(const QByteArray& daten)
     return std::uint32_t(::crc32_z(0L, reinterpret_cast<const Bytef*>(daten.constData()), size_t(daten.size())));
 }
 
+namespace {
+
+// A member deflated already: libzip copies such data as it is when the source declares the
+// method, both sizes and the CRC, so every member passes through deflate only once.
+struct Gepackt
+{
+    QByteArray daten;
+    qint64 groesse = 0;
+    std::uint32_t pruefsumme = 0;
+    qint64 position = 0;
+    zip_error_t fehler {};
+};
+
+zip_int64_t gepacktLesen(void* nutzer, void* daten, zip_uint64_t laenge, zip_source_cmd_t befehl)
+{
+    auto* g = static_cast<Gepackt*>(nutzer);
+    switch (befehl) {
+    case ZIP_SOURCE_OPEN:
+        g->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const auto n = std::min<zip_uint64_t>(laenge, zip_uint64_t(g->daten.size() - g->position));
+        std::memcpy(daten, g->daten.constData() + g->position, size_t(n));
+        g->position += qint64(n);
+        return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(daten);
+        zip_stat_init(st);
+        st->size = zip_uint64_t(g->groesse);
+        st->comp_size = zip_uint64_t(g->daten.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = g->pruefsumme;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&g->fehler, daten, laenge);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(
+            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&g->fehler, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
 QByteArray archiv(const QList<Datei>& dateien, const QDateTime& zeitpunkt)
 {
     if (dateien.isEmpty()) {
@@ -250,13 +304,24 @@ QByteArray archiv(const QList<Datei>& dateien, const QDateTime& zeitpunkt)
     zip_source_keep(ziel);
 
     // The buffers must live until zip_close has written them.
-    QList<QByteArray> teile;
-    teile.reserve(dateien.size());
+    std::vector<std::unique_ptr<Gepackt>> gepackte;
+    gepackte.reserve(size_t(dateien.size()));
     for (const Datei& d : dateien) {
-        const QByteArray gepackt = packe(d.inhalt);
-        const bool speichern = gepackt.size() >= d.inhalt.size();
-        teile.append(d.inhalt);
-        zip_source_t* q = zip_source_buffer(za, teile.last().constData(), zip_uint64_t(teile.last().size()), 0);
+        QByteArray gepackt = packe(d.inhalt);
+        const bool deflated = gepackt.size() < d.inhalt.size();
+        zip_source_t* q = nullptr;
+        if (deflated) {
+            auto g = std::make_unique<Gepackt>();
+            g->daten = std::move(gepackt);
+            g->groesse = d.inhalt.size();
+            g->pruefsumme = crc32(d.inhalt);
+            zip_error_init(&g->fehler);
+            q = zip_source_function(za, gepacktLesen, g.get());
+            gepackte.push_back(std::move(g));
+        } else {
+            // Deflate made it no smaller: stored as it is.
+            q = zip_source_buffer(za, d.inhalt.constData(), zip_uint64_t(d.inhalt.size()), 0);
+        }
         const QByteArray name = d.name.toUtf8();
         const zip_int64_t index = q ? zip_file_add(za, name.constData(), q, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -264,7 +329,7 @@ QByteArray archiv(const QList<Datei>& dateien, const QDateTime& zeitpunkt)
                 zip_source_free(q);
             qFatal("Zip::archiv: libzip refuses a member");
         }
-        zip_set_file_compression(za, zip_uint64_t(index), speichern ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(za, zip_uint64_t(index), deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         zip_file_set_dostime(za, zip_uint64_t(index), stempel.zeit, stempel.datum, 0);
     }
     if (zip_close(za) != 0) {

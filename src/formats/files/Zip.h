@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserError.h"
+#include "formats/files/FehlerMitArt.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,25 +50,18 @@ struct Datei
     bool operator==(const Datei&) const = default;
 };
 
-class ZipFehler : public UserErrorBase<ZipFehler>
+enum class ZipFehlerArt { nichtGefunden, verfahren, kaputt, keinZip };
+
+class ZipFehler : public FehlerMitArt<ZipFehler, ZipFehlerArt>
 {
 public:
-    enum class Art { nichtGefunden, verfahren, kaputt, keinZip };
-
     static ZipFehler nichtGefunden(const QString& name);
     static ZipFehler verfahren(int nummer);
     static ZipFehler kaputt(const QString& grund);
     static ZipFehler keinZip();
 
-    Art art() const noexcept { return m_art; }
-
 private:
-    ZipFehler(Art art, QString text)
-        : UserErrorBase(std::move(text))
-        , m_art(art)
-    {
-    }
-    Art m_art;
+    using FehlerMitArt::FehlerMitArt;
 };
 
 struct DosZeit

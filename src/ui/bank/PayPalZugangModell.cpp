@@ -1,6 +1,7 @@
 #include "ui/bank/PayPalZugangModell.h"
 
 #include "paypal/PayPal.h"
+#include "platform/Uebernimm.h"
 #include "platform/UserError.h"
 
 namespace pq {
@@ -72,18 +73,14 @@ void PayPalZugangModell::setzeArt(PayPal::Zugangsart art)
 void PayPalZugangModell::setzeText(Feld feld, const QString& text)
 {
     QString& ziel = m_zugang.*glied(feld);
-    if (ziel == text)
-        return;
-    ziel = text;
-    Q_EMIT geaendert();
+    if (uebernimm(ziel, text))
+        Q_EMIT geaendert();
 }
 
 void PayPalZugangModell::setzeSandbox(bool sandbox)
 {
-    if (sandbox == m_zugang.sandbox)
-        return;
-    m_zugang.sandbox = sandbox;
-    Q_EMIT geaendert();
+    if (uebernimm(m_zugang.sandbox, sandbox))
+        Q_EMIT geaendert();
 }
 
 QUrl PayPalZugangModell::anleitung() const

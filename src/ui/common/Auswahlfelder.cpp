@@ -2,6 +2,7 @@
 
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "platform/Uebernimm.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QHelpEvent>
@@ -36,9 +37,8 @@ ColorChoiceRow::ColorChoiceRow(QWidget* parent)
 
 void ColorChoiceRow::setzeAuswahl(const QString& name)
 {
-    if (name == m_auswahl)
+    if (!uebernimm(m_auswahl, name))
         return;
-    m_auswahl = name;
     update();
     Q_EMIT auswahlGeaendert(name);
 }
@@ -115,18 +115,16 @@ SymbolChoiceGrid::SymbolChoiceGrid(QStringList symbole, QWidget* parent)
 
 void SymbolChoiceGrid::setzeAuswahl(const QString& name)
 {
-    if (name == m_auswahl)
+    if (!uebernimm(m_auswahl, name))
         return;
-    m_auswahl = name;
     update();
     Q_EMIT auswahlGeaendert(name);
 }
 
 void SymbolChoiceGrid::setzeFarbname(const QString& name)
 {
-    if (name == m_farbname)
+    if (!uebernimm(m_farbname, name))
         return;
-    m_farbname = name;
     update();
 }
 

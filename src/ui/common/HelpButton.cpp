@@ -1,5 +1,6 @@
 #include "ui/common/HelpButton.h"
 
+#include "platform/Uebernimm.h"
 #include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
 
@@ -132,10 +133,8 @@ void HelpButton::oeffne()
 
 void HelpButton::setzeShowing(bool showing)
 {
-    if (showing == m_showing)
-        return;
-    m_showing = showing;
-    Q_EMIT showingChanged(showing);
+    if (uebernimm(m_showing, showing))
+        Q_EMIT showingChanged(showing);
 }
 
 void HelpButton::zeichneSymbol()

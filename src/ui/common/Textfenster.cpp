@@ -26,7 +26,10 @@ void Textfenster::setzeText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
-    setPlainText(text);
+    // Straight into the document: the edit's own setPlainText afterwards gives the whole text its
+    // character format once more, a second pass over every line of a long log that changes
+    // nothing here (one font, no formats).
+    document()->setPlainText(text);
     QTextCursor ende = textCursor();
     ende.movePosition(QTextCursor::End);
     setTextCursor(ende);

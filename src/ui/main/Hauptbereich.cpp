@@ -294,7 +294,13 @@ QWidget* Hauptbereich::baueLeerenAnfang()
     zweite->addStretch();
     ohne->addLayout(knoepfe);
     ohne->addLayout(zweite);
-    aussen->addWidget(m_leerOhneKonto, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned widget gets only its size hint, and the
+    // wrapped description then too little height for its lines in a narrow window.
+    auto* mitte = new QHBoxLayout;
+    mitte->addStretch(1);
+    mitte->addWidget(m_leerOhneKonto, 20);
+    mitte->addStretch(1);
+    aussen->addLayout(mitte);
     aussen->addStretch();
     return seite;
 }

@@ -3,6 +3,7 @@
 #include "model/DayTitle.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
+#include "platform/Uebernimm.h"
 #include "store/AccountStore.h"
 #include "store/Datenbankort.h"
 #include "store/Sicherungen.h"
@@ -147,34 +148,26 @@ QString DatenbankModell::zurueckholenNachricht() const
 
 void DatenbankModell::setzeFehler(const std::optional<QString>& text)
 {
-    if (text == m_fehler)
-        return;
-    m_fehler = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_fehler, text))
+        Q_EMIT geaendert();
 }
 
 void DatenbankModell::setzeFragtNachSync(const std::optional<QString>& ordner)
 {
-    if (ordner == m_fragtNachSync)
-        return;
-    m_fragtNachSync = ordner;
-    Q_EMIT geaendert();
+    if (uebernimm(m_fragtNachSync, ordner))
+        Q_EMIT geaendert();
 }
 
 void DatenbankModell::setzeZumZurueckholen(const std::optional<QString>& sicherung)
 {
-    if (sicherung == m_zumZurueckholen)
-        return;
-    m_zumZurueckholen = sicherung;
-    Q_EMIT geaendert();
+    if (uebernimm(m_zumZurueckholen, sicherung))
+        Q_EMIT geaendert();
 }
 
 void DatenbankModell::setzeZeigtZuruecksetzen(bool zeigen)
 {
-    if (zeigen == m_zeigtZuruecksetzen)
-        return;
-    m_zeigtZuruecksetzen = zeigen;
-    Q_EMIT geaendert();
+    if (uebernimm(m_zeigtZuruecksetzen, zeigen))
+        Q_EMIT geaendert();
 }
 
 void DatenbankModell::zeigeDatei()

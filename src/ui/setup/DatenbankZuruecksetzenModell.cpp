@@ -3,6 +3,7 @@
 #include "app/AppConfig.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
+#include "platform/Uebernimm.h"
 #include "store/AccountStore.h"
 
 #include <QPointer>
@@ -47,10 +48,8 @@ bool DatenbankZuruecksetzenModell::zeigtBeispieldaten() const
 
 void DatenbankZuruecksetzenModell::setzePasswort(const QString& text)
 {
-    if (text == m_passwort)
-        return;
-    m_passwort = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_passwort, text))
+        Q_EMIT geaendert();
 }
 
 void DatenbankZuruecksetzenModell::weiter()

@@ -1,6 +1,7 @@
 #include "ui/setup/PasswortWechselModell.h"
 
 #include "platform/PasswordKey.h"
+#include "platform/Uebernimm.h"
 #include "store/AccountStore.h"
 #include "store/Fehlertext.h"
 #include "ui/setup/SetupModell.h"
@@ -24,10 +25,8 @@ QString PasswortWechselModell::notiz()
 
 void PasswortWechselModell::setze(QString& feld, const QString& text)
 {
-    if (feld == text)
-        return;
-    feld = text;
-    Q_EMIT geaendert();
+    if (uebernimm(feld, text))
+        Q_EMIT geaendert();
 }
 
 void PasswortWechselModell::setzeAltes(const QString& text)

@@ -1,6 +1,7 @@
 #include "ui/setup/SetupModell.h"
 
 #include "platform/PasswordKey.h"
+#include "platform/Uebernimm.h"
 #include "store/DatabaseKey.h"
 
 namespace pq {
@@ -21,34 +22,26 @@ bool SetupModell::gleich(const QString& a, const QString& b)
 
 void SetupModell::setzePassword(const QString& text)
 {
-    if (text == m_password)
-        return;
-    m_password = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_password, text))
+        Q_EMIT geaendert();
 }
 
 void SetupModell::setzeRepeated(const QString& text)
 {
-    if (text == m_repeated)
-        return;
-    m_repeated = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_repeated, text))
+        Q_EMIT geaendert();
 }
 
 void SetupModell::setzeMitKategorien(bool an)
 {
-    if (an == m_mitKategorien)
-        return;
-    m_mitKategorien = an;
-    Q_EMIT geaendert();
+    if (uebernimm(m_mitKategorien, an))
+        Q_EMIT geaendert();
 }
 
 void SetupModell::setzeErrorMessage(const std::optional<QString>& text)
 {
-    if (text == m_errorMessage)
-        return;
-    m_errorMessage = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_errorMessage, text))
+        Q_EMIT geaendert();
 }
 
 QString SetupModell::hinweis() const

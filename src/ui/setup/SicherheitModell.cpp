@@ -2,6 +2,7 @@
 
 #include "app/AutoLock.h"
 #include "platform/Einstellungen.h"
+#include "platform/Uebernimm.h"
 #include "platform/UserError.h"
 #include "store/AccountStore.h"
 #include "store/DatabaseKey.h"
@@ -75,10 +76,8 @@ void SicherheitModell::setzeSperreNachMinuten(int minuten)
 
 void SicherheitModell::setzeZeigtPasswortwechsel(bool zeigen)
 {
-    if (zeigen == m_zeigtPasswortwechsel)
-        return;
-    m_zeigtPasswortwechsel = zeigen;
-    Q_EMIT geaendert();
+    if (uebernimm(m_zeigtPasswortwechsel, zeigen))
+        Q_EMIT geaendert();
 }
 
 } // namespace pq

@@ -1,5 +1,6 @@
 #include "ui/setup/UnlockModell.h"
 
+#include "platform/Uebernimm.h"
 #include "store/DatabaseKey.h"
 
 namespace pq {
@@ -14,34 +15,26 @@ UnlockModell::UnlockModell(QString datenbank, Aktionen aktionen, bool auswegOffe
 
 void UnlockModell::setzeBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT geaendert();
+    if (uebernimm(m_busy, busy))
+        Q_EMIT geaendert();
 }
 
 void UnlockModell::setzeErrorMessage(const std::optional<QString>& text)
 {
-    if (text == m_errorMessage)
-        return;
-    m_errorMessage = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_errorMessage, text))
+        Q_EMIT geaendert();
 }
 
 void UnlockModell::setzeDatenbank(const QString& pfad)
 {
-    if (pfad == m_datenbank)
-        return;
-    m_datenbank = pfad;
-    Q_EMIT geaendert();
+    if (uebernimm(m_datenbank, pfad))
+        Q_EMIT geaendert();
 }
 
 void UnlockModell::setzePassword(const QString& text)
 {
-    if (text == m_password)
-        return;
-    m_password = text;
-    Q_EMIT geaendert();
+    if (uebernimm(m_password, text))
+        Q_EMIT geaendert();
 }
 
 bool UnlockModell::schluesselMoeglich()

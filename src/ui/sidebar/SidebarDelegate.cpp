@@ -36,10 +36,12 @@ QString badgeText(const Zeile& z)
     return z.badge > 0 ? QString::number(z.badge) : QString();
 }
 
-int betragBreite(const QFontMetrics& fm, const Zeile& z)
+int betragBreite(const QRect& zeile, const QFontMetrics& fm, const Zeile& z)
 {
-    if (z.art == Zeile::Art::gruppe || z.art == Zeile::Art::konto)
-        return z.betrag.isEmpty() ? 0 : fm.horizontalAdvance(z.betrag);
+    if (z.art == Zeile::Art::gruppe || z.art == Zeile::Art::konto) {
+        const QString betrag = SidebarDelegate::gezeigterBetrag(zeile, z, fm);
+        return betrag.isEmpty() ? 0 : fm.horizontalAdvance(betrag);
+    }
     const QString badge = badgeText(z);
     return badge.isEmpty() ? 0 : fm.horizontalAdvance(badge) + 12;
 }
@@ -92,6 +94,25 @@ SidebarDelegate::Teile SidebarDelegate::teile(const QRect& zeile, const Zeile& z
     return t;
 }
 
+// Only when even the first total does not fit beside the full name does the name shorten; an
+// account's one balance always shows whole.
+QString SidebarDelegate::gezeigterBetrag(const QRect& zeile, const Zeile& z, const QFontMetrics& fm)
+{
+    if (z.art != Zeile::Art::gruppe || z.betrag.isEmpty())
+        return z.betrag;
+    const int frei = teile(zeile, z, 0).name.width() + 1 - 6 - fm.horizontalAdvance(z.titel);
+    if (fm.horizontalAdvance(z.betrag) <= frei)
+        return z.betrag;
+    const QString trenner = QStringLiteral(" · ");
+    const QStringList teile = z.betrag.split(trenner);
+    for (qsizetype n = teile.size() - 1; n > 1; --n) {
+        const QString kurz = QStringList(teile.mid(0, n)).join(trenner) + trenner + u'…';
+        if (fm.horizontalAdvance(kurz) <= frei)
+            return kurz;
+    }
+    return teile.size() > 1 ? teile.first() + trenner + u'…' : z.betrag;
+}
+
 QString SidebarDelegate::hilfe(const QRect& zeile, const Zeile& z, int betragBreite, const QPoint& punkt)
 {
     const Teile t = teile(zeile, z, betragBreite);
@@ -121,7 +142,7 @@ bool SidebarDelegate::helpEvent(
     const Zeile* z = modell ? modell->zeile(index) : nullptr;
     if (!z || event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString text = hilfe(option.rect, *z, betragBreite(option.fontMetrics, *z), event->pos());
+    const QString text = hilfe(option.rect, *z, betragBreite(option.rect, option.fontMetrics, *z), event->pos());
     if (text.isEmpty())
         QToolTip::hideText();
     else
@@ -170,7 +191,7 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
     }
 
     const QFontMetrics& fm = option.fontMetrics;
-    const Teile t = teile(r, *z, betragBreite(fm, *z));
+    const Teile t = teile(r, *z, betragBreite(r, fm, *z));
     if (z->aufgeloest)
         maler->setOpacity(0.5);
 
@@ -201,7 +222,7 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
             if (z->betragRot && !gewaehlt && widget)
                 f = Design::warnText(*widget);
             maler->setPen(f);
-            maler->drawText(t.betrag, Qt::AlignRight | Qt::AlignVCenter, z->betrag);
+            maler->drawText(t.betrag, Qt::AlignRight | Qt::AlignVCenter, gezeigterBetrag(r, *z, fm));
         } else {
             // The count as a pill.
             const QRectF pille

@@ -4,6 +4,7 @@
 #include "model/Kategorienbericht.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace pq {
 
@@ -15,6 +16,10 @@ struct SidebarModell::Eintrag
     std::optional<BankAccount> konto;
     Eintrag* eltern = nullptr;
     std::vector<std::unique_ptr<Eintrag>> kinder;
+    // The wanted rows the children were last brought in line with. Held, so that the list's
+    // storage stays alive and the same storage means the same rows: a reused subtree is then
+    // skipped as a whole.
+    QList<Knoten> abgeglichen;
 };
 
 namespace {
@@ -33,16 +38,16 @@ QString eindeutig(const QString& schluessel, QSet<QString>& vergeben)
     return s;
 }
 
-Knoten kontoknoten(const BankAccount& k, const std::optional<QString>& imAbruf, QSet<QString>& vergeben)
+Knoten kontoknoten(const QString& schluessel, const BankAccount& k, bool imAbruf)
 {
     Knoten n;
-    n.schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::account(k.id)), vergeben);
+    n.schluessel = schluessel;
     Zeile& z = n.zeile;
     z.art = Zeile::Art::konto;
     z.titel = k.displayName;
     z.symbol = k.symbolName;
     z.farbname = k.farbname();
-    z.imAbruf = imAbruf && *imAbruf == k.id;
+    z.imAbruf = imAbruf;
     z.hilfe = Sidebartexte::kontohilfe(k, z.imAbruf);
     z.betrag = formattedMoney(k.balance, k.currencyCode);
     z.betragRot = k.balance.signum() < 0;
@@ -54,30 +59,146 @@ Knoten kontoknoten(const BankAccount& k, const std::optional<QString>& imAbruf, 
     return n;
 }
 
-Knoten gruppenknoten(const AccountGroup& g, int level, int platz, int geschwister,
-    const std::optional<QString>& imAbruf, QSet<QString>& vergeben)
+bool enthaeltKonto(const AccountGroup& g, const QString& kontoID)
 {
-    Knoten n;
-    n.schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::gruppe(g.id)), vergeben);
+    return std::any_of(g.accounts.cbegin(), g.accounts.cend(), [&](const BankAccount& k) { return k.id == kontoID; })
+        || std::any_of(
+            g.groups.cbegin(), g.groups.cend(), [&](const AccountGroup& u) { return enthaeltKonto(u, kontoID); });
+}
+
+// The keys of a subtree below its own row, taken into `vergeben` when none of them is taken yet
+// and none carries a twin's suffix, so that a rebuilt subtree would carry the very same keys.
+bool nimmSchluessel(const QList<Knoten>& kinder, QSet<QString>& vergeben)
+{
+    QList<QString> neu;
+    std::function<bool(const QList<Knoten>&)> sammleFrei = [&](const QList<Knoten>& liste) {
+        for (const Knoten& k : liste) {
+            if (k.schluessel.contains(u'#') || vergeben.contains(k.schluessel))
+                return false;
+            neu.append(k.schluessel);
+            if (!sammleFrei(k.kinder))
+                return false;
+        }
+        return true;
+    };
+    if (!sammleFrei(kinder))
+        return false;
+    for (const QString& s : std::as_const(neu))
+        vergeben.insert(s);
+    return true;
+}
+
+} // namespace
+
+// The account tree's rows of the previous input, reused while the account or group behind a row
+// is unchanged: one changed balance then rebuilds that account's row and the groups above it
+// only, not 500 rows with their money texts and new-posting scans. Totals and account counts
+// are kept per group so that a group above sums its direct accounts and its sub-groups' totals.
+struct SidebarModell::Vorrat
+{
+    struct Konto
+    {
+        bool imAbruf = false;
+        Knoten knoten;
+    };
+    struct Gruppe
+    {
+        int level = 0;
+        int platz = 0;
+        int geschwister = 1;
+        std::optional<QString> imAbruf;
+        Knoten knoten;
+        QMap<QString, Decimal> summen;
+        qsizetype anzahl = 0;
+    };
+
+    QHash<QString, Konto> konten;
+    QHash<QString, Gruppe> gruppen;
+};
+
+namespace {
+
+struct Kontenbau
+{
+    const std::optional<QString>& imAbruf;
+    QSet<QString>& vergeben;
+    SidebarModell::Vorrat* vorrat; // null: build every row afresh
+};
+
+Knoten kontoknoten(const BankAccount& k, Kontenbau& bau)
+{
+    const QString schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::account(k.id)), bau.vergeben);
+    const bool imAbruf = bau.imAbruf && *bau.imAbruf == k.id;
+    if (bau.vorrat) {
+        const auto it = bau.vorrat->konten.constFind(schluessel);
+        if (it != bau.vorrat->konten.cend() && it->imAbruf == imAbruf && it->knoten.konto == k)
+            return it->knoten;
+    }
+    Knoten n = kontoknoten(schluessel, k, imAbruf);
+    if (bau.vorrat)
+        bau.vorrat->konten.insert(schluessel, { imAbruf, n });
+    return n;
+}
+
+SidebarModell::Vorrat::Gruppe gruppenknoten(
+    const AccountGroup& g, int level, int platz, int geschwister, Kontenbau& bau)
+{
+    const QString schluessel = eindeutig(SidebarModell::schluessel(SidebarItem::gruppe(g.id)), bau.vergeben);
+    if (bau.vorrat) {
+        const auto it = bau.vorrat->gruppen.find(schluessel);
+        if (it != bau.vorrat->gruppen.end() && it->level == level && it->platz == platz
+            && it->geschwister == geschwister && it->knoten.gruppe == g) {
+            // The fetch mark changes a row of this subtree only when the old or the new fetched
+            // account lies in it.
+            const bool abrufGleich = it->imAbruf == bau.imAbruf
+                || ((!it->imAbruf || !enthaeltKonto(g, *it->imAbruf))
+                    && (!bau.imAbruf || !enthaeltKonto(g, *bau.imAbruf)));
+            if (abrufGleich && nimmSchluessel(it->knoten.kinder, bau.vergeben)) {
+                it->imAbruf = bau.imAbruf;
+                return *it;
+            }
+        }
+    }
+
+    SidebarModell::Vorrat::Gruppe ergebnis;
+    ergebnis.level = level;
+    ergebnis.platz = platz;
+    ergebnis.geschwister = geschwister;
+    ergebnis.imAbruf = bau.imAbruf;
+    Knoten& n = ergebnis.knoten;
+    n.schluessel = schluessel;
+    // Balances of different currencies are never added together: one sum per currency code.
+    for (const BankAccount& k : g.accounts) {
+        n.kinder.append(kontoknoten(k, bau));
+        if (!k.istAufgeloest())
+            ergebnis.summen[k.currencyCode] += k.balance;
+    }
+    ergebnis.anzahl = g.accounts.size();
+    for (int i = 0; i < g.groups.size(); ++i) {
+        const SidebarModell::Vorrat::Gruppe u = gruppenknoten(g.groups[i], level + 1, i, int(g.groups.size()), bau);
+        n.kinder.append(u.knoten);
+        for (auto s = u.summen.cbegin(); s != u.summen.cend(); ++s)
+            ergebnis.summen[s.key()] += s.value();
+        ergebnis.anzahl += u.anzahl;
+    }
     Zeile& z = n.zeile;
     z.art = Zeile::Art::gruppe;
     z.titel = g.name;
     z.symbol = g.symbol(level);
     if (g.colorName)
         z.farbname = g.farbname();
-    z.hilfe = Sidebartexte::gruppenhilfe(g);
-    if (g.hatLebendeKonten())
-        z.betrag = Sidebartexte::summen(g.totals());
+    z.hilfe = Sidebartexte::gruppenhilfe(g.name, ergebnis.anzahl);
+    // A currency shows up in the sums exactly when a live account holds it.
+    if (!ergebnis.summen.isEmpty())
+        z.betrag = Sidebartexte::summen(ergebnis.summen);
     z.tag = SidebarItem::gruppe(g.id);
     z.level = level;
     z.platz = platz;
     z.geschwister = geschwister;
-    for (const BankAccount& k : g.accounts)
-        n.kinder.append(kontoknoten(k, imAbruf, vergeben));
-    for (int i = 0; i < g.groups.size(); ++i)
-        n.kinder.append(gruppenknoten(g.groups[i], level + 1, i, int(g.groups.size()), imAbruf, vergeben));
     n.gruppe = g;
-    return n;
+    if (bau.vorrat)
+        bau.vorrat->gruppen.insert(schluessel, ergebnis);
+    return ergebnis;
 }
 
 Knoten zeilenknoten(const QString& schluessel, const QString& titel, const QString& symbol, const QString& hilfe,
@@ -161,6 +282,7 @@ void sammle(const QList<Knoten>& knoten, QSet<QString>& schluessel)
 SidebarModell::SidebarModell(QObject* parent)
     : QAbstractItemModel(parent)
     , m_wurzel(std::make_unique<Eintrag>())
+    , m_vorrat(std::make_unique<Vorrat>())
 {
     m_spinner.setInterval(90);
     connect(&m_spinner, &QTimer::timeout, this, &SidebarModell::drehe);
@@ -199,11 +321,17 @@ QString SidebarModell::schluessel(const SidebarItem& item)
 
 QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlagenzweig& vorlagen)
 {
+    return baue(e, vorlagen, nullptr);
+}
+
+QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlagenzweig& vorlagen, Vorrat* vorrat)
+{
     QSet<QString> vergeben;
     QList<Knoten> sektionen;
 
     Knoten konten = sektion(QStringLiteral("sektion:konten"), QStringLiteral("Konten"));
-    konten.kinder.append(gruppenknoten(e.root, 0, 0, 1, e.imAbruf, vergeben));
+    Kontenbau bau { e.imAbruf, vergeben, vorrat };
+    konten.kinder.append(gruppenknoten(e.root, 0, 0, 1, bau).knoten);
     sektionen.append(konten);
 
     Knoten zahlungen = sektion(QStringLiteral("sektion:zahlungen"), QStringLiteral("Zahlungen"));
@@ -237,9 +365,12 @@ QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlag
 void SidebarModell::setze(const Eingaben& eingaben)
 {
     m_eingaben = eingaben;
-    const QList<Knoten> soll = baue(m_eingaben, m_vorlagenzweig);
+    const QList<Knoten> soll = baue(m_eingaben, m_vorlagenzweig, m_vorrat.get());
     QSet<QString> gewuenscht;
     sammle(soll, gewuenscht);
+    // Rows that went must not keep their accounts (with all their postings) alive.
+    m_vorrat->konten.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
+    m_vorrat->gruppen.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
     entferneUngewollte(m_wurzel.get(), gewuenscht);
     gleicheAb(m_wurzel.get(), soll);
 
@@ -307,6 +438,9 @@ void SidebarModell::entferneUngewollte(Eintrag* eltern, const QSet<QString>& gew
 
 void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
 {
+    if (!soll.isEmpty() && soll.constData() == eltern->abgeglichen.constData()
+        && soll.size() == eltern->abgeglichen.size() && int(eltern->kinder.size()) == soll.size())
+        return;
     for (int i = 0; i < soll.size(); ++i) {
         const Knoten& k = soll[i];
         Eintrag* e = nullptr;
@@ -352,6 +486,7 @@ void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
         }
         gleicheAb(e, k.kinder);
     }
+    eltern->abgeglichen = soll;
 }
 
 SidebarModell::Eintrag* SidebarModell::eintrag(const QModelIndex& index) const

@@ -108,8 +108,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    struct Vorrat;
+
 private:
     struct Eintrag;
+
+    static QList<Knoten> baue(const Eingaben& eingaben, const Vorlagenzweig& vorlagen, Vorrat* vorrat);
 
     Eintrag* eintrag(const QModelIndex& index) const;
     QModelIndex indexVon(const Eintrag* e) const;
@@ -122,6 +126,7 @@ private:
 
     std::unique_ptr<Eintrag> m_wurzel;
     QHash<QString, Eintrag*> m_nachSchluessel;
+    std::unique_ptr<Vorrat> m_vorrat;
     Eingaben m_eingaben;
     Vorlagenzweig m_vorlagenzweig;
     QTimer m_spinner;

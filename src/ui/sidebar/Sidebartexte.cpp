@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/Lokalisierung.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace pq::Sidebartexte {
@@ -22,7 +23,12 @@ QString summen(const QMap<QString, Decimal>& summen)
 
 QString gruppenhilfe(const AccountGroup& gruppe)
 {
-    return gruppe.name + u'\n' + QString::number(gruppe.allAccounts().size()) + QStringLiteral(" Konten\n")
+    return gruppenhilfe(gruppe.name, gruppe.allAccounts().size());
+}
+
+QString gruppenhilfe(const QString& name, qsizetype anzahlKonten)
+{
+    return name + u'\n' + QString::number(anzahlKonten) + QStringLiteral(" Konten\n")
         + QStringLiteral("Rechtsklick zum Bearbeiten");
 }
 
@@ -52,11 +58,31 @@ QString kategorienhilfe(const QString& name)
     return QStringLiteral("Alle Umsätze der Kategorie „") + name + QStringLiteral("“ über alle Konten");
 }
 
+namespace {
+
+// Each account's nearest group name as `AccountGroup::gruppenname` finds it (depth first, a group's
+// own accounts before its sub-groups', the first hit wins), in one walk instead of one per account.
+void sammleGruppennamen(const AccountGroup& gruppe, QHash<QString, QString>& namen)
+{
+    for (const AccountGroup& g : gruppe.groups) {
+        for (const BankAccount& k : g.accounts)
+            if (!namen.contains(k.id))
+                namen.insert(k.id, g.name);
+        sammleGruppennamen(g, namen);
+    }
+}
+
+} // namespace
+
 QList<Auszugsgruppe> auszuegeNachBank(const AccountGroup& root, const QList<Auszugsbestand>& auszuege)
 {
     QList<Auszugsgruppe> gruppen;
+    if (auszuege.isEmpty())
+        return gruppen;
+    QHash<QString, QString> namen;
+    sammleGruppennamen(root, namen);
     for (const Auszugsbestand& a : auszuege) {
-        const QString bank = root.gruppenname(a.konto.id).value_or(QStringLiteral("Weitere Konten"));
+        const QString bank = namen.value(a.konto.id, QStringLiteral("Weitere Konten"));
         auto it = std::find_if(gruppen.begin(), gruppen.end(), [&](const Auszugsgruppe& g) { return g.bank == bank; });
         if (it == gruppen.end())
             gruppen.append({ bank, { a } });

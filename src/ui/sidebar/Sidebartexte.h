@@ -37,6 +37,7 @@ namespace Sidebartexte {
 QString summen(const QMap<QString, Decimal>& summen);
 
 QString gruppenhilfe(const AccountGroup& gruppe);
+QString gruppenhilfe(const QString& name, qsizetype anzahlKonten);
 QString kontohilfe(const BankAccount& konto, bool imAbruf);
 QString fehlerhilfe(const QString& fehler);
 QString kategorienhilfe(const QString& name);

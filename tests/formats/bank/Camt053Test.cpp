@@ -308,3 +308,71 @@ TEST(Camt053, RueckgabenUndLeereReferenzen)
         EXPECT_EQ(p.bankReference, f.referenz);
     }
 }
+
+// What the XML parser makes of entities, character sets and odd markup: internal entities
+// and character references are text, external ones stay empty and are never fetched,
+// CDATA is not taken, an entity that expands without bound is refused.
+TEST(Camt053, EntitaetenZeichensaetzeUndMarkup)
+{
+    const auto mitZusatz = [](const QByteArray& doctype, const QByteArray& zusatz) {
+        QByteArray d = dokument(eintrag(u"1"_s, u"DBIT"_s, u"<AddtlNtryInf>@</AddtlNtryInf>"_s));
+        d.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", doctype);
+        d.replace("@", zusatz);
+        return d;
+    };
+    QByteArray lachen = "<!DOCTYPE Document [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c)
+        lachen += "<!ENTITY " + QByteArray(1, c) + " \""
+            + QByteArray("&" + QByteArray(1, char(c - 1)) + ";").repeated(10) + "\">";
+    lachen += "]>";
+    struct Fall
+    {
+        const char* was;
+        QByteArray daten;
+        QString name; // empty: the read fails as broken XML
+    };
+    const QList<Fall> faelle = {
+        { "interne Entität",
+            mitZusatz("<!DOCTYPE Document [<!ENTITY n \"Muster &amp; Co\">]>", "&n; &lt;&#228;&#x20AC;"),
+            u"Muster & Co <ä€"_s },
+        { "externe Entität", mitZusatz("<!DOCTYPE Document [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>", "&x;&x;"),
+            u"Unbekannt"_s },
+        { "externe Parameterentität",
+            mitZusatz("<!DOCTYPE Document [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]>", "Name"), u"Name"_s },
+        { "externe DTD", mitZusatz("<!DOCTYPE Document SYSTEM \"file:///etc/passwd\">", "Name"), u"Name"_s },
+        { "CDATA", mitZusatz(QByteArray(), "<![CDATA[versteckt]]>sichtbar"), u"sichtbar"_s },
+        { "Kommentar im Text", mitZusatz(QByteArray(), "Mus<!-- x -->ter"), u"Muster"_s },
+        { "ISO 8859-1", mitZusatz("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "M\xFCller"), u"Müller"_s },
+        { "Milliarde Lacher", mitZusatz(lachen, "&j;"), QString() },
+        { "unbekannte Entität", mitZusatz(QByteArray(), "&fehlt;"), QString() },
+        { "kein UTF-8", mitZusatz(QByteArray(), "M\xFCller"), QString() },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.name.isEmpty()) {
+            EXPECT_EQ(fehlerArt(f.daten), Camt053::LeseFehler::Art::kaputt);
+            continue;
+        }
+        const Camt053::Ergebnis e = Camt053::lies(f.daten);
+        ASSERT_EQ(e.umsaetze().size(), 1);
+        EXPECT_EQ(e.umsaetze().first().counterpartyName, f.name);
+    }
+
+    // UTF-16 with its byte-order mark reads as the same document.
+    const QByteArray utf8 = mitZusatz(QByteArray(), "Bäcker");
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+    const QString text = QString::fromUtf8(utf8);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    EXPECT_EQ(Camt053::lies(utf16), Camt053::lies(utf8));
+}
+
+// Nesting beyond what a statement needs is refused with its own message, not the parser's.
+TEST(Camt053, ZuTiefeVerschachtelungNenntDenGrund)
+{
+    try {
+        Camt053::lies(QByteArray("<a>").repeated(600));
+        ADD_FAILURE() << "kein Fehler";
+    } catch (const Camt053::LeseFehler& e) {
+        EXPECT_EQ(e.text(), u"Die XML-Datei ließ sich nicht lesen: Die Elemente sind zu tief verschachtelt."_s);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTimeZone>
 
 using namespace pq;
 using namespace Qt::StringLiterals;
@@ -331,4 +332,58 @@ TEST(MT940, BetragMitPunkt)
     EXPECT_EQ(e.umsaetze().first().amount, *Decimal::parse(u"12.5"));
     EXPECT_EQ(e.umsaetze().first().purpose, u"Komma"_s);
     EXPECT_FALSE(e.auszuege.first().schlusssaldo);
+}
+
+// A file of several hundred kilobytes is decoded and read in pieces. Fields continued on
+// the next line must stay whole wherever a piece ends, and a byte that is no UTF-8 far
+// behind the first piece still makes the whole file Latin-1.
+TEST(MT940, GrosseDateiWirdGanzGelesen)
+{
+    QByteArray rumpf;
+    constexpr int anzahl = 6000;
+    for (int i = 0; i < anzahl; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rumpf += ":61:260302D1,00NTRFNONREF//" + n + "\r\n:86:105?00LASTSCHRIFT?20SVWZ+Rechnung " + n
+            + "\r\n?21 Teil 2?32Muster GmbH\r\n";
+    }
+    const QByteArray schluss = ":61:260303C2,00NTRFNONREF\r\n:86:166?20Gr\xFC\xDF"
+                               "e?32B\xE4"
+                               "cker\r\n:62F:C260303EUR1,00\r\n";
+    const QByteArray daten = QByteArray(kopf) + rumpf + schluss;
+    ASSERT_GT(daten.size(), 512 * 1024);
+
+    const QList<Posting> umsaetze = MT940::lies(daten).umsaetze();
+    ASSERT_EQ(umsaetze.size(), anzahl + 1);
+    for (int i = 0; i < anzahl; ++i) {
+        if (umsaetze[i].purpose != u"Rechnung %1 Teil 2"_s.arg(i)) {
+            ADD_FAILURE() << "Zweck " << i << ": " << umsaetze[i].purpose.toStdString();
+            break;
+        }
+    }
+    EXPECT_EQ(umsaetze.last().purpose, u"Grüße"_s);
+    EXPECT_EQ(umsaetze.last().counterpartyName, u"Bäcker"_s);
+    // The same content as one text gives the same postings, ids included.
+    EXPECT_EQ(umsaetze, MT940::lies(QString::fromLatin1(daten)).umsaetze());
+}
+
+// Days are noon in the system's time zone as it is when the read begins: a zone changed
+// while the program runs applies to the next read, and the day and the id stay the same.
+TEST(MT940, ZeitzoneGiltJeLesevorgang)
+{
+    const QByteArray daten = QByteArray(kopf) + ":61:2603290329D1,00NTRFNONREF\n:86:166?20Sommerzeit\n";
+    const QByteArray vorher = qgetenv("TZ");
+    const Posting berlin = MT940::lies(daten).umsaetze().first();
+    qputenv("TZ", "America/New_York");
+    const Posting newYork = MT940::lies(daten).umsaetze().first();
+    if (vorher.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", vorher);
+
+    EXPECT_EQ(berlin.bookingDate, QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone("Europe/Berlin")));
+    EXPECT_EQ(newYork.bookingDate, QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone("America/New_York")));
+    EXPECT_EQ(berlin.id, newYork.id);
+    EXPECT_EQ(berlin.id,
+        Posting::stableID(
+            berlin.bookingDate, berlin.amount, berlin.counterpartyName, berlin.purpose, berlin.bankReference));
 }

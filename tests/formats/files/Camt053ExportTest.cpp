@@ -59,6 +59,9 @@ TEST(Camt053Export, TextFunctions)
     EXPECT_EQ(Camt053Export::betragText(d("-0.005")), u"0.01"_s);
     EXPECT_EQ(Camt053Export::escape(u"a&b<c>\"d\"'e'\tf\ng\rh\u0001"_s),
         u"a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;\tf\ngh"_s);
+    // Beyond ASCII: C1 controls, non-characters and a lone surrogate are dropped, a character
+    // outside the BMP stays whole.
+    EXPECT_EQ(Camt053Export::escape(QString(u"ä€😀\u0085\uFFFE\u00AD"_s + QChar(0xD800) + u"x"_s)), u"ä€😀\u00ADx"_s);
     EXPECT_EQ(fromRaw<Fassung>(u"camt.053.001.08"_s), Fassung::acht);
     EXPECT_FALSE(fromRaw<Fassung>(u"camt.053.001.04"_s).has_value());
     EXPECT_EQ(Camt053Export::anzeige(Fassung::zwei), u"Version 2"_s);

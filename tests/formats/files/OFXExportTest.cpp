@@ -54,6 +54,7 @@ TEST(OFXExport, TextFunctions)
         EXPECT_EQ(OFXExport::betragText(d(b.wert)).toStdString(), b.text);
     }
     EXPECT_EQ(OFXExport::maskiert(u"a\tb\nc\rd & <e> \"f\" 'g'\u0001"_s), u"a b c d &amp; &lt;e&gt; \"f\" 'g'"_s);
+    EXPECT_EQ(OFXExport::maskiert(QString(u"ä€😀\u0085\uFFFE\u00AD"_s + QChar(0xDC00) + u"x"_s)), u"ä€😀\u00ADx"_s);
     EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::eins), u"<TRNAMT>-12.50"_s);
     EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::zwei), u"<TRNAMT>-12.50</TRNAMT>"_s);
     EXPECT_EQ(OFXExport::kuerze(u"  Mu\u0308ller  "_s, 3), u"Mu\u0308l"_s);

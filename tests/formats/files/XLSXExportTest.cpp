@@ -94,6 +94,8 @@ TEST(XLSXExport, ZellenZahlenUndMaskierung)
     }
     EXPECT_EQ(XLSXExport::maskiert(u"a\nb\tc\rd <&> \"q\" 'x' \u00AD\u200B\u0007ä€😀"_s),
         u"a&#10;bcd &lt;&amp;&gt; &quot;q&quot; 'x' ä€😀"_s);
+    // A lone surrogate is read as U+FFFD, as QString::toUcs4 does; C1 controls are dropped.
+    EXPECT_EQ(XLSXExport::maskiert(u"\u0085a"_s + QChar(0xD800) + u"b"_s), u"a\uFFFDb"_s);
 }
 
 TEST(XLSXExport, ZeilenFolgenKontenUndTagen)

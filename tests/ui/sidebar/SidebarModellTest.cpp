@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using namespace pq;
 using namespace pq::test;
@@ -236,4 +237,88 @@ TEST(SidebarModell, ZeilenDerKonten)
     EXPECT_EQ(m.zeile(m.index(SidebarItem::gruppe(u"g"_s)))->level, 1);
     EXPECT_EQ(m.zeile(m.index(SidebarItem::gruppe(u"leer"_s)))->platz, 1);
     EXPECT_EQ(m.zeile(m.index(SidebarItem::gruppe(u"leer"_s)))->geschwister, 3);
+}
+
+namespace {
+
+// Every row of the model, key and what it shows, depth first.
+void zeilen(const SidebarModell& m, const QModelIndex& eltern, QList<std::pair<QString, SidebarModell::Zeile>>& aus)
+{
+    for (int i = 0; i < m.rowCount(eltern); ++i) {
+        const QModelIndex kind = m.index(i, 0, eltern);
+        aus.append({ m.schluessel(kind), *m.zeile(kind) });
+        zeilen(m, kind, aus);
+    }
+}
+
+void zeilen(const QList<SidebarModell::Knoten>& knoten, QList<std::pair<QString, SidebarModell::Zeile>>& aus)
+{
+    for (const SidebarModell::Knoten& k : knoten) {
+        aus.append({ k.schluessel, k.zeile });
+        zeilen(k.kinder, aus);
+    }
+}
+
+} // namespace
+
+// The model reuses the rows of unchanged accounts and groups from the input before; after every
+// change its rows must be exactly those a fresh build of the same input gives.
+TEST(SidebarModell, WiederverwendeteZeilenGleichenEinemNeubau)
+{
+    BankAccount zwilling = konto("Zwilling", "3");
+    AccountGroup root = wurzel({ konto("Bar", "50") },
+        { gruppe("a", "A", { konto("A1", "10"), konto("A2", "5") }, { gruppe("a1", "Unter", { konto("U1", "1") }) }),
+            gruppe("b", "B", { konto("B1", "2"), zwilling }), gruppe("c", "C", { zwilling }) });
+
+    struct Schritt
+    {
+        const char* name;
+        std::function<void(SidebarModell::Eingaben&)> aenderung;
+    };
+    const QList<Schritt> schritte {
+        { "Saldo tief unten", [](auto& e) { e.root.groups[0].groups[0].accounts[0].balance = d("-4"); } },
+        { "Abruf beginnt", [](auto& e) { e.imAbruf = u"100:U1"_s; } },
+        { "Abruf wechselt die Gruppe", [](auto& e) { e.imAbruf = u"100:B1"_s; } },
+        { "Abruf endet", [](auto& e) { e.imAbruf.reset(); } },
+        { "Fehler am Zwilling", [](auto& e) { e.root.groups[2].accounts[0].abrufFehler = u"Zeitüberschreitung"_s; } },
+        { "Zwilling in B aufgelöst", [](auto& e) { e.root.groups[1].accounts[1].aufgeloest = true; } },
+        { "Zwilling aus B entfernt", [](auto& e) { e.root.groups[1].accounts.removeAt(1); } },
+        { "Währung gewechselt", [](auto& e) { e.root.groups[0].accounts[0].currencyCode = u"USD"_s; } },
+        { "Gruppe umbenannt", [](auto& e) { e.root.groups[0].groups[0].name = u"Tiefer"_s; } },
+        { "Gruppen getauscht", [](auto& e) { e.root.groups.move(2, 0); } },
+        { "Konto umgezogen", [](auto& e) { e.root.groups[1].accounts.append(e.root.groups[2].accounts.takeAt(0)); } },
+        { "neue Gruppe mit Zwilling",
+            [zwilling](auto& e) {
+                e.root.groups.append(gruppe("d", "D", { zwilling, konto("D1", "8") }));
+            } },
+        { "Gruppe entfernt", [](auto& e) { e.root.groups.removeAt(0); } },
+    };
+
+    SidebarModell m;
+    Beobachter b(m);
+    SidebarModell::Eingaben e = eingaben(root);
+    m.setze(e);
+    for (const Schritt& s : schritte) {
+        SCOPED_TRACE(s.name);
+        s.aenderung(e);
+        m.setze(e);
+        QList<std::pair<QString, SidebarModell::Zeile>> gezeigt, neubau;
+        zeilen(m, {}, gezeigt);
+        zeilen(SidebarModell::baue(e), neubau);
+        ASSERT_EQ(gezeigt.size(), neubau.size());
+        for (qsizetype i = 0; i < gezeigt.size(); ++i) {
+            SCOPED_TRACE(neubau[i].first.toStdString());
+            EXPECT_EQ(gezeigt[i].first, neubau[i].first);
+            EXPECT_TRUE(gezeigt[i].second == neubau[i].second);
+        }
+        // The value behind each account row is the current one, for the menus and the pages.
+        for (const BankAccount& k : e.root.allAccounts()) {
+            const std::optional<BankAccount> behind = m.konto(m.index(SidebarItem::account(k.id)));
+            ASSERT_TRUE(behind);
+            if (k.id != zwilling.id) {
+                EXPECT_EQ(*behind, k);
+            }
+        }
+    }
+    EXPECT_EQ(b.reset.count(), 0);
 }

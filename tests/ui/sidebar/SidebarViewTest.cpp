@@ -1,9 +1,11 @@
 #include "ui/sidebar/SidebarView.h"
 #include "SidebarTestHilfen.h"
 #include "platform/Einstellungen.h"
+#include "ui/sidebar/SidebarDelegate.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,4 +70,50 @@ TEST(SidebarView, AufklappenUndWaehlen)
     // A selection without its row shows none.
     leiste.setzeAuswahl(SidebarItem::gruppe(u"weg"_s));
     EXPECT_TRUE(baum->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// A group's totals in two or more currencies give way to the group's name: whole totals drop from
+// the end, never an amount cut in the middle; an account's balance always shows whole.
+TEST(SidebarDelegate, SummenWeichenDemNamen)
+{
+    const QFontMetrics fm(QApplication::font());
+    SidebarModell::Zeile gruppe;
+    gruppe.art = SidebarModell::Zeile::Art::gruppe;
+    gruppe.titel = u"Direktbank Privatkonten"_s;
+    gruppe.symbol = u"building.columns"_s;
+    const QString eur = u"12.345,67 €"_s, usd = u"1.234,00 $"_s, chf = u"99,00 CHF"_s, trenner = u" · "_s;
+    gruppe.betrag = eur + trenner + usd + trenner + chf;
+    // The row's width besides name and totals: mark and symbol before the name, the gap between
+    // name and totals and the margin after them.
+    const int rand = SidebarDelegate::teile(QRect(0, 0, 1000, 24), gruppe, 0).name.left() + 18;
+    auto breite = [&](const QString& betrag) {
+        return rand + fm.horizontalAdvance(gruppe.titel) + fm.horizontalAdvance(betrag);
+    };
+
+    struct Fall
+    {
+        const char* name;
+        int zeilenbreite;
+        QString erwartet;
+        bool nameGanz;
+    };
+    const QList<Fall> faelle {
+        { "alles passt", breite(gruppe.betrag) + 2, gruppe.betrag, true },
+        { "die letzte Währung weicht", breite(gruppe.betrag) - 2, eur + trenner + usd + trenner + u"…"_s, true },
+        { "nur Euro bleibt", breite(eur + trenner + u"…"_s) + 2, eur + trenner + u"…"_s, true },
+        { "dann kürzt der Name", breite(eur) - 20, eur + trenner + u"…"_s, false },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QRect zeile(0, 0, f.zeilenbreite, 24);
+        const QString betrag = SidebarDelegate::gezeigterBetrag(zeile, gruppe, fm);
+        EXPECT_EQ(betrag, f.erwartet);
+        const auto teile = SidebarDelegate::teile(zeile, gruppe, fm.horizontalAdvance(betrag));
+        EXPECT_EQ(teile.name.width() >= fm.horizontalAdvance(gruppe.titel), f.nameGanz);
+    }
+
+    SidebarModell::Zeile konto = gruppe;
+    konto.art = SidebarModell::Zeile::Art::konto;
+    konto.betrag = eur;
+    EXPECT_EQ(SidebarDelegate::gezeigterBetrag(QRect(0, 0, 60, 24), konto, fm), eur);
 }

@@ -5,6 +5,7 @@
 // given as the first argument. Run by tests/screenshots.sh under a virtual X server; not a test.
 
 #include "app/AutoLock.h"
+#include "app/Meldungsquelle.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "model/Lokalisierung.h"
@@ -56,6 +57,25 @@
 using namespace pq;
 
 namespace {
+
+// The maker's messages as the settings window shows them after a check two hours ago: nothing
+// due, one message in store, two dismissed; nothing is downloaded.
+class Bildmeldungen : public Meldungsquelle
+{
+public:
+    std::optional<Meldung> offen() const override { return std::nullopt; }
+    QFuture<Ergebnis> pruefe(const QDateTime&, bool) override { return QtFuture::makeReadyFuture(Ergebnis {}); }
+    void wegklicken(const Meldung&) override { }
+    void zeigeAusgeblendeteWieder(const QDateTime&) override { m_ausgeblendet = 0; }
+    std::optional<QDateTime> zuletztGeprueft() const override { return m_geprueft; }
+    std::optional<int> anzahlImVorrat() const override { return 1; }
+    int anzahlAusgeblendet() const override { return m_ausgeblendet; }
+    QString fassungImBetrieb() const override { return QApplication::applicationVersion(); }
+
+private:
+    QDateTime m_geprueft = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    int m_ausgeblendet = 2;
+};
 
 bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
 {
@@ -305,8 +325,10 @@ int main(int argc, char** argv)
     UIState ui;
     Fensterregister fenster;
     fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    Bildmeldungen meldungsquelle;
     fenster.registriere(Fensterregister::einstellungen(), [&](const std::optional<QString>&) {
-        return new SettingsView({ Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system() });
+        return new SettingsView(
+            { Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system(), &meldungsquelle });
     });
     TanCoordinator tan;
     Hauptfenster haupt(store, tan, ui, fenster);
