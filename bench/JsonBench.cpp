@@ -103,27 +103,12 @@ QByteArray form(const QByteArray& name, qsizetype bytes)
     return text;
 }
 
-// The high-water mark of this process's memory in kilobytes. getrusage's ru_maxrss would
-// do, but Linux carries it over an exec from the parent that forked the child, so the mark
-// of the process image itself (VmHWM) is taken.
-long spitzeKilobyte()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : status.readAll().split('\n')) {
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 int einmalParsen(const QByteArray& name, qsizetype megabytes)
 {
     const QByteArray text = form(name, megabytes * 1000 * 1000);
     if (text.isEmpty())
         return 2;
-    const long vorher = spitzeKilobyte();
+    const long vorher = bench::spitzeKilobyte();
     QByteArray fehler = "-";
     try {
         json::Dokument d = json::parse(text);
@@ -131,7 +116,7 @@ int einmalParsen(const QByteArray& name, qsizetype megabytes)
     } catch (const JsonFehler& e) {
         fehler = e.text().toUtf8().replace(' ', '_');
     }
-    std::printf("%ld %ld %s\n", vorher, spitzeKilobyte(), fehler.constData());
+    std::printf("%ld %ld %s\n", vorher, bench::spitzeKilobyte(), fehler.constData());
     return 0;
 }
 

@@ -68,21 +68,6 @@ const Vorrat& vorrat(int umsaetze)
     return **it;
 }
 
-// The high-water mark of this process's memory in kilobytes. getrusage's ru_maxrss would
-// do, but Linux carries it over an exec from the parent that forked the child, so the mark
-// of the process image itself (VmHWM) is taken.
-long spitzeKilobyte()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : status.readAll().split('\n')) {
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 void Schluesselableitung(benchmark::State& state)
 {
     const QByteArray salz = PasswordKey::newSalt();
@@ -204,9 +189,9 @@ int spitze(const QString& pfad, const QString& schluesselDatei)
     if (!f.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray key = f.readAll();
-    const long vorher = spitzeKilobyte();
+    const long vorher = bench::spitzeKilobyte();
     const Database db = EncryptedStore(pfad).load(key);
-    const long danach = spitzeKilobyte();
+    const long danach = bench::spitzeKilobyte();
     std::printf("%ld %ld\n", vorher, danach);
     return db.root.allAccounts().isEmpty() ? 1 : 0;
 }
