@@ -1,5 +1,7 @@
 #include "DatenbankGenerator.h"
 
+#include <QFile>
+
 #include <QTimeZone>
 #include <algorithm>
 
@@ -133,6 +135,18 @@ Database DatenbankGenerator::datenbank(const Optionen& optionen)
     db.vorlagenordner = QList<Vorlagenordner>();
     db.empfaenger = QList<Empfaenger>();
     return db;
+}
+
+long spitzeKilobyte()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& zeile : status.readAll().split('\n')) {
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 } // namespace pq::bench

@@ -48,4 +48,9 @@ private:
     QList<Category> m_kategorien;
 };
 
+// The high-water mark of this process's memory in kilobytes. getrusage's ru_maxrss would
+// do, but Linux carries it over an exec from the parent that forked the child, so the mark
+// of the process image itself (VmHWM) is taken.
+long spitzeKilobyte();
+
 } // namespace pq::bench

@@ -1,8 +1,17 @@
-// Encoding and decoding the whole database document, as every save and every unlock does.
+// Encoding and decoding the whole database document, as every save and every unlock does;
+// and the reader's peak memory on hostile documents of several shapes, each parsed in a
+// fresh process of this program (`--form <shape> <megabytes>`), as a multiple of its size.
 
 #include "DatenbankGenerator.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace pq;
 
@@ -62,16 +71,94 @@ void BM_NurParsen(benchmark::State& state)
 {
     const QByteArray& text = beispielText();
     for (auto _ : state) {
-        json::Value wert = json::parse(text);
+        json::Dokument wert = json::parse(text);
         benchmark::DoNotOptimize(wert);
     }
     melde(state, text.size());
 }
 
+// Hostile shapes: many values for few bytes each.
+QByteArray form(const QByteArray& name, qsizetype bytes)
+{
+    QByteArray element;
+    if (name == "zahlen")
+        element = "0";
+    else if (name == "leereTexte")
+        element = "\"\"";
+    else if (name == "leereObjekte")
+        element = "{}";
+    else if (name == "verschachtelt")
+        element = QByteArray(63, '[') + QByteArray(63, ']');
+    else
+        return {};
+    QByteArray text;
+    text.reserve(bytes + element.size() + 2);
+    text.append('[');
+    while (text.size() + element.size() + 2 < bytes) {
+        text.append(element);
+        text.append(',');
+    }
+    text.append(element);
+    text.append(']');
+    return text;
+}
+
+int einmalParsen(const QByteArray& name, qsizetype megabytes)
+{
+    const QByteArray text = form(name, megabytes * 1000 * 1000);
+    if (text.isEmpty())
+        return 2;
+    const long vorher = bench::spitzeKilobyte();
+    QByteArray fehler = "-";
+    try {
+        json::Dokument d = json::parse(text);
+        benchmark::DoNotOptimize(d);
+    } catch (const JsonFehler& e) {
+        fehler = e.text().toUtf8().replace(' ', '_');
+    }
+    std::printf("%ld %ld %s\n", vorher, bench::spitzeKilobyte(), fehler.constData());
+    return 0;
+}
+
+void BM_SpitzeFeindlich(benchmark::State& state, const char* name)
+{
+    const qsizetype megabytes = state.range(0);
+    double faktor = 0;
+    QByteArray fehler;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--form"), QString::fromLatin1(name), QString::number(megabytes) });
+        p.waitForFinished(-1);
+        const QList<QByteArray> werte = p.readAllStandardOutput().trimmed().split(' ');
+        if (werte.size() != 3) {
+            state.SkipWithError("child failed");
+            break;
+        }
+        faktor = (werte[1].toDouble() - werte[0].toDouble()) * 1024 / (static_cast<double>(megabytes) * 1e6);
+        fehler = werte[2];
+    }
+    state.counters["Spitze_je_Byte"] = faktor;
+    state.SetLabel(fehler.toStdString());
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, zahlen, "zahlen")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereTexte, "leereTexte")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereObjekte, "leereObjekte")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, verschachtelt, "verschachtelt")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK(BM_Kodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dekodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurParsen)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--form") == 0)
+        return einmalParsen(argv[2], std::atoll(argv[3]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

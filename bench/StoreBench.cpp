@@ -1,17 +1,32 @@
 // The database file with 100,000 postings: creating, saving and opening it. The key
 // derivation (600,000 PBKDF2 rounds) is measured on its own, so the other figures show
 // the encoding, sealing and writing work.
+//
+// Opening is also measured at 10,000 and 1,000,000 postings (the cost per posting should
+// stay flat), beside a bare RapidJSON scan of the same plaintext with the reader's flags
+// and the bulk UTF-8 check, which is the floor any decoder stands on. The peak memory of
+// one open is taken in a fresh process of this program (`--spitze <file> <key file>`),
+// since the high-water mark of this one holds the generated data.
 
 #include "DatenbankGenerator.h"
 
+#include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
 #include "store/EncryptedStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <rapidjson/reader.h>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace pq;
 
@@ -19,10 +34,38 @@ namespace {
 
 const QString passwort = QStringLiteral("Benchmark-Passwort");
 
-const Database& datenbank()
+// Databases of 10 accounts with the given number of postings in all.
+const Database& datenbank(int umsaetze = 100'000)
 {
-    static const Database db = bench::DatenbankGenerator().datenbank();
-    return db;
+    static QMap<int, Database> datenbanken;
+    auto it = datenbanken.find(umsaetze);
+    if (it == datenbanken.end()) {
+        bench::DatenbankGenerator::Optionen optionen;
+        optionen.umsaetzeJeKonto = umsaetze / optionen.konten;
+        it = datenbanken.insert(umsaetze, bench::DatenbankGenerator().datenbank(optionen));
+    }
+    return *it;
+}
+
+// One file per size, made once: key and path.
+struct Vorrat
+{
+    QTemporaryDir tmp;
+    QString pfad;
+    QByteArray key;
+};
+
+const Vorrat& vorrat(int umsaetze)
+{
+    static QMap<int, std::shared_ptr<Vorrat>> vorraete;
+    auto it = vorraete.find(umsaetze);
+    if (it == vorraete.end()) {
+        auto v = std::make_shared<Vorrat>();
+        v->pfad = v->tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+        v->key = EncryptedStore(v->pfad).create(passwort, datenbank(umsaetze));
+        it = vorraete.insert(umsaetze, v);
+    }
+    return **it;
 }
 
 void Schluesselableitung(benchmark::State& state)
@@ -53,23 +96,114 @@ void Speichern(benchmark::State& state)
 }
 BENCHMARK(Speichern)->Unit(benchmark::kMillisecond);
 
+// Reading, decrypting and decoding the file into records, by number of postings.
 void Oeffnen(benchmark::State& state)
 {
-    QTemporaryDir tmp;
-    const EncryptedStore es(tmp.filePath(QStringLiteral("pennyquill.pqdb")));
-    const QByteArray key = es.create(passwort, datenbank());
+    const int umsaetze = static_cast<int>(state.range(0));
+    const Vorrat& v = vorrat(umsaetze);
+    const EncryptedStore es(v.pfad);
     for (auto _ : state)
-        benchmark::DoNotOptimize(es.load(key));
+        benchmark::DoNotOptimize(es.load(v.key));
+    state.counters["us_je_Umsatz"] = benchmark::Counter(
+        static_cast<double>(umsaetze), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["Dateigroesse_MB"] = QFileInfo(v.pfad).size() / 1e6;
 }
-BENCHMARK(Oeffnen)->Unit(benchmark::kMillisecond);
+BENCHMARK(Oeffnen)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Does nothing with the events: the parse alone.
+struct Leer : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Leer>
+{
+};
+
+// The floor: the same plaintext through RapidJSON with the reader's flags (numbers as text,
+// iterative, in place) and the bulk UTF-8 check, no handler work. The in-place parse needs a
+// fresh copy each time, which is made outside the timing.
+void RapidJsonScan(benchmark::State& state)
+{
+    const int umsaetze = static_cast<int>(state.range(0));
+    const Vorrat& v = vorrat(umsaetze);
+    const EncryptedStore es(v.pfad);
+    const QByteArray klartext = *Krypto::oeffne(v.key, es.lies().teile.nutzlast);
+    QByteArray kopie;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kopie = QByteArray(klartext.constData(), klartext.size());
+        state.ResumeTiming();
+        if (json::ersterUtf8Fehler(kopie) >= 0)
+            state.SkipWithError("invalid UTF-8");
+        rapidjson::InsituStringStream stream(kopie.data());
+        rapidjson::Reader reader;
+        Leer leer;
+        constexpr unsigned flags
+            = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
+        if (reader.Parse<flags>(stream, leer).IsError())
+            state.SkipWithError("parse error");
+    }
+    state.counters["us_je_Umsatz"] = benchmark::Counter(
+        static_cast<double>(umsaetze), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RapidJsonScan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Only decrypting: the share of the cipher in opening.
+void Entschluesseln(benchmark::State& state)
+{
+    const Vorrat& v = vorrat(100'000);
+    const EncryptedStore::Datei datei = EncryptedStore(v.pfad).lies();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Krypto::oeffne(v.key, datei.teile.nutzlast));
+}
+BENCHMARK(Entschluesseln)->Unit(benchmark::kMillisecond);
+
+// The peak memory of one open in a fresh process, as a multiple of the file's size.
+void SpitzeOeffnen(benchmark::State& state)
+{
+    const int umsaetze = static_cast<int>(state.range(0));
+    const Vorrat& v = vorrat(umsaetze);
+    const QString schluesselDatei = v.tmp.filePath(QStringLiteral("schluessel"));
+    QFile f(schluesselDatei);
+    if (!f.open(QIODevice::WriteOnly))
+        state.SkipWithError("no key file");
+    f.write(v.key);
+    f.close();
+    double zuwachs = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--spitze"), v.pfad, schluesselDatei });
+        p.waitForFinished(-1);
+        const QList<QByteArray> werte = p.readAllStandardOutput().trimmed().split(' ');
+        if (werte.size() != 2) {
+            state.SkipWithError("child failed");
+            break;
+        }
+        zuwachs = (werte[1].toDouble() - werte[0].toDouble()) * 1024;
+    }
+    const double groesse = static_cast<double>(QFileInfo(v.pfad).size());
+    state.counters["Spitze_MB"] = zuwachs / 1e6;
+    state.counters["Spitze_je_Dateigroesse"] = zuwachs / groesse;
+}
+BENCHMARK(SpitzeOeffnen)->Arg(100'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int spitze(const QString& pfad, const QString& schluesselDatei)
+{
+    QFile f(schluesselDatei);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray key = f.readAll();
+    const long vorher = bench::spitzeKilobyte();
+    const Database db = EncryptedStore(pfad).load(key);
+    const long danach = bench::spitzeKilobyte();
+    std::printf("%ld %ld\n", vorher, danach);
+    return db.root.allAccounts().isEmpty() ? 1 : 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--spitze") == 0)
+        return spitze(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);
-    datenbank(); // generated once, outside the measurements
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

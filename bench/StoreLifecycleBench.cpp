@@ -13,8 +13,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace pq;
 
@@ -93,15 +97,72 @@ void SpeichernAnteilGUI(benchmark::State& state)
 }
 BENCHMARK(SpeichernAnteilGUI)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 
+// Locking with the tree open: the GUI thread's time until lock() returns. Freeing the tree
+// is left to the queue, which is waited for outside the timing.
+void Sperren(benchmark::State& state)
+{
+    legeDatenbankAn();
+    AccountStore store;
+    for (auto _ : state) {
+        warte(store.unlockWithPassword(passwort));
+        if (store.root().allAccounts().isEmpty())
+            state.SkipWithError("nothing open");
+        QElapsedTimer uhr;
+        uhr.start();
+        store.lock();
+        state.SetIterationTime(uhr.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(Sperren)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+
+// The first save of a fresh process (its pages not yet touched), from the call until the
+// file is written, measured in a child process of this program.
+void SpeichernFrisch(benchmark::State& state)
+{
+    legeDatenbankAn();
+    double ms = 0;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--erstes-speichern") });
+        p.waitForFinished(-1);
+        bool ok = false;
+        ms = p.readAllStandardOutput().trimmed().toDouble(&ok);
+        if (!ok) {
+            state.SkipWithError("child failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1e3);
+    }
+}
+BENCHMARK(SpeichernFrisch)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+int erstesSpeichern()
+{
+    AccountStore store;
+    warte(store.unlockWithPassword(passwort));
+    if (store.phase() != AccountStore::Phase::unlocked)
+        return 1;
+    QElapsedTimer uhr;
+    uhr.start();
+    warte(store.save(AccountStore::Speicherart::aenderung));
+    std::printf("%.3f\n", uhr.nsecsElapsed() / 1e6);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Never the user's own database or settings.
+    const bool kind = argc == 2 && std::strcmp(argv[1], "--erstes-speichern") == 0;
+    // Never the user's own database or settings; a child uses its parent's.
     QTemporaryDir heim;
-    for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME" })
-        qputenv(name, (heim.path() + u'/' + QString::fromLatin1(name)).toLocal8Bit());
+    if (!kind) {
+        for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME" })
+            qputenv(name, (heim.path() + u'/' + QString::fromLatin1(name)).toLocal8Bit());
+    }
     QCoreApplication app(argc, argv);
+    if (kind)
+        return erstesSpeichern();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,7 +54,7 @@ std::optional<QList<Meldung>> lies(QByteArrayView daten)
     try {
         json::Limits grenzen;
         grenzen.maxBytes = hoechstenBytes;
-        const json::Value wurzel = json::parse(daten, grenzen);
+        const json::Dokument wurzel = json::parse(daten, grenzen);
         const json::ObjectReader datei(wurzel, u"Meldungsdatei");
         const json::Value* liste = wurzel.find(u"meldungen");
         if (!liste || liste->isNull())

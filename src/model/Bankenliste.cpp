@@ -98,7 +98,7 @@ QString name(Befund::Fall fall)
 
 Inhalt lies(QByteArrayView aus)
 {
-    const json::Value wurzel = json::parse(aus, grenzen());
+    const json::Dokument wurzel = json::parse(aus, grenzen());
     const json::Value* karte = wurzel.typ() == json::Value::Typ::object ? wurzel.find(u"banken") : nullptr;
     // Each part is read on its own: g++ 12 gets the clean-up wrong when an exception leaves
     // a braced aggregate initialisation halfway.

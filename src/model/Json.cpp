@@ -2,14 +2,17 @@
 
 #include "model/Uuid.h"
 
-#include <QHash>
+#include <openssl/crypto.h>
+
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -71,54 +74,160 @@ bool enthaeltSurrogat(const char* s, std::size_t len)
     return false;
 }
 
-// Builds the Value tree from RapidJSON's SAX events, enforcing the limits.
-class Baumbauer : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Baumbauer>
+[[noreturn]] void ungueltig(std::size_t position)
 {
-public:
-    explicit Baumbauer(const Limits& limits)
+    throw JsonFehler(
+        QStringLiteral("Die Daten sind kein gültiges JSON (Position %1).").arg(static_cast<qulonglong>(position)));
+}
+
+[[noreturn]] void zuGross()
+{
+    throw JsonFehler(QStringLiteral("Die Daten sind zu groß."));
+}
+
+// Whether a key as it stands in the document (UTF-8) equals `key`.
+bool gleicherSchluessel(QByteArrayView utf8, QStringView key)
+{
+    const qsizetype n = key.size();
+    const char16_t* k = key.utf16();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (k[i] >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        if (utf8.size() != n)
+            return false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (static_cast<char16_t>(static_cast<unsigned char>(utf8[i])) != k[i])
+                return false;
+        }
+        return true;
+    }
+    return QString::fromUtf8(utf8) == key;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// UTF-8
+
+qsizetype ersterUtf8Fehler(QByteArrayView text) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype n = text.size();
+    constexpr quint64 hoheBits = 0x8080808080808080ULL;
+    qsizetype i = 0;
+    while (i < n) {
+        // Most of a document is ASCII: sixteen bytes at a time while no high bit is set.
+        while (n - i >= 16) {
+            quint64 a, b;
+            std::memcpy(&a, p + i, 8);
+            std::memcpy(&b, p + i + 8, 8);
+            if ((a | b) & hoheBits)
+                break;
+            i += 16;
+        }
+        if (i >= n)
+            break;
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The well-formed sequences of Unicode's table 3-7: the second byte's range is what
+        // excludes overlong forms (E0, F0), surrogates (ED) and values above U+10FFFF (F4).
+        int folge = 0;
+        unsigned min2 = 0x80, max2 = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            folge = 1;
+        else if (c == 0xE0) {
+            folge = 2;
+            min2 = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+            folge = 2;
+        else if (c == 0xED) {
+            folge = 2;
+            max2 = 0x9F;
+        } else if (c == 0xF0) {
+            folge = 3;
+            min2 = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3)
+            folge = 3;
+        else if (c == 0xF4) {
+            folge = 3;
+            max2 = 0x8F;
+        } else
+            return i;
+        if (n - i <= folge || p[i + 1] < min2 || p[i + 1] > max2)
+            return i;
+        for (int k = 2; k <= folge; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += folge + 1;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value
+
+namespace {
+
+// The flags of the database reader: numbers as text, no recursion, in place. UTF-8 is
+// checked for the whole text before the parse, which is cheaper than RapidJSON's own check
+// per character of every string.
+constexpr unsigned leseFlags
+    = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag;
+
+} // namespace
+
+struct Dokument::Speicher
+{
+    QByteArray eigenerText; // the private copy parsed in place, unless the caller lent a buffer
+    Value* knoten = nullptr; // the node table, in document order
+    ~Speicher() { std::free(knoten); }
+};
+
+// Builds the node table from RapidJSON's SAX events, enforcing the limits. Every value and
+// every key becomes one node in document order; a container's node learns its length and
+// the size of its subtree when it closes. The table is allocated once at the largest size
+// the text allows (a node needs at least two bytes of text), so nodes never move and the
+// memory untouched stays unused.
+struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
+{
+    Knotenbau(const Limits& limits, Value* band, std::size_t kapazitaet)
         : m_limits(limits)
+        , m_band(band)
+        , m_kapazitaet(kapazitaet)
     {
     }
 
-    Abbruch abbruch() const { return m_abbruch; }
-    Value takeRoot() { return std::move(m_root); }
-
-    bool Null() { return add(Value()); }
-    bool Bool(bool b) { return add(Value::fromBool(b)); }
+    bool Null() { return blatt(static_cast<quint32>(Value::Typ::null), nullptr, 0); }
+    bool Bool(bool b) { return blatt(static_cast<quint32>(Value::Typ::boolean), nullptr, b ? 1 : 0); }
     bool RawNumber(const char* str, rapidjson::SizeType len, bool)
     {
-        return add(Value::fromNumberText(QByteArray(str, static_cast<qsizetype>(len))));
+        return blatt(static_cast<quint32>(Value::Typ::number), str, len);
     }
     bool String(const char* str, rapidjson::SizeType len, bool)
     {
         if (!pruefeText(str, len))
             return false;
-        return add(Value::fromString(QString::fromUtf8(str, static_cast<qsizetype>(len))));
+        return blatt(static_cast<quint32>(Value::Typ::string), str, len);
     }
     bool Key(const char* str, rapidjson::SizeType len, bool)
     {
         if (!pruefeText(str, len))
             return false;
-        m_ebenen[m_tiefe - 1].key = schluessel(str, len);
-        return true;
+        return knoten(Value::schluesselArt, str, len) != nullptr;
     }
-    bool StartObject() { return start(true); }
-    bool StartArray() { return start(false); }
-    bool EndObject(rapidjson::SizeType) { return ende(); }
-    bool EndArray(rapidjson::SizeType) { return ende(); }
-
-private:
-    // One open container. Its elements are collected in vectors that stay allocated for
-    // the next container at the same depth, and the finished QList is allocated once at
-    // its final size: growing a fresh QList per record costs several reallocations each,
-    // which dominated the time of large documents.
-    struct Ebene
-    {
-        bool objekt = false;
-        std::vector<Value> array;
-        std::vector<Value::Member> object;
-        QString key;
-    };
+    bool StartObject() { return start(static_cast<quint32>(Value::Typ::object)); }
+    bool StartArray() { return start(static_cast<quint32>(Value::Typ::array)); }
+    bool EndObject(rapidjson::SizeType anzahl) { return ende(anzahl); }
+    bool EndArray(rapidjson::SizeType anzahl) { return ende(anzahl); }
 
     bool stop(Abbruch grund)
     {
@@ -128,30 +237,23 @@ private:
 
     bool pruefeText(const char* str, rapidjson::SizeType len)
     {
-        if (static_cast<qsizetype>(len) > m_limits.maxStringBytes)
+        if (static_cast<qsizetype>(len) > m_limits.maxStringBytes || len > Value::hoechsteLaenge)
             return stop(Abbruch::zuLang);
         if (enthaeltSurrogat(str, len))
             return stop(Abbruch::ungueltig);
         return true;
     }
 
-    // Keys repeat in every record of a list; sharing one QString per distinct key
-    // saves an allocation per member. The cache is bounded so that a document of
-    // random keys cannot grow it beyond a small size.
-    QString schluessel(const char* str, rapidjson::SizeType len)
+    Value* knoten(quint32 art, const char* daten, quint32 laenge)
     {
-        constexpr rapidjson::SizeType maxSchluesselLaenge = 64;
-        constexpr qsizetype maxSchluessel = 4096;
-        if (len > maxSchluesselLaenge)
-            return QString::fromUtf8(str, static_cast<qsizetype>(len));
-        const QByteArray roh = QByteArray::fromRawData(str, static_cast<qsizetype>(len));
-        auto it = m_schluessel.constFind(roh);
-        if (it != m_schluessel.constEnd())
-            return *it;
-        QString key = QString::fromUtf8(str, static_cast<qsizetype>(len));
-        if (m_schluessel.size() < maxSchluessel)
-            m_schluessel.insert(QByteArray(str, static_cast<qsizetype>(len)), key);
-        return key;
+        if (m_groesse == m_kapazitaet) {
+            stop(Abbruch::zuViele);
+            return nullptr;
+        }
+        Value* v = new (m_band + m_groesse++) Value();
+        v->m_daten = daten;
+        v->m_kopf = art | (laenge << Value::typBits);
+        return v;
     }
 
     bool zaehle()
@@ -161,170 +263,63 @@ private:
         return true;
     }
 
-    bool add(Value v)
+    bool blatt(quint32 art, const char* daten, quint32 laenge)
     {
-        if (!zaehle())
-            return false;
-        if (m_tiefe == 0) {
-            m_root = std::move(v);
-            return true;
-        }
-        Ebene& e = m_ebenen[m_tiefe - 1];
-        if (e.objekt)
-            e.object.emplace_back(std::move(e.key), std::move(v));
-        else
-            e.array.push_back(std::move(v));
-        return true;
+        return zaehle() && knoten(art, daten, laenge) != nullptr;
     }
 
-    bool start(bool objekt)
+    bool start(quint32 art)
     {
-        if (m_tiefe >= std::max(m_limits.maxDepth, 0))
+        if (static_cast<qsizetype>(m_offen.size()) >= std::max(m_limits.maxDepth, 0))
             return stop(Abbruch::zuTief);
         // Counted when opened, so that a flood of empty containers stops early too.
         if (!zaehle())
             return false;
-        if (static_cast<std::size_t>(m_tiefe) == m_ebenen.size())
-            m_ebenen.emplace_back();
-        m_ebenen[m_tiefe++].objekt = objekt;
+        m_offen.push_back(m_groesse);
+        return knoten(art, nullptr, 0) != nullptr;
+    }
+
+    bool ende(rapidjson::SizeType anzahl)
+    {
+        const std::size_t index = m_offen.back();
+        m_offen.pop_back();
+        if (anzahl > Value::hoechsteLaenge)
+            return stop(Abbruch::zuViele);
+        Value& c = m_band[index];
+        c.m_kopf |= static_cast<quint32>(anzahl) << Value::typBits;
+        c.m_spanne = static_cast<quint32>(m_groesse - index - 1);
+        c.m_daten = reinterpret_cast<const char*>(m_band + index + 1);
         return true;
     }
 
-    bool ende()
-    {
-        Ebene& e = m_ebenen[--m_tiefe];
-        --m_anzahl; // add() counts the finished container again
-        return add(e.objekt ? Value::fromObject(uebernehmen(e.object)) : Value::fromArray(uebernehmen(e.array)));
-    }
-
-    template <class T> static QList<T> uebernehmen(std::vector<T>& gesammelt)
-    {
-        QList<T> liste;
-        liste.reserve(static_cast<qsizetype>(gesammelt.size()));
-        for (T& element : gesammelt)
-            liste.append(std::move(element));
-        gesammelt.clear(); // keeps the capacity for the next container at this depth
-        return liste;
-    }
+    static Dokument baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits);
 
     const Limits& m_limits;
-    std::vector<Ebene> m_ebenen; // [0, m_tiefe): the open containers, outermost first
-    int m_tiefe = 0;
-    Value m_root;
-    QHash<QByteArray, QString> m_schluessel;
+    Value* m_band;
+    std::size_t m_kapazitaet;
+    std::size_t m_groesse = 0;
+    std::vector<std::size_t> m_offen; // the open containers' nodes, outermost first
     qsizetype m_anzahl = 0;
     Abbruch m_abbruch = Abbruch::keiner;
 };
 
-[[noreturn]] void ungueltig(std::size_t position)
+Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits)
 {
-    throw JsonFehler(
-        QStringLiteral("Die Daten sind kein gültiges JSON (Position %1).").arg(static_cast<qulonglong>(position)));
-}
+    if (const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(text, n)); fehler >= 0)
+        ungueltig(static_cast<std::size_t>(fehler));
 
-} // namespace
+    const std::size_t kapazitaet = static_cast<std::size_t>(
+        std::min<qint64>(n / 2 + 2, 2 * static_cast<qint64>(std::max<qsizetype>(limits.maxValues, 0)) + 2));
+    speicher->knoten = static_cast<Value*>(std::malloc(kapazitaet * sizeof(Value)));
+    if (!speicher->knoten)
+        zuGross();
 
-// ---------------------------------------------------------------------------------------------
-// Value
-
-Value Value::fromBool(bool b)
-{
-    Value v;
-    v.m_data = b;
-    return v;
-}
-
-Value Value::fromNumberText(QByteArray rawNumber)
-{
-    Value v;
-    v.m_data = std::move(rawNumber);
-    return v;
-}
-
-Value Value::fromString(QString s)
-{
-    Value v;
-    v.m_data = std::move(s);
-    return v;
-}
-
-Value Value::fromArray(Array a)
-{
-    Value v;
-    v.m_data = std::move(a);
-    return v;
-}
-
-Value Value::fromObject(Object o)
-{
-    Value v;
-    v.m_data = std::move(o);
-    return v;
-}
-
-bool Value::asBool(QStringView wo) const
-{
-    if (const bool* b = std::get_if<bool>(&m_data))
-        return *b;
-    falscherTyp(Typ::boolean, typ(), wo);
-}
-
-const QByteArray& Value::asNumberText(QStringView wo) const
-{
-    if (const QByteArray* n = std::get_if<QByteArray>(&m_data))
-        return *n;
-    falscherTyp(Typ::number, typ(), wo);
-}
-
-const QString& Value::asString(QStringView wo) const
-{
-    if (const QString* s = std::get_if<QString>(&m_data))
-        return *s;
-    falscherTyp(Typ::string, typ(), wo);
-}
-
-const Value::Array& Value::asArray(QStringView wo) const
-{
-    if (const Array* a = std::get_if<Array>(&m_data))
-        return *a;
-    falscherTyp(Typ::array, typ(), wo);
-}
-
-const Value::Object& Value::asObject(QStringView wo) const
-{
-    if (const Object* o = std::get_if<Object>(&m_data))
-        return *o;
-    falscherTyp(Typ::object, typ(), wo);
-}
-
-const Value* Value::find(QStringView key) const
-{
-    const Object* o = std::get_if<Object>(&m_data);
-    if (!o)
-        return nullptr;
-    for (const Member& m : *o) {
-        if (m.first == key)
-            return &m.second;
-    }
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Parsing
-
-Value parse(QByteArrayView text, const Limits& limits)
-{
-    if (text.size() > limits.maxBytes)
-        throw JsonFehler(QStringLiteral("Die Daten sind zu groß."));
-
-    constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag
-        | rapidjson::kParseValidateEncodingFlag;
-    rapidjson::MemoryStream stream(text.data(), static_cast<std::size_t>(text.size()));
+    rapidjson::InsituStringStream stream(text);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
-    Baumbauer baumbauer(limits);
-    const rapidjson::ParseResult ergebnis = reader.Parse<flags>(stream, baumbauer);
+    Knotenbau bau(limits, speicher->knoten, kapazitaet);
+    const rapidjson::ParseResult ergebnis = reader.Parse<leseFlags>(stream, bau);
 
-    switch (baumbauer.abbruch()) {
+    switch (bau.m_abbruch) {
     case Abbruch::keiner:
         break;
     case Abbruch::zuTief:
@@ -340,9 +335,139 @@ Value parse(QByteArrayView text, const Limits& limits)
         ungueltig(ergebnis.Offset());
     // The reader takes a NUL byte for the end of the text, so "{}\0junk" would pass:
     // everything must have been read.
-    if (stream.Tell() != static_cast<std::size_t>(text.size()))
+    if (stream.Tell() != static_cast<std::size_t>(n))
         ungueltig(stream.Tell());
-    return baumbauer.takeRoot();
+
+    Dokument d;
+    const Value& wurzel = speicher->knoten[0];
+    d.m_daten = wurzel.m_daten;
+    d.m_kopf = wurzel.m_kopf;
+    d.m_spanne = wurzel.m_spanne;
+    d.m_speicher = std::move(speicher);
+    return d;
+}
+
+Dokument::Dokument(Dokument&& other) noexcept
+    : m_speicher(std::move(other.m_speicher))
+{
+    m_daten = other.m_daten;
+    m_kopf = other.m_kopf;
+    m_spanne = other.m_spanne;
+    other.m_daten = nullptr;
+    other.m_kopf = 0;
+    other.m_spanne = 0;
+}
+
+Dokument& Dokument::operator=(Dokument&& other) noexcept
+{
+    if (this != &other) {
+        m_speicher = std::move(other.m_speicher);
+        m_daten = std::exchange(other.m_daten, nullptr);
+        m_kopf = std::exchange(other.m_kopf, 0);
+        m_spanne = std::exchange(other.m_spanne, 0);
+    }
+    return *this;
+}
+
+Dokument::~Dokument() = default;
+
+bool Value::asBool(QStringView wo) const
+{
+    if (typ() != Typ::boolean)
+        falscherTyp(Typ::boolean, typ(), wo);
+    return laenge() != 0;
+}
+
+QByteArrayView Value::asNumberText(QStringView wo) const
+{
+    if (typ() != Typ::number)
+        falscherTyp(Typ::number, typ(), wo);
+    return text();
+}
+
+QString Value::asString(QStringView wo) const
+{
+    return QString::fromUtf8(asUtf8(wo));
+}
+
+QByteArrayView Value::asUtf8(QStringView wo) const
+{
+    if (typ() != Typ::string)
+        falscherTyp(Typ::string, typ(), wo);
+    return text();
+}
+
+Value::Array Value::asArray(QStringView wo) const
+{
+    if (typ() != Typ::array)
+        falscherTyp(Typ::array, typ(), wo);
+    return Array(erstes(), laenge(), erstes() + m_spanne);
+}
+
+Value::Object Value::asObject(QStringView wo) const
+{
+    if (typ() != Typ::object)
+        falscherTyp(Typ::object, typ(), wo);
+    return Object(erstes(), laenge(), erstes() + m_spanne);
+}
+
+const Value* Value::find(QStringView key) const
+{
+    if (typ() != Typ::object)
+        return nullptr;
+    const Value* ende = erstes() + m_spanne;
+    for (const Value* k = erstes(); k != ende; k = (k + 1)->naechstes()) {
+        if (gleicherSchluessel(k->text(), key))
+            return k + 1;
+    }
+    return nullptr;
+}
+
+const Value& Value::Array::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_anzahl);
+    const Value* v = m_erstes;
+    while (i-- > 0)
+        v = v->naechstes();
+    return *v;
+}
+
+Value::Member Value::Object::const_iterator::operator*() const
+{
+    return Member { QString::fromUtf8(m_schluessel->text()), *(m_schluessel + 1) };
+}
+
+Value::Member Value::Object::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < m_anzahl);
+    const_iterator it = begin();
+    while (i-- > 0)
+        ++it;
+    return *it;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+Dokument parse(QByteArrayView text, const Limits& limits)
+{
+    if (text.size() > limits.maxBytes)
+        zuGross();
+    auto speicher = std::make_unique<Dokument::Speicher>();
+    // A private copy, NUL-terminated as the in-place reader needs.
+    speicher->eigenerText = QByteArray(text.data(), text.size());
+    char* daten = speicher->eigenerText.data();
+    return Knotenbau::baue(daten, text.size(), std::move(speicher), limits);
+}
+
+Dokument parseImPuffer(QByteArray& text, const Limits& limits)
+{
+    if (text.size() > limits.maxBytes)
+        zuGross();
+    // data() detaches a shared or raw buffer, so the bytes written are the caller's own and
+    // end in the NUL that QByteArray keeps behind its data.
+    char* daten = text.data();
+    return Knotenbau::baue(daten, text.size(), std::make_unique<Dokument::Speicher>(), limits);
 }
 
 QString zitiert(QStringView text)
@@ -488,21 +613,94 @@ QByteArray Writer::result() const
     return QByteArray(m_impl->buffer.GetString(), static_cast<qsizetype>(m_impl->buffer.GetSize()));
 }
 
+QByteArrayView Writer::text() const
+{
+    return QByteArrayView(m_impl->buffer.GetString(), static_cast<qsizetype>(m_impl->buffer.GetSize()));
+}
+
+void Writer::vergiss()
+{
+    auto& stapel = m_impl->buffer.stack_;
+    if (stapel.GetCapacity() > 0)
+        OPENSSL_cleanse(stapel.Bottom<char>(), stapel.GetCapacity());
+    OPENSSL_cleanse(m_impl->scratch.data(), static_cast<size_t>(m_impl->scratch.size()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // ObjectReader
 
+namespace {
+
+bool schluesselVor(QByteArrayView ta, QByteArrayView tb)
+{
+    if (ta.size() != tb.size())
+        return ta.size() < tb.size();
+    return std::memcmp(ta.data(), tb.data(), static_cast<std::size_t>(ta.size())) < 0;
+}
+
+} // namespace
+
 ObjectReader::ObjectReader(const Value& v, QStringView was)
-    : m_value(&v)
-    , m_was(was)
+    : m_was(was)
 {
     if (v.typ() != Value::Typ::object)
         falscherTyp(Value::Typ::object, v.typ(), was);
+    m_anzahl = v.laenge();
+    Eintrag* tabelle = m_eingebaut;
+    if (m_anzahl > eingebaut) {
+        m_mehr = std::make_unique<Eintrag[]>(static_cast<std::size_t>(m_anzahl));
+        tabelle = m_mehr.get();
+    }
+    qsizetype i = 0;
+    const Value* ende = v.erstes() + v.m_spanne;
+    for (const Value* k = v.erstes(); k != ende; k = (k + 1)->naechstes())
+        tabelle[i++] = Eintrag { k };
+    const auto vor
+        = [](const Eintrag& a, const Eintrag& b) { return schluesselVor(a.schluessel->text(), b.schluessel->text()); };
+    // Stable, so that equal keys keep the document's order and the first one is found.
+    if (m_anzahl <= eingebaut) {
+        for (qsizetype j = 1; j < m_anzahl; ++j) {
+            const Eintrag e = tabelle[j];
+            qsizetype p = j;
+            for (; p > 0 && vor(e, tabelle[p - 1]); --p)
+                tabelle[p] = tabelle[p - 1];
+            tabelle[p] = e;
+        }
+    } else {
+        std::stable_sort(tabelle, tabelle + m_anzahl, vor);
+    }
+    m_tabelle = tabelle;
 }
 
 const Value* ObjectReader::findPresent(QStringView key) const
 {
-    const Value* v = m_value->find(key);
-    return v && !v->isNull() ? v : nullptr;
+    // The key's UTF-8; record keys are ASCII literals, converted here without a QString.
+    char puffer[64];
+    QByteArray lang;
+    QByteArrayView gesucht;
+    qsizetype n = key.size();
+    bool ascii = n <= qsizetype(sizeof puffer);
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char16_t c = key.utf16()[i];
+        if (c >= 0x80)
+            ascii = false;
+        else
+            puffer[i] = static_cast<char>(c);
+    }
+    if (ascii) {
+        gesucht = QByteArrayView(puffer, n);
+    } else {
+        lang = key.toUtf8();
+        gesucht = lang;
+    }
+    const Eintrag* anfang = m_tabelle;
+    const Eintrag* ende = m_tabelle + m_anzahl;
+    const Eintrag* it = std::lower_bound(anfang, ende, gesucht,
+        [](const Eintrag& e, QByteArrayView g) { return schluesselVor(e.schluessel->text(), g); });
+    if (it == ende || it->schluessel->text() != gesucht)
+        return nullptr;
+    const Value* v = it->schluessel + 1;
+    return v->isNull() ? nullptr : v;
 }
 
 QString ObjectReader::wo(QStringView key) const
@@ -549,7 +747,7 @@ namespace {
 // is that without fraction and exponent.
 qint64 ganzzahl(const Value& v, qint64 min, qint64 max)
 {
-    const QByteArray& text = v.asNumberText();
+    const QByteArrayView text = v.asNumberText();
     if (text.contains('.') || text.contains('e') || text.contains('E'))
         throw JsonFehler(QStringLiteral("Keine ganze Zahl: ") + zitiert(text));
     bool ok = false;
@@ -559,20 +757,20 @@ qint64 ganzzahl(const Value& v, qint64 min, qint64 max)
     return i;
 }
 
-[[noreturn]] void keinZeitpunkt(const QString& text)
+[[noreturn]] void keinZeitpunkt(QByteArrayView text)
 {
-    throw JsonFehler(QStringLiteral("Kein gültiger Zeitpunkt: ") + zitiert(text));
+    throw JsonFehler(QStringLiteral("Kein gültiger Zeitpunkt: ") + zitiert(QString::fromUtf8(text)));
 }
 
 // Reads `n` decimal digits at `pos`; -1 when one of them is no digit.
-int ziffern(QStringView s, qsizetype pos, int n)
+int ziffern(QByteArrayView s, qsizetype pos, int n)
 {
     int wert = 0;
     for (int i = 0; i < n; ++i) {
-        const char16_t c = s[pos + i].unicode();
-        if (c < u'0' || c > u'9')
+        const char c = s[pos + i];
+        if (c < '0' || c > '9')
             return -1;
-        wert = wert * 10 + (c - u'0');
+        wert = wert * 10 + (c - '0');
     }
     return wert;
 }
@@ -591,8 +789,8 @@ qint64 Codec<qint64>::read(const Value& v)
 
 Decimal Codec<Decimal>::read(const Value& v)
 {
-    const QByteArray& text = v.asNumberText();
-    if (auto d = Decimal::parse(QByteArrayView(text)))
+    const QByteArrayView text = v.asNumberText();
+    if (auto d = Decimal::parse(text))
         return *d;
     throw JsonFehler(QStringLiteral("Kein gültiger Betrag: ") + zitiert(text));
 }
@@ -625,27 +823,29 @@ void Codec<QDateTime>::write(Writer& w, const QDateTime& t)
 // "T" and "Z" in either case as RFC 3339 allows).
 QDateTime Codec<QDateTime>::read(const Value& v)
 {
-    const QString& text = v.asString();
-    const QStringView s(text);
+    // A valid text is ASCII, so its bytes are its characters; any other byte is no digit
+    // or separator and fails below.
+    const QByteArrayView s = v.asUtf8();
+    const QByteArrayView text = s;
     if (s.size() != 20 && s.size() != 25)
         keinZeitpunkt(text);
     const int jahr = ziffern(s, 0, 4), monat = ziffern(s, 5, 2), tag = ziffern(s, 8, 2);
     const int stunde = ziffern(s, 11, 2), minute = ziffern(s, 14, 2), sekunde = ziffern(s, 17, 2);
-    if (jahr < 0 || monat < 0 || tag < 0 || stunde < 0 || minute < 0 || sekunde < 0 || s[4] != u'-' || s[7] != u'-'
-        || (s[10] != u'T' && s[10] != u't') || s[13] != u':' || s[16] != u':')
+    if (jahr < 0 || monat < 0 || tag < 0 || stunde < 0 || minute < 0 || sekunde < 0 || s[4] != '-' || s[7] != '-'
+        || (s[10] != 'T' && s[10] != 't') || s[13] != ':' || s[16] != ':')
         keinZeitpunkt(text);
 
     int versatz = 0; // seconds east of UTC
     if (s.size() == 20) {
-        if (s[19] != u'Z' && s[19] != u'z')
+        if (s[19] != 'Z' && s[19] != 'z')
             keinZeitpunkt(text);
     } else {
-        const QChar vorzeichen = s[19];
+        const char vorzeichen = s[19];
         const int vStunden = ziffern(s, 20, 2), vMinuten = ziffern(s, 23, 2);
-        if ((vorzeichen != u'+' && vorzeichen != u'-') || s[22] != u':' || vStunden < 0 || vStunden > 23 || vMinuten < 0
+        if ((vorzeichen != '+' && vorzeichen != '-') || s[22] != ':' || vStunden < 0 || vStunden > 23 || vMinuten < 0
             || vMinuten > 59)
             keinZeitpunkt(text);
-        versatz = (vStunden * 3600 + vMinuten * 60) * (vorzeichen == u'-' ? -1 : 1);
+        versatz = (vStunden * 3600 + vMinuten * 60) * (vorzeichen == '-' ? -1 : 1);
     }
 
     const QDate datum(jahr, monat, tag);
@@ -672,8 +872,8 @@ std::optional<QByteArray> strengesBase64(QByteArrayView text)
 
 QByteArray Codec<QByteArray>::read(const Value& v)
 {
-    // A non-Latin-1 character becomes "?" and fails too.
-    std::optional<QByteArray> bytes = strengesBase64(v.asString().toLatin1());
+    // Bytes outside the alphabet fail, and so every non-ASCII character does.
+    std::optional<QByteArray> bytes = strengesBase64(v.asUtf8());
     if (!bytes)
         throw JsonFehler(QStringLiteral("Keine gültigen Base64-Daten"));
     return std::move(*bytes);

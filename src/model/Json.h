@@ -9,11 +9,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 namespace pq {
 
@@ -39,43 +40,204 @@ struct Limits
     qsizetype maxValues = 32 * 1024 * 1024; // values of all kinds, containers included
 };
 
-// A parsed JSON value. Numbers keep their exact text (never a double), so that
-// amounts survive unchanged and a number is never confused with a string.
+// Whether `text` is well-formed UTF-8 in the strict sense: no overlong forms, no encoded
+// surrogates, nothing above U+10FFFF, no truncated sequence. The offset of the first byte
+// that breaks it, or -1 when the whole text is valid.
+qsizetype ersterUtf8Fehler(QByteArrayView text) noexcept;
+
+// A parsed JSON value: a node of its document's node table, which lives as long as the
+// document that `parse` returned. Numbers keep their exact text (never a double), so that
+// amounts survive unchanged and a number is never confused with a string. Nodes are never
+// copied: hold the document, and references or pointers to its values.
 class Value
 {
 public:
     enum class Typ { null, boolean, number, string, array, object };
-    using Array = QList<Value>;
-    using Member = std::pair<QString, Value>;
-    using Object = QList<Member>;
+    class Array;
+    class Object;
+    // One member of an object: its key (decoded) and its value.
+    struct Member
+    {
+        QString first;
+        const Value& second;
+    };
 
-    Value() = default; // null
-    static Value fromBool(bool b);
-    static Value fromNumberText(QByteArray rawNumber);
-    static Value fromString(QString s);
-    static Value fromArray(Array a);
-    static Value fromObject(Object o);
+    Value(const Value&) = delete;
+    Value& operator=(const Value&) = delete;
 
-    Typ typ() const noexcept { return static_cast<Typ>(m_data.index()); }
-    bool isNull() const noexcept { return typ() == Typ::null; }
+    Typ typ() const noexcept { return static_cast<Typ>(art()); }
+    bool isNull() const noexcept { return art() == static_cast<quint32>(Typ::null); }
 
     // Accessors throw JsonFehler naming `wo` when the type differs.
     bool asBool(QStringView wo = {}) const;
-    const QByteArray& asNumberText(QStringView wo = {}) const;
-    const QString& asString(QStringView wo = {}) const;
-    const Array& asArray(QStringView wo = {}) const;
-    const Object& asObject(QStringView wo = {}) const;
+    QByteArrayView asNumberText(QStringView wo = {}) const;
+    QString asString(QStringView wo = {}) const;
+    // A string's UTF-8 bytes as they stand in the document, without making a QString.
+    QByteArrayView asUtf8(QStringView wo = {}) const;
+    Array asArray(QStringView wo = {}) const;
+    Object asObject(QStringView wo = {}) const;
 
     // Member lookup on an object (nullptr when absent); the first of duplicate keys wins.
     const Value* find(QStringView key) const;
 
+protected:
+    Value() = default;
+
 private:
-    std::variant<std::monostate, bool, QByteArray, QString, Array, Object> m_data;
+    friend class Dokument;
+    friend class ObjectReader;
+    friend struct Knotenbau;
+
+    // The low bits of m_kopf hold the kind (a Typ, or a key), the rest a length: bytes of a
+    // text, elements or members of a container. m_spanne counts the nodes below a container,
+    // so that the next sibling is found without walking its subtree.
+    static constexpr quint32 typBits = 3;
+    static constexpr quint32 schluesselArt = 6;
+    static constexpr quint32 hoechsteLaenge = (quint32(1) << (32 - typBits)) - 1;
+    quint32 art() const noexcept { return m_kopf & ((1u << typBits) - 1); }
+    quint32 laenge() const noexcept { return m_kopf >> typBits; }
+    QByteArrayView text() const noexcept { return QByteArrayView(m_daten, static_cast<qsizetype>(laenge())); }
+    const Value* erstes() const noexcept { return reinterpret_cast<const Value*>(m_daten); }
+    const Value* naechstes() const noexcept { return this + 1 + m_spanne; }
+
+    const char* m_daten = nullptr; // text of a string, key or number; first child of a container
+    quint32 m_kopf = 0;
+    quint32 m_spanne = 0;
+
+public:
+    // The elements of an array, in order. Indexing walks from the front.
+    class Array
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using value_type = Value;
+            using difference_type = std::ptrdiff_t;
+            using reference = const Value&;
+            using pointer = const Value*;
+            using iterator_category = std::forward_iterator_tag;
+            const_iterator() = default;
+            explicit const_iterator(const Value* v)
+                : m_v(v)
+            {
+            }
+            const Value& operator*() const { return *m_v; }
+            const Value* operator->() const { return m_v; }
+            const_iterator& operator++()
+            {
+                m_v = m_v->naechstes();
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator alt = *this;
+                ++*this;
+                return alt;
+            }
+            bool operator==(const const_iterator&) const = default;
+
+        private:
+            const Value* m_v = nullptr;
+        };
+
+        Array() = default;
+        Array(const Value* erstes, qsizetype anzahl, const Value* ende)
+            : m_erstes(erstes)
+            , m_anzahl(anzahl)
+            , m_ende(ende)
+        {
+        }
+        qsizetype size() const noexcept { return m_anzahl; }
+        bool isEmpty() const noexcept { return m_anzahl == 0; }
+        const_iterator begin() const { return const_iterator(m_erstes); }
+        const_iterator end() const { return const_iterator(m_ende); }
+        const Value& at(qsizetype i) const;
+        const Value& operator[](qsizetype i) const { return at(i); }
+
+    private:
+        const Value* m_erstes = nullptr;
+        qsizetype m_anzahl = 0;
+        const Value* m_ende = nullptr;
+    };
+
+    // The members of an object, in the document's order (duplicates included).
+    class Object
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using value_type = Member;
+            using difference_type = std::ptrdiff_t;
+            using reference = Member;
+            using pointer = void;
+            using iterator_category = std::input_iterator_tag;
+            const_iterator() = default;
+            explicit const_iterator(const Value* schluessel)
+                : m_schluessel(schluessel)
+            {
+            }
+            Member operator*() const;
+            const_iterator& operator++()
+            {
+                m_schluessel = (m_schluessel + 1)->naechstes();
+                return *this;
+            }
+            bool operator==(const const_iterator&) const = default;
+
+        private:
+            const Value* m_schluessel = nullptr;
+        };
+
+        Object() = default;
+        Object(const Value* erstes, qsizetype anzahl, const Value* ende)
+            : m_erstes(erstes)
+            , m_anzahl(anzahl)
+            , m_ende(ende)
+        {
+        }
+        qsizetype size() const noexcept { return m_anzahl; }
+        bool isEmpty() const noexcept { return m_anzahl == 0; }
+        const_iterator begin() const { return const_iterator(m_erstes); }
+        const_iterator end() const { return const_iterator(m_ende); }
+        Member at(qsizetype i) const;
+        Member operator[](qsizetype i) const { return at(i); }
+
+    private:
+        const Value* m_erstes = nullptr;
+        qsizetype m_anzahl = 0;
+        const Value* m_ende = nullptr;
+    };
+};
+static_assert(sizeof(void*) != 8 || sizeof(Value) == 16);
+
+// A parsed document: its root value, which owns the text and the node table. Moving it
+// keeps every reference into it valid.
+class Dokument : public Value
+{
+public:
+    Dokument(Dokument&& other) noexcept;
+    Dokument& operator=(Dokument&& other) noexcept;
+    ~Dokument();
+
+    struct Speicher; // the text and the node table, private to the reader
+
+private:
+    friend struct Knotenbau;
+    Dokument() = default;
+    std::unique_ptr<Speicher> m_speicher;
 };
 
-// Parses UTF-8 JSON text (RapidJSON SAX, iterative, UTF-8 validated, numbers as text).
-// Exactly one value with optional surrounding whitespace; throws JsonFehler otherwise.
-Value parse(QByteArrayView text, const Limits& limits = {});
+// Parses UTF-8 JSON text (RapidJSON SAX, iterative, in place on a private copy, UTF-8
+// validated in bulk beforehand, numbers as text). Exactly one value with optional
+// surrounding whitespace; throws JsonFehler otherwise. The document holds at most about
+// ten bytes per byte of text, whatever its shape.
+Dokument parse(QByteArrayView text, const Limits& limits = {});
+// The same on the caller's buffer, which is parsed in place without a copy: its bytes are
+// overwritten (strings unescaped) and must outlive the document. Meant for decoding a
+// large plaintext straight into records, after which the caller wipes the buffer.
+Dokument parseImPuffer(QByteArray& text, const Limits& limits = {});
 
 // A value quoted for an error message, shortened so that huge input never ends up in a text.
 QString zitiert(QStringView text);
@@ -112,6 +274,10 @@ public:
     }
 
     QByteArray result() const;
+    // The text written so far, without a copy; valid until the writer changes or goes.
+    QByteArrayView text() const;
+    // Overwrites the text in memory, for documents that must not linger once written.
+    void vergiss();
 
 private:
     void tiefer();
@@ -151,6 +317,8 @@ public:
     // outlive the reader: a literal, or a string declared before the reader.
     explicit ObjectReader(const Value& v, QStringView was = {});
     ObjectReader(const Value& v, QString&& was) = delete;
+    ObjectReader(const ObjectReader&) = delete;
+    ObjectReader& operator=(const ObjectReader&) = delete;
 
     bool has(QStringView key) const { return findPresent(key) != nullptr; } // present and not null
 
@@ -188,7 +356,17 @@ private:
     QString uuidText(const QString& text, QStringView key) const;
     [[noreturn]] void fehlt(QStringView key) const;
 
-    const Value* m_value;
+    // The members' keys sorted by (length, bytes), ties in document order, so that a lookup
+    // is a binary search and the first of duplicate keys still wins.
+    struct Eintrag
+    {
+        const Value* schluessel;
+    };
+    static constexpr qsizetype eingebaut = 24;
+    Eintrag m_eingebaut[eingebaut];
+    std::unique_ptr<Eintrag[]> m_mehr;
+    const Eintrag* m_tabelle = nullptr;
+    qsizetype m_anzahl = 0;
     QStringView m_was;
 };
 
@@ -256,7 +434,7 @@ template <class T> struct Codec<QList<T>>
     }
     static QList<T> read(const Value& v)
     {
-        const Value::Array& array = v.asArray();
+        const Value::Array array = v.asArray();
         QList<T> result;
         result.reserve(array.size());
         for (const Value& item : array) {
@@ -275,7 +453,7 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>>
     static void write(Writer& w, E e) { w.string(rawValue(e)); }
     static E read(const Value& v)
     {
-        const QString& raw = v.asString();
+        const QString raw = v.asString();
         if (auto e = fromRaw<E>(raw))
             return *e;
         throw JsonFehler(QStringLiteral("Unbekannter Wert ") + zitiert(raw));
@@ -292,6 +470,12 @@ template <class T> QByteArray encode(const T& value)
 template <class T> T decode(QByteArrayView text, const Limits& limits = {})
 {
     return json::read<T>(parse(text, limits));
+}
+// Decodes the caller's buffer in place (see parseImPuffer): afterwards its bytes are no
+// longer the text and are only good for wiping.
+template <class T> T decodeImPuffer(QByteArray& text, const Limits& limits = {})
+{
+    return json::read<T>(parseImPuffer(text, limits));
 }
 
 } // namespace json

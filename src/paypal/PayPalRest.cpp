@@ -46,12 +46,12 @@ std::optional<qint64> ganzzahl(const json::Value& objekt, const char* name)
     const json::Value* wert = feld(objekt, name);
     if (!wert)
         return std::nullopt;
-    const QByteArray& text = wert->asNumberText();
+    const QByteArrayView text = wert->asNumberText();
     bool ok = false;
     qint64 zahl = text.toLongLong(&ok);
     if (!ok) {
         // A whole number written with a fraction ("2.0") is still that number.
-        const auto dezimal = Decimal::parse(QByteArrayView(text));
+        const auto dezimal = Decimal::parse(text);
         if (dezimal && dezimal->nachkommastellen() == 0)
             zahl = dezimal->toUtf8().toLongLong(&ok);
     }
@@ -134,7 +134,7 @@ QByteArray tokenHolen(const Zugang& zugang, Sitzung& sitzung)
     if (ergebnis.status != 200)
         throw PayPalFehler::anmeldungAbgelehnt(ergebnis.status);
     try {
-        const json::Value wurzel = json::parse(ergebnis.koerper, grenzen(tokenHoechstens));
+        const json::Dokument wurzel = json::parse(ergebnis.koerper, grenzen(tokenHoechstens));
         wurzel.asObject();
         const auto token = text(wurzel, "access_token");
         if (!token || token->isEmpty())
@@ -184,7 +184,7 @@ QDateTime gestern(const QDateTime& jetzt)
 Antwort antwort(QByteArrayView json)
 {
     try {
-        const json::Value wurzel = json::parse(json, grenzen(seiteHoechstens));
+        const json::Dokument wurzel = json::parse(json, grenzen(seiteHoechstens));
         wurzel.asObject();
         Antwort ergebnis;
         if (const json::Value* details = feld(wurzel, "transaction_details")) {

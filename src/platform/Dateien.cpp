@@ -80,6 +80,22 @@ void oeffneGewoehnlich(QFile& datei, const QString& pfad)
     }
 }
 
+Dateien::Stand standAus(const struct stat& st)
+{
+    constexpr qint64 milliarde = 1'000'000'000;
+    return Dateien::Stand { static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+        static_cast<qint64>(st.st_size), qint64(st.st_mtim.tv_sec) * milliarde + st.st_mtim.tv_nsec,
+        qint64(st.st_ctim.tv_sec) * milliarde + st.st_ctim.tv_nsec };
+}
+
+std::optional<Dateien::Stand> standVon(int fd)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return standAus(st);
+}
+
 } // namespace
 
 DateiFehler DateiFehler::nichtGeschrieben(const QString& pfad, const QString& grund)
@@ -137,8 +153,23 @@ bool legeOrdnerAn(const QString& pfad)
     return QFileInfo(sauber).isDir();
 }
 
+std::optional<Stand> stand(const QString& pfad)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return std::nullopt;
+    return standAus(st);
+}
+
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt)
 {
+    std::optional<Stand> egal;
+    schreibeAtomar(pfad, inhalt, egal);
+}
+
+void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<Stand>& geschrieben)
+{
+    geschrieben.reset();
     const QString unbekannt = QStringLiteral("unbekannter Fehler");
     QSaveFile datei(pfad);
     errno = 0;
@@ -158,9 +189,15 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt)
         datei.cancelWriting();
         throw DateiFehler::nichtGeschrieben(pfad, grund);
     }
+    // The temporary file keeps its inode through the rename; whatever is found at the
+    // path afterwards with another one was put there by someone else.
+    const std::optional<Stand> vorher = standVon(datei.handle());
     errno = 0;
     if (!datei.commit())
         throw DateiFehler::nichtGeschrieben(pfad, letzterGrund(unbekannt));
+    const std::optional<Stand> danach = stand(pfad);
+    if (vorher && danach && danach->geraet == vorher->geraet && danach->inode == vorher->inode)
+        geschrieben = danach;
 }
 
 QByteArray lies(const QString& pfad)
@@ -176,8 +213,16 @@ QByteArray lies(const QString& pfad)
 
 QByteArray lies(const QString& pfad, qsizetype hoechstens)
 {
+    std::optional<Stand> egal;
+    return lies(pfad, hoechstens, egal);
+}
+
+QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>& quelle)
+{
+    quelle.reset();
     QFile datei;
     oeffneGewoehnlich(datei, pfad);
+    const std::optional<Stand> vorher = standVon(datei.handle());
     if (datei.size() > hoechstens)
         throw DateiFehler::zuGross(pfad, hoechstens);
     // Read in pieces up to one byte past the bound, so that a larger file is recognised
@@ -197,8 +242,12 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens)
         inhalt.resize(bisher + qsizetype(gelesen));
         if (inhalt.size() > hoechstens)
             throw DateiFehler::zuGross(pfad, hoechstens);
-        if (gelesen == 0)
+        if (gelesen == 0) {
+            // Bytes read while the file changed belong to no single version of it.
+            if (vorher && standVon(datei.handle()) == vorher)
+                quelle = vorher;
             return inhalt;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace pq {
 
@@ -33,10 +34,30 @@ namespace Dateien {
 // the folder exists afterwards (also when it existed already).
 bool legeOrdnerAn(const QString& pfad);
 
+// One version of a file on disk. A file put in its place has another inode (an atomic
+// write renames a new one into place); a file changed in place has another size or other
+// modification and change times, which are kept to the nanosecond.
+struct Stand
+{
+    quint64 geraet = 0;
+    quint64 inode = 0;
+    qint64 groesse = 0;
+    qint64 geaendertNs = 0;
+    qint64 statusGeaendertNs = 0;
+
+    bool operator==(const Stand&) const = default;
+};
+
+// The state of what is at the path now; nullopt when nothing can be found there.
+std::optional<Stand> stand(const QString& pfad);
+
 // Replaces the file's content as one step: the bytes go to a temporary file in the same
 // folder, which is created with mode 0600, synced and renamed over the target. On failure
 // the previous file stays as it was and DateiFehler is thrown. The folder is not created.
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
+// The same, reporting the state of the file written as it stands after the rename, or
+// nullopt when another file has already taken its place.
+void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<Stand>& geschrieben);
 
 // The whole file; throws DateiFehler when it cannot be read or is no regular file (a
 // folder, a named pipe that would block, a device).
@@ -45,6 +66,9 @@ QByteArray lies(const QString& pfad);
 // cannot be read, is no regular file or is larger. Never reads (or allocates) much more
 // than the bound, whatever the file claims as its size: it may grow while being read.
 QByteArray lies(const QString& pfad, qsizetype hoechstens);
+// The same, reporting the state of the file the bytes came from, or nullopt when it
+// changed while it was read.
+QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>& quelle);
 
 // Copies the file atomically (through `schreibeAtomar`, so the copy has mode 0600).
 void kopiere(const QString& von, const QString& nach);

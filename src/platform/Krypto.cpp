@@ -32,9 +32,10 @@ int fehlercode()
     return code != 0 ? code : -1;
 }
 
-// Runs AES-256-GCM decryption over the ciphertext in pieces. Each piece's plaintext is
-// handed to `senke` (which may drop it); true only when the tag verifies.
-template <class Senke> bool entschluessele(QByteArrayView schluessel, QByteArrayView box, Senke&& senke)
+// Runs AES-256-GCM decryption over the ciphertext in pieces, straight into `ziel` (room for
+// the whole plaintext) or, when it is null, through a small buffer that is wiped and
+// dropped. True only when the tag verifies.
+bool entschluessele(QByteArrayView schluessel, QByteArrayView box, char* ziel)
 {
     if (schluessel.size() != schluesselLaenge || box.size() < nonceLaenge + tagLaenge)
         return false;
@@ -46,22 +47,31 @@ template <class Senke> bool entschluessele(QByteArrayView schluessel, QByteArray
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key, nonce) != 1)
         return false;
     const QByteArrayView chiffrat = box.sliced(nonceLaenge, box.size() - nonceLaenge - tagLaenge);
-    QByteArray puffer(std::min(chiffrat.size(), stueckgroesse) + 16, Qt::Uninitialized);
-    for (qsizetype pos = 0; pos < chiffrat.size(); pos += stueckgroesse) {
-        const int laenge = static_cast<int>(std::min(stueckgroesse, chiffrat.size() - pos));
+    constexpr qsizetype pruefstueck = 64 * 1024;
+    const qsizetype stueck = ziel ? stueckgroesse : pruefstueck;
+    QByteArray puffer;
+    if (!ziel)
+        puffer = QByteArray(pruefstueck + 16, Qt::Uninitialized);
+    const auto wohin
+        = [&](qsizetype pos) { return reinterpret_cast<unsigned char*>(ziel ? ziel + pos : puffer.data()); };
+    bool echt = true;
+    qsizetype pos = 0;
+    for (; pos < chiffrat.size() && echt; pos += stueck) {
+        const int laenge = static_cast<int>(std::min(stueck, chiffrat.size() - pos));
         int raus = 0;
-        if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(puffer.data()), &raus,
-                reinterpret_cast<const unsigned char*>(chiffrat.data() + pos), laenge)
-            != 1)
-            return false;
-        senke(QByteArrayView(puffer.constData(), raus));
+        // GCM is a stream mode: each piece gives exactly as many bytes as went in.
+        echt = EVP_DecryptUpdate(
+                   ctx.get(), wohin(pos), &raus, reinterpret_cast<const unsigned char*>(chiffrat.data() + pos), laenge)
+            == 1;
     }
-    QByteArray tag = box.last(tagLaenge).toByteArray();
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLaenge, tag.data()) != 1)
-        return false;
-    int raus = 0;
-    const bool echt = EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(puffer.data()), &raus) == 1;
-    OPENSSL_cleanse(puffer.data(), static_cast<size_t>(puffer.size()));
+    if (echt) {
+        QByteArray tag = box.last(tagLaenge).toByteArray();
+        int raus = 0;
+        echt = EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLaenge, tag.data()) == 1
+            && EVP_DecryptFinal_ex(ctx.get(), wohin(chiffrat.size()), &raus) == 1;
+    }
+    if (!puffer.isEmpty())
+        OPENSSL_cleanse(puffer.data(), static_cast<size_t>(puffer.size()));
     ERR_clear_error();
     return echt;
 }
@@ -120,20 +130,27 @@ int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iteration
 
 QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext)
 {
-    if (schluessel.size() != schluesselLaenge)
+    QByteArray box(nonceLaenge + klartext.size() + tagLaenge, Qt::Uninitialized);
+    if (!versiegeleIn(schluessel, klartext, box.data()))
         return {};
+    return box;
+}
+
+bool versiegeleIn(QByteArrayView schluessel, QByteArrayView klartext, char* ziel)
+{
+    if (schluessel.size() != schluesselLaenge)
+        return false;
     std::unique_ptr<EVP_CIPHER_CTX, KdfFrei> ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
-        return {};
-    QByteArray box(nonceLaenge + klartext.size() + tagLaenge, Qt::Uninitialized);
+        return false;
     const QByteArray nonce = zufall(nonceLaenge);
-    std::copy(nonce.begin(), nonce.end(), box.begin());
-    auto* raus = reinterpret_cast<unsigned char*>(box.data());
+    std::copy(nonce.begin(), nonce.end(), ziel);
+    auto* raus = reinterpret_cast<unsigned char*>(ziel);
     if (EVP_EncryptInit_ex(
             ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(schluessel.data()), raus)
         != 1) {
         ERR_clear_error();
-        return {};
+        return false;
     }
     qsizetype geschrieben = nonceLaenge;
     for (qsizetype pos = 0; pos < klartext.size(); pos += stueckgroesse) {
@@ -143,7 +160,7 @@ QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext)
                 reinterpret_cast<const unsigned char*>(klartext.data() + pos), laenge)
             != 1) {
             ERR_clear_error();
-            return {};
+            return false;
         }
         geschrieben += n;
     }
@@ -151,25 +168,27 @@ QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext)
     if (EVP_EncryptFinal_ex(ctx.get(), raus + geschrieben, &n) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLaenge, raus + geschrieben + n) != 1) {
         ERR_clear_error();
-        return {};
+        return false;
     }
-    return box;
+    return true;
 }
 
 std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box)
 {
     if (box.size() < nonceLaenge + tagLaenge)
         return std::nullopt;
-    QByteArray klartext;
-    klartext.reserve(box.size() - nonceLaenge - tagLaenge);
-    if (!entschluessele(schluessel, box, [&](QByteArrayView stueck) { klartext.append(stueck); }))
+    QByteArray klartext(box.size() - nonceLaenge - tagLaenge, Qt::Uninitialized);
+    if (!entschluessele(schluessel, box, klartext.data())) {
+        // Whatever was decrypted before the tag failed is no plaintext anyone may see.
+        OPENSSL_cleanse(klartext.data(), static_cast<size_t>(klartext.size()));
         return std::nullopt;
+    }
     return klartext;
 }
 
 bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box)
 {
-    return entschluessele(schluessel, box, [](QByteArrayView) {});
+    return entschluessele(schluessel, box, nullptr);
 }
 
 void vergiss(QString& geheimnis)

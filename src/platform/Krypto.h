@@ -34,6 +34,9 @@ int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iteration
 // Seals `klartext` under a 32-byte key with a fresh random nonce. Empty result when the
 // key has the wrong length or the library fails.
 QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext);
+// The same written straight to `ziel`, which has room for nonce, ciphertext and tag
+// (klartext.size() + nonceLaenge + tagLaenge bytes). False when sealing failed.
+bool versiegeleIn(QByteArrayView schluessel, QByteArrayView klartext, char* ziel);
 
 // Opens a sealed box; nullopt for a wrong key, a key of the wrong length, a box shorter
 // than nonce and tag, or any altered byte.

@@ -93,6 +93,19 @@ void AccountStore::Schreibziel::setzeOrt(const QString& neu)
 {
     QMutexLocker sperre(&mutex);
     url = neu;
+    bekannt.reset();
+}
+
+std::optional<EncryptedStore::Bekannt> AccountStore::Schreibziel::bekannterStand() const
+{
+    QMutexLocker sperre(&mutex);
+    return bekannt;
+}
+
+void AccountStore::Schreibziel::setzeBekannt(std::optional<EncryptedStore::Bekannt> neu)
+{
+    QMutexLocker sperre(&mutex);
+    bekannt = std::move(neu);
 }
 
 void AccountStore::Schreibziel::verwirfAb(std::optional<quint64> nummer)
@@ -322,6 +335,7 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 const EncryptedStore::Datei datei = es.lies();
                 Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
                 ziel->verwirfAb(std::nullopt);
+                ziel->setzeBekannt(EncryptedStore::bekannt(datei, *key));
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 raeumeSchreibresteAuf(es.url());
                 return { Art::ok, {}, std::move(entsperrt) };
@@ -370,6 +384,7 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
                 const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
                 Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
                 ziel->verwirfAb(std::nullopt);
+                ziel->setzeBekannt(EncryptedStore::bekannt(datei, key));
                 Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 raeumeSchreibresteAuf(es.url());
                 return entsperrt;
@@ -421,8 +436,11 @@ QFuture<void> AccountStore::createDatabase(const QString& password, bool useTouc
     return m_schlange
         .reiheEin([ziel = m_ziel, password, useTouchID, mitKategorien] {
             return versuche<QByteArray>([&] {
-                const QByteArray key = EncryptedStore(ziel->ort()).create(password, Database::empty(mitKategorien));
+                std::optional<EncryptedStore::Bekannt> bekannt;
+                const QByteArray key
+                    = EncryptedStore(ziel->ort()).create(password, Database::empty(mitKategorien), &bekannt);
                 ziel->verwirfAb(std::nullopt);
+                ziel->setzeBekannt(std::move(bekannt));
                 if (useTouchID)
                     DatabaseKey::store(key);
                 return key;
@@ -475,7 +493,18 @@ void AccountStore::lock()
 {
     Datenbankort::entsperre(aktuellerOrdner(), m_laufKennung);
     setzeKey(std::nullopt);
-    setzeRoot(AccountGroup::leereWurzel());
+    // Freeing a large tree takes a while: the queue's thread does it, behind any save
+    // still holding a snapshot of it, so the window locks without a pause.
+    AccountGroup leer = AccountGroup::leereWurzel();
+    AccountGroup alt;
+    if (!(m_root == leer)) {
+        alt = std::exchange(m_root, std::move(leer));
+        Q_EMIT rootChanged();
+    }
+    m_schlange.reiheEin([ziel = m_ziel, alt = std::move(alt)]() mutable {
+        ziel->setzeBekannt(std::nullopt);
+        AccountGroup weg = std::move(alt);
+    });
     setzeShowingSampleData(false);
     setzeErrorMessage(std::nullopt);
     setzePhase(Phase::locked);
@@ -597,7 +626,11 @@ QFuture<void> AccountStore::changePassword(const QString& from, const QString& t
 {
     // A job on the queue: a write running at the same time would otherwise put back the
     // header with the old password, or the new header would replace a newer document.
-    return m_schlange.reiheEin([ziel = m_ziel, from, to] { EncryptedStore(ziel->ort()).changePassword(from, to); });
+    return m_schlange.reiheEin([ziel = m_ziel, from, to] {
+        // A new header: the next save reads it from the file.
+        ziel->setzeBekannt(std::nullopt);
+        EncryptedStore(ziel->ort()).changePassword(from, to);
+    });
 }
 
 void AccountStore::enableTouchID()
@@ -652,7 +685,14 @@ QFuture<void> AccountStore::save(Speicherart)
             if (ziel->verworfen(nummer))
                 return std::nullopt;
             try {
-                EncryptedStore(ziel->ort()).save(db, key);
+                std::optional<EncryptedStore::Bekannt> bekannt = ziel->bekannterStand();
+                try {
+                    EncryptedStore(ziel->ort()).save(db, key, bekannt);
+                } catch (...) {
+                    ziel->setzeBekannt(std::nullopt);
+                    throw;
+                }
+                ziel->setzeBekannt(std::move(bekannt));
                 return std::optional<QString>();
             } catch (...) {
                 return std::optional<QString>(fehlertext(std::current_exception()));

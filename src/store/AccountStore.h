@@ -276,9 +276,13 @@ private:
         mutable QMutex mutex;
         QString url;
         std::optional<quint64> verworfenAb;
+        // The file as the last unlock, creation or save left it; empty when unknown.
+        std::optional<EncryptedStore::Bekannt> bekannt;
 
         QString ort() const;
         void setzeOrt(const QString& neu);
+        std::optional<EncryptedStore::Bekannt> bekannterStand() const;
+        void setzeBekannt(std::optional<EncryptedStore::Bekannt> neu);
         void verwirfAb(std::optional<quint64> nummer);
         bool verworfen(quint64 nummer) const;
     };

@@ -188,7 +188,7 @@ QByteArray kodiere(const Sperre& sperre)
 std::optional<Sperre> dekodiere(const QByteArray& json)
 {
     try {
-        const json::Value wert = json::parse(json, json::Limits { .maxBytes = 64 * 1024 });
+        const json::Dokument wert = json::parse(json, json::Limits { .maxBytes = 64 * 1024 });
         const json::ObjectReader r(wert, u"Sperre");
         Sperre sperre;
         sperre.rechner = r.required<QString>(u"rechner");

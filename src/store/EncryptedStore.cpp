@@ -78,6 +78,12 @@ bool EncryptedStore::exists() const
 
 EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
 {
+    return teile(datei, true);
+}
+
+// The payload is either copied or, for a file read whole, a view of the file's own bytes.
+EncryptedStore::Teile EncryptedStore::teile(const QByteArray& datei, bool kopieren)
+{
     const StoreError falsch(StoreError::Fall::wrongFormat);
     if (datei.size() <= preambel || !datei.startsWith(magic) || datei.at(4) != formatByte)
         throw falsch;
@@ -86,7 +92,7 @@ EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
         throw falsch;
     Teile teile;
     try {
-        const json::Value wert = json::parse(QByteArrayView(datei).sliced(preambel, n));
+        const json::Dokument wert = json::parse(QByteArrayView(datei).sliced(preambel, n));
         const json::ObjectReader r(wert, u"Kopf");
         teile.kopf.kdf = r.required<QString>(u"kdf");
         // Another derivation would be run as PBKDF2 anyway and then reported as a wrong
@@ -102,11 +108,15 @@ EncryptedStore::Teile EncryptedStore::parse(const QByteArray& datei)
     } catch (const JsonFehler&) {
         throw falsch;
     }
-    teile.nutzlast = datei.sliced(preambel + n);
+    const qsizetype anfang = preambel + n;
+    teile.nutzlast
+        = kopieren ? datei.sliced(anfang) : QByteArray::fromRawData(datei.constData() + anfang, datei.size() - anfang);
     return teile;
 }
 
-QByteArray EncryptedStore::baue(const StoreHeader& kopf, const QByteArray& nutzlast)
+namespace {
+
+QByteArray kopfJson(const EncryptedStore::StoreHeader& kopf)
 {
     json::Writer w;
     w.startObject();
@@ -115,17 +125,31 @@ QByteArray EncryptedStore::baue(const StoreHeader& kopf, const QByteArray& nutzl
     w.field(u"salt", kopf.salt);
     w.field(u"wrappedKey", kopf.wrappedKey);
     w.endObject();
-    const QByteArray kopfJson = w.result();
+    return w.result();
+}
 
+// Magic, format byte and header; `datei` is sized for the payload behind it, which the
+// caller writes at the returned offset.
+qsizetype beginneDatei(QByteArray& datei, const EncryptedStore::StoreHeader& kopf, qsizetype nutzlastLaenge)
+{
+    const QByteArray json = kopfJson(kopf);
+    const qsizetype anfang = preambel + json.size();
+    datei = QByteArray(anfang + nutzlastLaenge, Qt::Uninitialized);
+    char* p = datei.data();
+    std::copy(magic.begin(), magic.end(), p);
+    p[4] = formatByte;
+    qToBigEndian<quint32>(static_cast<quint32>(json.size()), p + 5);
+    std::copy(json.begin(), json.end(), p + preambel);
+    return anfang;
+}
+
+} // namespace
+
+QByteArray EncryptedStore::baue(const StoreHeader& kopf, const QByteArray& nutzlast)
+{
     QByteArray datei;
-    datei.reserve(preambel + kopfJson.size() + nutzlast.size());
-    datei.append(magic);
-    datei.append(formatByte);
-    char laenge[4];
-    qToBigEndian<quint32>(static_cast<quint32>(kopfJson.size()), laenge);
-    datei.append(laenge, 4);
-    datei.append(kopfJson);
-    datei.append(nutzlast);
+    const qsizetype anfang = beginneDatei(datei, kopf, nutzlast.size());
+    std::copy(nutzlast.begin(), nutzlast.end(), datei.data() + anfang);
     return datei;
 }
 
@@ -134,14 +158,9 @@ EncryptedStore::Datei EncryptedStore::lies() const
     if (!exists())
         throw StoreError(StoreError::Fall::noDatabase);
     Datei datei;
-    datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse);
-    datei.teile = parse(datei.bytes);
+    datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse, datei.stand);
+    datei.teile = teile(datei.bytes, false);
     return datei;
-}
-
-EncryptedStore::Teile EncryptedStore::leseDatei() const
-{
-    return lies().teile;
 }
 
 EncryptedStore::StoreHeader EncryptedStore::neuerKopf(const QByteArray& dataKey, const QString& password)
@@ -181,16 +200,25 @@ QByteArray EncryptedStore::oeffneSchluessel(const StoreHeader& kopf, const QStri
     throw StoreError(StoreError::Fall::wrongPassword);
 }
 
-void EncryptedStore::write(const Database& database, const QByteArray& dataKey, const StoreHeader& header) const
+std::optional<Dateien::Stand> EncryptedStore::write(
+    const Database& database, const QByteArray& dataKey, const StoreHeader& header) const
 {
     Database kopie = database;
     kopie.savedAt = m_uhr();
-    QByteArray dokument = json::encode(kopie);
-    const Vergessen weg { dokument };
-    const QByteArray box = Krypto::versiegele(dataKey, dokument);
-    if (box.isEmpty())
+    // The document is sealed from the writer's own buffer straight into the file's bytes:
+    // one copy of the plaintext and one of the file, nothing in between.
+    json::Writer w;
+    json::write(w, kopie);
+    const QByteArrayView dokument = w.text();
+    QByteArray datei;
+    const qsizetype anfang = beginneDatei(datei, header, Krypto::nonceLaenge + dokument.size() + Krypto::tagLaenge);
+    const bool versiegelt = Krypto::versiegeleIn(dataKey, dokument, datei.data() + anfang);
+    w.vergiss();
+    if (!versiegelt)
         throw StoreError(StoreError::Fall::cannotDecrypt);
-    writeRaw(header, box);
+    std::optional<Dateien::Stand> stand;
+    Dateien::schreibeAtomar(m_url, datei, stand);
+    return stand;
 }
 
 void EncryptedStore::writeRaw(const StoreHeader& header, const QByteArray& payload) const
@@ -198,16 +226,20 @@ void EncryptedStore::writeRaw(const StoreHeader& header, const QByteArray& paylo
     Dateien::schreibeAtomar(m_url, baue(header, payload));
 }
 
-QByteArray EncryptedStore::create(const QString& password, const Database& database) const
+QByteArray EncryptedStore::create(
+    const QString& password, const Database& database, std::optional<Bekannt>* bekannt) const
 {
     const QByteArray dataKey = Krypto::zufall(Krypto::schluesselLaenge);
-    write(database, dataKey, neuerKopf(dataKey, password));
+    const StoreHeader kopf = neuerKopf(dataKey, password);
+    const std::optional<Dateien::Stand> stand = write(database, dataKey, kopf);
+    if (bekannt)
+        *bekannt = stand ? std::optional(Bekannt { *stand, dataKey, kopf }) : std::nullopt;
     return dataKey;
 }
 
 QByteArray EncryptedStore::dataKey(const QString& password) const
 {
-    return dataKey(leseDatei(), password);
+    return dataKey(lies().teile, password);
 }
 
 QByteArray EncryptedStore::dataKey(const Teile& teile, const QString& password)
@@ -217,7 +249,14 @@ QByteArray EncryptedStore::dataKey(const Teile& teile, const QString& password)
 
 Database EncryptedStore::load(const QByteArray& dataKey) const
 {
-    return load(leseDatei(), dataKey);
+    Datei datei = lies();
+    std::optional<QByteArray> dokument = Krypto::oeffne(dataKey, datei.teile.nutzlast);
+    if (!dokument)
+        throw StoreError(StoreError::Fall::cannotDecrypt);
+    const Vergessen weg { *dokument };
+    // Nothing but the plaintext is needed any more: the file's bytes go before the records come.
+    datei = Datei();
+    return json::decodeImPuffer<Database>(*dokument);
 }
 
 Database EncryptedStore::load(const Teile& teile, const QByteArray& dataKey)
@@ -226,29 +265,52 @@ Database EncryptedStore::load(const Teile& teile, const QByteArray& dataKey)
     if (!dokument)
         throw StoreError(StoreError::Fall::cannotDecrypt);
     const Vergessen weg { *dokument };
-    return json::decode<Database>(*dokument);
+    // Decoded in place: the plaintext is the reader's only copy of the text.
+    return json::decodeImPuffer<Database>(*dokument);
+}
+
+std::optional<EncryptedStore::Bekannt> EncryptedStore::bekannt(const Datei& datei, const QByteArray& dataKey)
+{
+    if (!datei.stand)
+        return std::nullopt;
+    return Bekannt { *datei.stand, dataKey, datei.teile.kopf };
 }
 
 void EncryptedStore::save(const Database& database, const QByteArray& dataKey) const
 {
-    const Teile teile = leseDatei();
-    // Only a file whose document opens under this key has a header that wraps this key.
-    if (!Krypto::oeffnetSich(dataKey, teile.nutzlast))
-        throw StoreError(StoreError::Fall::cannotDecrypt);
-    write(database, dataKey, teile.kopf);
+    std::optional<Bekannt> unbekannt;
+    save(database, dataKey, unbekannt);
+}
+
+void EncryptedStore::save(const Database& database, const QByteArray& dataKey, std::optional<Bekannt>& bekannt) const
+{
+    StoreHeader kopf;
+    const std::optional<Dateien::Stand> jetzt = Dateien::stand(m_url);
+    if (bekannt && jetzt && *jetzt == bekannt->stand && bekannt->dataKey == dataKey) {
+        kopf = bekannt->kopf;
+    } else {
+        const Datei datei = lies();
+        // Only a file whose document opens under this key has a header that wraps this key.
+        if (!Krypto::oeffnetSich(dataKey, datei.teile.nutzlast))
+            throw StoreError(StoreError::Fall::cannotDecrypt);
+        kopf = datei.teile.kopf;
+    }
+    bekannt.reset();
+    if (const std::optional<Dateien::Stand> stand = write(database, dataKey, kopf))
+        bekannt = Bekannt { *stand, dataKey, kopf };
 }
 
 void EncryptedStore::changePassword(const QString& from, const QString& to) const
 {
-    QByteArray schluessel = oeffneSchluessel(leseDatei().kopf, from);
+    QByteArray schluessel = oeffneSchluessel(lies().teile.kopf, from);
     const Vergessen weg { schluessel };
     const StoreHeader neu = neuerKopf(schluessel, to);
     // Read again right before writing: the derivations take a while, and the document
     // kept must be the newest. It must still be sealed under the key the new header wraps.
-    const Teile jetzt = leseDatei();
-    if (!Krypto::oeffnetSich(schluessel, jetzt.nutzlast))
+    const Datei jetzt = lies();
+    if (!Krypto::oeffnetSich(schluessel, jetzt.teile.nutzlast))
         throw StoreError(StoreError::Fall::cannotDecrypt);
-    writeRaw(neu, jetzt.nutzlast);
+    writeRaw(neu, jetzt.teile.nutzlast);
 }
 
 } // namespace pq

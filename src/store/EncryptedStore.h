@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Database.h"
+#include "platform/Dateien.h"
 #include "platform/UserError.h"
 
 #include <QByteArray>
@@ -57,9 +58,22 @@ public:
     const QString& url() const { return m_url; }
     bool exists() const;
 
+    // What the store knows of the file after an unlock, a creation or its own save: the
+    // state of the file on disk, the key its document opens under and its header. While the
+    // file keeps that state, a save needs not decrypt it again to know that it belongs to
+    // the key.
+    struct Bekannt
+    {
+        Dateien::Stand stand;
+        QByteArray dataKey;
+        StoreHeader kopf;
+    };
+
     // Makes a new data key, wraps it under the password and writes `database` (by default
-    // the new database with the starter categories). Replaces any file at `url`.
-    QByteArray create(const QString& password, const Database& database = Database::empty()) const;
+    // the new database with the starter categories). Replaces any file at `url`. `bekannt`,
+    // when given, learns the file written.
+    QByteArray create(const QString& password, const Database& database = Database::empty(),
+        std::optional<Bekannt>* bekannt = nullptr) const;
     // The data key, opened with the password.
     QByteArray dataKey(const QString& password) const;
     Database load(const QByteArray& dataKey) const;
@@ -69,11 +83,20 @@ public:
         StoreHeader kopf;
         QByteArray nutzlast;
     };
-    // The file as read, whole and split.
+    // The file as read, whole and split; the payload refers to `bytes` without a copy, so
+    // a Datei is moved, never copied. `stand` is the state of the file the bytes came from
+    // (absent when it changed while being read).
     struct Datei
     {
+        Datei() = default;
+        Datei(Datei&&) = default;
+        Datei& operator=(Datei&&) = default;
+        Datei(const Datei&) = delete;
+        Datei& operator=(const Datei&) = delete;
+
         QByteArray bytes;
         Teile teile;
+        std::optional<Dateien::Stand> stand;
     };
     // Reads the file once, for an unlock that needs the key, the document and a backup
     // of the same bytes. Throws `noDatabase`, `wrongFormat` or DateiFehler.
@@ -81,11 +104,18 @@ public:
     // `dataKey` and `load` on parts already read.
     static QByteArray dataKey(const Teile& teile, const QString& password);
     static Database load(const Teile& teile, const QByteArray& dataKey);
+    // What a store learns from a file it has opened with `dataKey`; nullopt when the file
+    // changed while it was read.
+    static std::optional<Bekannt> bekannt(const Datei& datei, const QByteArray& dataKey);
     // Rewrites the document under the data key. The file on disk must belong to this data
     // key: a file replaced meanwhile (by a sync folder, another computer, a new creation)
     // is refused with `cannotDecrypt` and left as it is, since its header would not wrap
     // the key the new document is sealed with.
     void save(const Database& database, const QByteArray& dataKey) const;
+    // The same, trusting `bekannt` instead of decrypting the file on disk as long as the
+    // file has its state and the key is the same; a file in any other state is checked in
+    // full. Afterwards `bekannt` describes the file written (or is empty).
+    void save(const Database& database, const QByteArray& dataKey, std::optional<Bekannt>& bekannt) const;
     // Wraps the same data key under the new password; the document stays byte for byte.
     void changePassword(const QString& from, const QString& to) const;
 
@@ -95,8 +125,9 @@ public:
     static QByteArray baue(const StoreHeader& kopf, const QByteArray& nutzlast);
 
 private:
-    Teile leseDatei() const;
-    void write(const Database& database, const QByteArray& dataKey, const StoreHeader& header) const;
+    static Teile teile(const QByteArray& datei, bool kopieren);
+    std::optional<Dateien::Stand> write(
+        const Database& database, const QByteArray& dataKey, const StoreHeader& header) const;
     void writeRaw(const StoreHeader& header, const QByteArray& payload) const;
     static StoreHeader neuerKopf(const QByteArray& dataKey, const QString& password);
     static QByteArray oeffneSchluessel(const StoreHeader& kopf, const QString& password);

@@ -29,7 +29,7 @@ QByteArray kodiere(const PayPal::Zugang& zugang)
 std::optional<PayPal::Zugang> dekodiere(const QByteArray& json)
 {
     try {
-        const json::Value wert = json::parse(json, json::Limits { .maxBytes = 1024 * 1024 });
+        const json::Dokument wert = json::parse(json, json::Limits { .maxBytes = 1024 * 1024 });
         const json::ObjectReader r(wert, u"PayPal-Zugang");
         PayPal::Zugang zugang;
         const auto art = r.optional<QString>(u"art");

@@ -144,7 +144,7 @@ void vergleiche(const json::Value& a, const json::Value& b, const QString& pfad)
 QSet<QString> schluesselOben(const QByteArray& text)
 {
     QSet<QString> menge;
-    const json::Value wert = json::parse(text);
+    const json::Dokument wert = json::parse(text);
     for (const auto& member : wert.asObject())
         menge.insert(member.first);
     return menge;

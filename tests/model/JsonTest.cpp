@@ -193,7 +193,7 @@ TEST(Json, AcceptsInputAtTheLimits)
     limits.maxBytes = 13;
     limits.maxStringBytes = 8;
     limits.maxValues = 2;
-    const json::Value v = json::parse(" [\"12345678\"]", limits);
+    const json::Dokument v = json::parse(" [\"12345678\"]", limits);
     EXPECT_EQ(v.asArray().at(0).asString(), u"12345678");
 
     // Scalars are documents too, and whitespace around the value is fine.
@@ -203,8 +203,8 @@ TEST(Json, AcceptsInputAtTheLimits)
 
 TEST(Json, NumbersKeepTheirExactText)
 {
-    const json::Value v = json::parse("[10503.76, 0.1, -0.005, 1e3, 1.0E2, -0, 2.50, "
-                                      "12345678901234567890123456789012345678]");
+    const json::Dokument v = json::parse("[10503.76, 0.1, -0.005, 1e3, 1.0E2, -0, 2.50, "
+                                         "12345678901234567890123456789012345678]");
     const QByteArray erwartet[]
         = { "10503.76", "0.1", "-0.005", "1e3", "1.0E2", "-0", "2.50", "12345678901234567890123456789012345678" };
     const json::Value::Array& a = v.asArray();
@@ -403,8 +403,8 @@ TEST(Json, BytesAreCanonicalBase64)
 
 TEST(Json, UnicodeEscapesAndRawUtf8AreDecoded)
 {
-    const json::Value v = json::parse("[\"\\u00fc\", \"\\ud83d\\ude00\", \"\xc3\xbc\xf0\x9f\x98\x80\", "
-                                      "\"a\\u0000b\", \"\\\"\\\\\\/\\b\\f\\n\\r\\t\", \"\\u00FC\"]");
+    const json::Dokument v = json::parse("[\"\\u00fc\", \"\\ud83d\\ude00\", \"\xc3\xbc\xf0\x9f\x98\x80\", "
+                                         "\"a\\u0000b\", \"\\\"\\\\\\/\\b\\f\\n\\r\\t\", \"\\u00FC\"]");
     const json::Value::Array& a = v.asArray();
     EXPECT_EQ(a[0].asString(), u"ü");
     EXPECT_EQ(a[1].asString(), u"😀");
@@ -413,13 +413,139 @@ TEST(Json, UnicodeEscapesAndRawUtf8AreDecoded)
     EXPECT_EQ(a[4].asString(), u"\"\\/\b\f\n\r\t");
     EXPECT_EQ(a[5].asString(), u"ü");
 
-    const json::Value o = json::parse("{\"gr\\u00fc\\u00DFe\":1,\"gr\\u00fc\\u00DFe\":2}");
+    const json::Dokument o = json::parse("{\"gr\\u00fc\\u00DFe\":1,\"gr\\u00fc\\u00DFe\":2}");
     ASSERT_NE(o.find(u"grüße"), nullptr);
     EXPECT_EQ(o.find(u"grüße")->asNumberText(), "1"); // the first of duplicates wins
     EXPECT_EQ(o.find(u"fehlt"), nullptr);
 }
 
 // What the writer nests as deep as the reader allows reads back; one level more is never written.
+// The reader checks UTF-8 for the whole text before parsing: every sequence Unicode calls
+// ill-formed is refused at its first byte, also behind a long ASCII run (read sixteen bytes
+// at a time) and at the very end of the text.
+TEST(Json, Utf8IsCheckedStrictlyInBulk)
+{
+    struct Fall
+    {
+        const char* name;
+        QByteArray folge;
+        qsizetype fehlerBei; // within `folge`; -1 for well-formed
+    };
+    const Fall faelle[] = {
+        { "ASCII", "abc", -1 },
+        { "U+0080", "\xc2\x80", -1 },
+        { "U+07FF", "\xdf\xbf", -1 },
+        { "overlong two bytes C0", "\xc0\xaf", 0 },
+        { "overlong two bytes C1", "\xc1\xbf", 0 },
+        { "U+0800", "\xe0\xa0\x80", -1 },
+        { "overlong three bytes", "\xe0\x9f\xbf", 0 },
+        { "U+D7FF", "\xed\x9f\xbf", -1 },
+        { "high surrogate", "\xed\xa0\x80", 0 },
+        { "low surrogate", "\xed\xbf\xbf", 0 },
+        { "U+E000", "\xee\x80\x80", -1 },
+        { "U+FFFF", "\xef\xbf\xbf", -1 },
+        { "U+10000", "\xf0\x90\x80\x80", -1 },
+        { "overlong four bytes", "\xf0\x8f\xbf\xbf", 0 },
+        { "U+10FFFF", "\xf4\x8f\xbf\xbf", -1 },
+        { "above U+10FFFF", "\xf4\x90\x80\x80", 0 },
+        { "lead byte F5", "\xf5\x80\x80\x80", 0 },
+        { "lone continuation byte", "a\x80", 1 },
+        { "FF", "\xff", 0 },
+        { "second byte no continuation", "\xe2\x28\xa1", 0 },
+        { "third byte no continuation", "\xe2\x82\x28", 0 },
+        { "truncated at the end", "ok\xe2\x82", 2 },
+        { "valid then invalid", "\xc3\xbc\xc3", 2 },
+    };
+    for (const Fall& f : faelle) {
+        for (const qsizetype vorlauf : { 0, 37 }) {
+            SCOPED_TRACE(std::string(f.name) + " after " + std::to_string(vorlauf) + " ASCII bytes");
+            const QByteArray text = QByteArray(vorlauf, 'x') + f.folge;
+            EXPECT_EQ(json::ersterUtf8Fehler(text), f.fehlerBei < 0 ? -1 : vorlauf + f.fehlerBei);
+            // Inside a string of a document the same holds, reported at that byte.
+            const QByteArray dokument = "[\"" + text + "\"]";
+            if (f.fehlerBei < 0) {
+                EXPECT_EQ(json::parse(dokument).asArray().at(0).asString(), QString::fromUtf8(text));
+            } else {
+                EXPECT_EQ(fehlerText([&] { json::parse(dokument); }),
+                    QStringLiteral("Die Daten sind kein gültiges JSON (Position %1).").arg(2 + vorlauf + f.fehlerBei));
+            }
+        }
+    }
+}
+
+// Values are nodes of their document: references stay valid when the document is moved,
+// siblings are found past nested containers, and decoding in the caller's buffer gives
+// what decoding a copy gives, escapes included.
+TEST(Json, DocumentsKeepTheirValuesAndDecodeInPlace)
+{
+    json::Dokument erstes = json::parse(R"([{"a":[1,[2,{}]],"b":"x"},3,[[]],"\u00fc\n",{"":null}])");
+    const json::Value* b = erstes.asArray().at(0).find(u"b");
+    ASSERT_NE(b, nullptr);
+    json::Dokument zweites = std::move(erstes);
+    EXPECT_EQ(b->asString(), u"x");
+    const json::Value::Array liste = zweites.asArray();
+    ASSERT_EQ(liste.size(), 5);
+    QList<json::Value::Typ> typen;
+    for (const json::Value& v : liste)
+        typen.append(v.typ());
+    EXPECT_EQ(typen,
+        (QList<json::Value::Typ> { json::Value::Typ::object, json::Value::Typ::number, json::Value::Typ::array,
+            json::Value::Typ::string, json::Value::Typ::object }));
+    EXPECT_EQ(liste[1].asNumberText(), "3");
+    EXPECT_EQ(liste[2].asArray().at(0).asArray().size(), 0);
+    EXPECT_EQ(liste[3].asString(), u"ü\n");
+    EXPECT_EQ(liste[4].asObject()[0].first, u"");
+    EXPECT_TRUE(liste[4].asObject()[0].second.isNull());
+    EXPECT_EQ(liste[0].find(u"a")->asArray().at(1).asArray().at(1).typ(), json::Value::Typ::object);
+
+    Eintrag e;
+    e.name = QStringLiteral("Grüße \"zitiert\"\\\t😀");
+    e.betrag = *Decimal::parse(QStringLiteral("-12.30"));
+    e.notiz = QStringLiteral("zwei\nZeilen");
+    e.zeit = QDateTime(QDate(2026, 3, 7), QTime(9, 30), Qt::UTC);
+    e.farbe = Farbe::gruen;
+    e.zahlen = { 1, -2, 3 };
+    const QList<Eintrag> eintraege { e, e, Eintrag {} };
+    QByteArray puffer = json::encode(eintraege);
+    const QByteArray text = puffer;
+    EXPECT_EQ(json::decodeImPuffer<QList<Eintrag>>(puffer), json::decode<QList<Eintrag>>(text));
+    EXPECT_EQ(json::decode<QList<Eintrag>>(text), eintraege);
+    EXPECT_NE(puffer, text); // the buffer was used, not copied
+}
+
+// Fields are found through a sorted table of the keys: the first of duplicate keys wins
+// wherever the duplicates stand, in small records and in objects with many members.
+TEST(Json, FieldLookupFindsTheFirstOfDuplicateKeys)
+{
+    for (const int anzahl : { 2, 13, 24, 25, 200 }) {
+        for (const int erstes : { 0, anzahl / 2, anzahl - 1 }) {
+            SCOPED_TRACE(std::to_string(anzahl) + " members, first x at " + std::to_string(erstes));
+            QByteArray text = "{";
+            for (int i = 0; i < anzahl; ++i) {
+                if (i > 0)
+                    text += ',';
+                // Keys of one length but other bytes around the duplicates, which come last.
+                if (i == erstes)
+                    text += "\"x\":" + QByteArray::number(i);
+                else
+                    text += "\"k" + QByteArray::number(i % 10) + "\":" + QByteArray::number(i);
+            }
+            text += ",\"x\":-1,\"gr\\u00fc\\u00dfe\":7,\"y\":null}";
+            const json::Dokument d = json::parse(text);
+            const json::ObjectReader r(d, u"Probe");
+            EXPECT_EQ(r.required<int>(u"x"), erstes);
+            EXPECT_EQ(r.required<int>(u"grüße"), 7);
+            EXPECT_FALSE(r.has(u"y"));
+            EXPECT_FALSE(r.has(u"z"));
+            EXPECT_FALSE(r.has(u"xx"));
+            EXPECT_EQ(fehlerText([&] { r.required<int>(u"z"); }), u"Pflichtfeld „z“ fehlt in „Probe“");
+            if (erstes != 0) {
+                EXPECT_EQ(r.required<int>(u"k0"), 0);
+            }
+        }
+    }
+}
+
 TEST(Json, WriterRefusesNestingTheReaderWouldRefuse)
 {
     const json::Limits limits;
@@ -481,7 +607,7 @@ TEST(Json, WriterEscapesWhatJsonRequires)
     for (char c : text)
         EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "raw control character written";
 
-    const json::Value v = json::parse(text);
+    const json::Dokument v = json::parse(text);
     const json::Value::Object& o = v.asObject();
     ASSERT_EQ(o.size(), 1);
     EXPECT_EQ(o[0].first, heikel);
@@ -495,7 +621,7 @@ TEST(Json, WriterEscapesWhatJsonRequires)
                            "sys.stdout.write(json.dumps([k, d[k][0]], ensure_ascii=True))") },
         text);
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    const json::Value zurueck = json::parse(r.stdOut);
+    const json::Dokument zurueck = json::parse(r.stdOut);
     EXPECT_EQ(zurueck.asArray().at(0).asString(), heikel);
     EXPECT_EQ(zurueck.asArray().at(1).asString(), heikel);
 }

@@ -84,7 +84,7 @@ TEST(Zahlungsauftrag, JsonHinUndZurueck)
     }
 
     // Without optional fields exactly the eight required keys are written.
-    const json::Value wert = json::parse(json::encode(einfach()));
+    const json::Dokument wert = json::parse(json::encode(einfach()));
     QStringList schluessel;
     for (const auto& [k, v] : wert.asObject())
         schluessel.append(k);

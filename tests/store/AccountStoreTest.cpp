@@ -114,7 +114,7 @@ public:
         ASSERT_TRUE(ergebnisse);
         for (qsizetype i = 0; i < m_staende.size(); ++i) {
             SCOPED_TRACE(m_staende[i].name.toStdString());
-            const json::Value* gelesen = (*ergebnisse)[i].find(u"dokument");
+            const json::Value* gelesen = ergebnisse->asArray()[i].find(u"dokument");
             ASSERT_TRUE(gelesen);
             const json::ObjectReader dokument(*gelesen);
             // The store's own name of the orders never reaches the file.

@@ -12,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace pq;
@@ -103,7 +106,7 @@ TEST(EncryptedStore, IndependentImplementationReadsOurFilesAndWritesOnesWeOpen)
     const auto lauf
         = test::ausfuehren(test::python, { QStringLiteral("-c"), QString::fromUtf8(test::pqdbPruefer) }, auftrag);
     ASSERT_EQ(lauf.exitCode, 0) << lauf.stdErr.constData();
-    const json::Value ergebnisse = json::parse(lauf.stdOut);
+    const json::Dokument ergebnisse = json::parse(lauf.stdOut);
     const QStringList namen
         = { QStringLiteral("Erstellt"), QStringLiteral("Gespeichert"), QStringLiteral("Gespeichert") };
     ASSERT_EQ(ergebnisse.asArray().size(), 3);
@@ -231,6 +234,67 @@ TEST(EncryptedStore, SaveKeepsTheHeaderButRefusesAFileOfAnotherKey)
     EXPECT_EQ(es.load(es.dataKey(QStringLiteral("zweites Passwort"))), beispiel(QStringLiteral("C")));
     EXPECT_EQ(fehlerfall([&] { es.dataKey(QStringLiteral("erstes Passwort")); }), Fall::wrongPassword);
     EXPECT_EQ(es.dataKey(QStringLiteral("zweites Passwort")), neuerKey);
+}
+
+// A save that trusts what it saw last (the file's device, inode, size and times) must still
+// refuse every file that is not the one it wrote or opened under this key: each way of
+// changing the file behind the store's back leads to the full check, which fails.
+TEST(EncryptedStore, SaveTrustsOnlyTheFileItSawLast)
+{
+    using Aenderung = std::function<void(const QString& pfad, const EncryptedStore& es)>;
+    struct Fall_
+    {
+        const char* name;
+        Aenderung aenderung;
+        bool andererSchluessel; // the save comes with a key other than the one known
+    };
+    // One payload byte changed in place, then the modification time set back: only the
+    // change time tells the file from the one known.
+    const Aenderung byteAmOrt = [](const QString& pfad, const EncryptedStore&) {
+        // Kernels without fine-grained timestamps tick every few milliseconds; the change
+        // must fall into a later tick than the save, as any real one does.
+        QThread::msleep(20);
+        struct stat vorher;
+        ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &vorher), 0);
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 20));
+        char c = 0;
+        ASSERT_TRUE(f.getChar(&c));
+        ASSERT_TRUE(f.seek(f.size() - 20));
+        ASSERT_TRUE(f.putChar(char(c ^ 0x40)));
+        f.close();
+        const timespec zeiten[2] = { vorher.st_atim, vorher.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pfad).constData(), zeiten, 0), 0);
+    };
+    const Fall_ faelle[] = {
+        { "replaced by another creation",
+            [](const QString& pfad, const EncryptedStore&) { store(pfad).create(QStringLiteral("anderes Passwort")); },
+            false },
+        { "payload byte changed in place, time set back", byteAmOrt, false },
+        { "unchanged file, other key", [](const QString&, const EncryptedStore&) {}, true },
+    };
+    for (const Fall_& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir tmp;
+        const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+        const EncryptedStore es = store(pfad);
+        std::optional<EncryptedStore::Bekannt> bekannt;
+        const QByteArray key = es.create(QStringLiteral("Passwort"), beispiel(QStringLiteral("A")), &bekannt);
+        ASSERT_TRUE(bekannt);
+        // Saves on what is known keep working and keep it up to date.
+        es.save(beispiel(QStringLiteral("B")), key, bekannt);
+        ASSERT_TRUE(bekannt);
+        EXPECT_EQ(bekannt->stand, Dateien::stand(pfad));
+        EXPECT_EQ(es.load(key), beispiel(QStringLiteral("B")));
+
+        f.aenderung(pfad, es);
+        const QByteArray vorher = test::dateiLesen(pfad);
+        const QByteArray schluessel = f.andererSchluessel ? Krypto::zufall(Krypto::schluesselLaenge) : key;
+        EXPECT_EQ(
+            fehlerfall([&] { es.save(beispiel(QStringLiteral("C")), schluessel, bekannt); }), Fall::cannotDecrypt);
+        EXPECT_EQ(test::dateiLesen(pfad), vorher);
+    }
 }
 
 // The database path may name a pipe or a device (a link to /dev/zero): refused at once with

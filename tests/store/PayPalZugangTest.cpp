@@ -32,7 +32,7 @@ TEST(PayPalZugang, StoredJsonAndItsDefaultsOnReading)
     ASSERT_TRUE(eintrag);
     EXPECT_EQ(PayPalZugang::dienst(), QStringLiteral("de.pennyquill.Pennyquill.PayPal"));
     EXPECT_EQ(eintrag->bezeichnung, QStringLiteral("Pennyquill PayPal"));
-    const json::Value gespeichert = json::parse(eintrag->wert);
+    const json::Dokument gespeichert = json::parse(eintrag->wert);
     const json::ObjectReader r(gespeichert);
     for (const char16_t* key : { u"benutzer", u"passwort", u"signatur" })
         EXPECT_EQ(r.required<QString>(key), QString()) << QString::fromUtf16(key).toStdString();

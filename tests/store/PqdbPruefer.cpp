@@ -43,7 +43,7 @@ if s:
 json.dump(ergebnisse, sys.stdout, ensure_ascii=False)
 )PY";
 
-std::optional<json::Value::Array> unabhaengigGelesen(const QList<std::pair<QString, QString>>& dateien)
+std::optional<json::Dokument> unabhaengigGelesen(const QList<std::pair<QString, QString>>& dateien)
 {
     json::Writer w;
     w.startObject();
@@ -62,9 +62,9 @@ std::optional<json::Value::Array> unabhaengigGelesen(const QList<std::pair<QStri
         ADD_FAILURE() << "independent reader failed: " << lauf.stdErr.constData();
         return std::nullopt;
     }
-    json::Value::Array ergebnisse = json::parse(lauf.stdOut).asArray();
-    if (ergebnisse.size() != dateien.size()) {
-        ADD_FAILURE() << "independent reader returned " << ergebnisse.size() << " results";
+    json::Dokument ergebnisse = json::parse(lauf.stdOut);
+    if (ergebnisse.asArray().size() != dateien.size()) {
+        ADD_FAILURE() << "independent reader returned " << ergebnisse.asArray().size() << " results";
         return std::nullopt;
     }
     return ergebnisse;

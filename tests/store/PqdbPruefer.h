@@ -16,7 +16,8 @@ namespace pq::test {
 extern const char* const pqdbPruefer;
 
 // Reads the files (path, password) with the script, once for all of them. The list of
-// results in the same order, or nullopt with a gtest failure added when the script failed.
-std::optional<json::Value::Array> unabhaengigGelesen(const QList<std::pair<QString, QString>>& dateien);
+// results in the same order (the document's root list), or nullopt with a gtest failure
+// added when the script failed.
+std::optional<json::Dokument> unabhaengigGelesen(const QList<std::pair<QString, QString>>& dateien);
 
 } // namespace pq::test

@@ -46,7 +46,7 @@ QByteArray kodiere(const Bankzugang& zugang)
 std::optional<Bankzugang> dekodiere(const QByteArray& json)
 {
     try {
-        const json::Value wert = json::parse(json, json::Limits { .maxBytes = 64 * 1024 });
+        const json::Dokument wert = json::parse(json, json::Limits { .maxBytes = 64 * 1024 });
         const json::ObjectReader r(wert, u"Bankzugang");
         Bankzugang zugang;
         zugang.bankleitzahl = r.required<QString>(u"bankleitzahl");

@@ -34,7 +34,7 @@ Bankzugang voll()
 
 QStringList schluessel(const QByteArray& json)
 {
-    const json::Value wert = json::parse(json);
+    const json::Dokument wert = json::parse(json);
     QStringList keys;
     for (const auto& [k, v] : wert.asObject())
         keys.append(k);
@@ -52,7 +52,7 @@ TEST(BankZugangSpeicher, ItemAndJsonForm)
         = sb.eintrag(QStringLiteral("de.pennyquill.Pennyquill.FinTS"), QStringLiteral("12030000:nutzer"));
     ASSERT_TRUE(eintrag);
     EXPECT_EQ(eintrag->bezeichnung, QStringLiteral("Pennyquill Bankzugang"));
-    const json::Value gespeichert = json::parse(eintrag->wert);
+    const json::Dokument gespeichert = json::parse(eintrag->wert);
     const json::ObjectReader r(gespeichert);
     EXPECT_EQ(r.required<int>(u"tanFassung"), 7);
     EXPECT_EQ(r.required<QString>(u"tanVerfahren"), QStringLiteral("942"));

@@ -203,7 +203,7 @@ TEST(Bankproben, Mt940WieVonDerQuelleErwartet)
         if (erwartet.isEmpty())
             continue;
         SCOPED_TRACE(p.pfad);
-        const json::Value wurzel = json::parse(erwartet);
+        const json::Dokument wurzel = json::parse(erwartet);
         const json::Value::Array& buchungen = wurzel.find(u"transactions")->asArray();
         const QList<Posting> umsaetze = MT940::lies(probeLesen(p.pfad)).umsaetze();
         ASSERT_EQ(umsaetze.size(), buchungen.size());
@@ -236,7 +236,8 @@ TEST(Bankproben, CamtWieVonDerQuelleErwartet)
     // hbci4java: signed amounts, days, names and IBANs of the counterparties.
     for (const char* name : { "camt/hbci4java/test-camt-parse-05200102", "camt/hbci4java/test-camt-parse-05200108" }) {
         SCOPED_TRACE(name);
-        const json::Value wurzel = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
+        const json::Dokument wurzel
+            = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
         const Camt053::Ergebnis e = Camt053::lies(probeLesen(qPrintable(QString::fromUtf8(name) + u".xml"_s)));
         const json::Value::Array& eintraege = wurzel.find(u"entries")->asArray();
         ASSERT_EQ(e.umsaetze().size(), eintraege.size());
@@ -260,7 +261,7 @@ TEST(Bankproben, CamtWieVonDerQuelleErwartet)
         if (!QByteArray(p.pfad).startsWith("camt/genkgo/"))
             continue;
         SCOPED_TRACE(p.pfad);
-        const json::Value wurzel
+        const json::Dokument wurzel
             = json::parse(probeLesen(qPrintable(ohneEndung(QString::fromUtf8(p.pfad)) + u".json"_s)));
         const json::Value::Array& eintraege = wurzel.find(u"getEntries")->asArray();
         const QList<Posting> umsaetze = Camt053::lies(probeLesen(p.pfad)).auszuege.last().umsaetze;
@@ -281,7 +282,8 @@ TEST(Bankproben, Mt535WieVonDerQuelleErwartet)
     PQ_TESTDATA_OR_SKIP(ordner, u"mt535"_s);
     for (const char* name : { "mt535/lib-fints/dkb", "mt535/lib-fints/ing" }) {
         SCOPED_TRACE(name);
-        const json::Value wurzel = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
+        const json::Dokument wurzel
+            = json::parse(probeLesen(qPrintable(QString::fromUtf8(name) + u".expected.json"_s)));
         const MT535::Bestand b
             = MT535::lies(QString::fromLatin1(probeLesen(qPrintable(QString::fromUtf8(name) + u".mt535"_s))));
         EXPECT_EQ(b.gesamtwertOderSumme(), Decimal::parse(wurzel.find(u"total_value")->asString()));
