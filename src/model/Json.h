@@ -104,9 +104,30 @@ private:
     quint32 m_kopf = 0;
     quint32 m_spanne = 0;
 
+    // The children of a container in the node table: the first, the one past the last, and
+    // how many there are.
+    class Kinder
+    {
+    public:
+        Kinder() = default;
+        Kinder(const Value* erstes, qsizetype anzahl, const Value* ende)
+            : m_erstes(erstes)
+            , m_anzahl(anzahl)
+            , m_ende(ende)
+        {
+        }
+        qsizetype size() const noexcept { return m_anzahl; }
+        bool isEmpty() const noexcept { return m_anzahl == 0; }
+
+    protected:
+        const Value* m_erstes = nullptr;
+        qsizetype m_anzahl = 0;
+        const Value* m_ende = nullptr;
+    };
+
 public:
     // The elements of an array, in order. Indexing walks from the front.
-    class Array
+    class Array : public Kinder
     {
     public:
         class const_iterator
@@ -141,28 +162,15 @@ public:
             const Value* m_v = nullptr;
         };
 
-        Array() = default;
-        Array(const Value* erstes, qsizetype anzahl, const Value* ende)
-            : m_erstes(erstes)
-            , m_anzahl(anzahl)
-            , m_ende(ende)
-        {
-        }
-        qsizetype size() const noexcept { return m_anzahl; }
-        bool isEmpty() const noexcept { return m_anzahl == 0; }
+        using Kinder::Kinder;
         const_iterator begin() const { return const_iterator(m_erstes); }
         const_iterator end() const { return const_iterator(m_ende); }
         const Value& at(qsizetype i) const;
         const Value& operator[](qsizetype i) const { return at(i); }
-
-    private:
-        const Value* m_erstes = nullptr;
-        qsizetype m_anzahl = 0;
-        const Value* m_ende = nullptr;
     };
 
     // The members of an object, in the document's order (duplicates included).
-    class Object
+    class Object : public Kinder
     {
     public:
         class const_iterator
@@ -190,24 +198,11 @@ public:
             const Value* m_schluessel = nullptr;
         };
 
-        Object() = default;
-        Object(const Value* erstes, qsizetype anzahl, const Value* ende)
-            : m_erstes(erstes)
-            , m_anzahl(anzahl)
-            , m_ende(ende)
-        {
-        }
-        qsizetype size() const noexcept { return m_anzahl; }
-        bool isEmpty() const noexcept { return m_anzahl == 0; }
+        using Kinder::Kinder;
         const_iterator begin() const { return const_iterator(m_erstes); }
         const_iterator end() const { return const_iterator(m_ende); }
         Member at(qsizetype i) const;
         Member operator[](qsizetype i) const { return at(i); }
-
-    private:
-        const Value* m_erstes = nullptr;
-        qsizetype m_anzahl = 0;
-        const Value* m_ende = nullptr;
     };
 };
 static_assert(sizeof(void*) != 8 || sizeof(Value) == 16);
