@@ -256,7 +256,9 @@ void ContentView::hinweisGeschlossen(const QUuid& id, bool bestaetigt)
 
 bool ContentView::eventFilter(QObject* objekt, QEvent* ereignis)
 {
-    if (objekt == m_alert && ereignis->type() == QEvent::KeyPress
+    // The event type first: the alert also sends events while it is being destroyed, when the
+    // guarded pointer must not be read as a message box any more.
+    if (ereignis->type() == QEvent::KeyPress && objekt == m_alert
         && static_cast<QKeyEvent*>(ereignis)->matches(QKeySequence::Cancel)) {
         m_alert->reject();
         return true;
