@@ -1,7 +1,9 @@
 // The banking service's own share of a fetch: one account with 10,000 postings in camt pages
-// that the bank hands out with continuation points (return code 3040). The bank's replies
-// are built beforehand and handed back in-process, so the sender costs nothing; the figure
-// that counts is the job's CPU time minus that of reading the same statements.
+// that the bank hands out with continuation points (return code 3040), through a loopback
+// HTTPS bank. Three CPU figures of the thread that does the work: the whole fetch with logon
+// and logoff, the bare transport exchanges of the same request and reply bytes, and the
+// statement reader on the same documents; the service's own share is the first minus the two
+// others. The server answers on the main thread, whose time does not count.
 
 #include "StatementGenerator.h"
 #include "fints/dialog/FinTSDienst.h"
@@ -11,11 +13,14 @@
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
+#include "support/TestHttpsServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <sys/resource.h>
+#include <utility>
 
 using namespace pq;
 using namespace Qt::StringLiterals;
@@ -34,6 +39,15 @@ double threadCpu()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The calling thread's system time (seconds) and minor page faults so far: first touches of
+// fresh memory cost much on some machines and show here.
+std::pair<double, long> threadSystem()
+{
+    rusage r {};
+    getrusage(RUSAGE_THREAD, &r);
+    return { double(r.ru_stime.tv_sec) + double(r.ru_stime.tv_usec) * 1e-6, r.ru_minflt };
+}
+
 QList<FinTS::Segment> segmente(const QString& draht)
 {
     return FinTSLeser::lies(QStringView(draht)).segmente;
@@ -47,7 +61,7 @@ QString binaer(const QByteArray& inhalt)
 struct Bank
 {
     QList<QByteArray> dokumente;
-    QList<FinTS::Nachricht> antworten;
+    QList<QByteArray> antworten; // base64, as the server sends them
 };
 
 // The replies in order: logon, the pages, logoff; numbered as the dialog will send.
@@ -76,22 +90,35 @@ Bank bank()
         FinTS::Dialogstand stand = FinTS::Dialogstand::neu(blz, QString(), QString());
         stand.dialogID = u"BENCHDIALOG"_s;
         stand.nachrichtennummer = int(n + 1);
-        b.antworten.append(FinTS::baueSigniert(stand, FinTS::Zugang(), QString(), std::nullopt, segmente(drahte.at(n)),
-            1, QDateTime(QDate(2026, 11, 17), QTime(9, 30), Qt::UTC)));
+        const FinTS::Nachricht antwort = FinTS::baueSigniert(stand, FinTS::Zugang(), QString(), std::nullopt,
+            segmente(drahte.at(n)), 1, QDateTime(QDate(2026, 11, 17), QTime(9, 30), Qt::UTC));
+        b.antworten.append(FinTS::daten(antwort).value_or(QByteArray()).toBase64());
     }
     return b;
 }
 
 void abruf(benchmark::State& state)
 {
+    const test::TestZertifikate zertifikate;
+    if (!zertifikate.fehler.isEmpty()) {
+        state.SkipWithError("no test certificates (openssl command line)");
+        return;
+    }
+    test::TestHttpsServer server(zertifikate);
     const Bank b = bank();
+    qsizetype n = 0;
+    server.antworte = [&](const test::TestAnfrage&) {
+        return test::TestAntwort { 200, b.antworten.value(n++), false, {} };
+    };
+    const QString adresse = server.url(u"/fints"_s).toString();
+
     QTemporaryDir ordner;
     Einstellungen einstellungen(ordner.filePath(u"einstellungen.ini"_s));
     Protokoll buch(ordner.filePath(u"log"_s), false);
     SpeicherSchluesselbund bund;
     Bankzugang z;
     z.bankleitzahl = blz;
-    z.adresse = u"https://bank.example/fints"_s;
+    z.adresse = adresse;
     z.benutzerkennung = u"bench"_s;
     z.tanVerfahren = u"921"_s;
     z.pin = u"12345"_s;
@@ -101,34 +128,87 @@ void abruf(benchmark::State& state)
     konto.bic = u"BYLADEM1001"_s;
 
     double dienst = 0;
+    double transport = 0;
     double leser = 0;
+    qsizetype anfragen = 0; // requests of one fetch
+    double dienstSystem = 0;
+    double transportSystem = 0;
+    long dienstFehler = 0;
+    long transportFehler = 0;
     for (auto _ : state) {
-        qsizetype n = 0;
-        FinTSDienst::Umgebung u;
-        u.versand = [&](const FinTS::Nachricht&, const QString&, std::stop_token) {
-            return FinTSTransport::Sendeergebnis { b.antworten.at(n++), {} };
-        };
-        u.buch = &buch;
-        u.schluesselbund = &bund;
-        u.einstellungen = &einstellungen;
-        u.ordner = ordner.path();
-        const double a = threadCpu();
-        const FinTSDienst::Abruf ergebnis
-            = FinTSDienst::abrufen({ konto }, 90, { u"BENCH"_s, u"1"_s }, nullptr, {}, {}, {}, u);
-        const double m = threadCpu();
-        for (const QByteArray& d : b.dokumente)
-            benchmark::DoNotOptimize(Camt053::lies(d));
-        const double e = threadCpu();
-        dienst += m - a;
-        leser += e - m;
-        if (ergebnis.konten.size() != 1 || ergebnis.konten.front().postings.size() != seiten * proSeite)
+        // The fetch on a job thread of its own.
+        n = 0;
+        server.anfragen.clear();
+        double d = 0;
+        test::Hintergrundauftrag<FinTSDienst::Abruf> job([&](std::stop_token stopp) {
+            FinTSDienst::Umgebung u;
+            u.zusaetzlicheStammzertifikate = { zertifikate.ca };
+            u.buch = &buch;
+            u.schluesselbund = &bund;
+            u.einstellungen = &einstellungen;
+            u.ordner = ordner.path();
+            const double a = threadCpu();
+            const auto [sa, fa] = threadSystem();
+            FinTSDienst::Abruf ergebnis
+                = FinTSDienst::abrufen({ konto }, 90, { u"BENCH"_s, u"1"_s }, nullptr, {}, {}, stopp, u);
+            d = threadCpu() - a;
+            const auto [se, fe] = threadSystem();
+            dienstSystem += se - sa;
+            dienstFehler += fe - fa;
+            return ergebnis;
+        });
+        if (!job.warte(600000) || !job.ergebnis() || job.ergebnis()->konten.size() != 1
+            || job.ergebnis()->konten.front().postings.size() != seiten * proSeite) {
             state.SkipWithError("the fetch did not bring the postings");
+            return;
+        }
+        dienst += d;
+        anfragen = server.anfragen.size();
+
+        // The same request bytes sent bare, answered with the same replies.
+        QList<FinTS::Nachricht> gesendet;
+        for (const test::TestAnfrage& a : server.anfragen)
+            gesendet.append(FinTSLeser::lies(QByteArray::fromBase64(a.koerper)));
+        n = 0;
+        double t = 0;
+        test::Hintergrundauftrag<qsizetype> bar([&](std::stop_token stopp) {
+            FinTSTransport::Sitzung sitzung;
+            sitzung.stopp = stopp;
+            sitzung.zusaetzlicheStammzertifikate = { zertifikate.ca };
+            qsizetype gelesen = 0;
+            const double a = threadCpu();
+            const auto [sa, fa] = threadSystem();
+            for (const FinTS::Nachricht& nachricht : gesendet)
+                gelesen += FinTSTransport::sende(nachricht, adresse, sitzung).antwort.segmente.size();
+            t = threadCpu() - a;
+            const auto [se, fe] = threadSystem();
+            transportSystem += se - sa;
+            transportFehler += fe - fa;
+            return gelesen;
+        });
+        if (!bar.warte(600000) || !bar.ergebnis()) {
+            state.SkipWithError("the bare exchanges failed");
+            return;
+        }
+        transport += t;
+
+        const double a = threadCpu();
+        for (const QByteArray& dokument : b.dokumente)
+            benchmark::DoNotOptimize(Camt053::lies(dokument));
+        leser += threadCpu() - a;
     }
-    state.counters["fetch_ms"] = benchmark::Counter(dienst * 1000 / double(state.iterations()));
-    state.counters["reader_ms"] = benchmark::Counter(leser * 1000 / double(state.iterations()));
-    state.counters["own_ms"] = benchmark::Counter((dienst - leser) * 1000 / double(state.iterations()));
+    const double i = double(state.iterations());
+    state.counters["fetch_ms"] = benchmark::Counter(dienst * 1000 / i);
+    state.counters["transport_ms"] = benchmark::Counter(transport * 1000 / i);
+    state.counters["reader_ms"] = benchmark::Counter(leser * 1000 / i);
+    state.counters["own_ms"] = benchmark::Counter((dienst - transport - leser) * 1000 / i);
+    state.counters["requests"] = benchmark::Counter(double(anfragen));
+    state.counters["fetch_sys_ms"] = benchmark::Counter(dienstSystem * 1000 / i);
+    state.counters["transport_sys_ms"] = benchmark::Counter(transportSystem * 1000 / i);
+    state.counters["fetch_faults"] = benchmark::Counter(double(dienstFehler) / i);
+    state.counters["transport_faults"] = benchmark::Counter(double(transportFehler) / i);
 }
-BENCHMARK(abruf)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(abruf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -72,8 +72,11 @@ std::optional<Signatur> signatur(const QList<FinTS::Segment>& segmente)
 
 // The wire text of a segment as compared: the product's registration and version in HKVVB are
 // another client's in a transcript.
-QString vergleichstext(FinTS::Segment segment, const QString& platzhalter, const QString& dialogID)
+QString vergleichstext(
+    FinTS::Segment segment, const QString& platzhalter, const QString& dialogID, const QStringList& nurKennung)
 {
+    if (nurKennung.contains(segment.kopf.kennung))
+        return segment.kopf.kennung;
     for (FinTS::Element& e : segment.elemente) {
         for (FinTS::Teil& t : e.teile) {
             if (t.alsText() == platzhalter && !dialogID.isEmpty())
@@ -190,10 +193,10 @@ void SkriptBank::pruefe(const BankSchritt& schritt, const BankAnfrage& anfrage, 
     if (schritt.erwartet) {
         QStringList erwartet;
         for (const FinTS::Segment& s : *schritt.erwartet)
-            erwartet.append(vergleichstext(s, platzhalterDialogID, m_dialogID));
+            erwartet.append(vergleichstext(s, platzhalterDialogID, m_dialogID, schritt.nurKennung));
         QStringList gesendet;
         for (const FinTS::Segment& s : anfrage.segmente)
-            gesendet.append(vergleichstext(s, platzhalterDialogID, m_dialogID));
+            gesendet.append(vergleichstext(s, platzhalterDialogID, m_dialogID, schritt.nurKennung));
         EXPECT_EQ(gesendet.join(u'\n').toStdString(), erwartet.join(u'\n').toStdString()) << ort;
     }
 }

@@ -46,6 +46,9 @@ struct BankSchritt
     // and version in HKVVB are ignored, and a text equal to `SkriptBank::platzhalterDialogID`
     // stands for the id of the current dialog. Unset: not compared.
     std::optional<QList<FinTS::Segment>> erwartet;
+    // Segments of `erwartet` with these ids are compared by id and position only: documents
+    // the client writes itself (a pain.001 with its own message id and time stamp).
+    QStringList nurKennung;
     // The segment ids the request must hold, in order. Unset: not checked.
     std::optional<QStringList> kennungen;
     std::optional<QString> sicherheitsfunktion;

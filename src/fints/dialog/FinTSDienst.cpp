@@ -725,48 +725,11 @@ private:
 
 } // namespace
 
-Fehler::Fehler(Fall fall, QString angabe, QString text)
-    : UserErrorBase(std::move(text))
+Fehler::Fehler(Fall fall, QString angabe)
+    : UserErrorBase(fehlertext(fall, angabe))
     , m_fall(fall)
     , m_angabe(std::move(angabe))
 {
-}
-
-Fehler Fehler::keinZugang(QString name)
-{
-    return { Fall::keinZugang, name, fehlertext(Fall::keinZugang, name) };
-}
-Fehler Fehler::keinePIN(QString institut)
-{
-    return { Fall::keinePIN, institut, fehlertext(Fall::keinePIN, institut) };
-}
-Fehler Fehler::nichtErteilbar(QString was)
-{
-    return { Fall::nichtErteilbar, was, fehlertext(Fall::nichtErteilbar, was) };
-}
-Fehler Fehler::unvollstaendig(QString was)
-{
-    return { Fall::unvollstaendig, was, fehlertext(Fall::unvollstaendig, was) };
-}
-Fehler Fehler::nichtImBestand(QString empfaenger)
-{
-    return { Fall::nichtImBestand, empfaenger, fehlertext(Fall::nichtImBestand, empfaenger) };
-}
-Fehler Fehler::nichtEindeutig(QString empfaenger)
-{
-    return { Fall::nichtEindeutig, empfaenger, fehlertext(Fall::nichtEindeutig, empfaenger) };
-}
-Fehler Fehler::nichtAenderbar(QString was)
-{
-    return { Fall::nichtAenderbar, was, fehlertext(Fall::nichtAenderbar, was) };
-}
-Fehler Fehler::fremdesSchema(QString fassung)
-{
-    return { Fall::fremdesSchema, fassung, fehlertext(Fall::fremdesSchema, fassung) };
-}
-Fehler Fehler::ausgangUnklar()
-{
-    return { Fall::ausgangUnklar, {}, fehlertext(Fall::ausgangUnklar, QString()) };
 }
 
 bool Erteilt::istAngenommen() const

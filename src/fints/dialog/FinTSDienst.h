@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <utility>
 
 namespace pq {
 
@@ -50,22 +51,23 @@ public:
         ausgangUnklar,
     };
 
-    static Fehler keinZugang(QString name);
-    static Fehler keinePIN(QString institut);
-    static Fehler nichtErteilbar(QString was);
-    static Fehler unvollstaendig(QString was);
-    static Fehler nichtImBestand(QString empfaenger);
-    static Fehler nichtEindeutig(QString empfaenger);
-    static Fehler nichtAenderbar(QString was);
-    static Fehler fremdesSchema(QString fassung);
-    static Fehler ausgangUnklar();
+    static Fehler keinZugang(QString name) { return { Fall::keinZugang, std::move(name) }; }
+    static Fehler keinePIN(QString institut) { return { Fall::keinePIN, std::move(institut) }; }
+    static Fehler nichtErteilbar(QString was) { return { Fall::nichtErteilbar, std::move(was) }; }
+    static Fehler unvollstaendig(QString was) { return { Fall::unvollstaendig, std::move(was) }; }
+    static Fehler nichtImBestand(QString empfaenger) { return { Fall::nichtImBestand, std::move(empfaenger) }; }
+    static Fehler nichtEindeutig(QString empfaenger) { return { Fall::nichtEindeutig, std::move(empfaenger) }; }
+    static Fehler nichtAenderbar(QString was) { return { Fall::nichtAenderbar, std::move(was) }; }
+    static Fehler fremdesSchema(QString fassung) { return { Fall::fremdesSchema, std::move(fassung) }; }
+    static Fehler ausgangUnklar() { return { Fall::ausgangUnklar, {} }; }
 
     Fall fall() const noexcept { return m_fall; }
     // The name that went into the text; empty for ausgangUnklar.
     const QString& angabe() const noexcept { return m_angabe; }
 
 private:
-    Fehler(Fall fall, QString angabe, QString text);
+    // The text follows from the case and the name that goes into it.
+    Fehler(Fall fall, QString angabe);
 
     Fall m_fall;
     QString m_angabe;

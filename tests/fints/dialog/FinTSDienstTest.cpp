@@ -491,8 +491,9 @@ TEST_F(DienstTest, SilentBankAfterTheOrder)
     EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s }));
 }
 
-// Deleting and changing standing orders the bank cannot match or take.
-TEST_F(DienstTest, StandingOrderRefusals)
+// Deleting and changing standing orders: those the bank cannot match or take are refused, the
+// others report the bank's id of the order.
+TEST_F(DienstTest, StandingOrdersAtTheBank)
 {
     const QString hicdbs = u"HICDBS:40:1:3+1+1+0+N'HICDLS:41:1:3+1+1+0+0:0:N:J'"_s;
     const QString alleAenderbar = u"HICDNS:42:1:3+1+1+0+0:0:0:J:J:J:J:J:N:J:J:J'"_s;
@@ -518,9 +519,11 @@ TEST_F(DienstTest, StandingOrderRefusals)
         const char* name;
         bool aendern;
         QString liste; // empty: no list is asked for
-        DienstFall erwartet;
+        std::optional<DienstFall> erwartet; // none: the bank takes the order
         QString regeln = {};
         QString neuerBetrag = {};
+        QString antwortAufAuftrag = {};
+        std::optional<QString> bankauftrag = {};
     };
     const Fall faelle[] = {
         { "delete, two alike", false, held(u"A1"_s, eigenes, u"12.50"_s) + held(u"A2"_s, eigenes, u"12.50"_s),
@@ -530,6 +533,10 @@ TEST_F(DienstTest, StandingOrderRefusals)
             DienstFall::fremdesSchema },
         // The bank's change rules are read before the list is fetched.
         { "change, amount fixed", true, {}, DienstFall::nichtAenderbar, betragFest, u"20.00"_s },
+        { "deleted", false, held(u"UNBEKANNT"_s, eigenes, u"12.50"_s), std::nullopt, {}, {},
+            u"HIRMS:3:2:3+0020::Gelöscht.'"_s, u"UNBEKANNT"_s },
+        { "changed, the bank's new id", true, held(u"UNBEKANNT"_s, eigenes, u"12.50"_s), std::nullopt, {}, u"20.00"_s,
+            u"HIRMS:3:2:3+0020::Geändert.'HICDN:4:1:3+NEU-1+UNBEKANNT'"_s, u"NEU-1"_s },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -537,22 +544,36 @@ TEST_F(DienstTest, StandingOrderRefusals)
             + (fall.regeln.isEmpty() ? alleAenderbar : fall.regeln) + upd({})) };
         if (!fall.liste.isEmpty())
             schritte.append(antwort(fall.liste));
+        if (!fall.erwartet)
+            schritte.append(antwort(fall.antwortAufAuftrag));
         schritte.append(schritt(dialogEnde));
         SkriptBank bank(pin, schritte);
         Zahlungsauftrag neu = dauer;
         if (!fall.neuerBetrag.isEmpty())
             neu.betrag = *Decimal::parse(fall.neuerBetrag);
+        std::optional<FinTSDienst::Erteilt> erteilt;
         const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
             if (fall.aendern)
-                FinTSDienst::aendere(neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+                erteilt = FinTSDienst::aendere(
+                    neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
             else
-                FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+                erteilt = FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
         });
         FinTSDienst::warteAufAbmeldungen();
-        ASSERT_TRUE(f);
-        EXPECT_EQ(f->fall(), fall.erwartet) << f->text().toStdString();
-        EXPECT_EQ(vorfaelle(bank),
-            fall.liste.isEmpty() ? QStringList { u"HKEND"_s } : (QStringList { u"HKCDB"_s, u"HKEND"_s }));
+        QStringList erwartet;
+        if (!fall.liste.isEmpty())
+            erwartet.append(u"HKCDB"_s);
+        if (fall.erwartet) {
+            ASSERT_TRUE(f);
+            EXPECT_EQ(f->fall(), *fall.erwartet) << f->text().toStdString();
+        } else {
+            ASSERT_TRUE(erteilt) << (f ? f->text().toStdString() : std::string());
+            EXPECT_TRUE(erteilt->istAngenommen());
+            EXPECT_EQ(erteilt->bankauftrag, fall.bankauftrag);
+            erwartet.append(fall.aendern ? u"HKCDN"_s : u"HKCDL"_s);
+        }
+        erwartet.append(u"HKEND"_s);
+        EXPECT_EQ(vorfaelle(bank), erwartet);
     }
 }
 
