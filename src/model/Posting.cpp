@@ -3,6 +3,7 @@
 #include "model/Sha256.h"
 
 #include <QTimeZone>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace pq {
@@ -26,9 +27,12 @@ QString Posting::tagText(const QDate& tag)
 
 namespace {
 
+// The joined text of a content id in UTF-8, on the stack for the usual posting.
+using Inhaltsbytes = QVarLengthArray<char, 512>;
+
 // Appends the UTF-8 form of the text, byte for byte what QString::toUtf8 gives; text with
 // a surrogate is left to toUtf8 itself, so that unpaired ones come out as they always did.
-void utf8Anhaengen(QByteArray& ziel, QStringView text)
+void utf8Anhaengen(Inhaltsbytes& ziel, QStringView text)
 {
     const qsizetype anfang = ziel.size();
     ziel.resize(anfang + text.size() * 3);
@@ -45,8 +49,9 @@ void utf8Anhaengen(QByteArray& ziel, QStringView text)
             *out++ = char(0x80 | ((c >> 6) & 0x3f));
             *out++ = char(0x80 | (c & 0x3f));
         } else {
+            const QByteArray utf8 = text.toUtf8();
             ziel.resize(anfang);
-            ziel += text.toUtf8();
+            ziel.append(utf8.constData(), utf8.size());
             return;
         }
     }
@@ -54,24 +59,40 @@ void utf8Anhaengen(QByteArray& ziel, QStringView text)
 }
 
 // The joined text of the content id as UTF-8: "day|amount|trimmed name|trimmed purpose|reference".
-QByteArray inhaltsBytes(const QDate& tag, const Decimal& amount, QStringView counterpartyName, QStringView purpose,
-    const std::optional<QString>& bankReference)
+void inhaltsBytes(Inhaltsbytes& text, const QDate& tag, const Decimal& amount, QStringView counterpartyName,
+    QStringView purpose, const std::optional<QString>& bankReference)
 {
     const QStringView name = counterpartyName.trimmed();
     const QStringView zweck = purpose.trimmed();
     const QStringView referenz = bankReference ? QStringView(*bankReference) : QStringView();
-    QByteArray text;
     text.reserve(10 + 4 + 48 + 3 * (name.size() + zweck.size() + referenz.size()) + 12);
-    utf8Anhaengen(text, Posting::tagText(tag));
-    text += '|';
-    utf8Anhaengen(text, amount.toString());
-    text += '|';
+    int jahr = 0;
+    int monat = 0;
+    int tagImMonat = 0;
+    tag.getDate(&jahr, &monat, &tagImMonat);
+    if (jahr >= 1 && jahr <= 9999) {
+        // The day's digits straight into the bytes, as tagText writes them.
+        const auto ziffer = [](int wert) { return char('0' + wert % 10); };
+        const char tagtext[10] = { ziffer(jahr / 1000), ziffer(jahr / 100), ziffer(jahr / 10), ziffer(jahr), '-',
+            ziffer(monat / 10), ziffer(monat), '-', ziffer(tagImMonat / 10), ziffer(tagImMonat) };
+        text.append(tagtext, 10);
+    } else {
+        utf8Anhaengen(text, Posting::tagText(tag));
+    }
+    text.append('|');
+    const QByteArray betrag = amount.toUtf8(); // ASCII
+    text.append(betrag.constData(), betrag.size());
+    text.append('|');
     utf8Anhaengen(text, name);
-    text += '|';
+    text.append('|');
     utf8Anhaengen(text, zweck);
-    text += '|';
+    text.append('|');
     utf8Anhaengen(text, referenz);
-    return text;
+}
+
+QByteArrayView ansicht(const Inhaltsbytes& text)
+{
+    return QByteArrayView(text.constData(), text.size());
 }
 
 bool istKleinesHex(QChar c)
@@ -105,8 +126,9 @@ QString Posting::inhaltsText(const QDateTime& bookingDate, const Decimal& amount
 QString Posting::stableID(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
-    return Sha256::hex(
-        Sha256::roh(inhaltsBytes(bookingDate.toLocalTime().date(), amount, counterpartyName, purpose, bankReference)));
+    Inhaltsbytes text;
+    inhaltsBytes(text, bookingDate.toLocalTime().date(), amount, counterpartyName, purpose, bankReference);
+    return Sha256::hex(Sha256::roh(ansicht(text)));
 }
 
 std::optional<QString> Posting::eigeneKennung(const std::optional<QString>& kandidat)
@@ -138,14 +160,15 @@ QString Kennungsvergabe::kennung(const QDate& lokalerTag, const Posting& p)
 QString Kennungsvergabe::kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
-    QByteArray text = inhaltsBytes(tag, amount, counterpartyName, purpose, bankReference);
-    const Sha256::Roh erster = Sha256::roh(text);
+    Inhaltsbytes text;
+    inhaltsBytes(text, tag, amount, counterpartyName, purpose, bankReference);
+    const Sha256::Roh erster = Sha256::roh(ansicht(text));
     const int n = ++m_anzahl[Inhalt { erster }];
     if (n == 1)
         return Sha256::hex(erster);
-    text += '|';
-    text += QByteArray::number(n);
-    return Sha256::hex(Sha256::roh(text));
+    const QByteArray nummer = '|' + QByteArray::number(n);
+    text.append(nummer.constData(), nummer.size());
+    return Sha256::hex(Sha256::roh(ansicht(text)));
 }
 
 namespace json {

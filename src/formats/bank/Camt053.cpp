@@ -6,8 +6,11 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include <libxml/SAX2.h>
@@ -38,6 +41,29 @@ std::optional<QString> nichtLeer(const QString& s)
 }
 
 std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mittage& mittage);
+std::optional<QDateTime> tagAus(const std::optional<lesehilfen::Tagesteile>& t, lesehilfen::Mittage& mittage);
+
+// The amount as `betrag` reads it, unsigned, from trimmed ASCII bytes.
+std::optional<Decimal> betragAus(std::string_view t)
+{
+    if (t.starts_with('+'))
+        t.remove_prefix(1);
+    QVarLengthArray<char, 64> zahl;
+    if (t.starts_with('.'))
+        zahl.append('0');
+    zahl.append(t.data(), qsizetype(t.size()));
+    if (!zahl.isEmpty() && zahl.last() == '.')
+        zahl.removeLast();
+    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(zahl.constData(), zahl.size()));
+    if (!wert || wert->isNegative())
+        return std::nullopt;
+    return wert;
+}
+
+std::optional<Decimal> betragAus(const QString& text)
+{
+    return betrag(text, false);
+}
 
 // The element names the reader acts on; every other name is `andere`. Names are compared
 // as the parser's UTF-8 bytes, so no element costs a string of its own.
@@ -153,17 +179,58 @@ constexpr bool sortiert()
 }
 static_assert(sortiert());
 
+// The names packed into two words each, compared as numbers: looking up a name costs a
+// few comparisons among the names of its length instead of a search over the strings.
+struct Gepackt
+{
+    std::uint64_t vorn = 0;
+    std::uint64_t hinten = 0;
+    bool operator==(const Gepackt&) const = default;
+};
+constexpr std::size_t laengsterName = 16;
+
+constexpr Gepackt packe(std::string_view name)
+{
+    Gepackt g;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        (i < 8 ? g.vorn : g.hinten) |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * (i % 8));
+    return g;
+}
+
+constexpr auto gepackteNamen = [] {
+    std::array<Gepackt, std::size(namen)> a {};
+    for (std::size_t i = 0; i < std::size(namen); ++i)
+        a[i] = packe(namen[i].name);
+    return a;
+}();
+
+// The first index of the names of each length (the table is sorted by length).
+constexpr auto abLaenge = [] {
+    std::array<std::size_t, laengsterName + 2> a {};
+    for (std::size_t laenge = 0; laenge < a.size(); ++laenge) {
+        for (const Eintrag& e : namen) {
+            if (e.name.size() < laenge)
+                ++a[laenge];
+        }
+    }
+    return a;
+}();
+static_assert(abLaenge[laengsterName + 1] == std::size(namen));
+
 N nameAus(std::string_view name)
 {
     // The local part: "Amt" of "ns:Amt", as matching by local names requires.
     const std::size_t doppelpunkt = name.rfind(':');
     if (doppelpunkt != std::string_view::npos)
         name.remove_prefix(doppelpunkt + 1);
-    const auto* it
-        = std::lower_bound(std::begin(namen), std::end(namen), name, [](const Eintrag& e, std::string_view n) {
-              return e.name.size() < n.size() || (e.name.size() == n.size() && e.name < n);
-          });
-    return it != std::end(namen) && it->name == name ? it->n : N::andere;
+    if (name.size() > laengsterName)
+        return N::andere;
+    const Gepackt g = packe(name);
+    for (std::size_t i = abLaenge[name.size()]; i < abLaenge[name.size() + 1]; ++i) {
+        if (gepackteNamen[i] == g)
+            return namen[i].n;
+    }
+    return N::andere;
 }
 
 std::string_view ansicht(const xmlChar* text)
@@ -201,13 +268,29 @@ private:
     void beginn(N name, int nAttribute, const xmlChar** attribute);
     void ende();
     void textAnhaengen(const char* text, int laenge);
-    QString wert() const { return QString::fromUtf8(m_text).trimmed(); }
+    static qsizetype einheiten(const char* text, qsizetype laenge);
+    QString wert() const { return QString::fromUtf8(m_text.data(), qsizetype(m_text.size())).trimmed(); }
+    std::optional<std::string_view> asciiWert() const;
+    bool istSoll() const;
+    std::optional<Decimal> betragAusText() const;
+    void statusAusText();
+    std::optional<QDateTime> tagAusText();
     bool endeBeiAuszug(N name);
     void endeBeiUmsatz(N name);
     void schliesseSaldo();
     void schliesseAuszug();
     void schliesseUmsatz();
     void zaehleEintrag();
+    // The id assignment of the current statement's account, looked up once per account.
+    Kennungsvergabe& vergabe()
+    {
+        const QString& konto = m_auszug.iban ? *m_auszug.iban : m_ohneIBAN;
+        if (!m_vergabe || m_vergabeKonto != konto) {
+            m_vergabe = &m_kennungen.fuer(konto);
+            m_vergabeKonto = konto;
+        }
+        return *m_vergabe;
+    }
 
     bool endetMit(std::initializer_list<N> namen) const
     {
@@ -217,10 +300,14 @@ private:
     }
 
     Kennungsvergaben& m_kennungen;
+    Kennungsvergabe* m_vergabe = nullptr; // stays valid while no other account is added
+    QString m_vergabeKonto;
+    const QString m_ohneIBAN;
     lesehilfen::Mittage m_mittage;
     std::exception_ptr m_fehler;
     QVarLengthArray<N, 64> m_pfad;
-    QByteArray m_text; // UTF-8
+    std::string m_text; // UTF-8
+    bool m_gezaehlt = false; // whether m_textZeichen holds the count (only near the bound)
     qsizetype m_textZeichen = 0; // its length in UTF-16 units, as the limit counts
     int m_inBal = 0; // open Bal elements
     int m_inNtry = 0; // open Ntry elements
@@ -235,12 +322,12 @@ private:
     std::optional<QString> m_saldoDatum;
 
     bool m_inUmsatz = false;
-    std::optional<QString> m_betragText;
+    std::optional<Decimal> m_betrag; // unsigned, as written
     std::optional<QString> m_waehrung;
     bool m_soll = false;
-    std::optional<QString> m_status;
-    std::optional<QString> m_buchungstag;
-    std::optional<QString> m_wertstellung;
+    bool m_ausstehend = false; // the last non-empty status read is PDNG
+    std::optional<QDateTime> m_buchungstag;
+    std::optional<QDateTime> m_wertstellung;
     std::optional<QString> m_zusatztext;
     std::optional<QString> m_eintragsreferenz;
     std::optional<QString> m_buchungsinfo; // TxDtls/AddtlTxInf
@@ -363,6 +450,16 @@ void Sammler::lies(const QByteArray& daten)
 // A character that would cross the bound is left out whole.
 void Sammler::textAnhaengen(const char* text, int laenge)
 {
+    // A text has no more units than bytes: while the bytes stay within the bound, nothing
+    // is cut and nothing needs counting.
+    if (!m_gezaehlt) {
+        if (qsizetype(m_text.size()) + laenge <= lesehilfen::hoechstText) {
+            m_text.append(text, std::size_t(laenge));
+            return;
+        }
+        m_textZeichen = einheiten(m_text.data(), qsizetype(m_text.size()));
+        m_gezaehlt = true;
+    }
     if (m_textZeichen >= lesehilfen::hoechstText)
         return;
     const auto* b = reinterpret_cast<const unsigned char*>(text);
@@ -376,14 +473,28 @@ void Sammler::textAnhaengen(const char* text, int laenge)
         m_textZeichen += einheiten;
         i += bytes;
     }
-    m_text.append(text, std::min(i, laenge));
+    m_text.append(text, std::size_t(std::min(i, laenge)));
+}
+
+// The UTF-16 units of UTF-8 text, counted as textAnhaengen counts them.
+qsizetype Sammler::einheiten(const char* text, qsizetype laenge)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < laenge;) {
+        const unsigned char c = b[i];
+        const int bytes = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        n += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    return n;
 }
 
 void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
 {
     m_pfad.append(name);
-    m_text.clear();
-    m_textZeichen = 0;
+    m_text.clear(); // keeps the buffer for the next element
+    m_gezaehlt = false;
     switch (name) {
     case N::BkToCstmrStmt:
     case N::BkToCstmrAcctRpt:
@@ -405,10 +516,10 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
     case N::Ntry:
         ++m_inNtry;
         m_inUmsatz = true;
-        m_betragText.reset();
+        m_betrag.reset();
         m_waehrung.reset();
         m_soll = false;
-        m_status.reset();
+        m_ausstehend = false;
         m_buchungstag.reset();
         m_wertstellung.reset();
         m_zusatztext.reset();
@@ -463,86 +574,210 @@ void Sammler::ende()
         --m_inNtry;
     if (!m_pfad.isEmpty())
         m_pfad.removeLast();
-    m_text.clear();
-    m_textZeichen = 0;
+    m_text.clear(); // keeps the buffer for the next element
+    m_gezaehlt = false;
 }
 
-// The statement-level rules; true when one of them handled the element.
+// The statement-level rules; true when one of them handled the element. Each rule names
+// the last element of its path, so the element's name picks the rules to try.
 bool Sammler::endeBeiAuszug(N name)
 {
-    if (endetMit({ N::Acct, N::Id, N::IBAN })) {
-        m_auszug.iban = IBAN::normalized(wert());
-    } else if (endetMit({ N::Acct, N::Ccy })) {
-        if (QString w = wert(); !w.isEmpty())
-            m_auszug.waehrung = std::move(w);
-    } else if (endetMit({ N::Acct, N::Nm })) {
-        m_auszug.kontoname = wert();
-    } else if (endetMit({ N::Acct, N::Ownr, N::Nm })) {
-        m_auszug.inhaber = wert();
-    } else if (endetMit({ N::Acct, N::Svcr, N::FinInstnId, N::BIC })) {
-        m_auszug.bic = wert();
-    } else if (m_inBal > 0 && endetMit({ N::Tp, N::CdOrPrtry, N::Cd })) {
-        m_saldoArt = wert();
-    } else if (m_inBal > 0 && name == N::Amt) {
-        m_saldoBetrag = wert();
-    } else if (m_inBal > 0 && name == N::CdtDbtInd) {
-        m_saldoSoll = wert() == L("DBIT");
-    } else if (m_inBal > 0 && name == N::Dt) {
-        if (QString w = wert(); !w.isEmpty())
-            m_saldoDatum = std::move(w);
-    } else if (m_inBal > 0 && name == N::Bal) {
-        schliesseSaldo();
-    } else if (name == N::Stmt || name == N::Rpt) {
+    switch (name) {
+    case N::IBAN:
+        if (endetMit({ N::Acct, N::Id, N::IBAN })) {
+            m_auszug.iban = IBAN::normalized(wert());
+            return true;
+        }
+        break;
+    case N::Ccy:
+        if (endetMit({ N::Acct, N::Ccy })) {
+            if (QString w = wert(); !w.isEmpty())
+                m_auszug.waehrung = std::move(w);
+            return true;
+        }
+        break;
+    case N::Nm:
+        if (endetMit({ N::Acct, N::Nm })) {
+            m_auszug.kontoname = wert();
+            return true;
+        }
+        if (endetMit({ N::Acct, N::Ownr, N::Nm })) {
+            m_auszug.inhaber = wert();
+            return true;
+        }
+        break;
+    case N::BIC:
+        if (endetMit({ N::Acct, N::Svcr, N::FinInstnId, N::BIC })) {
+            m_auszug.bic = wert();
+            return true;
+        }
+        break;
+    case N::Cd:
+        if (m_inBal > 0 && endetMit({ N::Tp, N::CdOrPrtry, N::Cd })) {
+            m_saldoArt = wert();
+            return true;
+        }
+        break;
+    case N::Amt:
+        if (m_inBal > 0) {
+            m_saldoBetrag = wert();
+            return true;
+        }
+        break;
+    case N::CdtDbtInd:
+        if (m_inBal > 0) {
+            m_saldoSoll = istSoll();
+            return true;
+        }
+        break;
+    case N::Dt:
+        if (m_inBal > 0) {
+            if (QString w = wert(); !w.isEmpty())
+                m_saldoDatum = std::move(w);
+            return true;
+        }
+        break;
+    case N::Bal:
+        if (m_inBal > 0) {
+            schliesseSaldo();
+            return true;
+        }
+        break;
+    case N::Stmt:
+    case N::Rpt:
         schliesseAuszug();
-    } else if (m_inNtry == 0) {
-        // Outside an entry nothing else is read.
-    } else {
-        return false;
+        return true;
+    default:
+        break;
     }
-    return true;
+    // Outside an entry nothing else is read.
+    return m_inNtry == 0;
 }
 
 void Sammler::endeBeiUmsatz(N name)
 {
-    if (endetMit({ N::Ntry, N::Amt })) {
-        m_betragText = wert();
-    } else if (endetMit({ N::Ntry, N::CdtDbtInd })) {
-        m_soll = wert() == L("DBIT");
-    } else if (endetMit({ N::Ntry, N::Sts }) || endetMit({ N::Sts, N::Cd })) {
-        if (QString w = wert(); !w.isEmpty())
-            m_status = std::move(w);
-    } else if (endetMit({ N::BookgDt, N::Dt }) || endetMit({ N::BookgDt, N::DtTm })) {
-        m_buchungstag = wert();
-    } else if (endetMit({ N::ValDt, N::Dt }) || endetMit({ N::ValDt, N::DtTm })) {
-        m_wertstellung = wert();
-    } else if (endetMit({ N::Ntry, N::AddtlNtryInf })) {
-        m_zusatztext = wert();
-    } else if (endetMit({ N::Ntry, N::NtryRef })) {
-        m_eintragsreferenz = wert();
-    } else if (endetMit({ N::TxDtls, N::AddtlTxInf })) {
-        m_buchungsinfo = wert();
-    } else if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef })) {
-        if (QString w = wert(); !w.isEmpty() && w.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
-            m_bankreferenz = std::move(w);
-    } else if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm })) {
-        m_auftraggeber = wert();
-    } else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm })) {
-        m_empfaenger = wert();
-    } else if (endetMit({ N::DbtrAcct, N::Id, N::IBAN })) {
-        m_auftraggeberIBAN = IBAN::normalized(wert());
-    } else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN })) {
-        m_empfaengerIBAN = IBAN::normalized(wert());
-    } else if (endetMit({ N::RmtInf, N::Ustrd })) {
-        if (QString w = wert(); !w.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
-            m_zwecke.append(std::move(w));
-    } else if (endetMit({ N::Refs, N::EndToEndId })) {
-        if (QString w = wert(); !w.isEmpty() && w != L("NOTPROVIDED"))
-            m_referenz = std::move(w);
-    } else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd })) {
-        m_buchungsschluessel = wert();
-    } else if (name == N::Ntry) {
+    switch (name) {
+    case N::Amt:
+        if (endetMit({ N::Ntry, N::Amt }))
+            m_betrag = betragAusText();
+        break;
+    case N::CdtDbtInd:
+        if (endetMit({ N::Ntry, N::CdtDbtInd }))
+            m_soll = istSoll();
+        break;
+    case N::Sts:
+        if (endetMit({ N::Ntry, N::Sts }))
+            statusAusText();
+        break;
+    case N::Cd:
+        if (endetMit({ N::Sts, N::Cd }))
+            statusAusText();
+        else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd }))
+            m_buchungsschluessel = wert();
+        break;
+    case N::Dt:
+    case N::DtTm:
+        if (endetMit({ N::BookgDt, name }))
+            m_buchungstag = tagAusText();
+        else if (endetMit({ N::ValDt, name }))
+            m_wertstellung = tagAusText();
+        break;
+    case N::AddtlNtryInf:
+        if (endetMit({ N::Ntry, N::AddtlNtryInf }))
+            m_zusatztext = wert();
+        break;
+    case N::NtryRef:
+        if (endetMit({ N::Ntry, N::NtryRef }))
+            m_eintragsreferenz = wert();
+        break;
+    case N::AddtlTxInf:
+        if (endetMit({ N::TxDtls, N::AddtlTxInf }))
+            m_buchungsinfo = wert();
+        break;
+    case N::AcctSvcrRef:
+        if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef })) {
+            if (QString w = wert(); !w.isEmpty() && w.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
+                m_bankreferenz = std::move(w);
+        }
+        break;
+    case N::Nm:
+        if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm }))
+            m_auftraggeber = wert();
+        else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm }))
+            m_empfaenger = wert();
+        break;
+    case N::IBAN:
+        if (endetMit({ N::DbtrAcct, N::Id, N::IBAN }))
+            m_auftraggeberIBAN = IBAN::normalized(wert());
+        else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN }))
+            m_empfaengerIBAN = IBAN::normalized(wert());
+        break;
+    case N::Ustrd:
+        if (endetMit({ N::RmtInf, N::Ustrd })) {
+            if (QString w = wert(); !w.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
+                m_zwecke.append(std::move(w));
+        }
+        break;
+    case N::EndToEndId:
+        if (endetMit({ N::Refs, N::EndToEndId })) {
+            if (QString w = wert(); !w.isEmpty() && w != L("NOTPROVIDED"))
+                m_referenz = std::move(w);
+        }
+        break;
+    case N::Ntry:
         schliesseUmsatz();
+        break;
+    default:
+        break;
     }
+}
+
+// The element's text trimmed as QString::trimmed trims, as bytes, when it is ASCII; absent
+// for other text, which the callers then take the long way.
+std::optional<std::string_view> Sammler::asciiWert() const
+{
+    std::string_view t(m_text);
+    for (const char c : t) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return std::nullopt;
+    }
+    const auto leer = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!t.empty() && leer(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && leer(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+bool Sammler::istSoll() const
+{
+    if (const std::optional<std::string_view> t = asciiWert())
+        return *t == "DBIT";
+    return wert() == L("DBIT");
+}
+
+std::optional<Decimal> Sammler::betragAusText() const
+{
+    if (const std::optional<std::string_view> t = asciiWert())
+        return betragAus(*t);
+    return betragAus(wert());
+}
+
+void Sammler::statusAusText()
+{
+    if (const std::optional<std::string_view> t = asciiWert()) {
+        if (!t->empty())
+            m_ausstehend = *t == "PDNG";
+    } else if (const QString w = wert(); !w.isEmpty()) {
+        m_ausstehend = w == L("PDNG");
+    }
+}
+
+std::optional<QDateTime> Sammler::tagAusText()
+{
+    if (const std::optional<std::string_view> t = asciiWert())
+        return tagAus(lesehilfen::isoTag(*t), m_mittage);
+    return tag(wert(), m_mittage);
 }
 
 void Sammler::schliesseSaldo()
@@ -580,8 +815,8 @@ void Sammler::schliesseUmsatz()
     if (!m_inUmsatz)
         return;
     m_inUmsatz = false;
-    const std::optional<Decimal> wert = m_betragText ? betrag(*m_betragText, m_soll) : std::nullopt;
-    const std::optional<QDateTime> buchung = tag(m_buchungstag, m_mittage);
+    const std::optional<Decimal> wert = m_betrag ? std::optional(m_soll ? -*m_betrag : *m_betrag) : std::nullopt;
+    const std::optional<QDateTime>& buchung = m_buchungstag;
     if (!wert || !buchung) {
         ++uebersprungen;
         return;
@@ -590,7 +825,7 @@ void Sammler::schliesseUmsatz()
 
     Posting p;
     p.bookingDate = *buchung;
-    p.valueDate = tag(m_wertstellung, m_mittage);
+    p.valueDate = m_wertstellung;
     p.amount = *wert;
     p.currencyCode = m_waehrung.value_or(m_auszug.waehrung);
     // A returned payment names the parties of the original one: on a returned direct debit
@@ -602,7 +837,7 @@ void Sammler::schliesseUmsatz()
     p.purpose = m_zwecke.join(u' ');
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
     p.bankReference = m_bankreferenz ? m_bankreferenz : (m_referenz ? m_referenz : m_eintragsreferenz);
-    p.isPending = m_status && *m_status == L("PDNG");
+    p.isPending = m_ausstehend;
     // Our own export writes the id where the schemas allow 64 characters (AddtlTxInf);
     // NtryRef (at most 35) held it in files of earlier versions.
     if (const std::optional<QString> eigene = eigeneKennung(m_eintragsreferenz))
@@ -610,7 +845,7 @@ void Sammler::schliesseUmsatz()
     else if (const std::optional<QString> info = eigeneKennung(m_buchungsinfo))
         p.id = *info;
     else // the booking date is noon of the day read, in this read's zone: its date is the local day
-        p.id = m_kennungen.fuer(m_auszug.iban.value_or(QString())).kennung(buchung->date(), p);
+        p.id = vergabe().kennung(buchung->date(), p);
     m_auszug.umsaetze.append(std::move(p));
 }
 
@@ -618,7 +853,11 @@ std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mit
 {
     if (!text)
         return std::nullopt;
-    const std::optional<lesehilfen::Tagesteile> t = lesehilfen::isoTag(QStringView(*text).trimmed());
+    return tagAus(lesehilfen::isoTag(QStringView(*text).trimmed()), mittage);
+}
+
+std::optional<QDateTime> tagAus(const std::optional<lesehilfen::Tagesteile>& t, lesehilfen::Mittage& mittage)
+{
     if (!t || t->monat < 1 || t->monat > 12 || t->tag < 1 || t->tag > 31)
         return std::nullopt;
     return mittage.um12(t->jahr, t->monat, t->tag);

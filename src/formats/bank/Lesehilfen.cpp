@@ -1,6 +1,7 @@
 #include "formats/bank/Lesehilfen.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 #include <QTime>
 
 #include <cstring>
@@ -41,15 +42,17 @@ std::optional<QDateTime> Mittage::um12(int jahr, int monat, int tag)
 {
     if (jahr < 1 || monat < 1 || monat > 12 || tag < 1)
         return std::nullopt;
-    const QDate erster(jahr, monat, 1);
-    if (!erster.isValid())
-        return std::nullopt;
-    const QDate datum(jahr, monat, std::min(tag, erster.daysInMonth()));
-    const qint64 schluessel = datum.toJulianDay();
+    // Keyed by the day as written (31 and 30 November both give 30 November), so a day
+    // seen before costs no calendar arithmetic.
+    const qint64 schluessel = (qint64(jahr) * 16 + monat) * 64 + tag;
     if (schluessel == m_letzterTag && m_letzter.isValid())
         return m_letzter;
     auto it = m_tage.constFind(schluessel);
     if (it == m_tage.cend()) {
+        const QDate erster(jahr, monat, 1);
+        if (!erster.isValid())
+            return std::nullopt;
+        const QDate datum(jahr, monat, std::min(tag, erster.daysInMonth()));
         // Without a zone Qt knows, the C library's local time decides, as it always did.
         const QDateTime mittag
             = m_zone.isValid() ? QDateTime(datum, QTime(12, 0), m_zone) : QDateTime(datum, QTime(12, 0));
@@ -131,20 +134,48 @@ bool endetMit(const QList<QString>& pfad, std::initializer_list<QStringView> nam
     return true;
 }
 
-std::optional<Tagesteile> isoTag(QStringView text)
+namespace {
+
+// The first ten characters split at "-", empty pieces dropped, without building the pieces.
+template <class Zeichen> std::optional<Tagesteile> isoTagAus(const Zeichen* z, qsizetype n)
 {
-    if (text.size() < 10)
+    if (n < 10)
         return std::nullopt;
-    QStringView teile[3];
-    qsizetype anzahl = 0;
-    for (const QStringView teil : text.first(10).split(u'-', Qt::SkipEmptyParts)) {
-        if (anzahl == 3 || !nurZiffern(teil))
+    int teile[3];
+    int anzahl = 0;
+    for (qsizetype i = 0; i < 10;) {
+        if (z[i] == Zeichen('-')) {
+            ++i;
+            continue;
+        }
+        if (anzahl == 3)
             return std::nullopt;
-        teile[anzahl++] = teil;
+        qsizetype j = i;
+        qint64 wert = 0; // ten digits at most
+        for (; j < 10 && z[j] != Zeichen('-'); ++j) {
+            if (z[j] < Zeichen('0') || z[j] > Zeichen('9'))
+                return std::nullopt;
+            wert = wert * 10 + qint64(z[j] - Zeichen('0'));
+        }
+        // More than nine digits read as -1, as zahlAus gives, which no range check passes.
+        teile[anzahl++] = j - i > 9 ? -1 : int(wert);
+        i = j;
     }
     if (anzahl != 3)
         return std::nullopt;
-    return Tagesteile { zahlAus(teile[0]), zahlAus(teile[1]), zahlAus(teile[2]) };
+    return Tagesteile { teile[0], teile[1], teile[2] };
+}
+
+} // namespace
+
+std::optional<Tagesteile> isoTag(QStringView text)
+{
+    return isoTagAus(text.utf16(), text.size());
+}
+
+std::optional<Tagesteile> isoTag(std::string_view ascii)
+{
+    return isoTagAus(ascii.data(), qsizetype(ascii.size()));
 }
 
 namespace {
@@ -171,27 +202,28 @@ std::optional<Decimal> kommabetrag(QStringView text)
 {
     if (!punkteSindTausender(text))
         return std::nullopt;
-    QString zahl = text.toString();
-    zahl.remove(u'.');
-    zahl.replace(u',', u'.');
-    for (const QChar c : zahl) {
-        if (!((c >= u'0' && c <= u'9') || c == u'.'))
+    // The separators dropped, the comma as the decimal point, in bytes on the stack: every
+    // amount of a statement passes here.
+    QVarLengthArray<char, 64> zahl;
+    zahl.append('0'); // ",50" is how banks write 0.50; dropped again below when not needed
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            zahl.append(char(u));
+        else if (u == u',')
+            zahl.append('.');
+        else if (u != u'.')
             return std::nullopt;
     }
-    // "500," and ",50" are how banks write 500 and 0.50.
-    if (zahl.endsWith(u'.'))
-        zahl.chop(1);
-    if (zahl.isEmpty())
+    // "500," is how banks write 500.
+    if (zahl.size() > 1 && zahl.last() == '.')
+        zahl.removeLast();
+    if (zahl.size() == 1)
         return std::nullopt;
-    if (zahl.startsWith(u'.'))
-        zahl.prepend(u'0');
-    return Decimal::parse(zahl);
+    const bool fuehrendeNull = zahl[1] == '.';
+    const QByteArrayView ziffern(zahl.constData() + (fuehrendeNull ? 0 : 1), zahl.size() - (fuehrendeNull ? 0 : 1));
+    return Decimal::parse(ziffern);
 }
 
-bool istZeilenende(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
 
 } // namespace pq::lesehilfen

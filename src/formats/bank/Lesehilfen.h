@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 struct _xmlParserCtxt;
 struct _xmlSAXHandler;
@@ -47,6 +48,8 @@ struct Tagesteile
     int tag;
 };
 std::optional<Tagesteile> isoTag(QStringView text);
+// The same over ASCII bytes.
+std::optional<Tagesteile> isoTag(std::string_view ascii);
 
 // An amount written with a decimal comma and optional "." thousands separators
 // ("1.234,56", "500,", ",50"): nothing but ASCII digits, "." and "," may occur, so no
@@ -93,7 +96,11 @@ void xmlSchliessen(_xmlParserCtxt* ctxt);
 
 // Whether the character ends a line: LF, VT, FF, CR, NEL and the Unicode line and paragraph
 // separators. A CR LF pair thus yields an empty line, which the readers skip anyway.
-bool istZeilenende(QChar c);
+inline bool istZeilenende(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
 
 // Calls `weiter` with each line of `text` in order, without its end; the text after the last
 // line end counts as a line too, even when empty.

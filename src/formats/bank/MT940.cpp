@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <string_view>
 
 namespace pq::MT940 {
 
@@ -24,24 +25,41 @@ std::optional<QString> nichtLeer(QStringView s)
 // Only the tags of MT940 and MT942 open a field. A purpose wrapped in the middle of a time
 // ("…T16" and then ":26:37 Folgenr. 007") looks like a field line of its own otherwise, and
 // the rest of the purpose and the name behind it would be lost.
-bool istFeldkennung(QStringView tag)
+enum class Kennung : quint8 { k20, k21, k25, k28, k28C, k60F, k60M, k61, k62F, k62M, k64, k65, k86, k13, k13D, k34F,
+    k90C, k90D };
+constexpr QLatin1StringView kennungen[] = { L("20"), L("21"), L("25"), L("28"), L("28C"), L("60F"), L("60M"), L("61"),
+    L("62F"), L("62M"), L("64"), L("65"), L("86"), L("13"), L("13D"), L("34F"), L("90C"), L("90D") };
+
+std::optional<Kennung> feldkennung(QStringView tag)
 {
-    static const QLatin1StringView kennungen[] = { L("20"), L("21"), L("25"), L("28"), L("28C"), L("60F"), L("60M"),
-        L("61"), L("62F"), L("62M"), L("64"), L("65"), L("86"), L("13"), L("13D"), L("34F"), L("90C"), L("90D") };
-    return std::find(std::begin(kennungen), std::end(kennungen), tag) != std::end(kennungen);
+    if (tag.size() < 2 || tag.size() > 3)
+        return std::nullopt;
+    for (std::size_t i = 0; i < std::size(kennungen); ++i) {
+        if (kennungen[i] == tag)
+            return Kennung(i);
+    }
+    return std::nullopt;
 }
 
-std::optional<Feld> kennungUndInhalt(QStringView zeile)
+// A field line (":61:…"): its tag, and in `inhalt` the text after the tag's closing colon.
+std::optional<Kennung> kennungUndInhalt(QStringView zeile, QStringView& inhalt)
 {
     if (!zeile.startsWith(u':'))
         return std::nullopt;
-    const qsizetype ende = zeile.indexOf(u':', 1);
+    // Every tag is two or three characters long: the closing colon stands at 3 or 4.
+    qsizetype ende = -1;
+    for (qsizetype i = 1; i < std::min<qsizetype>(zeile.size(), 5); ++i) {
+        if (zeile[i] == u':') {
+            ende = i;
+            break;
+        }
+    }
     if (ende < 0)
         return std::nullopt;
-    const QStringView tag = zeile.sliced(1, ende - 1);
-    if (!istFeldkennung(tag))
-        return std::nullopt;
-    return Feld { tag.toString(), zeile.sliced(ende + 1).toString() };
+    const std::optional<Kennung> kennung = feldkennung(zeile.sliced(1, ende - 1));
+    if (kennung)
+        inhalt = zeile.sliced(ende + 1);
+    return kennung;
 }
 
 // A line of a SWIFT envelope ("{1:…}{2:…}{4:" before the message, "-}" or "-}{5:…}" after
@@ -52,22 +70,36 @@ bool istSwiftBlockgrenze(QStringView zeile)
     return zeile.startsWith(u'{') || zeile.startsWith(u"-}");
 }
 
-// Calls `weiter` with each field of the text in order, without holding them all: a
-// file of millions of tiny fields must not become millions of records at once.
-// Some banks deliver MT940 over FinTS with "@@" in place of each line end.
+// Calls `weiter` with each line of the text in order, without its end; the text after the
+// last line end counts as a line too, even when empty. Some banks deliver MT940 over FinTS
+// with "@@" in place of each line end, so "@@" ends a line as well (taken from the left,
+// "@@@" ends the line at its first two characters). One pass over the characters.
 template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
 {
-    lesehilfen::jedeZeile(text, [&](QStringView zeile) {
-        for (qsizetype trenner = zeile.indexOf(u"@@"); trenner >= 0; trenner = zeile.indexOf(u"@@")) {
-            weiter(zeile.first(trenner));
-            zeile = zeile.sliced(trenner + 2);
+    const char16_t* z = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype anfang = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = z[i];
+        if (c == u'@' && i + 1 < n && z[i + 1] == u'@') {
+            weiter(text.sliced(anfang, i - anfang));
+            i += 2;
+            anfang = i;
+        } else if (lesehilfen::istZeilenende(QChar(c))) {
+            weiter(text.sliced(anfang, i - anfang));
+            ++i;
+            anfang = i;
+        } else {
+            ++i;
         }
-        weiter(zeile);
-    });
+    }
+    weiter(text.sliced(anfang));
 }
 
 // Joins lines into fields. The text may arrive in pieces that end at line ends: the last
-// field stays open until the next field line or the end.
+// field stays open until the next field line or the end. `weiter(kennung, inhalt)` gets
+// each field; its text lives in a buffer that the next field reuses.
 class Feldsammler
 {
 public:
@@ -76,16 +108,19 @@ public:
         jedeMT940Zeile(text, [&](QStringView zeile) {
             if (zeile.trimmed() == u"-")
                 return;
-            if (std::optional<Feld> feld = kennungUndInhalt(zeile)) {
+            QStringView inhalt;
+            if (const std::optional<Kennung> kennung = kennungUndInhalt(zeile, inhalt)) {
                 if (m_hatFeld)
-                    weiter(std::move(m_letztes));
-                m_letztes = std::move(*feld);
+                    weiter(m_kennung, QStringView(m_inhalt));
+                m_kennung = *kennung;
+                m_inhalt.resize(0); // keeps the buffer
+                m_inhalt.append(inhalt);
                 m_hatFeld = true;
                 m_offen = true;
             } else if (istSwiftBlockgrenze(zeile)) {
                 m_offen = false;
             } else if (m_offen) {
-                m_letztes.inhalt += zeile;
+                m_inhalt.append(zeile);
             }
         });
     }
@@ -93,13 +128,14 @@ public:
     template <class Fn> void ende(Fn&& weiter)
     {
         if (m_hatFeld)
-            weiter(std::move(m_letztes));
+            weiter(m_kennung, QStringView(m_inhalt));
         m_hatFeld = false;
         m_offen = false;
     }
 
 private:
-    Feld m_letztes;
+    Kennung m_kennung = Kennung::k20;
+    QString m_inhalt;
     bool m_hatFeld = false;
     bool m_offen = false; // whether continuation lines still belong to the last field
 };
@@ -113,13 +149,32 @@ template <class Fn> void jedesFeld(QStringView text, Fn&& weiter)
 
 std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage);
 std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage);
-std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage);
-std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage);
+std::optional<Saldo> saldo(QStringView inhalt, lesehilfen::Mittage& mittage);
+std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mittage);
+Verwendung verwendung(QStringView inhalt);
+SepaFelder sepaFelderAus(QStringView text);
+
+// "NONREF" in any case, as QString's case-insensitive comparison finds it; ASCII text is
+// compared here, the rest by Qt.
+bool istNonref(QStringView t)
+{
+    if (t.size() != 6)
+        return false;
+    static constexpr char16_t nonref[] = u"NONREF";
+    for (qsizetype i = 0; i < 6; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= 0x80)
+            return t.compare(u"NONREF", Qt::CaseInsensitive) == 0;
+        if ((c >= u'a' && c <= u'z' ? c - 32 : c) != nonref[i])
+            return false;
+    }
+    return true;
+}
 
 std::optional<QString> referenz(QStringView text)
 {
     const QStringView t = text.trimmed();
-    if (t.isEmpty() || t.compare(u"NONREF", Qt::CaseInsensitive) == 0)
+    if (t.isEmpty() || istNonref(t))
         return std::nullopt;
     return t.toString();
 }
@@ -135,13 +190,13 @@ public:
     // The text in pieces, each ending at a line end, then the end.
     void teil(QStringView text)
     {
-        m_felder.teil(text, [this](Feld&& feld) { nimm(std::move(feld)); });
+        m_felder.teil(text, [this](Kennung k, QStringView inhalt) { nimm(k, inhalt); });
     }
     Ergebnis abschluss();
 
 private:
-    void behandle(const Feld& feld);
-    void konto(const QString& inhalt);
+    void behandle(Kennung k, QStringView inhalt);
+    void konto(QStringView inhalt);
     void schliesseUmsatz(const std::optional<Verwendung>& verwendung);
     void schliesseAuszug();
     void zaehleEintrag()
@@ -150,10 +205,10 @@ private:
             throw LeseFehler::zuGross();
     }
 
-    void nimm(Feld&& feld)
+    void nimm(Kennung k, QStringView inhalt)
     {
-        m_hatUmsatzfelder = m_hatUmsatzfelder || feld.kennung == L("25") || feld.kennung == L("61");
-        behandle(feld);
+        m_hatUmsatzfelder = m_hatUmsatzfelder || k == Kennung::k25 || k == Kennung::k61;
+        behandle(k, inhalt);
     }
 
     Feldsammler m_felder;
@@ -164,6 +219,8 @@ private:
     std::optional<Auszug> m_auszug;
     QString m_kontokennung;
     std::optional<Umsatzkopf> m_kopf;
+    QString m_letzteIBAN; // the last counterparty IBAN text read, and its valid normal form
+    std::optional<QString> m_letzteGueltig;
     QList<Auszug> m_fertig;
     int m_uebersprungen = 0;
     qsizetype m_eintraege = 0;
@@ -171,7 +228,7 @@ private:
 
 Ergebnis Leser::abschluss()
 {
-    m_felder.ende([this](Feld&& feld) { nimm(std::move(feld)); });
+    m_felder.ende([this](Kennung k, QStringView inhalt) { nimm(k, inhalt); });
     if (!m_hatUmsatzfelder)
         throw LeseFehler::keinMT940();
     schliesseAuszug();
@@ -180,47 +237,59 @@ Ergebnis Leser::abschluss()
     return Ergebnis { std::move(m_fertig), m_uebersprungen };
 }
 
-void Leser::behandle(const Feld& feld)
+void Leser::behandle(Kennung k, QStringView inhalt)
 {
-    const QString& k = feld.kennung;
-    if (k == L("25")) {
-        konto(feld.inhalt);
-    } else if (k == L("28") || k == L("28C")) {
+    switch (k) {
+    case Kennung::k25:
+        konto(inhalt);
+        break;
+    case Kennung::k28:
+    case Kennung::k28C:
         schliesseUmsatz(std::nullopt);
         if (m_auszug && !m_auszug->auszugsnummer)
-            m_auszug->auszugsnummer = feld.inhalt.trimmed();
-    } else if (k == L("60F") || k == L("60M")) {
+            m_auszug->auszugsnummer = inhalt.trimmed().toString();
+        break;
+    case Kennung::k60F:
+    case Kennung::k60M: {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
+        const std::optional<Saldo> s = saldo(inhalt, m_mittage);
         if (s && m_auszug) {
             if (!m_auszug->anfangssaldo)
                 m_auszug->anfangssaldo = s->wert;
             if (m_auszug->waehrung == L("EUR"))
                 m_auszug->waehrung = s->waehrung;
         }
-    } else if (k == L("62F") || k == L("62M")) {
+        break;
+    }
+    case Kennung::k62F:
+    case Kennung::k62M: {
         schliesseUmsatz(std::nullopt);
-        const std::optional<Saldo> s = saldo(feld.inhalt, m_mittage);
+        const std::optional<Saldo> s = saldo(inhalt, m_mittage);
         if (s && m_auszug) {
             m_auszug->schlusssaldo = s->wert;
             m_auszug->schlusssaldoAm = s->am;
         }
-    } else if (k == L("61")) {
+        break;
+    }
+    case Kennung::k61:
         schliesseUmsatz(std::nullopt);
-        m_kopf = umsatzkopf(feld.inhalt, m_mittage);
+        m_kopf = umsatzkopf(inhalt, m_mittage);
         if (!m_kopf)
             ++m_uebersprungen;
-    } else if (k == L("86")) {
+        break;
+    case Kennung::k86:
         if (m_kopf)
-            schliesseUmsatz(verwendung(feld.inhalt));
-    } else {
+            schliesseUmsatz(verwendung(inhalt));
+        break;
+    default:
         schliesseUmsatz(std::nullopt);
+        break;
     }
 }
 
-void Leser::konto(const QString& inhalt)
+void Leser::konto(QStringView inhalt)
 {
-    const Kontozeile zeile = kontoZeile(inhalt);
+    const Kontozeile zeile = kontoZeile(inhalt.toString());
     if (m_auszug && zeile.kennung == m_kontokennung) {
         schliesseUmsatz(std::nullopt);
         return;
@@ -258,9 +327,15 @@ void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
     else
         p.counterpartyName = QStringLiteral("Unbekannt");
     if (v && v->iban) {
-        const QString iban = IBAN::normalized(*v->iban);
-        if (IBAN::isValid(iban))
-            p.counterpartyIBAN = iban;
+        // A statement names the same few counterparties again and again: the last text checked
+        // is remembered with its outcome.
+        if (*v->iban != m_letzteIBAN) {
+            m_letzteIBAN = *v->iban;
+            const QString iban = IBAN::normalized(*v->iban);
+            m_letzteGueltig = IBAN::isValid(iban) ? std::optional(iban) : std::nullopt;
+        }
+        if (m_letzteGueltig)
+            p.counterpartyIBAN = m_letzteGueltig;
     }
     p.purpose = v ? v->zweck : QString();
     p.transactionText = v && v->buchungstext ? v->buchungstext : kopf.art;
@@ -376,7 +451,9 @@ Ergebnis lies(const QString& text)
 QList<Feld> felder(const QString& text)
 {
     QList<Feld> ergebnis;
-    jedesFeld(text, [&ergebnis](Feld&& feld) { ergebnis.append(std::move(feld)); });
+    jedesFeld(text, [&ergebnis](Kennung k, QStringView inhalt) {
+        ergebnis.append(Feld { QString(kennungen[std::size_t(k)]), inhalt.toString() });
+    });
     return ergebnis;
 }
 
@@ -426,9 +503,9 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
 
 namespace {
 
-std::optional<Saldo> saldo(const QString& inhalt, lesehilfen::Mittage& mittage)
+std::optional<Saldo> saldo(QStringView inhalt, lesehilfen::Mittage& mittage)
 {
-    const QStringView t = QStringView(inhalt).trimmed();
+    const QStringView t = inhalt.trimmed();
     if (t.isEmpty() || (t[0] != u'C' && t[0] != u'D'))
         return std::nullopt;
     if (t.size() - 1 < 10)
@@ -476,9 +553,9 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, 
     return mittage.um12(jahr, monat, tag);
 }
 
-std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage& mittage)
+std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mittage)
 {
-    QStringView rest(inhalt);
+    QStringView rest = inhalt;
     if (rest.size() < 6)
         return std::nullopt;
     const std::optional<QDateTime> valuta = datum(rest.first(6), mittage);
@@ -521,7 +598,13 @@ std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt, lesehilfen::Mittage&
         kopf.art = rest.first(4).toString();
         rest = rest.sliced(4);
     }
-    const qsizetype trenner = rest.indexOf(u"//");
+    qsizetype trenner = -1;
+    for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
+        if (rest[i] == u'/' && rest[i + 1] == u'/') {
+            trenner = i;
+            break;
+        }
+    }
     if (trenner >= 0) {
         kopf.kundenreferenz = referenz(rest.first(trenner));
         kopf.bankreferenz = referenz(rest.sliced(trenner + 2));
@@ -540,43 +623,61 @@ std::optional<Decimal> betrag(QStringView text)
 
 Verwendung verwendung(const QString& inhalt)
 {
+    return verwendung(QStringView(inhalt));
+}
+
+namespace {
+
+Verwendung verwendung(QStringView inhalt)
+{
     Verwendung v;
     // Only a field that opens with its three-digit transaction code and "?" is made of
     // subfields; in free text ("Miete Januar? Danke") a "?" is just a question mark.
-    const QStringView anfang = QStringView(inhalt).trimmed();
+    const QStringView anfang = inhalt.trimmed();
     const bool strukturiert = anfang.size() >= 4 && lesehilfen::nurZiffern(anfang.first(3)) && anfang[3] == u'?';
     if (!strukturiert) {
-        v.zweck = inhalt.trimmed();
+        v.zweck = anfang.toString();
         return v;
     }
-    QString zweckzeilen;
-    QString namenszeilen;
+    // The purpose and name lines joined on the stack; only the values kept become strings.
+    QVarLengthArray<QChar, 512> zweckzeilen;
+    QVarLengthArray<QChar, 128> namenszeilen;
     std::optional<QString> konto;
     // The pieces after each "?", walked without a list of them.
-    const QStringView ganz(inhalt);
-    for (qsizetype frage = ganz.indexOf(u'?'); frage >= 0;) {
-        const qsizetype naechste = ganz.indexOf(u'?', frage + 1);
-        const QStringView teil = naechste < 0 ? ganz.sliced(frage + 1) : ganz.sliced(frage + 1, naechste - frage - 1);
+    const char16_t* z = inhalt.utf16();
+    const qsizetype n = inhalt.size();
+    qsizetype frage = 0;
+    while (frage < n && z[frage] != u'?')
+        ++frage;
+    while (frage < n) {
+        qsizetype naechste = frage + 1;
+        while (naechste < n && z[naechste] != u'?')
+            ++naechste;
+        const QStringView teil = inhalt.sliced(frage + 1, naechste - frage - 1);
         frage = naechste;
         if (teil.size() < 2)
             continue;
-        const QStringView code = teil.first(2);
+        const char16_t c0 = teil[0].unicode();
+        const char16_t c1 = teil[1].unicode();
         const QStringView wert = teil.sliced(2);
-        if (code == u"00") {
+        const bool ziffer1 = c1 >= u'0' && c1 <= u'9';
+        if (c0 == u'0' && c1 == u'0') {
             v.buchungstext = wert.trimmed().toString();
-        } else if ((code >= u"20" && code <= u"29") || (code >= u"60" && code <= u"63")) {
-            zweckzeilen += wert;
-        } else if (code == u"30") {
+        } else if ((c0 == u'2' && ziffer1) || (c0 == u'6' && c1 >= u'0' && c1 <= u'3')) {
+            zweckzeilen.append(wert.data(), wert.size());
+        } else if (c0 == u'3' && c1 == u'0') {
             v.bankkennung = wert.trimmed().toString();
-        } else if (code == u"31") {
+        } else if (c0 == u'3' && c1 == u'1') {
             konto = wert.trimmed().toString();
-        } else if (code == u"32" || code == u"33") {
-            namenszeilen += wert;
+        } else if (c0 == u'3' && (c1 == u'2' || c1 == u'3')) {
+            namenszeilen.append(wert.data(), wert.size());
         }
     }
-    const SepaFelder sepa = sepaFelder(zweckzeilen);
-    v.zweck = sepa.zweck.value_or(zweckzeilen).trimmed();
-    v.name = nichtLeer(sepa.abweichend.value_or(namenszeilen).trimmed());
+    const QStringView zweck(zweckzeilen.constData(), zweckzeilen.size());
+    const QStringView namen(namenszeilen.constData(), namenszeilen.size());
+    const SepaFelder sepa = sepaFelderAus(zweck);
+    v.zweck = sepa.zweck ? sepa.zweck->trimmed() : zweck.trimmed().toString();
+    v.name = sepa.abweichend ? nichtLeer(QStringView(*sepa.abweichend).trimmed()) : nichtLeer(namen.trimmed());
     v.iban = sepa.iban ? sepa.iban : konto;
     v.endeZuEnde = sepa.endeZuEnde;
     v.mandat = sepa.mandat;
@@ -584,10 +685,29 @@ Verwendung verwendung(const QString& inhalt)
     return v;
 }
 
+} // namespace
+
 SepaFelder sepaFelder(const QString& text)
 {
-    static const QLatin1StringView schluessel[] = { L("EREF+"), L("KREF+"), L("MREF+"), L("CRED+"), L("DEBT+"),
-        L("COAM+"), L("OAMT+"), L("SVWZ+"), L("ABWA+"), L("ABWE+"), L("IBAN+"), L("BIC+") };
+    return sepaFelderAus(text);
+}
+
+namespace {
+
+// Whether `text` holds the ASCII `wort` at `an`.
+bool stehtAn(const char16_t* text, qsizetype an, std::string_view wort)
+{
+    for (std::size_t i = 0; i < wort.size(); ++i) {
+        if (text[an + qsizetype(i)] != char16_t(wort[i]))
+            return false;
+    }
+    return true;
+}
+
+SepaFelder sepaFelderAus(QStringView t)
+{
+    static constexpr std::string_view schluessel[] = { "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "COAM+", "OAMT+",
+        "SVWZ+", "ABWA+", "ABWE+", "IBAN+", "BIC+" };
     struct Fund
     {
         qsizetype anfang;
@@ -598,11 +718,13 @@ SepaFelder sepaFelder(const QString& text)
     // ends at most one keyword, and walking the "+" signs finds every occurrence once, in
     // order, in one pass instead of one search per keyword.
     QVarLengthArray<Fund, 16> funde;
-    const QStringView t(text);
-    for (qsizetype plus = t.indexOf(u'+'); plus >= 0; plus = t.indexOf(u'+', plus + 1)) {
+    const char16_t* z = t.utf16();
+    for (qsizetype plus = 0; plus < t.size(); ++plus) {
+        if (z[plus] != u'+')
+            continue;
         for (int art = 0; art < int(std::size(schluessel)); ++art) {
-            const qsizetype anfang = plus + 1 - schluessel[art].size();
-            if (anfang >= 0 && t.sliced(anfang, schluessel[art].size()) == schluessel[art]) {
+            const qsizetype anfang = plus + 1 - qsizetype(schluessel[art].size());
+            if (anfang >= 0 && stehtAn(z, anfang, schluessel[art])) {
                 funde.append({ anfang, plus + 1, art });
                 break;
             }
@@ -611,9 +733,9 @@ SepaFelder sepaFelder(const QString& text)
 
     std::optional<QString> werte[std::size(schluessel)];
     for (qsizetype i = 0; i < funde.size(); ++i) {
-        const qsizetype bis = i + 1 < funde.size() ? funde[i + 1].anfang : text.size();
+        const qsizetype bis = i + 1 < funde.size() ? funde[i + 1].anfang : t.size();
         // Every keyword ends in "+" and holds no other "+", so two occurrences never overlap.
-        const QStringView wert = QStringView(text).sliced(funde[i].ende, bis - funde[i].ende).trimmed();
+        const QStringView wert = t.sliced(funde[i].ende, bis - funde[i].ende).trimmed();
         if (!wert.isEmpty())
             werte[funde[i].art] = wert.toString();
     }
@@ -626,5 +748,7 @@ SepaFelder sepaFelder(const QString& text)
     f.iban = werte[10];
     return f;
 }
+
+} // namespace
 
 } // namespace pq::MT940

@@ -40,22 +40,31 @@ QString feldtext(QStringView text)
             return u <= 0xFF && u >= 0x20 && (u < 0x7F || u > 0x9F);
         }))
         return text.toString();
-    const bool nurLatin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    // Below the combining diacritical marks (U+0300) no character composes with another.
+    const bool ohneZeichenfolgen
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
     // "a" with a combining diaeresis is "ä" in ISO 8859-1, not "a" and a blank.
-    const QString zusammengesetzt
-        = nurLatin1 ? text.toString() : text.toString().normalized(QString::NormalizationForm_C);
-    QString ergebnis;
-    ergebnis.reserve(zusammengesetzt.size());
-    for (QChar c : zusammengesetzt) {
-        if (istTextende(c))
-            ergebnis += u' ';
-        else if (c.unicode() <= 0xFF)
-            ergebnis += c;
-        else if (c == QChar(0x20AC))
-            ergebnis += u"EUR";
-        else if (!c.isLowSurrogate())
-            ergebnis += u' ';
+    const QString zusammengesetzt = ohneZeichenfolgen ? QString() : text.toString().normalized(QString::NormalizationForm_C);
+    const QStringView quelle = ohneZeichenfolgen ? text : QStringView(zusammengesetzt);
+    // At most three characters ("EUR") for each one read.
+    QString ergebnis(quelle.size() * 3, Qt::Uninitialized);
+    QChar* aus = ergebnis.data();
+    for (const QChar c : quelle) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            *aus++ = c;
+        } else if (istTextende(c)) {
+            *aus++ = u' ';
+        } else if (c.unicode() <= 0xFF) {
+            *aus++ = c;
+        } else if (c == QChar(0x20AC)) {
+            *aus++ = u'E';
+            *aus++ = u'U';
+            *aus++ = u'R';
+        } else if (!c.isLowSurrogate()) {
+            *aus++ = u' ';
+        }
     }
+    ergebnis.truncate(aus - ergebnis.constData());
     return ergebnis;
 }
 
@@ -78,10 +87,14 @@ template <class Fn> void jedeZeile(QStringView text, int n, Fn&& weiter)
         weiter(text);
         return;
     }
+    // Text below the combining marks and without CR is one user-perceived character per
+    // code unit (as Graphem counts): checked once here instead of once per line.
+    const bool einfach
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; });
     qsizetype anfang = 0;
     while (anfang < text.size()) {
         const QStringView rest = text.sliced(anfang);
-        const qsizetype laenge = Graphem::erste(rest, n).size();
+        const qsizetype laenge = einfach ? std::min<qsizetype>(n, rest.size()) : Graphem::erste(rest, n).size();
         qsizetype schnitt = anfang + laenge;
         if (schnitt < text.size()) {
             // The next line begins at `schnitt`; move it back over characters a reader
@@ -176,9 +189,13 @@ void datum(schreibhilfen::Ausgabe& aus, const QDateTime& zeitpunkt)
         aus.ascii("000101");
         return;
     }
-    aus.ziffern(tag.year() % 100 < 0 ? -(tag.year() % 100) : tag.year() % 100, 2);
-    aus.ziffern(tag.month(), 2);
-    aus.ziffern(tag.day(), 2);
+    int jahr = 0;
+    int monat = 0;
+    int tagImMonat = 0;
+    tag.getDate(&jahr, &monat, &tagImMonat);
+    aus.ziffern(jahr % 100 < 0 ? -(jahr % 100) : jahr % 100, 2);
+    aus.ziffern(monat, 2);
+    aus.ziffern(tagImMonat, 2);
 }
 
 void betrag(schreibhilfen::Ausgabe& aus, const Decimal& wert)
@@ -200,8 +217,12 @@ void umsatz(schreibhilfen::Ausgabe& aus, const Posting& posting)
     datum(aus, posting.valueDate ? *posting.valueDate : posting.bookingDate);
     const QDate tag = schreibhilfen::lokalerTag(posting.bookingDate);
     if (tag.isValid()) {
-        aus.ziffern(tag.month(), 2);
-        aus.ziffern(tag.day(), 2);
+        int jahr = 0;
+        int monat = 0;
+        int tagImMonat = 0;
+        tag.getDate(&jahr, &monat, &tagImMonat);
+        aus.ziffern(monat, 2);
+        aus.ziffern(tagImMonat, 2);
     } else {
         aus.ascii("0101");
     }
@@ -283,9 +304,6 @@ void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einste
 {
     const QList<const Posting*> gebucht
         = schreibhilfen::nachBuchungstag(konto.postings, [](const Posting& p) { return !p.isPending; });
-    Decimal stand = konto.balance;
-    for (const Posting* p : gebucht)
-        stand -= p->amount;
     const QString kennung = kontokennung(konto, einstellungen);
 
     // Groups of postings: one per local booking day, or all in one; one empty group
@@ -299,6 +317,15 @@ void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einste
                 anfaenge.append(i);
             vorher = tag;
         }
+    }
+    // The sum of each group, and the balance before the first: one addition per posting.
+    QList<Decimal> summen(anfaenge.size());
+    Decimal stand = konto.balance;
+    for (qsizetype g = 0; g < anfaenge.size(); ++g) {
+        const qsizetype bis = g + 1 < anfaenge.size() ? anfaenge[g + 1] : gebucht.size();
+        for (qsizetype i = anfaenge[g]; i < bis; ++i)
+            summen[g] += gebucht[i]->amount;
+        stand -= summen[g];
     }
     const QDateTime jetzt = QDateTime::currentDateTime();
     QString feld;
@@ -324,8 +351,8 @@ void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einste
                 ziel.latin1(zeile);
                 ziel.ascii("\r\n");
             });
-            stand += p.amount;
         }
+        stand += summen[g];
         ziel.ascii(":62F:");
         saldo(ziel, stand, letzter, konto.currencyCode);
         ziel.ascii("\r\n-\r\n");

@@ -1,6 +1,8 @@
 #include "formats/files/Schreibhilfen.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 #include <sys/mman.h>
 
 namespace pq::schreibhilfen {
@@ -67,6 +69,37 @@ QDate lokalerTag(const QDateTime& zeitpunkt)
     if (aktuelle)
         return aktuelle->tag(zeitpunkt);
     return zeitpunkt.toLocalTime().date();
+}
+
+void sortiereNachBuchungsdatum(QList<const Posting*>& liste, bool neuesteZuerst)
+{
+    struct Schluessel
+    {
+        qint64 ms;
+        const Posting* posting;
+    };
+    std::vector<Schluessel> schluessel;
+    schluessel.reserve(std::size_t(liste.size()));
+    for (const Posting* p : liste) {
+        if (!p->bookingDate.isValid()) {
+            if (neuesteZuerst)
+                std::stable_sort(liste.begin(), liste.end(),
+                    [](const Posting* a, const Posting* b) { return a->bookingDate > b->bookingDate; });
+            else
+                std::stable_sort(liste.begin(), liste.end(),
+                    [](const Posting* a, const Posting* b) { return a->bookingDate < b->bookingDate; });
+            return;
+        }
+        schluessel.push_back({ p->bookingDate.toMSecsSinceEpoch(), p });
+    }
+    if (neuesteZuerst)
+        std::stable_sort(schluessel.begin(), schluessel.end(),
+            [](const Schluessel& a, const Schluessel& b) { return a.ms > b.ms; });
+    else
+        std::stable_sort(schluessel.begin(), schluessel.end(),
+            [](const Schluessel& a, const Schluessel& b) { return a.ms < b.ms; });
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        liste[i] = schluessel[std::size_t(i)].posting;
 }
 
 QString zweiStellen(const Decimal& wert)

@@ -238,6 +238,12 @@ QDate lokalerTag(const QDateTime& zeitpunkt);
 // ("-12.50"); most amounts have two places or fewer and need no rounding.
 QString zweiStellen(const Decimal& wert);
 
+// Sorts stably by booking date, earliest first, or latest first. The instants are taken
+// once per posting: comparing two QDateTimes converts both every time. Valid points in time
+// compare as their milliseconds since 1970 do; with an invalid one among them QDateTime's
+// own order decides.
+void sortiereNachBuchungsdatum(QList<const Posting*>& liste, bool neuesteZuerst);
+
 // The postings in a stable order by booking date, earliest first, without copying them.
 template <class Filter> QList<const Posting*> nachBuchungstag(const QList<Posting>& postings, Filter&& nehmen)
 {
@@ -247,8 +253,7 @@ template <class Filter> QList<const Posting*> nachBuchungstag(const QList<Postin
         if (nehmen(p))
             liste.append(&p);
     }
-    std::stable_sort(
-        liste.begin(), liste.end(), [](const Posting* a, const Posting* b) { return a->bookingDate < b->bookingDate; });
+    sortiereNachBuchungsdatum(liste, false);
     return liste;
 }
 
@@ -259,8 +264,7 @@ inline QList<const Posting*> neuesteZuerst(const QList<Posting>& postings)
     liste.reserve(postings.size());
     for (const Posting& p : postings)
         liste.append(&p);
-    std::stable_sort(
-        liste.begin(), liste.end(), [](const Posting* a, const Posting* b) { return a->bookingDate > b->bookingDate; });
+    sortiereNachBuchungsdatum(liste, true);
     return liste;
 }
 
