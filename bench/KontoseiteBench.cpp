@@ -10,9 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <ctime>
 
 using namespace pq;
 
@@ -31,6 +32,14 @@ const BankAccount& konto()
     return k;
 }
 
+// CPU time of this thread in milliseconds: the machine is shared, wall time says little.
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Aufbau
 {
     QTemporaryDir tmp;
@@ -38,11 +47,11 @@ struct Aufbau
     UIState ui;
     std::unique_ptr<Kontoseite> seite;
 
-    Aufbau()
+    // Everything shown (the hardest case for every keystroke), or the period a page opens with.
+    explicit Aufbau(bool alles = true)
     {
         einstellungen.registriereStandardwerte(Einstellungen::standardwerte());
-        // Everything shown: the hardest case for every keystroke.
-        einstellungen.setzen(PostingFilter::standardzeitraumSchluessel, 0);
+        einstellungen.setzen(PostingFilter::standardzeitraumSchluessel, alles ? 0 : -1);
     }
 
     void oeffne()
@@ -61,36 +70,36 @@ struct Aufbau
     }
 };
 
+// Argument 0: every posting shown; 1: the period the page opens with (this year).
 void BM_Suchtaste(benchmark::State& state)
 {
-    Aufbau a;
+    Aufbau a(state.range(0) == 0);
     a.oeffne();
     const QStringList folge { QStringLiteral("r"), QStringLiteral("re"), QStringLiteral("rew"), QStringLiteral("rewe"),
         QStringLiteral("rew"), QStringLiteral("re"), QStringLiteral("r"), QString() };
     qsizetype i = 0;
-    // Where the time of a keystroke goes: filter and model reset, list layout, painting.
+    // Where the CPU time of a keystroke goes: filter and model reset, list layout, painting.
     double filtern = 0, layout = 0, malen = 0;
-    QElapsedTimer uhr;
     for (auto _ : state) {
         PostingFilter f = a.seite->modell().filter();
         f.searchText = folge[i++ % folge.size()];
-        uhr.start();
+        double t = cpuMs();
         a.seite->modell().setzeFilter(f);
-        filtern += uhr.nsecsElapsed() / 1e6;
-        uhr.start();
+        filtern += cpuMs() - t;
+        t = cpuMs();
         QCoreApplication::processEvents();
-        layout += uhr.nsecsElapsed() / 1e6;
-        uhr.start();
+        layout += cpuMs() - t;
+        t = cpuMs();
         a.seite->liste()->viewport()->repaint();
-        malen += uhr.nsecsElapsed() / 1e6;
+        malen += cpuMs() - t;
         benchmark::DoNotOptimize(a.seite->liste()->model()->rowCount());
     }
-    state.counters["zeilen"] = double(konto().postings.size());
+    state.counters["zeilen"] = double(a.seite->liste()->model()->rowCount());
     state.counters["filtern_ms"] = filtern / double(state.iterations());
     state.counters["layout_ms"] = layout / double(state.iterations());
     state.counters["malen_ms"] = malen / double(state.iterations());
 }
-BENCHMARK(BM_Suchtaste)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Suchtaste)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SeiteOeffnen(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <optional>
+#include <utility>
 
 namespace pq {
 
@@ -131,6 +132,19 @@ struct PostingFilter
         // For callers that search many texts at once: a posting passes when every word is
         // found in its text (Begriff::in, as `passt` does).
         const QList<Suchtext::Begriff>& woerter() const { return m_woerter; }
+
+        // For callers that keep postings ordered by time, so that a period is one stretch of
+        // them: the period in milliseconds since the epoch, from (inclusive) to (exclusive),
+        // none for all times; the status; and whether amount or category still need a look at
+        // each posting.
+        std::optional<std::pair<qint64, qint64>> zeitraum() const
+        {
+            if (!m_von)
+                return std::nullopt;
+            return std::pair { *m_von, *m_bis };
+        }
+        Status status() const { return m_status; }
+        bool prueftBetragOderKategorie() const { return m_amount != Amount::all || m_kategorie.has_value(); }
 
     private:
         std::optional<qint64> m_von; // milliseconds since the epoch

@@ -102,6 +102,15 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
         (m_postings[i].isPending ? vorgemerkt : gebucht).append(i);
     m_gebucht = PostingGrouping::neuesteZuerstIndizes(m_postings, std::move(gebucht));
     m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(m_postings, std::move(vorgemerkt));
+    const auto zeiten = [this](const QList<qsizetype>& indizes) {
+        std::vector<qint64> z;
+        z.reserve(static_cast<std::size_t>(indizes.size()));
+        for (qsizetype i : indizes)
+            z.push_back(m_postings[i].bookingDate.toMSecsSinceEpoch());
+        return z;
+    };
+    m_zeitGebucht = zeiten(m_gebucht);
+    m_zeitVorgemerkt = zeiten(m_vorgemerkt);
 
     // Newest first, so the days come out latest first; one day is one run.
     QDate letzterTag;
@@ -163,26 +172,37 @@ std::vector<bool> Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wort) 
 }
 
 // Which of the booked or pending postings (or both) pass the filter, by posting index. The
-// conditions without search go first. Each word is then searched through the whole buffer
-// while many postings are left, and text by text once few are: a period or a status can
-// leave a tiny share of the account to search. Longer words go first, being as a rule the
-// rarer ones.
+// conditions without search go first: the period is one stretch of each time-ordered list and
+// the status picks the lists, so a posting itself is looked at only for an amount class or a
+// category. Each word is then searched through the whole buffer while many postings are
+// left, and text by text once few are: a period or a status can leave a tiny share of the
+// account to search. Longer words go first, being as a rule the rarer ones.
 std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const
 {
     std::vector<bool> ergebnis(static_cast<std::size_t>(m_postings.size()));
     qsizetype uebrig = 0;
-    const auto pruefe = [&](const QList<qsizetype>& indizes) {
-        for (qsizetype i : indizes) {
-            if (pruefung.passtOhneSuche(m_postings[i])) {
+    const bool einzeln = pruefung.prueftBetragOderKategorie();
+    const auto zeitraum = pruefung.zeitraum();
+    const auto pruefe = [&](const QList<qsizetype>& indizes, const std::vector<qint64>& zeiten) {
+        auto von = zeiten.begin();
+        auto bis = zeiten.end();
+        if (zeitraum) {
+            von = std::partition_point(zeiten.begin(), zeiten.end(), [&](qint64 t) { return t >= zeitraum->second; });
+            bis = std::partition_point(von, zeiten.end(), [&](qint64 t) { return t >= zeitraum->first; });
+        }
+        for (auto it = von; it != bis; ++it) {
+            const qsizetype i = indizes[it - zeiten.begin()];
+            if (!einzeln || pruefung.passtOhneSuche(m_postings[i])) {
                 ergebnis[static_cast<std::size_t>(i)] = true;
                 ++uebrig;
             }
         }
     };
-    if (auswahl != Auswahl::vorgemerkt)
-        pruefe(m_gebucht);
-    if (auswahl != Auswahl::gebucht)
-        pruefe(m_vorgemerkt);
+    const PostingFilter::Status status = pruefung.status();
+    if (auswahl != Auswahl::vorgemerkt && status != PostingFilter::Status::pending)
+        pruefe(m_gebucht, m_zeitGebucht);
+    if (auswahl != Auswahl::gebucht && status != PostingFilter::Status::booked)
+        pruefe(m_vorgemerkt, m_zeitVorgemerkt);
     if (!pruefung.hatSuche())
         return ergebnis;
 
@@ -269,6 +289,13 @@ QList<Posting> Umsatzfilter::vorgemerkt(const PostingFilter& filter, const QDate
             ergebnis.append(m_postings[i]);
     }
     return ergebnis;
+}
+
+std::optional<QDateTime> Umsatzfilter::fruehesteBuchung() const
+{
+    if (m_gebucht.isEmpty())
+        return std::nullopt;
+    return m_postings[m_gebucht.last()].bookingDate;
 }
 
 qsizetype Umsatzfilter::anzahl(const PostingFilter& filter, const QDateTime& now) const

@@ -52,6 +52,9 @@ public:
     // How many postings (booked and pending) pass the filter.
     qsizetype anzahl(const PostingFilter& filter, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 
+    // The booking date of the earliest booked posting; none without booked postings.
+    std::optional<QDateTime> fruehesteBuchung() const;
+
 private:
     struct Tag
     {
@@ -71,6 +74,9 @@ private:
     QList<Posting> m_postings;
     QList<qsizetype> m_gebucht; // booked postings, newest first
     QList<qsizetype> m_vorgemerkt; // pending postings, newest first
+    // Their booking times in milliseconds since the epoch, in the same order (never rising).
+    std::vector<qint64> m_zeitGebucht;
+    std::vector<qint64> m_zeitVorgemerkt;
     QList<Tag> m_tage; // newest first
     QTimeZone m_zone;
     std::shared_ptr<Faltung> m_faltung;

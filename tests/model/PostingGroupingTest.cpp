@@ -243,8 +243,18 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
             p.categoryID = QStringLiteral("k");
         postings.append(p);
     }
-    const Umsatzfilter index(postings, berlin);
+    // Postings right at the edges of February and of the last 30 days, booked and pending.
     const QDateTime now = lokal(2026, 3, 31, 12);
+    for (const QDateTime& kante : { lokal(2026, 2, 1), lokal(2026, 2, 1).addMSecs(-1), lokal(2026, 3, 1),
+             lokal(2026, 3, 1).addMSecs(-1), lokal(2026, 3, 1, 12), lokal(2026, 3, 1, 12).addMSecs(-1) }) {
+        for (const bool vorgemerkt : { false, true }) {
+            Posting p = umsatz(QString::number(postings.size()), kante.toUTC(), "-7");
+            p.counterpartyName = namen[0];
+            p.isPending = vorgemerkt;
+            postings.append(p);
+        }
+    }
+    const Umsatzfilter index(postings, berlin);
     QList<PostingFilter> filter;
     for (const char* text : { "", "muller", "müller", "cafe", "strasse", "aerzte", "arzte", "5 str", "-1" }) {
         PostingFilter f;
@@ -254,6 +264,16 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
         f.amount = PostingFilter::Amount::outgoing;
         filter.append(f);
         f.categoryID = QString();
+        f.status = PostingFilter::Status::booked;
+        filter.append(f);
+        // Period and status alone: the period is taken as a stretch of the time-ordered lists.
+        f.amount = PostingFilter::Amount::all;
+        f.categoryID.reset();
+        f.status = PostingFilter::Status::pending;
+        filter.append(f);
+        f.status = PostingFilter::Status::all;
+        f.period = PostingFilter::Period::days(30);
+        filter.append(f);
         f.status = PostingFilter::Status::booked;
         filter.append(f);
     }

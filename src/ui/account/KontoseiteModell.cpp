@@ -257,13 +257,9 @@ KontoseiteModell::Zeitspanne KontoseiteModell::chartRange() const
         const QDateTime vorJahr = jetzt.toTimeZone(m_zone).addMonths(-12);
         z.von = vorJahr.isValid() ? vorJahr.toUTC() : jetzt;
     }
-    std::optional<QDateTime> frueheste;
-    if (m_konto) {
-        for (const Posting& p : m_konto->postings) {
-            if (!p.isPending && (!frueheste || p.bookingDate < *frueheste))
-                frueheste = p.bookingDate;
-        }
-    }
+    // The prepared postings know their earliest booking: no pass over all of them per keystroke.
+    const std::optional<QDateTime> frueheste
+        = m_konto && m_umsatzfilter ? m_umsatzfilter->fruehesteBuchung() : std::nullopt;
     if (frueheste) {
         const QDateTime tagesbeginn = QDateTime(frueheste->toTimeZone(m_zone).date(), QTime(0, 0), m_zone).toUTC();
         if (!(tagesbeginn < z.von))

@@ -190,6 +190,14 @@ void Umsatzdelegate::messe(const QStyleOptionViewItem& option) const
     m_datumsbreite = std::max(92, fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 8);
 }
 
+void Umsatzdelegate::miss(const QFont& schrift)
+{
+    m_zeilenhoehe = -1;
+    QStyleOptionViewItem o;
+    o.font = schrift;
+    messe(o);
+}
+
 int Umsatzdelegate::kopfhoehe() const
 {
     QStyleOptionViewItem o;
@@ -226,16 +234,22 @@ QRect Umsatzdelegate::kastenRect(const QRect& rect) const
     return QRect(rect.right() - rand - kastengroesse, rect.top() + 3 + 1, kastengroesse, kastengroesse);
 }
 
+QRect Umsatzdelegate::detailRect(const QRect& rect) const
+{
+    zeilenhoehe();
+    // Below the compact row and under the text column, so clicks on the row itself still
+    // reach the list.
+    const int links = rect.left() + rand + markenbreite + abstand + m_datumsbreite + abstand;
+    return QRect(links, rect.top() + m_zeilenhoehe - 2, std::max(0, rect.right() - links - rand),
+        std::max(0, rect.height() - m_zeilenhoehe));
+}
+
 void Umsatzdelegate::updateEditorGeometry(
     QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     messe(option);
     Q_UNUSED(index);
-    // The detail sits below the compact row, under the text column, so clicks on the row
-    // itself still reach the list.
-    const int links = option.rect.left() + rand + markenbreite + abstand + m_datumsbreite + abstand;
-    editor->setGeometry(QRect(links, option.rect.top() + m_zeilenhoehe - 2, option.rect.right() - links - rand,
-        option.rect.height() - m_zeilenhoehe));
+    editor->setGeometry(detailRect(option.rect));
 }
 
 void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -409,30 +423,46 @@ bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIn
         m_seite.doppelklick(id);
     }
     return true;
-    return false;
 }
 
 // The view
 
 Umsatzliste::Umsatzliste(KontoseiteModell& seite, QWidget* parent)
-    : QListView(parent)
+    : Zeilenansicht(parent)
     , m_seite(seite)
     , m_liste(new Umsatzlistenmodell(seite, this))
     , m_delegat(new Umsatzdelegate(seite, *m_liste, this))
 {
     setObjectName(QStringLiteral("umsatzliste"));
-    setModel(m_liste);
     setItemDelegate(m_delegat);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
-    connect(m_liste, &QAbstractItemModel::modelReset, this, &Umsatzliste::zeigeDetail);
+    messeZeilen();
+    setModel(m_liste);
     connect(&m_seite, &KontoseiteModell::offenerUmsatzChanged, this, &Umsatzliste::zeigeDetail);
     connect(&m_seite, &KontoseiteModell::einstellungenChanged, viewport(), qOverload<>(&QWidget::update));
+    zeigeDetail();
+}
+
+void Umsatzliste::messeZeilen()
+{
+    m_delegat->miss(font());
+    m_kopfhoehe = m_delegat->kopfhoehe();
+    m_zeilenhoehe = m_delegat->zeilenhoehe();
+}
+
+int Umsatzliste::hoehe(int zeile) const
+{
+    if (m_liste->istKopf(zeile))
+        return m_kopfhoehe;
+    return zeile == m_offeneZeile ? m_zeilenhoehe + m_detailhoehe : m_zeilenhoehe;
+}
+
+void Umsatzliste::reset()
+{
+    Zeilenansicht::reset();
+    // The open row has another place, or none, in the new rows; its height enters the sums.
+    zeigeDetail();
 }
 
 QString Umsatzliste::detailtext(const Umsatzdetails& details)
@@ -462,13 +492,18 @@ QString Umsatzliste::detailtext(const Umsatzdetails& details)
 
 void Umsatzliste::zeigeDetail()
 {
-    // Replacing an index widget deletes it; after a reset the view has let it go already.
+    // The view lets the old widget go (after a reset it has done so already); it is hidden at
+    // once and deleted later, since it may be in the middle of handling an event.
     if (m_detailIndex.isValid())
         setIndexWidget(m_detailIndex, nullptr);
-    else if (m_detail)
+    if (m_detail) {
+        m_detail->hide();
         m_detail->deleteLater();
+    }
     m_detail = nullptr;
     m_detailIndex = QPersistentModelIndex();
+    m_offeneZeile = -1;
+    m_detailhoehe = 0;
     m_delegat->setzeDetailhoehe(0);
     const auto& offen = m_seite.offenerUmsatz();
     const int zeile = offen ? m_liste->zeileVon(*offen) : -1;
@@ -481,17 +516,45 @@ void Umsatzliste::zeigeDetail()
         m_detail->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         Design::alsSekundaertext(*m_detail);
         m_detail->setText(detailtext(Umsatzdetails::lies(*m_liste->umsatz(zeile), m_seite.verzeichnis())));
-        const int breite = std::max(200, viewport()->width() - 200);
-        m_detail->setFixedWidth(breite);
-        m_delegat->setzeDetailhoehe(m_detail->text().isEmpty() ? 0 : m_detail->heightForWidth(breite) + 4);
-        m_detail->setMinimumWidth(0);
-        m_detail->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_offeneZeile = zeile;
+        messeDetail();
+    }
+    // Only the open row's height changed; the sums are made again in one pass.
+    hoehenNeu();
+    if (m_detail) {
         m_detailIndex = m_liste->index(zeile);
         setIndexWidget(m_detailIndex, m_detail);
+        updateEditorGeometries();
     }
-    // Heights changed for the open row only; the view lays out again.
-    scheduleDelayedItemsLayout();
-    viewport()->update();
+}
+
+void Umsatzliste::messeDetail()
+{
+    m_detailbreite = viewport()->width();
+    const int breite = m_delegat->detailRect(QRect(0, 0, m_detailbreite, m_zeilenhoehe)).width();
+    m_detailhoehe = m_detail->text().isEmpty() ? 0 : m_detail->heightForWidth(std::max(1, breite)) + 4;
+    m_delegat->setzeDetailhoehe(m_detailhoehe);
+}
+
+void Umsatzliste::resizeEvent(QResizeEvent* event)
+{
+    // The detail wraps: another width gives it another height.
+    if (m_detail && viewport()->width() != m_detailbreite) {
+        messeDetail();
+        hoehenNeu();
+    }
+    Zeilenansicht::resizeEvent(event);
+}
+
+void Umsatzliste::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        messeZeilen();
+        if (m_detail)
+            messeDetail();
+        hoehenNeu();
+    }
+    Zeilenansicht::changeEvent(event);
 }
 
 // Clicks are taken here rather than in the delegate: the view hands the events of a row that
@@ -500,14 +563,14 @@ void Umsatzliste::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
-        QListView::mouseReleaseEvent(event);
+        Zeilenansicht::mouseReleaseEvent(event);
 }
 
 void Umsatzliste::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
-        QListView::mouseDoubleClickEvent(event);
+        Zeilenansicht::mouseDoubleClickEvent(event);
 }
 
 void Umsatzliste::contextMenuEvent(QContextMenuEvent* event)

@@ -2,11 +2,11 @@
 
 #include "formats/bank/Umsatzdetails.h"
 #include "ui/account/KontoseiteModell.h"
+#include "ui/account/Zeilenansicht.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
-#include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -106,8 +106,13 @@ public:
     int kopfhoehe() const;
     int zeilenhoehe() const;
     void setzeDetailhoehe(int hoehe) { m_detailhoehe = hoehe; }
+    // Measures the heights for the view's font; again after a change of font or style.
+    void miss(const QFont& schrift);
     // The check box of a row drawn in `rect`.
     QRect kastenRect(const QRect& rect) const;
+    // Where the open row drawn in `rect` carries its detail: below the compact row, under the
+    // text column.
+    QRect detailRect(const QRect& rect) const;
     qsizetype gemalt() const { return m_gemalt; }
     void zaehlerZuruecksetzen() { m_gemalt = 0; }
 
@@ -127,8 +132,9 @@ private:
 
 // The list view: rows open and close on a click, Ctrl-click and the check box mark, a double
 // click edits a hand-kept posting, the context menu offers the row's commands. Only the open
-// row carries a widget: its selectable detail text.
-class Umsatzliste : public QListView
+// row carries a widget: its selectable detail text. Every row's height follows from its kind
+// alone, apart from the open row, whose detail is measured.
+class Umsatzliste : public Zeilenansicht
 {
     Q_OBJECT
 
@@ -142,19 +148,32 @@ public:
     // The detail text of a posting: the labelled fields, then account and bank, as rich text.
     static QString detailtext(const Umsatzdetails& details);
 
+public Q_SLOTS:
+    void reset() override;
+
 protected:
+    int hoehe(int zeile) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void zeigeDetail();
+    void messeDetail();
+    void messeZeilen();
 
     KontoseiteModell& m_seite;
     Umsatzlistenmodell* m_liste;
     Umsatzdelegate* m_delegat;
     QPointer<QLabel> m_detail;
     QPersistentModelIndex m_detailIndex;
+    int m_kopfhoehe = 0;
+    int m_zeilenhoehe = 0;
+    int m_offeneZeile = -1;
+    int m_detailhoehe = 0;
+    int m_detailbreite = -1; // the viewport width the detail was measured for
 };
 
 } // namespace pq

@@ -1,0 +1,301 @@
+#include "ui/account/Zeilenansicht.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <optional>
+
+namespace pq {
+
+Zeilenansicht::Zeilenansicht(QWidget* parent)
+    : QAbstractItemView(parent)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void Zeilenansicht::setModel(QAbstractItemModel* model)
+{
+    QAbstractItemView::setModel(model);
+    m_veraltet = true;
+    if (!model)
+        return;
+    // A reset arrives through reset() and inserted rows through rowsInserted(); every other
+    // change of the rows refills the sums before the next use.
+    const auto veraltet = [this] {
+        m_veraltet = true;
+        scheduleDelayedItemsLayout();
+    };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, veraltet);
+    connect(model, &QAbstractItemModel::rowsMoved, this, veraltet);
+    connect(model, &QAbstractItemModel::layoutChanged, this, veraltet);
+}
+
+void Zeilenansicht::reset()
+{
+    m_veraltet = true;
+    QAbstractItemView::reset();
+}
+
+void Zeilenansicht::doItemsLayout()
+{
+    fuelle();
+    QAbstractItemView::doItemsLayout();
+}
+
+int Zeilenansicht::hoehe(int zeile) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = model()->index(zeile, 0, rootIndex());
+    return itemDelegateForIndex(index)->sizeHint(option, index).height();
+}
+
+void Zeilenansicht::fuelle() const
+{
+    if (!m_veraltet)
+        return;
+    m_veraltet = false;
+    const int anzahl = model() ? model()->rowCount(rootIndex()) : 0;
+    m_oben.resize(std::size_t(anzahl) + 1);
+    int y = 0;
+    for (int i = 0; i < anzahl; ++i) {
+        m_oben[std::size_t(i)] = y;
+        y += std::max(0, hoehe(i));
+    }
+    m_oben[std::size_t(anzahl)] = y;
+}
+
+void Zeilenansicht::hoehenNeu()
+{
+    m_veraltet = true;
+    fuelle();
+    updateGeometries();
+    viewport()->update();
+}
+
+int Zeilenansicht::zeileBei(int y) const
+{
+    fuelle();
+    if (y < 0 || y >= m_oben.back())
+        return -1;
+    // The last row starting at or above y; rows of height zero are passed over.
+    return int(std::upper_bound(m_oben.begin(), m_oben.end(), y) - m_oben.begin()) - 1;
+}
+
+int Zeilenansicht::gesamthoehe() const
+{
+    fuelle();
+    return m_oben.back();
+}
+
+QRect Zeilenansicht::visualRect(const QModelIndex& index) const
+{
+    fuelle();
+    if (!index.isValid() || index.parent() != rootIndex() || index.row() >= zeilen())
+        return {};
+    const auto z = std::size_t(index.row());
+    return QRect(-horizontalOffset(), m_oben[z] - verticalOffset(), viewport()->width(), m_oben[z + 1] - m_oben[z]);
+}
+
+QModelIndex Zeilenansicht::indexAt(const QPoint& point) const
+{
+    if (!model() || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int zeile = zeileBei(point.y() + verticalOffset());
+    return zeile < 0 ? QModelIndex() : model()->index(zeile, 0, rootIndex());
+}
+
+void Zeilenansicht::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRect r = visualRect(index);
+    if (!r.isValid())
+        return;
+    const int oben = r.top() + verticalOffset();
+    const int unten = oben + r.height();
+    const int sicht = viewport()->height();
+    int wert = verticalScrollBar()->value();
+    switch (hint) {
+    case EnsureVisible:
+        if (oben < wert)
+            wert = oben;
+        else if (unten > wert + sicht)
+            wert = std::min(oben, unten - sicht);
+        break;
+    case PositionAtTop:
+        wert = oben;
+        break;
+    case PositionAtBottom:
+        wert = unten - sicht;
+        break;
+    case PositionAtCenter:
+        wert = oben - (sicht - r.height()) / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(wert);
+}
+
+void Zeilenansicht::keyboardSearch(const QString& search)
+{
+    Q_UNUSED(search);
+}
+
+void Zeilenansicht::paintEvent(QPaintEvent* event)
+{
+    executeDelayedItemsLayout();
+    fuelle();
+    const QRect bereich = event->rect();
+    const int versatz = verticalOffset();
+    int zeile = zeileBei(std::max(0, bereich.top()) + versatz);
+    if (zeile < 0)
+        return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem basis;
+    initViewItemOption(&basis);
+    const int breite = viewport()->width();
+    const QModelIndex wurzel = rootIndex();
+    for (; zeile < zeilen(); ++zeile) {
+        const int oben = m_oben[std::size_t(zeile)] - versatz;
+        if (oben > bereich.bottom())
+            break;
+        const int hoch = m_oben[std::size_t(zeile) + 1] - m_oben[std::size_t(zeile)];
+        if (hoch == 0)
+            continue;
+        const QModelIndex index = model()->index(zeile, 0, wurzel);
+        QStyleOptionViewItem option = basis;
+        option.rect = QRect(0, oben, breite, hoch);
+        if (index == currentIndex() && hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void Zeilenansicht::keyPressEvent(QKeyEvent* event)
+{
+    const auto schritt = [&]() -> std::optional<QAbstractSlider::SliderAction> {
+        if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return std::nullopt;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down:
+            return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp:
+            return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_PageDown:
+            return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home:
+            return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End:
+            return QAbstractSlider::SliderToMaximum;
+        default:
+            return std::nullopt;
+        }
+    }();
+    if (!schritt) {
+        QAbstractItemView::keyPressEvent(event);
+        return;
+    }
+    verticalScrollBar()->triggerAction(*schritt);
+    event->accept();
+}
+
+void Zeilenansicht::updateGeometries()
+{
+    fuelle();
+    const int sicht = viewport()->height();
+    QScrollBar* balken = verticalScrollBar();
+    balken->setSingleStep(std::max(1, fontMetrics().lineSpacing()));
+    balken->setPageStep(std::max(1, sicht));
+    balken->setRange(0, std::max(0, m_oben.back() - sicht));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void Zeilenansicht::scrollContentsBy(int dx, int dy)
+{
+    // Moves the painted rows and the index widgets; only the strip that comes into view is painted.
+    viewport()->scroll(dx, dy);
+}
+
+void Zeilenansicht::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    m_veraltet = true;
+    scheduleDelayedItemsLayout();
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+QModelIndex Zeilenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers);
+    fuelle();
+    const int anzahl = zeilen();
+    if (anzahl == 0)
+        return {};
+    const QModelIndex aktuell = currentIndex();
+    int zeile = aktuell.isValid() ? aktuell.row() : -1;
+    const int oben = zeile < 0 ? 0 : m_oben[std::size_t(zeile)];
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        zeile = std::max(0, zeile - 1);
+        break;
+    case MoveDown:
+    case MoveNext:
+        zeile = std::min(anzahl - 1, zeile + 1);
+        break;
+    case MoveHome:
+        zeile = 0;
+        break;
+    case MoveEnd:
+        zeile = anzahl - 1;
+        break;
+    case MovePageUp:
+        zeile = std::max(0, zeileBei(std::max(0, oben - viewport()->height())));
+        break;
+    case MovePageDown: {
+        const int z = zeileBei(oben + viewport()->height());
+        zeile = z < 0 ? anzahl - 1 : z;
+        break;
+    }
+    case MoveLeft:
+    case MoveRight:
+        return aktuell;
+    }
+    return model()->index(zeile, 0, rootIndex());
+}
+
+int Zeilenansicht::horizontalOffset() const
+{
+    return 0;
+}
+
+int Zeilenansicht::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+bool Zeilenansicht::isIndexHidden(const QModelIndex& index) const
+{
+    Q_UNUSED(index);
+    return false;
+}
+
+void Zeilenansicht::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    Q_UNUSED(rect);
+    Q_UNUSED(command);
+}
+
+QRegion Zeilenansicht::visualRegionForSelection(const QItemSelection& selection) const
+{
+    Q_UNUSED(selection);
+    return {};
+}
+
+} // namespace pq
