@@ -77,6 +77,11 @@ void BM_NurParsen(benchmark::State& state)
     melde(state, text.size());
 }
 
+bool istDatenbank(const QByteArray& name)
+{
+    return name.endsWith("Umsaetze");
+}
+
 // Hostile shapes: many values for few bytes each.
 QByteArray form(const QByteArray& name, qsizetype bytes)
 {
@@ -89,10 +94,22 @@ QByteArray form(const QByteArray& name, qsizetype bytes)
         element = "{}";
     else if (name == "verschachtelt")
         element = QByteArray(63, '[') + QByteArray(63, ']');
+    // For the database reader, which reads postings while it parses: accounts whose
+    // postings fail, empty posting lists, and minimal postings that are read.
+    else if (name == "kaputteUmsaetze")
+        element = R"({"postings":[{}]})";
+    else if (name == "leereUmsaetze")
+        element = R"({"postings":[]})";
+    else if (name == "knappeUmsaetze")
+        element = R"({"postings":[{"id":"","bookingDate":"2020-01-01T00:00:00Z","amount":0,"currencyCode":"",)"
+                  R"("counterpartyName":"","purpose":"","isPending":false}]})";
     else
         return {};
+    const QByteArray anfang = istDatenbank(name) ? R"({"formatVersion":1,"root":{"accounts":)" : "";
+    const QByteArray ende = istDatenbank(name) ? "}}" : "";
     QByteArray text;
     text.reserve(bytes + element.size() + 2);
+    text.append(anfang);
     text.append('[');
     while (text.size() + element.size() + 2 < bytes) {
         text.append(element);
@@ -100,6 +117,7 @@ QByteArray form(const QByteArray& name, qsizetype bytes)
     }
     text.append(element);
     text.append(']');
+    text.append(ende);
     return text;
 }
 
@@ -111,8 +129,16 @@ int einmalParsen(const QByteArray& name, qsizetype megabytes)
     const long vorher = bench::spitzeKilobyte();
     QByteArray fehler = "-";
     try {
-        json::Dokument d = json::parse(text);
-        benchmark::DoNotOptimize(d);
+        if (istDatenbank(name)) {
+            // As the store reads it: in place on its own buffer, postings read while parsing.
+            QByteArray puffer(text.constData(), text.size());
+            Database db = json::read<Database>(
+                json::parseImPuffer(puffer, {}, &json::Codec<Database>::vorleser()));
+            benchmark::DoNotOptimize(db);
+        } else {
+            json::Dokument d = json::parse(text);
+            benchmark::DoNotOptimize(d);
+        }
     } catch (const JsonFehler& e) {
         fehler = e.text().toUtf8().replace(' ', '_');
     }
@@ -148,6 +174,9 @@ BENCHMARK_CAPTURE(BM_SpitzeFeindlich, zahlen, "zahlen")->Arg(8)->Arg(64)->Iterat
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereTexte, "leereTexte")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereObjekte, "leereObjekte")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, verschachtelt, "verschachtelt")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, kaputteUmsaetze, "kaputteUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereUmsaetze, "leereUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, knappeUmsaetze, "knappeUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK(BM_Kodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dekodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurParsen)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include <rapidjson/reader.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace pq;
@@ -196,6 +197,17 @@ int spitze(const QString& pfad, const QString& schluesselDatei)
     return db.root.allAccounts().isEmpty() ? 1 : 0;
 }
 
+// Writes a database of `umsaetze` postings and its key, for profiling one open by hand
+// (`--spitze <file> <key file>` under a profiler).
+int anlegen(const QString& pfad, const QString& schluesselDatei, int umsaetze)
+{
+    const QByteArray key = EncryptedStore(pfad).create(passwort, datenbank(umsaetze));
+    QFile f(schluesselDatei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(key) != key.size())
+        return 1;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +215,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--spitze") == 0)
         return spitze(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--anlegen") == 0)
+        return anlegen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

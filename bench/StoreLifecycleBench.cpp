@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 
 using namespace pq;
@@ -33,6 +34,15 @@ template <class T> void warte(const QFuture<T>& f)
         QThread::usleep(100);
     }
     QCoreApplication::processEvents();
+}
+
+// CPU time of the calling thread: on a loaded machine the wall time of a short call is mostly
+// waiting for a processor.
+double threadCpuUs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
 // The database file at the store's place, wrapped with a single round.
@@ -86,14 +96,18 @@ void SpeichernAnteilGUI(benchmark::State& state)
     warte(store.unlockWithPassword(passwort));
     AccountGroup wurzel = store.root();
     int n = 0;
+    double cpu = 0;
     for (auto _ : state) {
         wurzel.name = QStringLiteral("Stand ") + QString::number(++n);
         QElapsedTimer uhr;
         uhr.start();
+        const double vorher = threadCpuUs();
         const QFuture<void> f = store.updateGroup(wurzel);
+        cpu += threadCpuUs() - vorher;
         state.SetIterationTime(uhr.nsecsElapsed() / 1e9);
         warte(f);
     }
+    state.counters["CPU_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SpeichernAnteilGUI)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 
@@ -103,15 +117,19 @@ void Sperren(benchmark::State& state)
 {
     legeDatenbankAn();
     AccountStore store;
+    double cpu = 0;
     for (auto _ : state) {
         warte(store.unlockWithPassword(passwort));
         if (store.root().allAccounts().isEmpty())
             state.SkipWithError("nothing open");
         QElapsedTimer uhr;
         uhr.start();
+        const double vorher = threadCpuUs();
         store.lock();
+        cpu += threadCpuUs() - vorher;
         state.SetIterationTime(uhr.nsecsElapsed() / 1e9);
     }
+    state.counters["CPU_us"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Sperren)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
 

@@ -31,6 +31,56 @@ void Codec<Database>::write(Writer& w, const Database& d)
     w.endObject();
 }
 
+namespace {
+
+// The path to the postings: root › (groups › …) › accounts › postings.
+class Datenbankvorleser : public Vorleser
+{
+public:
+    enum Rolle { datenbank = anfang + 1, bereich, bereiche, konten, konto, umsaetze };
+
+    int rolle(int eltern, QByteArrayView schluessel, Value::Typ typ) const override
+    {
+        const bool objekt = typ == Value::Typ::object;
+        const bool liste = typ == Value::Typ::array;
+        switch (eltern) {
+        case anfang:
+            return objekt ? datenbank : keine;
+        case datenbank:
+            return objekt && schluessel == "root" ? bereich : keine;
+        case bereich:
+            if (liste && schluessel == "groups")
+                return bereiche;
+            return liste && schluessel == "accounts" ? konten : keine;
+        case bereiche:
+            return objekt ? bereich : keine;
+        case konten:
+            return objekt ? konto : keine;
+        case konto:
+            return liste && schluessel == "postings" ? umsaetze : keine;
+        default:
+            return keine;
+        }
+    }
+
+    bool liestVoraus(int rolle) const override { return rolle == umsaetze; }
+
+    std::unique_ptr<Vorgelesen> liste(int) const override { return std::make_unique<VorgeleseneUmsaetze>(); }
+
+    void lies(Vorgelesen& liste, const Value& element, Textvorrat& vorrat) const override
+    {
+        static_cast<VorgeleseneUmsaetze&>(liste).liste.append(Codec<Posting>::read(element, vorrat));
+    }
+};
+
+} // namespace
+
+const Vorleser& Codec<Database>::vorleser()
+{
+    static const Datenbankvorleser vorleser;
+    return vorleser;
+}
+
 Database Codec<Database>::read(const Value& v)
 {
     const ObjectReader r(v, u"Datenbank");

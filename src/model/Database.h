@@ -51,6 +51,9 @@ template <> struct Codec<Database>
 {
     static void write(Writer& w, const Database& d);
     static Database read(const Value& v); // throws NeuereDatenbankFehler for a newer format
+    // Reads the postings of every account while the document is parsed (parseAnOrt): a
+    // database's node table then holds everything but its postings.
+    static const Vorleser& vorleser();
 };
 } // namespace json
 

@@ -189,6 +189,7 @@ struct Dokument::Speicher
 {
     QByteArray eigenerText; // the private copy parsed in place, unless the caller lent a buffer
     Value* knoten = nullptr; // the node table, in document order
+    std::vector<std::unique_ptr<Vorgelesen>> vorgelesen; // the lists read ahead
     ~Speicher() { std::free(knoten); }
 };
 
@@ -196,13 +197,25 @@ struct Dokument::Speicher
 // every key becomes one node in document order; a container's node learns its length and
 // the size of its subtree when it closes. The table is allocated once at the largest size
 // the text allows (a node needs at least two bytes of text), so nodes never move and the
-// memory untouched stays unused.
+// memory untouched stays unused. With a Vorleser, the elements of the lists it chooses are
+// read into records as they close and their nodes are reused for the next element.
 struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
 {
-    Knotenbau(const Limits& limits, Value* band, std::size_t kapazitaet)
+    struct Offen
+    {
+        std::size_t index; // the container's node
+        int rolle;
+        bool voraus; // its elements are read ahead
+        Vorgelesen* liste; // where they go, once the first has come
+    };
+
+    Knotenbau(const Limits& limits, Value* band, std::size_t kapazitaet, const Vorleser* vorleser,
+        std::vector<std::unique_ptr<Vorgelesen>>& vorgelesen)
         : m_limits(limits)
         , m_band(band)
         , m_kapazitaet(kapazitaet)
+        , m_vorleser(vorleser)
+        , m_vorgelesen(vorgelesen)
     {
     }
 
@@ -222,10 +235,11 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
     {
         if (!pruefeText(str, len))
             return false;
+        m_schluessel = QByteArrayView(str, static_cast<qsizetype>(len));
         return knoten(Value::schluesselArt, str, len) != nullptr;
     }
-    bool StartObject() { return start(static_cast<quint32>(Value::Typ::object)); }
-    bool StartArray() { return start(static_cast<quint32>(Value::Typ::array)); }
+    bool StartObject() { return start(Value::Typ::object); }
+    bool StartArray() { return start(Value::Typ::array); }
     bool EndObject(rapidjson::SizeType anzahl) { return ende(anzahl); }
     bool EndArray(rapidjson::SizeType anzahl) { return ende(anzahl); }
 
@@ -265,45 +279,108 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
 
     bool blatt(quint32 art, const char* daten, quint32 laenge)
     {
-        return zaehle() && knoten(art, daten, laenge) != nullptr;
+        if (!zaehle() || knoten(art, daten, laenge) == nullptr)
+            return false;
+        if (!m_offen.empty() && m_offen.back().voraus)
+            liesVoraus(m_offen.back(), m_groesse - 1);
+        return true;
     }
 
-    bool start(quint32 art)
+    // The role of a container opening here: from the parent's role and the key it stands
+    // under, or the document's start for the root.
+    int rolle(Value::Typ typ) const
+    {
+        if (!m_vorleser)
+            return Vorleser::keine;
+        if (m_offen.empty())
+            return m_vorleser->rolle(Vorleser::anfang, {}, typ);
+        const Offen& eltern = m_offen.back();
+        if (eltern.rolle == Vorleser::keine)
+            return Vorleser::keine;
+        const bool inObjekt = m_band[eltern.index].art() == static_cast<quint32>(Value::Typ::object);
+        return m_vorleser->rolle(eltern.rolle, inObjekt ? m_schluessel : QByteArrayView(), typ);
+    }
+
+    bool start(Value::Typ typ)
     {
         if (static_cast<qsizetype>(m_offen.size()) >= std::max(m_limits.maxDepth, 0))
             return stop(Abbruch::zuTief);
         // Counted when opened, so that a flood of empty containers stops early too.
         if (!zaehle())
             return false;
-        m_offen.push_back(m_groesse);
-        return knoten(art, nullptr, 0) != nullptr;
+        Offen offen { m_groesse, rolle(typ), false, nullptr };
+        // After the first error nothing more is read ahead: the rest stays a tree, so that
+        // a document of failing lists never holds more than its nodes.
+        offen.voraus = m_vorauslesen && offen.rolle != Vorleser::keine && typ == Value::Typ::array
+            && m_vorleser->liestVoraus(offen.rolle);
+        m_offen.push_back(offen);
+        return knoten(static_cast<quint32>(typ), nullptr, 0) != nullptr;
     }
 
     bool ende(rapidjson::SizeType anzahl)
     {
-        const std::size_t index = m_offen.back();
+        const Offen offen = m_offen.back();
         m_offen.pop_back();
         if (anzahl > Value::hoechsteLaenge)
             return stop(Abbruch::zuViele);
+        const std::size_t index = offen.index;
         Value& c = m_band[index];
-        c.m_kopf |= static_cast<quint32>(anzahl) << Value::typBits;
-        c.m_spanne = static_cast<quint32>(m_groesse - index - 1);
-        c.m_daten = reinterpret_cast<const char*>(m_band + index + 1);
+        if (offen.liste) {
+            // Its elements are records already; the node stands for them.
+            c.m_kopf = Value::vorgelesenArt | (static_cast<quint32>(anzahl) << Value::typBits);
+            c.m_spanne = 0;
+            c.m_daten = reinterpret_cast<const char*>(offen.liste);
+        } else {
+            c.m_kopf |= static_cast<quint32>(anzahl) << Value::typBits;
+            c.m_spanne = static_cast<quint32>(m_groesse - index - 1);
+            c.m_daten = reinterpret_cast<const char*>(m_band + index + 1);
+        }
+        if (!m_offen.empty() && m_offen.back().voraus)
+            liesVoraus(m_offen.back(), index);
         return true;
     }
 
-    static Dokument baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits);
+    // Reads the element that starts at node `index` into its list (made at the first
+    // element, so that an empty list costs nothing) and frees its nodes. After the first
+    // error the list reads no more: only that error is ever reported.
+    void liesVoraus(Offen& offen, std::size_t index)
+    {
+        if (!offen.liste) {
+            m_vorgelesen.push_back(m_vorleser->liste(offen.rolle));
+            offen.liste = m_vorgelesen.back().get();
+        }
+        Vorgelesen& liste = *offen.liste;
+        if (!liste.fehler) {
+            try {
+                m_vorleser->lies(liste, m_band[index], m_vorrat);
+                ++liste.gelesen;
+            } catch (const JsonFehler& e) {
+                liste.fehler = e.text() + eintragsKontext(liste.gelesen);
+                m_vorauslesen = false;
+            }
+        }
+        m_groesse = index;
+    }
+
+    static Dokument baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits,
+        const Vorleser* vorleser);
 
     const Limits& m_limits;
     Value* m_band;
     std::size_t m_kapazitaet;
+    const Vorleser* m_vorleser;
+    std::vector<std::unique_ptr<Vorgelesen>>& m_vorgelesen;
     std::size_t m_groesse = 0;
-    std::vector<std::size_t> m_offen; // the open containers' nodes, outermost first
+    std::vector<Offen> m_offen; // the open containers, outermost first
+    QByteArrayView m_schluessel; // the last key read
+    Textvorrat m_vorrat; // shared by every list read ahead
+    bool m_vorauslesen = true;
     qsizetype m_anzahl = 0;
     Abbruch m_abbruch = Abbruch::keiner;
 };
 
-Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits)
+Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits,
+    const Vorleser* vorleser)
 {
     if (const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(text, n)); fehler >= 0)
         ungueltig(static_cast<std::size_t>(fehler));
@@ -316,7 +393,7 @@ Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Spei
 
     rapidjson::InsituStringStream stream(text);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
-    Knotenbau bau(limits, speicher->knoten, kapazitaet);
+    Knotenbau bau(limits, speicher->knoten, kapazitaet, vorleser, speicher->vorgelesen);
     const rapidjson::ParseResult ergebnis = reader.Parse<leseFlags>(stream, bau);
 
     switch (bau.m_abbruch) {
@@ -401,6 +478,9 @@ Value::Array Value::asArray(QStringView wo) const
 {
     if (typ() != Typ::array)
         falscherTyp(Typ::array, typ(), wo);
+    // A list read ahead keeps no element nodes: its records are read through vorgelesen().
+    if (art() == vorgelesenArt)
+        return Array();
     return Array(erstes(), laenge(), erstes() + m_spanne);
 }
 
@@ -447,6 +527,33 @@ Value::Member Value::Object::at(qsizetype i) const
 }
 
 // ---------------------------------------------------------------------------------------------
+// Textvorrat
+
+QString Textvorrat::text(QByteArrayView utf8)
+{
+    // Long texts rarely repeat; they are made as they are.
+    if (utf8.size() > 64)
+        return QString::fromUtf8(utf8);
+    if (!m_texte)
+        m_texte = std::make_unique<QString[]>(groesse);
+    QString& platz = m_texte[qHash(utf8) & (groesse - 1)];
+    // An ASCII text is compared without decoding it; any other is decoded and compared.
+    const qsizetype n = utf8.size();
+    if (platz.size() == n) {
+        const char16_t* t = reinterpret_cast<const char16_t*>(platz.utf16());
+        qsizetype i = 0;
+        while (i < n && static_cast<unsigned char>(utf8[i]) < 0x80 && t[i] == static_cast<unsigned char>(utf8[i]))
+            ++i;
+        if (i == n)
+            return platz;
+    }
+    QString neu = QString::fromUtf8(utf8);
+    if (neu != platz)
+        platz = neu;
+    return platz;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Parsing
 
 Dokument parse(QByteArrayView text, const Limits& limits)
@@ -457,17 +564,22 @@ Dokument parse(QByteArrayView text, const Limits& limits)
     // A private copy, NUL-terminated as the in-place reader needs.
     speicher->eigenerText = QByteArray(text.data(), text.size());
     char* daten = speicher->eigenerText.data();
-    return Knotenbau::baue(daten, text.size(), std::move(speicher), limits);
+    return Knotenbau::baue(daten, text.size(), std::move(speicher), limits, nullptr);
 }
 
-Dokument parseImPuffer(QByteArray& text, const Limits& limits)
+Dokument parseImPuffer(QByteArray& text, const Limits& limits, const Vorleser* vorleser)
 {
-    if (text.size() > limits.maxBytes)
-        zuGross();
     // data() detaches a shared or raw buffer, so the bytes written are the caller's own and
     // end in the NUL that QByteArray keeps behind its data.
-    char* daten = text.data();
-    return Knotenbau::baue(daten, text.size(), std::make_unique<Dokument::Speicher>(), limits);
+    return parseAnOrt(text.data(), text.size(), limits, vorleser);
+}
+
+Dokument parseAnOrt(char* text, qsizetype n, const Limits& limits, const Vorleser* vorleser)
+{
+    if (n > limits.maxBytes)
+        zuGross();
+    Q_ASSERT(text[n] == '\0');
+    return Knotenbau::baue(text, n, std::make_unique<Dokument::Speicher>(), limits, vorleser);
 }
 
 QString zitiert(QStringView text)
@@ -499,6 +611,7 @@ struct Writer::Impl
     // Stateless: a lone surrogate at the end of one string must not affect the next.
     QStringEncoder encoder { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
     QByteArray scratch;
+    Writer::Abnehmer abnehmer;
 
     // Writes a string, or a key where the writer expects one (RapidJSON writes both alike).
     void text(QStringView s)
@@ -547,6 +660,28 @@ Writer::Writer()
 {
 }
 
+Writer::Writer(Abnehmer abnehmer)
+    : m_impl(std::make_unique<Impl>())
+{
+    m_impl->abnehmer = std::move(abnehmer);
+}
+
+// Hands the gathered text over once it reaches `ab` bytes and starts the buffer again; its
+// memory is kept (and overwritten by the next piece).
+void Writer::gibAb(qsizetype ab)
+{
+    auto& puffer = m_impl->buffer;
+    if (!m_impl->abnehmer || static_cast<qsizetype>(puffer.GetSize()) < ab)
+        return;
+    m_impl->abnehmer(QByteArrayView(puffer.GetString(), static_cast<qsizetype>(puffer.GetSize())));
+    puffer.Clear();
+}
+
+void Writer::abschliessen()
+{
+    gibAb(1);
+}
+
 Writer::~Writer() = default;
 
 void Writer::tiefer()
@@ -566,6 +701,7 @@ void Writer::endObject()
 {
     m_impl->writer.EndObject();
     --m_tiefe;
+    gibAb(stueck);
 }
 void Writer::startArray()
 {
@@ -576,6 +712,7 @@ void Writer::endArray()
 {
     m_impl->writer.EndArray();
     --m_tiefe;
+    gibAb(stueck);
 }
 
 void Writer::key(QStringView k)
@@ -709,6 +846,26 @@ QString ObjectReader::wo(QStringView key) const
     if (!m_was.isEmpty())
         text += QStringLiteral(" in „") + m_was + QStringLiteral("“");
     return text + QLatin1Char(')');
+}
+
+QString ObjectReader::requiredText(QStringView key, Textvorrat& vorrat) const
+{
+    const Value* v = findPresent(key);
+    if (!v)
+        fehlt(key);
+    if (v->typ() != Value::Typ::string)
+        readMember<QString>(*v, key); // throws the type error with its place
+    return vorrat.text(v->text());
+}
+
+std::optional<QString> ObjectReader::optionalText(QStringView key, Textvorrat& vorrat) const
+{
+    const Value* v = findPresent(key);
+    if (!v)
+        return std::nullopt;
+    if (v->typ() != Value::Typ::string)
+        readMember<QString>(*v, key);
+    return vorrat.text(v->text());
 }
 
 QString ObjectReader::requiredUuid(QStringView key) const

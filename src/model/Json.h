@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ struct Limits
 // that breaks it, or -1 when the whole text is valid.
 qsizetype ersterUtf8Fehler(QByteArrayView text) noexcept;
 
+class Vorgelesen;
+
 // A parsed JSON value: a node of its document's node table, which lives as long as the
 // document that `parse` returned. Numbers keep their exact text (never a double), so that
 // amounts survive unchanged and a number is never confused with a string. Nodes are never
@@ -65,7 +68,7 @@ public:
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
 
-    Typ typ() const noexcept { return static_cast<Typ>(art()); }
+    Typ typ() const noexcept { return art() == vorgelesenArt ? Typ::array : static_cast<Typ>(art()); }
     bool isNull() const noexcept { return art() == static_cast<quint32>(Typ::null); }
 
     // Accessors throw JsonFehler naming `wo` when the type differs.
@@ -80,6 +83,14 @@ public:
     // Member lookup on an object (nullptr when absent); the first of duplicate keys wins.
     const Value* find(QStringView key) const;
 
+    // For a list whose elements were read into records while the document was parsed (see
+    // Vorleser): those records; nullptr for every other value. Such a list has no element
+    // nodes, so it is read through this and never through asArray.
+    const Vorgelesen* vorgelesen() const noexcept
+    {
+        return art() == vorgelesenArt ? reinterpret_cast<const Vorgelesen*>(m_daten) : nullptr;
+    }
+
 protected:
     Value() = default;
 
@@ -93,6 +104,7 @@ private:
     // so that the next sibling is found without walking its subtree.
     static constexpr quint32 typBits = 3;
     static constexpr quint32 schluesselArt = 6;
+    static constexpr quint32 vorgelesenArt = 7; // an array read ahead; m_daten is its Vorgelesen
     static constexpr quint32 hoechsteLaenge = (quint32(1) << (32 - typBits)) - 1;
     quint32 art() const noexcept { return m_kopf & ((1u << typBits) - 1); }
     quint32 laenge() const noexcept { return m_kopf >> typBits; }
@@ -224,6 +236,53 @@ private:
     std::unique_ptr<Speicher> m_speicher;
 };
 
+// The records of one list, read while the document is parsed: the first error met (with
+// its element's place, as the list's codec reports it), or the records of every element.
+// Derived per record type; owned by the document.
+class Vorgelesen
+{
+public:
+    virtual ~Vorgelesen() = default;
+    std::optional<QString> fehler;
+    qsizetype gelesen = 0; // elements read so far
+};
+
+// Hands out one shared QString for each text that repeats across many records (currency
+// codes, category ids, counterparties), so that a large list holds such a text once and
+// reading it allocates nothing. A small table remembers the last text per slot.
+class Textvorrat
+{
+public:
+    QString text(QByteArrayView utf8);
+
+private:
+    static constexpr qsizetype groesse = 1024;
+    std::unique_ptr<QString[]> m_texte;
+};
+
+// Reads the elements of chosen lists into records while the document is parsed, each as
+// soon as its closing bracket is read, and drops its nodes again. A large list of records
+// then never stands in the node table as a whole. Which lists these are follows from the
+// path: each container opening gets a role from its parent's role and the key it stands
+// under (empty for an array element); `keine` ends the search below it.
+class Vorleser
+{
+public:
+    static constexpr int keine = 0;
+    static constexpr int anfang = 1; // the parent role of the document's root value
+
+    virtual ~Vorleser() = default;
+    virtual int rolle(int eltern, QByteArrayView schluessel, Value::Typ typ) const = 0;
+    // Whether the elements of an array of this role are read ahead, and the new list that
+    // takes them (asked for at its first element).
+    virtual bool liestVoraus(int rolle) const = 0;
+    virtual std::unique_ptr<Vorgelesen> liste(int rolle) const = 0;
+    // Reads one element (a complete value, container or not) into the list, its repeated
+    // texts through the document's `vorrat`. Throws JsonFehler as the record's codec does;
+    // the caller adds the element's place.
+    virtual void lies(Vorgelesen& liste, const Value& element, Textvorrat& vorrat) const = 0;
+};
+
 // Parses UTF-8 JSON text (RapidJSON SAX, iterative, in place on a private copy, UTF-8
 // validated in bulk beforehand, numbers as text). Exactly one value with optional
 // surrounding whitespace; throws JsonFehler otherwise. The document holds at most about
@@ -232,7 +291,9 @@ Dokument parse(QByteArrayView text, const Limits& limits = {});
 // The same on the caller's buffer, which is parsed in place without a copy: its bytes are
 // overwritten (strings unescaped) and must outlive the document. Meant for decoding a
 // large plaintext straight into records, after which the caller wipes the buffer.
-Dokument parseImPuffer(QByteArray& text, const Limits& limits = {});
+Dokument parseImPuffer(QByteArray& text, const Limits& limits = {}, const Vorleser* vorleser = nullptr);
+// The same on `n` bytes at `text`, followed by a NUL byte that belongs to the buffer.
+Dokument parseAnOrt(char* text, qsizetype n, const Limits& limits = {}, const Vorleser* vorleser = nullptr);
 
 // A value quoted for an error message, shortened so that huge input never ends up in a text.
 QString zitiert(QStringView text);
@@ -244,7 +305,15 @@ QString zitiert(QByteArrayView text);
 class Writer
 {
 public:
+    // Takes the text in pieces of about `Writer::stueck` bytes while it is written; the
+    // piece is only valid during the call.
+    using Abnehmer = std::function<void(QByteArrayView stueck)>;
+    static constexpr qsizetype stueck = 1024 * 1024;
+
     Writer();
+    // A writer that hands its text to `abnehmer` whenever a container closes with at least
+    // `stueck` bytes gathered, and the rest at `abschliessen`; it never holds the whole text.
+    explicit Writer(Abnehmer abnehmer);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -268,6 +337,10 @@ public:
             field(k, *value);
     }
 
+    // Hands the text still gathered to the Abnehmer.
+    void abschliessen();
+
+    // Without an Abnehmer: the whole text.
     QByteArray result() const;
     // The text written so far, without a copy; valid until the writer changes or goes.
     QByteArrayView text() const;
@@ -276,6 +349,7 @@ public:
 
 private:
     void tiefer();
+    void gibAb(qsizetype ab);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
@@ -331,6 +405,11 @@ public:
             return std::nullopt;
         return readMember<T>(*v, key);
     }
+
+    // Text fields through a Textvorrat: the same checks and errors as required<QString> and
+    // optional<QString>.
+    QString requiredText(QStringView key, Textvorrat& vorrat) const;
+    std::optional<QString> optionalText(QStringView key, Textvorrat& vorrat) const;
 
     // A UUID text field in its upper-case form, whatever case the file used; anything but a
     // UUID makes the record unreadable, since ids are what other records refer to.
@@ -418,7 +497,8 @@ template <> struct Codec<QByteArray>
 // " (Eintrag n)" appended to the error of a list element, counting from 1.
 QString eintragsKontext(qsizetype index);
 
-template <class T> struct Codec<QList<T>>
+// Lists: an array of records; an element's error names its place.
+template <class T> struct ListenCodec
 {
     static void write(Writer& w, const QList<T>& list)
     {
@@ -441,6 +521,9 @@ template <class T> struct Codec<QList<T>>
         }
         return result;
     }
+};
+template <class T> struct Codec<QList<T>> : ListenCodec<T>
+{
 };
 // Enumerations by their raw text (rawValue / fromRaw, see RawValue.h).
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>>

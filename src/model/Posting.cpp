@@ -192,24 +192,54 @@ void Codec<Posting>::write(Writer& w, const Posting& p)
     w.endObject();
 }
 
-Posting Codec<Posting>::read(const Value& v)
+namespace {
+
+// Texts that repeat over many postings come from the vorrat when there is one.
+template <class Vorrat> Posting liesUmsatz(const Value& v, Vorrat* vorrat)
 {
     const ObjectReader r(v, u"Umsatz");
+    const auto text = [&](QStringView key) { return vorrat ? r.requiredText(key, *vorrat) : r.required<QString>(key); };
+    const auto vielleicht = [&](QStringView key) {
+        return vorrat ? r.optionalText(key, *vorrat) : r.optional<QString>(key);
+    };
     Posting p;
     p.id = r.required<QString>(u"id");
     p.bookingDate = r.required<QDateTime>(u"bookingDate");
     p.valueDate = r.optional<QDateTime>(u"valueDate");
     p.amount = r.required<Decimal>(u"amount");
-    p.currencyCode = r.required<QString>(u"currencyCode");
-    p.counterpartyName = r.required<QString>(u"counterpartyName");
-    p.counterpartyIBAN = r.optional<QString>(u"counterpartyIBAN");
+    p.currencyCode = text(u"currencyCode");
+    p.counterpartyName = text(u"counterpartyName");
+    p.counterpartyIBAN = vielleicht(u"counterpartyIBAN");
     p.purpose = r.required<QString>(u"purpose");
-    p.transactionText = r.optional<QString>(u"transactionText");
+    p.transactionText = vielleicht(u"transactionText");
     p.isPending = r.required<bool>(u"isPending");
-    p.categoryID = r.optional<QString>(u"categoryID");
-    p.bankReference = r.optional<QString>(u"bankReference");
+    p.categoryID = vielleicht(u"categoryID");
+    p.bankReference = vielleicht(u"bankReference");
     p.addedAt = r.optional<QDateTime>(u"addedAt");
     return p;
+}
+
+} // namespace
+
+Posting Codec<Posting>::read(const Value& v)
+{
+    return liesUmsatz<Textvorrat>(v, nullptr);
+}
+
+Posting Codec<Posting>::read(const Value& v, Textvorrat& vorrat)
+{
+    return liesUmsatz(v, &vorrat);
+}
+
+QList<Posting> Codec<QList<Posting>>::read(const Value& v)
+{
+    const Vorgelesen* vorgelesen = v.vorgelesen();
+    if (!vorgelesen)
+        return ListenCodec<Posting>::read(v);
+    const auto& umsaetze = static_cast<const VorgeleseneUmsaetze&>(*vorgelesen);
+    if (umsaetze.fehler)
+        throw JsonFehler(*umsaetze.fehler);
+    return umsaetze.liste;
 }
 
 } // namespace json

@@ -120,6 +120,21 @@ template <> struct Codec<Posting>
 {
     static void write(Writer& w, const Posting& p);
     static Posting read(const Value& v);
+    // The same with the repeated texts taken from `vorrat`.
+    static Posting read(const Value& v, Textvorrat& vorrat);
+};
+
+// The postings of one account, read while the database document was parsed.
+class VorgeleseneUmsaetze : public Vorgelesen
+{
+public:
+    QList<Posting> liste;
+};
+
+// A list of postings as any list, or, read ahead, the postings already read (or their error).
+template <> struct Codec<QList<Posting>> : ListenCodec<Posting>
+{
+    static QList<Posting> read(const Value& v);
 };
 } // namespace json
 

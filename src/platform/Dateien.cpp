@@ -169,6 +169,12 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt)
 
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<Stand>& geschrieben)
 {
+    schreibeAtomar(pfad, [inhalt](const Anhaenger& anhaengen) { anhaengen(inhalt); }, geschrieben);
+}
+
+void schreibeAtomar(
+    const QString& pfad, const std::function<void(const Anhaenger&)>& schreibe, std::optional<Stand>& geschrieben)
+{
     geschrieben.reset();
     const QString unbekannt = QStringLiteral("unbekannter Fehler");
     QSaveFile datei(pfad);
@@ -183,11 +189,16 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<St
         datei.cancelWriting();
         throw DateiFehler::nichtGeschrieben(pfad, grund);
     }
-    errno = 0;
-    if (datei.write(inhalt.data(), inhalt.size()) != inhalt.size()) {
-        const QString grund = letzterGrund(unbekannt);
+    try {
+        schreibe([&](QByteArrayView inhalt) {
+            errno = 0;
+            if (datei.write(inhalt.data(), inhalt.size()) != inhalt.size())
+                throw DateiFehler::nichtGeschrieben(pfad, letzterGrund(unbekannt));
+        });
+    } catch (...) {
+        // The temporary file goes; the previous one was never touched.
         datei.cancelWriting();
-        throw DateiFehler::nichtGeschrieben(pfad, grund);
+        throw;
     }
     // The temporary file keeps its inode through the rename; whatever is found at the
     // path afterwards with another one was put there by someone else.

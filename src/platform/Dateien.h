@@ -59,6 +59,12 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
 // nullopt when another file has already taken its place.
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<Stand>& geschrieben);
 
+// The same for content made piece by piece: `schreibe` gets a function that appends bytes
+// to the temporary file (throwing DateiFehler when it cannot). Whatever `schreibe` throws
+// leaves the previous file as it was and is passed on.
+using Anhaenger = std::function<void(QByteArrayView)>;
+void schreibeAtomar(const QString& pfad, const std::function<void(const Anhaenger&)>& schreibe,
+    std::optional<Stand>& geschrieben);
 // The whole file; throws DateiFehler when it cannot be read or is no regular file (a
 // folder, a named pipe that would block, a device).
 QByteArray lies(const QString& pfad);

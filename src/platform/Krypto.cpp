@@ -173,6 +173,63 @@ bool versiegeleIn(QByteArrayView schluessel, QByteArrayView klartext, char* ziel
     return true;
 }
 
+Versiegelung::Versiegelung(QByteArrayView schluessel)
+    : m_nonce(zufall(nonceLaenge))
+{
+    if (schluessel.size() != schluesselLaenge)
+        return;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (!ctx)
+        return;
+    if (EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(schluessel.data()),
+            reinterpret_cast<const unsigned char*>(m_nonce.constData()))
+        != 1) {
+        ERR_clear_error();
+        EVP_CIPHER_CTX_free(ctx);
+        return;
+    }
+    m_ctx = ctx;
+}
+
+Versiegelung::~Versiegelung()
+{
+    EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(m_ctx));
+}
+
+bool Versiegelung::weiter(QByteArrayView klartext, char* ziel)
+{
+    if (!m_ctx)
+        return false;
+    auto* ctx = static_cast<EVP_CIPHER_CTX*>(m_ctx);
+    for (qsizetype pos = 0; pos < klartext.size(); pos += stueckgroesse) {
+        const int laenge = static_cast<int>(std::min(stueckgroesse, klartext.size() - pos));
+        int n = 0;
+        if (EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(ziel + pos), &n,
+                reinterpret_cast<const unsigned char*>(klartext.data() + pos), laenge)
+                != 1
+            || n != laenge) {
+            ERR_clear_error();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Versiegelung::ende(char* tag)
+{
+    if (!m_ctx)
+        return false;
+    auto* ctx = static_cast<EVP_CIPHER_CTX*>(m_ctx);
+    int n = 0;
+    unsigned char rest[16];
+    const bool ok = EVP_EncryptFinal_ex(ctx, rest, &n) == 1 && n == 0
+        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, tagLaenge, tag) == 1;
+    ERR_clear_error();
+    EVP_CIPHER_CTX_free(ctx);
+    m_ctx = nullptr;
+    return ok;
+}
+
 std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box)
 {
     if (box.size() < nonceLaenge + tagLaenge)
@@ -184,6 +241,17 @@ std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box)
         return std::nullopt;
     }
     return klartext;
+}
+
+bool oeffneAnOrt(QByteArrayView schluessel, char* box, qsizetype laenge)
+{
+    if (laenge < nonceLaenge + tagLaenge)
+        return false;
+    // GCM decrypts in place when output and input are the same bytes.
+    if (entschluessele(schluessel, QByteArrayView(box, laenge), box + nonceLaenge))
+        return true;
+    OPENSSL_cleanse(box + nonceLaenge, static_cast<size_t>(laenge - nonceLaenge - tagLaenge));
+    return false;
 }
 
 bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box)

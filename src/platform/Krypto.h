@@ -38,9 +38,38 @@ QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext);
 // (klartext.size() + nonceLaenge + tagLaenge bytes). False when sealing failed.
 bool versiegeleIn(QByteArrayView schluessel, QByteArrayView klartext, char* ziel);
 
+// Seals a text that arrives in pieces, for a box written piece by piece: the nonce first,
+// then each piece's ciphertext (as long as the piece), then the tag.
+class Versiegelung
+{
+public:
+    // Throws ZufallsFehler without a random source; `gueltig` is false for a key of the
+    // wrong length or when the library fails.
+    explicit Versiegelung(QByteArrayView schluessel);
+    ~Versiegelung();
+    Versiegelung(const Versiegelung&) = delete;
+    Versiegelung& operator=(const Versiegelung&) = delete;
+
+    bool gueltig() const { return m_ctx != nullptr; }
+    QByteArrayView nonce() const { return m_nonce; }
+    // Writes the ciphertext of `klartext` (any length) to `ziel`; false when sealing failed.
+    bool weiter(QByteArrayView klartext, char* ziel);
+    // Writes the tag (tagLaenge bytes); false when sealing failed. Nothing may follow.
+    bool ende(char* tag);
+
+private:
+    void* m_ctx = nullptr;
+    QByteArray m_nonce;
+};
+
 // Opens a sealed box; nullopt for a wrong key, a key of the wrong length, a box shorter
 // than nonce and tag, or any altered byte.
 std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box);
+
+// Opens the sealed box of `laenge` bytes at `box` where it stands: the plaintext replaces the
+// ciphertext (it starts nonceLaenge bytes into the box). False for a wrong key or any
+// altered byte; whatever was decrypted is wiped then.
+bool oeffneAnOrt(QByteArrayView schluessel, char* box, qsizetype laenge);
 
 // Whether the box opens under the key, checked piecewise without keeping the plaintext.
 bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box);

@@ -81,6 +81,20 @@ void raeumeSchreibresteAuf(const QString& datenbank)
             auszuege + u'/' + konto, [](QStringView ziel) { return ziel.endsWith(u".pdf"); }, vor);
 }
 
+// The document of the file read, and the day's backup of the same bytes once they have
+// opened. Only when that backup is due must the bytes outlive the decryption; otherwise the
+// document is decrypted and decoded where the bytes stand.
+Database ladeUndSichere(const EncryptedStore& es, EncryptedStore::Datei& datei, const QByteArray& key)
+{
+    const QDateTime jetzt = QDateTime::currentDateTime();
+    const QStringList vorhandene = QDir(Sicherungen::ordner(es.url())).entryList(QDir::Files | QDir::Hidden);
+    if (!Sicherungen::istFaellig(vorhandene, jetzt))
+        return EncryptedStore::ladeAnOrt(datei, key);
+    Database db = EncryptedStore::load(datei.teile, key);
+    Sicherungen::sichereTaeglich(es.url(), datei.bytes, jetzt);
+    return db;
+}
+
 } // namespace
 
 QString AccountStore::Schreibziel::ort() const
@@ -332,11 +346,10 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                 if (!key)
                     return { Art::keinSchluessel, {}, std::nullopt };
                 const EncryptedStore es(ziel->ort());
-                const EncryptedStore::Datei datei = es.lies();
-                Entsperrt entsperrt { *key, ergaenzt(EncryptedStore::load(datei.teile, *key)) };
+                EncryptedStore::Datei datei = es.lies();
+                Entsperrt entsperrt { *key, ergaenzt(ladeUndSichere(es, datei, *key)) };
                 ziel->verwirfAb(std::nullopt);
                 ziel->setzeBekannt(EncryptedStore::bekannt(datei, *key));
-                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 raeumeSchreibresteAuf(es.url());
                 return { Art::ok, {}, std::move(entsperrt) };
             } catch (const EncryptedStore::StoreError& f) {
@@ -380,12 +393,11 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
             return versuche<Entsperrt>([&] {
                 // One read serves the key, the document and the day's backup.
                 const EncryptedStore es(ziel->ort());
-                const EncryptedStore::Datei datei = es.lies();
+                EncryptedStore::Datei datei = es.lies();
                 const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
-                Entsperrt entsperrt { key, ergaenzt(EncryptedStore::load(datei.teile, key)) };
+                Entsperrt entsperrt { key, ergaenzt(ladeUndSichere(es, datei, key)) };
                 ziel->verwirfAb(std::nullopt);
                 ziel->setzeBekannt(EncryptedStore::bekannt(datei, key));
-                Sicherungen::sichereTaeglich(es.url(), datei.bytes, QDateTime::currentDateTime());
                 raeumeSchreibresteAuf(es.url());
                 return entsperrt;
             });

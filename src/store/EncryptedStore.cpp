@@ -205,19 +205,41 @@ std::optional<Dateien::Stand> EncryptedStore::write(
 {
     Database kopie = database;
     kopie.savedAt = m_uhr();
-    // The document is sealed from the writer's own buffer straight into the file's bytes:
-    // one copy of the plaintext and one of the file, nothing in between.
-    json::Writer w;
-    json::write(w, kopie);
-    const QByteArrayView dokument = w.text();
-    QByteArray datei;
-    const qsizetype anfang = beginneDatei(datei, header, Krypto::nonceLaenge + dokument.size() + Krypto::tagLaenge);
-    const bool versiegelt = Krypto::versiegeleIn(dataKey, dokument, datei.data() + anfang);
-    w.vergiss();
-    if (!versiegelt)
+    // Encoded, sealed and written in pieces of about a megabyte: the whole document never
+    // stands in memory as text, and a large database needs no fresh memory of its size.
+    QByteArray anfang;
+    beginneDatei(anfang, header, 0);
+    Krypto::Versiegelung siegel(dataKey);
+    if (!siegel.gueltig())
         throw StoreError(StoreError::Fall::cannotDecrypt);
     std::optional<Dateien::Stand> stand;
-    Dateien::schreibeAtomar(m_url, datei, stand);
+    Dateien::schreibeAtomar(
+        m_url,
+        [&](const Dateien::Anhaenger& anhaengen) {
+            anhaengen(anfang);
+            anhaengen(siegel.nonce());
+            QByteArray chiffrat;
+            json::Writer w([&](QByteArrayView klartext) {
+                if (chiffrat.size() < klartext.size())
+                    chiffrat.resize(klartext.size());
+                if (!siegel.weiter(klartext, chiffrat.data()))
+                    throw StoreError(StoreError::Fall::cannotDecrypt);
+                anhaengen(QByteArrayView(chiffrat.constData(), klartext.size()));
+            });
+            // The plaintext pieces are wiped however the write ends.
+            struct Wischen
+            {
+                json::Writer& w;
+                ~Wischen() { w.vergiss(); }
+            } wischen { w };
+            json::write(w, kopie);
+            w.abschliessen();
+            char tag[Krypto::tagLaenge];
+            if (!siegel.ende(tag))
+                throw StoreError(StoreError::Fall::cannotDecrypt);
+            anhaengen(QByteArrayView(tag, Krypto::tagLaenge));
+        },
+        stand);
     return stand;
 }
 
@@ -250,13 +272,33 @@ QByteArray EncryptedStore::dataKey(const Teile& teile, const QString& password)
 Database EncryptedStore::load(const QByteArray& dataKey) const
 {
     Datei datei = lies();
-    std::optional<QByteArray> dokument = Krypto::oeffne(dataKey, datei.teile.nutzlast);
-    if (!dokument)
+    return ladeAnOrt(datei, dataKey);
+}
+
+Database EncryptedStore::ladeAnOrt(Datei& datei, const QByteArray& dataKey)
+{
+    const qsizetype anfang = datei.teile.nutzlast.constData() - datei.bytes.constData();
+    const qsizetype laenge = datei.teile.nutzlast.size();
+    // A payload that is no view of the file's bytes (parts split with a copy) opens apart.
+    if (anfang < 0 || anfang + laenge > datei.bytes.size()) {
+        Database db = load(datei.teile, dataKey);
+        datei.teile.nutzlast.clear();
+        datei.bytes.clear();
+        return db;
+    }
+    datei.teile.nutzlast.clear();
+    QByteArray bytes = std::move(datei.bytes);
+    datei.bytes.clear();
+    // The only holder of the bytes, so writing into them detaches nothing.
+    char* box = bytes.data() + anfang;
+    const Vergessen weg { bytes };
+    if (!Krypto::oeffneAnOrt(dataKey, box, laenge))
         throw StoreError(StoreError::Fall::cannotDecrypt);
-    const Vergessen weg { *dokument };
-    // Nothing but the plaintext is needed any more: the file's bytes go before the records come.
-    datei = Datei();
-    return json::decodeImPuffer<Database>(*dokument);
+    // The tag behind the plaintext is no longer needed: its first byte ends the text.
+    char* text = box + Krypto::nonceLaenge;
+    const qsizetype n = laenge - Krypto::nonceLaenge - Krypto::tagLaenge;
+    text[n] = '\0';
+    return json::read<Database>(json::parseAnOrt(text, n, {}, &json::Codec<Database>::vorleser()));
 }
 
 Database EncryptedStore::load(const Teile& teile, const QByteArray& dataKey)
@@ -266,7 +308,7 @@ Database EncryptedStore::load(const Teile& teile, const QByteArray& dataKey)
         throw StoreError(StoreError::Fall::cannotDecrypt);
     const Vergessen weg { *dokument };
     // Decoded in place: the plaintext is the reader's only copy of the text.
-    return json::decodeImPuffer<Database>(*dokument);
+    return json::read<Database>(json::parseImPuffer(*dokument, {}, &json::Codec<Database>::vorleser()));
 }
 
 std::optional<EncryptedStore::Bekannt> EncryptedStore::bekannt(const Datei& datei, const QByteArray& dataKey)

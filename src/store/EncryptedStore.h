@@ -104,6 +104,10 @@ public:
     // `dataKey` and `load` on parts already read.
     static QByteArray dataKey(const Teile& teile, const QString& password);
     static Database load(const Teile& teile, const QByteArray& dataKey);
+    // `load` on a file read, decrypted and decoded where its bytes stand: no other copy of
+    // the document is made. The bytes are wiped and dropped afterwards (also on failure);
+    // the header and the file's state stay for `bekannt`.
+    static Database ladeAnOrt(Datei& datei, const QByteArray& dataKey);
     // What a store learns from a file it has opened with `dataKey`; nullopt when the file
     // changed while it was read.
     static std::optional<Bekannt> bekannt(const Datei& datei, const QByteArray& dataKey);

@@ -150,6 +150,24 @@ QSet<QString> schluesselOben(const QByteArray& text)
     return menge;
 }
 
+// The store's way of reading: parsed in place with the postings read while parsing.
+Database vorausGelesen(QByteArray text)
+{
+    char* daten = text.data();
+    return json::read<Database>(json::parseAnOrt(daten, text.size(), {}, &json::Codec<Database>::vorleser()));
+}
+
+// The error text of decoding `text`, or an empty text when it was read.
+template <class Lesen> QString fehlerBeim(Lesen lesen)
+{
+    try {
+        lesen();
+    } catch (const JsonFehler& e) {
+        return e.text();
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(DatabaseJson, HinUndZurueckOhneVerlust)
@@ -244,7 +262,70 @@ TEST(DatabaseJson, UngueltigeDokumenteWerdenAbgelehnt)
         QByteArray kaputt = dokument;
         kaputt.replace(f.suche, f.ersatz);
         EXPECT_THROW(json::decode<Database>(kaputt), JsonFehler) << f.suche;
+        // Reading the postings while parsing reports the very same error.
+        EXPECT_EQ(fehlerBeim([&] { vorausGelesen(kaputt); }), fehlerBeim([&] { json::decode<Database>(kaputt); }))
+            << f.suche;
     }
+}
+
+// The store reads the postings of each account while the document is parsed; the records and
+// every error must be those of reading the whole tree first.
+TEST(DatabaseJson, VorausgeleseneUmsaetzeWieAusDemBaum)
+{
+    EXPECT_EQ(vorausGelesen(dokument), json::decode<Database>(dokument));
+
+    const QByteArray umsatz = R"({"id":"a","bookingDate":"2026-01-01T11:00:00Z","amount":1,"currencyCode":"EUR",)"
+                              R"("counterpartyName":"","purpose":"","isPending":false})";
+    const auto konto = [](const QByteArray& umsaetze, const QByteArray& mehr = {}) -> QByteArray {
+        return R"({"id":"k","displayName":"K","balance":0,"currencyCode":"EUR","pendingTotal":0,)"
+               R"("symbolName":"banknote",)"
+            + mehr + R"("postings":)" + umsaetze + "}";
+    };
+    const auto datenbank = [](const QByteArray& konten, const QByteArray& gruppen = "[]") -> QByteArray {
+        return R"({"formatVersion":1,"savedAt":"2026-11-17T08:15:30Z","root":{"id":"alle","name":"Alle",)"
+               R"("accounts":)"
+            + konten + R"(,"groups":)" + gruppen + "}}";
+    };
+    const auto gruppe = [](const QByteArray& konten) -> QByteArray {
+        return R"([{"id":"g","name":"G","groups":[],"accounts":)" + konten + "}]";
+    };
+    QByteArray ohneId = umsatz;
+    ohneId.replace(R"("id":"a",)", "");
+    QByteArray textBetrag = umsatz;
+    textBetrag.replace(R"("amount":1)", R"("amount":"1")");
+    const QByteArray faelle[] = {
+        datenbank("[" + konto("[" + umsatz + "," + umsatz + "]") + "]"),
+        datenbank("[]", gruppe("[" + konto("[" + umsatz + "]") + "]")),
+        // An error in the second posting, in a nested group, and one that is no object.
+        datenbank("[" + konto("[" + umsatz + "," + ohneId + "]") + "]"),
+        datenbank("[]", gruppe("[" + konto("[" + umsatz + "," + textBetrag + "]") + "]")),
+        datenbank("[" + konto("[" + umsatz + ",7]") + "]"),
+        datenbank("[" + konto(R"({"0":1})") + "]"),
+        // The account's earlier field fails first, as the record reads its fields in order.
+        datenbank("[" + konto("[" + ohneId + "]", R"("symbolName":7,)") + "]"),
+        // Of two "postings" the first counts, whatever the second holds.
+        datenbank("[" + konto("[" + umsatz + "]", R"("postings":[7],)") + "]"),
+        datenbank("[" + konto("[7]", R"("postings":[],)") + "]"),
+        // Postings in a place that is no account are never read as postings.
+        R"({"formatVersion":1,"savedAt":"2026-11-17T08:15:30Z","postings":[7],)"
+        R"("root":{"id":"alle","name":"Alle","accounts":[],"groups":[],"postings":[7]}})",
+        // A broken posting after the end of the document's syntax: the syntax error wins.
+        datenbank("[" + konto("[" + ohneId + "]") + "]").append(","),
+        // A newer version wins over a broken posting before it.
+        R"({"root":{"id":"alle","name":"Alle","groups":[],"accounts":[)" + konto("[7]")
+            + R"(]},"formatVersion":2})",
+    };
+    for (const QByteArray& text : faelle) {
+        const QString erwartet = fehlerBeim([&] { json::decode<Database>(text); });
+        EXPECT_EQ(fehlerBeim([&] { vorausGelesen(text); }), erwartet) << text.constData();
+        if (erwartet.isEmpty()) {
+            EXPECT_EQ(vorausGelesen(text), json::decode<Database>(text)) << text.constData();
+        }
+    }
+    // The records of a list read ahead come out whole, in order.
+    const Database zwei = vorausGelesen(faelle[0]);
+    ASSERT_EQ(zwei.root.accounts.size(), 1);
+    EXPECT_EQ(zwei.root.accounts[0].postings.size(), 2);
 }
 
 TEST(DatabaseJson, NeuereFormatversionWirdAbgelehnt)

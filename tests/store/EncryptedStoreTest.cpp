@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -368,4 +369,47 @@ TEST(EncryptedStore, ComposedAndDecomposedPasswordsOpenTheSameDatabase)
     es.changePassword(nfc, QStringLiteral("Gru\u0308n und blau"));
     EXPECT_EQ(es.dataKey(QStringLiteral("Gr\u00FCn und blau")), dataKey);
     EXPECT_EQ(fehlerfall([&] { es.dataKey(nfd); }), Fall::wrongPassword);
+}
+
+// A document of several megabytes is encoded, sealed and written piece by piece: the file
+// holds exactly the one sealed document, and a save that fails halfway through the encoding
+// leaves the previous file as it was, with nothing beside it.
+TEST(EncryptedStore, LargeDocumentsAreWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir tmp;
+    const QString pfad = tmp.filePath(QStringLiteral("pennyquill.pqdb"));
+    const EncryptedStore es = store(pfad);
+    Database db = beispiel(QStringLiteral("Groß"));
+    BankAccount konto;
+    konto.id = QStringLiteral("12030000:DE02120300000000202051");
+    konto.displayName = QStringLiteral("Girokonto");
+    konto.currencyCode = QStringLiteral("EUR");
+    konto.symbolName = QStringLiteral("banknote");
+    for (int i = 0; i < 12'000; ++i) {
+        Posting p;
+        p.id = QString::number(i);
+        p.bookingDate = gespeichert.addDays(-i);
+        p.amount = *Decimal::parse(QStringView(u"-12.34"));
+        p.currencyCode = QStringLiteral("EUR");
+        p.counterpartyName = QStringLiteral("Bäckerei Müller ") + QString::number(i);
+        p.purpose = QStringLiteral("Brötchen und Kaffee, Kartenzahlung vom ") + QString::number(i);
+        konto.postings.append(p);
+    }
+    db.root.accounts.append(konto);
+    const QByteArray key = es.create(QStringLiteral("Passwort"), db);
+    const QByteArray text = json::encode(db);
+    ASSERT_GT(text.size(), 3 * json::Writer::stueck);
+
+    const QByteArray datei = test::dateiLesen(pfad);
+    const EncryptedStore::Teile teile = EncryptedStore::parse(datei);
+    EXPECT_EQ(Krypto::oeffne(key, teile.nutzlast), std::optional(text));
+    EXPECT_EQ(es.load(key), db);
+
+    // The last posting cannot be written: the pieces before it are already in the temporary file.
+    Database kaputt = db;
+    kaputt.root.accounts[0].postings.last().bookingDate = QDateTime();
+    EXPECT_THROW(es.save(kaputt, key), JsonFehler);
+    EXPECT_EQ(test::dateiLesen(pfad), datei);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("pennyquill.pqdb") });
+    EXPECT_EQ(es.load(key), db);
 }
