@@ -45,6 +45,7 @@ double seriennummer(const QDateTime& zeitpunkt)
 #include <QRegularExpression>
 #include <QThread>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 #include <future>
 #include <vector>
@@ -248,6 +249,38 @@ QString zahlText(const QString& text)
 
 namespace {
 
+// The number in a cell's text as QStringView::toDouble reads it; a plain decimal of up to 30
+// digits ("-12.5", "45292") is read without it, which costs a conversion through the locale.
+double schnelleZahl(QStringView text, bool& ok)
+{
+    char ziffern[40];
+    const qsizetype n = text.size();
+    if (n > 0 && n < qsizetype(sizeof ziffern)) {
+        bool einfach = true;
+        bool punkt = false;
+        qsizetype anzahl = 0;
+        for (qsizetype i = 0; i < n && einfach; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9')
+                ++anzahl;
+            else if (c == u'.' && !punkt && i > 0 && i + 1 < n)
+                punkt = true;
+            else if (!(c == u'-' && i == 0))
+                einfach = false;
+            ziffern[i] = char(c);
+        }
+        double wert = 0;
+        if (einfach && anzahl > 0) {
+            const auto [ende, fehler] = std::from_chars(ziffern, ziffern + n, wert);
+            if (fehler == std::errc() && ende == ziffern + n) {
+                ok = true;
+                return wert;
+            }
+        }
+    }
+    return text.toDouble(&ok);
+}
+
 // The filled cells of a sheet's finished rows, flat: a row padded out to a far column takes no
 // room for its empty cells until the whole sheet is known to stay within the cell limit.
 struct Duenn
@@ -411,7 +444,7 @@ private:
             break;
         }
         bool ok = false;
-        const double zahl = t.toDouble(&ok);
+        const double zahl = schnelleZahl(t, ok);
         if (!ok)
             return t.toString();
         if (m_stil && m_datumsstile.contains(*m_stil)) {

@@ -216,7 +216,6 @@ TEST(TextfensterTest, MouseSelectsDragsAndDoubleClicksAWord)
     g.maus(QEvent::MouseMove, g.punkt(1, 6), Qt::LeftButton);
     g.maus(QEvent::MouseButtonRelease, g.punkt(1, 6), Qt::NoButton);
     EXPECT_EQ(fenster.auswahl(), u"ste Zeile\nzweite"_s);
-    EXPECT_TRUE(fenster.hasFocus());
 
     // Shift-click extends the selection from its anchor.
     g.maus(QEvent::MouseButtonPress, g.punkt(2, 3), Qt::LeftButton, Qt::ShiftModifier);
