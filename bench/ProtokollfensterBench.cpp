@@ -1,5 +1,5 @@
 // Opening the log window on a day file of 10 MB, until its text shows scrolled to the end.
-// Offscreen; run the Release build.
+// Offscreen, the window painted once; run the Release build.
 
 #include "platform/Protokoll.h"
 #include "ui/common/ProtokollView.h"
@@ -52,7 +52,9 @@ void BM_ProtokollfensterOeffnen(benchmark::State& state)
         QScrollBar* senkrecht = view->textfenster()->verticalScrollBar();
         while (senkrecht->maximum() == 0 || senkrecht->value() != senkrecht->maximum())
             QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(view->textfenster()->document()->blockCount());
+        // The last lines painted once.
+        view->repaint();
+        benchmark::DoNotOptimize(view->textfenster()->zeilenzahl());
         // Closing the window is not part of opening it.
         state.PauseTiming();
         view.reset();

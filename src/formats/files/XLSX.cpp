@@ -41,9 +41,14 @@ double seriennummer(const QDateTime& zeitpunkt)
 #include "model/CSV.h"
 #include "platform/Dateien.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
+#include <future>
+#include <vector>
 
 namespace pq::XLSX {
 
@@ -242,136 +247,465 @@ QString zahlText(const QString& text)
     return wert ? CSV::decimalString(*wert) : text;
 }
 
-Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
+namespace {
+
+// The number in a cell's text as QStringView::toDouble reads it; a plain decimal of up to 30
+// digits ("-12.5", "45292") is read without it, which costs a conversion through the locale.
+double schnelleZahl(QStringView text, bool& ok)
+{
+    char ziffern[40];
+    const qsizetype n = text.size();
+    if (n > 0 && n < qsizetype(sizeof ziffern)) {
+        bool einfach = true;
+        bool punkt = false;
+        qsizetype anzahl = 0;
+        for (qsizetype i = 0; i < n && einfach; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9')
+                ++anzahl;
+            else if (c == u'.' && !punkt && i > 0 && i + 1 < n)
+                punkt = true;
+            else if (!(c == u'-' && i == 0))
+                einfach = false;
+            ziffern[i] = char(c);
+        }
+        double wert = 0;
+        if (einfach && anzahl > 0) {
+            const auto [ende, fehler] = std::from_chars(ziffern, ziffern + n, wert);
+            if (fehler == std::errc() && ende == ziffern + n) {
+                ok = true;
+                return wert;
+            }
+        }
+    }
+    return text.toDouble(&ok);
+}
+
+// The filled cells of a sheet's finished rows, flat: a row padded out to a far column takes no
+// room for its empty cells until the whole sheet is known to stay within the cell limit.
+struct Duenn
+{
+    QList<QString> werte;
+    QList<qsizetype> spalten;
+    // Per row its length and the end of its cells in `werte`.
+    QList<std::pair<qsizetype, qsizetype>> zeilen;
+    qint64 zellen = 0;
+};
+
+// The cells of a sheet from the events of a reader. Each row starts from a clean state, so that
+// a sheet read in several pieces split before rows gives the same cells as read at once.
+class Blattleser
+{
+public:
+    Blattleser(const QStringList& zeichenketten, const QSet<int>& datumsstile, Duenn& aus)
+        : m_zeichenketten(zeichenketten)
+        , m_datumsstile(datumsstile)
+        , m_aus(aus)
+    {
+    }
+
+    void verarbeite(const QXmlStreamReader& leser, QXmlStreamReader::TokenType token)
+    {
+        if (token == QXmlStreamReader::Characters) {
+            if (m_inWert)
+                m_puffer += leser.text();
+        } else if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = leser.qualifiedName();
+            if (name == u"c")
+                beginneZelle(leser);
+            else if (name == u"v" || name == u"t") {
+                m_inWert = true;
+                m_puffer.resize(0);
+            } else if (name == u"row") {
+                beginneZeile();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = leser.qualifiedName();
+            if (name == u"v" || name == u"t") {
+                m_inWert = false;
+                setze(deute());
+                m_puffer.resize(0);
+            } else if (name == u"c") {
+                if (m_spalte > 0 && m_laenge < m_spalte)
+                    setze(QString());
+            } else if (name == u"row") {
+                m_aus.zeilen.append({ m_laenge, m_aus.werte.size() });
+                m_zeilenbeginn = m_aus.werte.size();
+                m_laenge = 0;
+            }
+        }
+    }
+
+private:
+    // The cell's t attribute; any other kind (none, "n", "d") is read as a number.
+    enum class Art { zahl, geteilt, text, wahrheit, fehler };
+
+    void beginneZeile()
+    {
+        // Cells before the row's start belong to no row.
+        m_aus.werte.resize(m_zeilenbeginn);
+        m_aus.spalten.resize(m_zeilenbeginn);
+        m_laenge = 0;
+        m_spalte = 0;
+        m_art = Art::zahl;
+        m_stil.reset();
+        m_inWert = false;
+    }
+
+    void beginneZelle(const QXmlStreamReader& leser)
+    {
+        m_art = Art::zahl;
+        m_stil.reset();
+        m_spalte = 0;
+        const QXmlStreamAttributes attribute = leser.attributes();
+        bool t = false;
+        bool s = false;
+        bool r = false;
+        for (const QXmlStreamAttribute& a : attribute) {
+            const QStringView name = a.qualifiedName();
+            if (name == u"t" && !t) {
+                t = true;
+                const QStringView wert = a.value();
+                m_art = wert == u"s"                            ? Art::geteilt
+                    : wert == u"inlineStr" || wert == u"str" ? Art::text
+                    : wert == u"b"                            ? Art::wahrheit
+                    : wert == u"e"                            ? Art::fehler
+                                                              : Art::zahl;
+            } else if (name == u"s" && !s) {
+                s = true;
+                m_stil = ganzzahl(a.value());
+            } else if (name == u"r" && !r) {
+                r = true;
+                m_spalte = XLSX::spalte(a.value());
+            }
+        }
+        if (m_spalte > letzteSpalte)
+            throw LeseFehler::keinXLSX();
+        m_puffer.resize(0);
+    }
+
+    void fuegeAn(qsizetype index, QString&& wert)
+    {
+        m_aus.spalten.append(index);
+        m_aus.werte.append(std::move(wert));
+    }
+
+    void setze(QString&& wert)
+    {
+        qint64& zellen = m_aus.zellen;
+        if (m_spalte <= 0) {
+            if (++zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            if (!wert.isEmpty())
+                fuegeAn(m_laenge, std::move(wert));
+            ++m_laenge;
+            return;
+        }
+        if (m_spalte > letzteSpalte)
+            throw LeseFehler::keinXLSX();
+        if (m_laenge < m_spalte - 1) {
+            zellen += m_spalte - 1 - m_laenge;
+            if (zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            m_laenge = m_spalte - 1;
+        }
+        if (m_laenge == m_spalte - 1) {
+            if (++zellen > meisteZellen)
+                throw LeseFehler::zuGross();
+            ++m_laenge;
+            if (!wert.isEmpty())
+                fuegeAn(m_spalte - 1, std::move(wert));
+        } else {
+            // A column given again: the later cell wins, also when it is empty.
+            fuegeAn(m_spalte - 1, std::move(wert));
+        }
+    }
+
+    QString deute()
+    {
+        const QStringView t = QStringView(m_puffer).trimmed();
+        switch (m_art) {
+        case Art::geteilt: {
+            const auto index = ganzzahl(t);
+            if (index && *index >= 0 && *index < m_zeichenketten.size() && !t.startsWith(u'-') && !t.startsWith(u'+'))
+                return m_zeichenketten[*index];
+            return t.toString();
+        }
+        case Art::text:
+            return std::exchange(m_puffer, QString());
+        case Art::wahrheit: {
+            static const QString wahr = QStringLiteral("WAHR");
+            static const QString falsch = QStringLiteral("FALSCH");
+            return t == u"1" ? wahr : falsch;
+        }
+        case Art::fehler:
+            return t.toString();
+        case Art::zahl:
+            break;
+        }
+        bool ok = false;
+        const double zahl = schnelleZahl(t, ok);
+        if (!ok)
+            return t.toString();
+        if (m_stil && m_datumsstile.contains(*m_stil)) {
+            // Days repeat from row to row: each of 1899 to 9999 is written out once.
+            if (zahl >= 0 && zahl < 2'958'466.0) {
+                const qint64 tag = qint64(std::floor(zahl));
+                auto gefunden = m_tage.constFind(tag);
+                if (gefunden == m_tage.cend())
+                    gefunden = m_tage.insert(tag, datumText(zahl, t.toString()));
+                return *gefunden;
+            }
+            return datumText(zahl, t.toString());
+        }
+        return zahlText(t.toString());
+    }
+
+    const QStringList& m_zeichenketten;
+    const QSet<int>& m_datumsstile;
+    Duenn& m_aus;
+    QHash<qint64, QString> m_tage;
+    QString m_puffer;
+    qsizetype m_zeilenbeginn = 0;
+    qsizetype m_laenge = 0;
+    qint64 m_spalte = 0;
+    Art m_art = Art::zahl;
+    std::optional<int> m_stil;
+    bool m_inWert = false;
+};
+
+// Rows in sheet order from the pieces' cells.
+Zeilen verdichte(QList<Duenn>& stuecke)
+{
+    qsizetype anzahl = 0;
+    for (const Duenn& d : stuecke)
+        anzahl += d.zeilen.size();
+    Zeilen zeilen;
+    zeilen.reserve(anzahl);
+    for (Duenn& d : stuecke) {
+        qsizetype zelle = 0;
+        for (const auto& [laenge, ende] : d.zeilen) {
+            QStringList voll(laenge);
+            for (; zelle < ende; ++zelle)
+                voll[d.spalten[zelle]] = std::move(d.werte[zelle]);
+            zeilen.append(std::move(voll));
+        }
+        d = Duenn();
+    }
+    return zeilen;
+}
+
+Duenn liesAmStueck(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
 {
     XmlLeser xmlLeser(blatt);
     QXmlStreamReader& leser = xmlLeser.leser;
-    // Finished rows keep only their filled cells until the whole sheet is known to stay
-    // within the cell limit: a sheet of rows padded out to column XFD is refused before its
-    // empty cells take hundreds of megabytes.
-    struct Zeile
-    {
-        qsizetype laenge = 0;
-        QList<std::pair<qsizetype, QString>> gefuellt;
-    };
-    QList<Zeile> duenn;
-    QStringList zeile;
-    qint64 spalte = 0;
-    // The cell's t attribute; any other kind (none, "n", "d") is read as a number.
-    enum class Art { zahl, geteilt, text, wahrheit, fehler };
-    Art art = Art::zahl;
-    std::optional<int> stil;
-    QString text;
-    bool inWert = false;
-    qint64 zellen = 0;
-
-    const auto setze = [&](const QString& wert) {
-        if (spalte <= 0) {
-            if (++zellen > meisteZellen)
-                throw LeseFehler::zuGross();
-            zeile.append(wert);
-            return;
-        }
-        if (spalte > letzteSpalte)
-            throw LeseFehler::keinXLSX();
-        if (zeile.size() < spalte - 1) {
-            zellen += spalte - 1 - zeile.size();
-            if (zellen > meisteZellen)
-                throw LeseFehler::zuGross();
-            while (zeile.size() < spalte - 1)
-                zeile.append(QString());
-        }
-        if (zeile.size() == spalte - 1) {
-            if (++zellen > meisteZellen)
-                throw LeseFehler::zuGross();
-            zeile.append(wert);
-        } else {
-            zeile[spalte - 1] = wert;
-        }
-    };
-    const auto deute = [&](const QString& roh) -> QString {
-        const QString t = roh.trimmed();
-        if (art == Art::geteilt) {
-            const auto index = ganzzahl(t);
-            if (index && *index >= 0 && *index < zeichenketten.size() && !t.startsWith(u'-') && !t.startsWith(u'+'))
-                return zeichenketten[*index];
-            return t;
-        }
-        if (art == Art::text)
-            return roh;
-        if (art == Art::wahrheit)
-            return t == u"1" ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
-        if (art == Art::fehler)
-            return t;
-        bool ok = false;
-        const double zahl = t.toDouble(&ok);
-        if (!ok)
-            return t;
-        if (stil && datumsstile.contains(*stil))
-            return datumText(zahl, t);
-        return zahlText(t);
-    };
-
-    while (!leser.atEnd()) {
-        const auto token = leser.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const auto name = leser.qualifiedName();
-            if (name == u"row") {
-                zeile.clear();
-            } else if (name == u"c") {
-                const auto a = leser.attributes();
-                const QStringView t = a.value(QStringLiteral("t"));
-                art = t == u"s"                        ? Art::geteilt
-                    : t == u"inlineStr" || t == u"str" ? Art::text
-                    : t == u"b"                        ? Art::wahrheit
-                    : t == u"e"                        ? Art::fehler
-                                                       : Art::zahl;
-                stil = ganzzahl(a.value(QStringLiteral("s")));
-                spalte = a.hasAttribute(QStringLiteral("r")) ? XLSX::spalte(a.value(QStringLiteral("r"))) : 0;
-                if (spalte > letzteSpalte)
-                    throw LeseFehler::keinXLSX();
-                text.resize(0);
-            } else if (name == u"v" || name == u"t") {
-                inWert = true;
-                text.resize(0);
-            }
-        } else if (token == QXmlStreamReader::Characters) {
-            if (inWert)
-                text += leser.text();
-        } else if (token == QXmlStreamReader::EndElement) {
-            const auto name = leser.qualifiedName();
-            if (name == u"v" || name == u"t") {
-                inWert = false;
-                setze(deute(text));
-                text.resize(0);
-            } else if (name == u"c") {
-                if (spalte > 0 && zeile.size() < spalte)
-                    setze(QString());
-            } else if (name == u"row") {
-                Zeile z;
-                z.laenge = zeile.size();
-                z.gefuellt.reserve(zeile.size());
-                for (qsizetype i = 0; i < zeile.size(); ++i) {
-                    if (!zeile[i].isEmpty())
-                        z.gefuellt.append({ i, std::move(zeile[i]) });
-                }
-                duenn.append(std::move(z));
-                zeile.clear();
-            }
-        }
-    }
+    Duenn aus;
+    Blattleser zellen(zeichenketten, datumsstile, aus);
+    while (!leser.atEnd())
+        zellen.verarbeite(leser, leser.readNext());
     if (leser.hasError())
         throw LeseFehler::keinXLSX();
-    Zeilen zeilen;
-    zeilen.reserve(duenn.size());
-    for (Zeile& z : duenn) {
-        QStringList voll(z.laenge);
-        for (auto& [i, wert] : z.gefuellt)
-            voll[i] = std::move(wert);
-        zeilen.append(std::move(voll));
-        z = Zeile();
+    return aus;
+}
+
+// A large sheet is read in pieces on several threads, split before rows. A piece that does
+// not stand on its own (a split inside a comment or CDATA, a document type with entities, an
+// encoding other than UTF-8) or any error sends the whole sheet back to the reading at once,
+// which then decides: the pieces give the same rows or nothing.
+constexpr qsizetype kleinstesStueck = 4 * 1024 * 1024;
+constexpr auto stueckende = QByteArrayView("<pq.stueckende/>");
+
+bool istUnserName(QStringView name)
+{
+    return name == u"row" || name == u"c" || name == u"v" || name == u"t";
+}
+
+// The elements open before the first row: their names, and start tags with their namespace
+// declarations that put a later piece into the same place.
+struct Kopf
+{
+    QStringList namen;
+    QByteArray auf;
+    QByteArray zu;
+};
+
+QByteArray maskiert(QStringView text)
+{
+    return text.toString()
+        .replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'"', QStringLiteral("&quot;"))
+        .toUtf8();
+}
+
+// Reads `stueck` followed by a marker; the names of the elements open at the marker, or
+// nothing when the piece does not end between two elements. `zellen` sees every event before
+// the marker; `kopf`, when given, gets the start tags of the open elements.
+std::optional<QStringList> liesBisZurMarke(QByteArrayView stueck, Blattleser* zellen, Kopf* kopf)
+{
+    XmlLeser xmlLeser({ stueck, stueckende });
+    QXmlStreamReader& leser = xmlLeser.leser;
+    QStringList offen;
+    QList<QByteArray> tags;
+    qsizetype tiefe = 0;
+    std::optional<QStringList> amEnde;
+    bool geschlossen = false;
+    while (!leser.atEnd()) {
+        const auto token = leser.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::Invalid)
+            break;
+        if (token == QXmlStreamReader::StartDocument) {
+            const QStringView kodierung = leser.documentEncoding();
+            if (!kodierung.isEmpty() && kodierung.compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+        }
+        if (amEnde) {
+            if (token == QXmlStreamReader::EndElement && !geschlossen)
+                geschlossen = true;
+            else
+                return std::nullopt;
+            continue;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = leser.qualifiedName();
+            if (name == u"pq.stueckende") {
+                amEnde = offen.first(tiefe);
+                continue;
+            }
+            if (tiefe < offen.size()) {
+                if (offen[tiefe] != name)
+                    offen[tiefe] = name.toString();
+            } else {
+                offen.append(name.toString());
+            }
+            if (kopf) {
+                QByteArray tag = '<' + name.toUtf8();
+                for (const QXmlStreamNamespaceDeclaration& d : leser.namespaceDeclarations()) {
+                    tag += " xmlns";
+                    if (!d.prefix().isEmpty())
+                        tag += ':' + d.prefix().toUtf8();
+                    tag += "=\"" + maskiert(d.namespaceUri()) + '"';
+                }
+                tags.resize(tiefe);
+                tags.append(tag + '>');
+            }
+            ++tiefe;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --tiefe;
+        }
+        if (zellen)
+            zellen->verarbeite(leser, token);
     }
-    return zeilen;
+    if (!amEnde || !geschlossen || leser.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return std::nullopt;
+    if (amEnde->isEmpty() || std::any_of(amEnde->cbegin(), amEnde->cend(), istUnserName))
+        return std::nullopt;
+    if (kopf) {
+        kopf->namen = *amEnde;
+        for (qsizetype i = 0; i < amEnde->size(); ++i) {
+            kopf->auf += tags[i];
+            kopf->zu.prepend("</" + (*amEnde)[i].toUtf8() + '>');
+        }
+    }
+    return amEnde;
+}
+
+bool liesStueck(QList<QByteArrayView> teile, Blattleser& zellen)
+{
+    XmlLeser xmlLeser(std::move(teile));
+    QXmlStreamReader& leser = xmlLeser.leser;
+    while (!leser.atEnd()) {
+        const auto token = leser.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return false;
+        zellen.verarbeite(leser, token);
+    }
+    return !leser.hasError();
+}
+
+// The start of the next row at or after `stelle`, or -1.
+qsizetype naechsteZeile(const QByteArray& blatt, qsizetype stelle)
+{
+    for (;;) {
+        stelle = blatt.indexOf("<row", stelle);
+        if (stelle < 0)
+            return -1;
+        const char danach = stelle + 4 < blatt.size() ? blatt[stelle + 4] : '\0';
+        if (danach == ' ' || danach == '>' || danach == '/' || danach == '\t' || danach == '\n' || danach == '\r')
+            return stelle;
+        stelle += 4;
+    }
+}
+
+std::optional<Zeilen> liesInStuecken(
+    const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
+{
+    const qsizetype faeden
+        = std::min<qsizetype>({ qsizetype(QThread::idealThreadCount()), 8, blatt.size() / kleinstesStueck });
+    // UTF-8 only: a byte-order mark of UTF-16 or UTF-32, or none before the first '<'.
+    if (faeden < 2 || !(blatt.startsWith('<') || blatt.startsWith("\xEF\xBB\xBF<")))
+        return std::nullopt;
+    const qsizetype ersteZeile = naechsteZeile(blatt, 0);
+    if (ersteZeile < 0)
+        return std::nullopt;
+    Kopf kopf;
+    if (!liesBisZurMarke(QByteArrayView(blatt).first(ersteZeile), nullptr, &kopf))
+        return std::nullopt;
+
+    QList<qsizetype> grenzen { 0 };
+    for (qsizetype k = 1; k < faeden; ++k) {
+        const qsizetype stelle = naechsteZeile(blatt, std::max(grenzen.last() + 1, blatt.size() / faeden * k));
+        if (stelle < 0)
+            break;
+        grenzen.append(stelle);
+    }
+    grenzen.append(blatt.size());
+    const qsizetype anzahl = grenzen.size() - 1;
+    if (anzahl < 2)
+        return std::nullopt;
+
+    const QByteArrayView alles(blatt);
+    const auto stueck = [&](qsizetype i) { return alles.sliced(grenzen[i], grenzen[i + 1] - grenzen[i]); };
+    QList<Duenn> ergebnisse(anzahl);
+    Duenn* felder = ergebnisse.data();
+    // Every piece after the first stands in the elements open before the first row; the last
+    // closes them itself.
+    const auto lies = [&](qsizetype i) {
+        Blattleser zellen(zeichenketten, datumsstile, felder[i]);
+        try {
+            if (i == 0)
+                return liesBisZurMarke(stueck(0), &zellen, nullptr) == kopf.namen;
+            if (i + 1 == anzahl)
+                return liesStueck({ QByteArrayView(kopf.auf), stueck(i) }, zellen);
+            return liesStueck({ QByteArrayView(kopf.auf), stueck(i), QByteArrayView(kopf.zu) }, zellen);
+        } catch (const LeseFehler&) {
+            return false;
+        }
+    };
+    std::vector<std::future<bool>> andere;
+    for (qsizetype i = 1; i < anzahl; ++i)
+        andere.push_back(std::async(std::launch::async, lies, i));
+    bool gut = lies(0);
+    for (auto& f : andere)
+        gut = f.get() && gut;
+    if (!gut)
+        return std::nullopt;
+    qint64 zellen = 0;
+    for (const Duenn& d : ergebnisse)
+        zellen += d.zellen;
+    if (zellen > meisteZellen)
+        throw LeseFehler::zuGross();
+    return verdichte(ergebnisse);
+}
+
+} // namespace
+
+Zeilen tabelle(const QByteArray& blatt, const QStringList& zeichenketten, const QSet<int>& datumsstile)
+{
+    if (auto zeilen = liesInStuecken(blatt, zeichenketten, datumsstile))
+        return std::move(*zeilen);
+    QList<Duenn> ganz { liesAmStueck(blatt, zeichenketten, datumsstile) };
+    return verdichte(ganz);
 }
 
 Zeilen lies(const QByteArray& archiv)

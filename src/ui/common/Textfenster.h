@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "ui/common/Zeilenansicht.h"
 
 namespace pq {
 
 // A read-only pane for long plain text such as a day's log: fixed-width font, no line wrapping,
 // selectable and copyable. Replacing the text scrolls to its end, so the newest lines are in view;
 // setting the text it already shows changes nothing, so scroll position and selection stay.
-class Textfenster : public QPlainTextEdit
+class Textfenster : public Zeilenansicht
 {
     Q_OBJECT
 
@@ -15,10 +15,7 @@ public:
     explicit Textfenster(QWidget* parent = nullptr);
 
     void setzeText(const QString& text);
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
+    const QString& text() const { return inhalt(); }
 };
 
 } // namespace pq

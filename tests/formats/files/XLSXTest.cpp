@@ -271,3 +271,64 @@ TEST(XLSX, VerstuemmelteMappenGebenFehlerNieAbsturz)
         }
     }
 }
+
+TEST(XLSX, GrosseBlaetterInStueckenWieAmStueck)
+{
+    // Sheets of about 9 MB are read in pieces split before rows. Whatever lies at a split (a
+    // comment or CDATA full of "<row", a prefixed root with its namespace declaration) gives
+    // the same rows as reading at once, which a document type forces; an error in any piece
+    // refuses the sheet.
+    const QString lang(2000, u'x');
+    XLSX::Zeilen erwartet;
+    QString zeilen;
+    for (int i = 1; i <= 4200; ++i) {
+        const QString n = QString::number(i);
+        zeilen += u"<row r=\""_s + n + u"\"><c r=\"A"_s + n + u"\" s=\"1\"><v>45292</v></c><c r=\"C"_s + n
+            + u"\" t=\"inlineStr\"><is><t>"_s + lang + n + u"</t></is></c><c r=\"D"_s + n + u"\"><v>-12.50</v></c></row>\n"_s;
+        erwartet.append({ u"01.01.2024"_s, QString(), lang + n, u"-12,5"_s });
+    }
+    const QString stile = uR"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)"_s;
+    const QSet<int> datum = XLSX::datumsStile(stile.toUtf8());
+    const auto lies = [&](const QString& xml) { return XLSX::tabelle(xml.toUtf8(), {}, datum); };
+    const QString kopf = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"_s;
+    const QString ganz = kopf + u"<worksheet><sheetData>"_s + zeilen + u"</sheetData></worksheet>"_s;
+    ASSERT_GT(ganz.size(), 8 * 1024 * 1024);
+    EXPECT_EQ(lies(ganz), erwartet);
+    EXPECT_EQ(lies(u"<!DOCTYPE worksheet>"_s + ganz.sliced(kopf.size())), erwartet);
+
+    // Markup that holds "<row" across the whole middle of the sheet.
+    const qsizetype mitte = zeilen.indexOf(u"<row r=\"2100\""_s);
+    for (const auto& [auf, zu] : { std::pair(u"<!--"_s, u"-->"_s), std::pair(u"<![CDATA["_s, u"]]>"_s) }) {
+        QString verborgen = auf;
+        for (int i = 0; i < 40'000; ++i)
+            verborgen += u"<row r=\"9\"><c><v>1</v></c></row>"_s;
+        verborgen += zu;
+        const QString xml = kopf + u"<worksheet><sheetData>"_s + zeilen.first(mitte) + verborgen + zeilen.sliced(mitte)
+            + u"</sheetData></worksheet>"_s;
+        EXPECT_EQ(lies(xml), erwartet) << auf.toStdString();
+    }
+
+    const QString praefix = kopf + uR"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns="urn:a"><x:sheetData>)"_s
+        + zeilen + u"</x:sheetData></x:worksheet>"_s;
+    EXPECT_EQ(lies(praefix), erwartet);
+
+    // Faults near the end, in the last piece.
+    const qsizetype spaet = zeilen.indexOf(u"<row r=\"4100\""_s);
+    for (const QString& fehler : { u"<row><c r=\"XFE1\"><v>1</v></c></row>"_s, u"<row><c></row>"_s, u"<row>&unbekannt;</row>"_s }) {
+        const QString xml = kopf + u"<worksheet><sheetData>"_s + zeilen.first(spaet) + fehler + zeilen.sliced(spaet)
+            + u"</sheetData></worksheet>"_s;
+        try {
+            lies(xml);
+            ADD_FAILURE() << fehler.toStdString();
+        } catch (const XLSX::LeseFehler& e) {
+            EXPECT_EQ(e.art(), XLSX::LeseFehlerArt::keinXLSX) << fehler.toStdString();
+        }
+    }
+    // An unclosed root: the last piece does not end the document.
+    try {
+        lies(kopf + u"<worksheet><sheetData>"_s + zeilen + u"</sheetData>"_s);
+        ADD_FAILURE();
+    } catch (const XLSX::LeseFehler& e) {
+        EXPECT_EQ(e.art(), XLSX::LeseFehlerArt::keinXLSX);
+    }
+}

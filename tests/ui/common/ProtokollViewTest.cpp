@@ -47,7 +47,7 @@ struct Aufbau
         ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
         datei.write(inhalt);
     }
-    QString gezeigt() const { return view->textfenster()->toPlainText(); }
+    QString gezeigt() const { return view->textfenster()->text(); }
     QStringList tage() const
     {
         QStringList r;
