@@ -27,6 +27,9 @@ struct Zeile
     bool vorgemerkt = false;
     std::optional<QString> kategorie;
     std::optional<QString> konto; // the account name, used when grouping by account
+    // The row's currency when it differs from the statement's; absent: the statement's. Sums
+    // are kept per currency, never added across.
+    std::optional<QString> waehrung;
 
     bool operator==(const Zeile&) const = default;
 };

@@ -2,11 +2,14 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTextLayout>
+#include <cmath>
 
 namespace pq::Berichtsseite {
 
@@ -35,6 +38,45 @@ QFont schrift(double punkte, bool fett)
     f.setPointSizeF(punkte);
     f.setWeight(fett ? QFont::Bold : QFont::Normal);
     return f;
+}
+
+namespace {
+
+// A device of 72 dots per inch, so that one unit of a layout made on it is one point.
+QPaintDevice& punktgeraet()
+{
+    static QImage geraet = [] {
+        QImage bild(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int punkteProMeter = int(std::lround(72 / 0.0254));
+        bild.setDotsPerMeterX(punkteProMeter);
+        bild.setDotsPerMeterY(punkteProMeter);
+        return bild;
+    }();
+    return geraet;
+}
+
+} // namespace
+
+Absatz absatz(const QString& text, const QFont& font, double breite, Farbe f)
+{
+    QFont ungerastert(font);
+    // Outline metrics, not those fitted to a screen's pixels: the same on paper and in PDF.
+    ungerastert.setHintingPreference(QFont::PreferNoHinting);
+    auto layout = std::make_shared<QTextLayout>(text, ungerastert, &punktgeraet());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    double y = 0;
+    layout->beginLayout();
+    for (QTextLine zeile = layout->createLine(); zeile.isValid(); zeile = layout->createLine()) {
+        zeile.setLeadingIncluded(true);
+        zeile.setLineWidth(breite);
+        zeile.setPosition(QPointF(0, y));
+        y += zeile.height();
+    }
+    layout->endLayout();
+    return Absatz { std::move(layout), std::ceil(y - 1e-9), f };
 }
 
 Maler::Maler(QPainter& painter)
@@ -78,12 +120,55 @@ void Maler::linie(double y, Farbe f)
     m_painter.drawLine(QPointF(randLinks, m_hoehe - y), QPointF(randLinks + breite, m_hoehe - y));
 }
 
+void Maler::linie(double x1, double x2, double y, Farbe f, double deckkraft)
+{
+    QColor c = farbe(f);
+    c.setAlphaF(float(c.alphaF() * deckkraft));
+    QPen stift(c);
+    stift.setWidthF(0.5);
+    m_painter.setPen(stift);
+    m_painter.drawLine(QPointF(x1, m_hoehe - y), QPointF(x2, m_hoehe - y));
+}
+
+void Maler::absatz(double x, double oben, const Absatz& a)
+{
+    if (!a.layout)
+        return;
+    m_painter.setPen(farbe(a.farbe));
+    a.layout->draw(&m_painter, QPointF(x, m_hoehe - oben));
+}
+
 double Maler::textbreite(const QString& text, const QFont& font) const
 {
     return QFontMetricsF(geraetetreu(font), m_painter.device()).horizontalAdvance(text);
 }
 
+bool drucke(QPagedPaintDevice& geraet, int von, int bis, const std::function<void(QPainter&, int seite)>& zeichneSeite)
+{
+    QPainter painter;
+    if (!painter.begin(&geraet))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double massstab = geraet.logicalDpiY() / 72.0;
+    for (int seite = von; seite <= bis; ++seite) {
+        if (seite > von)
+            geraet.newPage();
+        painter.save();
+        painter.scale(massstab, massstab);
+        zeichneSeite(painter, seite);
+        painter.restore();
+    }
+    painter.end();
+    return true;
+}
+
 std::optional<QByteArray> pdf(int seitenzahl, const std::function<void(QPainter&, int seite)>& zeichneSeite)
+{
+    return pdf(QSizeF(seitenbreite, seitenhoehe), seitenzahl, zeichneSeite);
+}
+
+std::optional<QByteArray> pdf(
+    QSizeF seitengroesse, int seitenzahl, const std::function<void(QPainter&, int seite)>& zeichneSeite)
 {
     QByteArray daten;
     {
@@ -94,20 +179,10 @@ std::optional<QByteArray> pdf(int seitenzahl, const std::function<void(QPainter&
         schreiber.setCreator(QString());
         schreiber.setResolution(72);
         schreiber.setPageSize(
-            QPageSize(QSizeF(seitenbreite, seitenhoehe), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            QPageSize(seitengroesse, QPageSize::Point, QString(), QPageSize::ExactMatch));
         schreiber.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        QPainter painter;
-        if (!painter.begin(&schreiber))
+        if (!drucke(schreiber, 1, seitenzahl, zeichneSeite))
             return std::nullopt;
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (int seite = 1; seite <= seitenzahl; ++seite) {
-            if (seite > 1)
-                schreiber.newPage();
-            painter.save();
-            zeichneSeite(painter, seite);
-            painter.restore();
-        }
-        painter.end();
     }
     return daten;
 }

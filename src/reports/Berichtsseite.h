@@ -4,10 +4,14 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QSizeF>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QPagedPaintDevice;
 class QPainter;
+class QTextLayout;
 
 // What the two report printers share: the A4 page in points, its margins and column edges,
 // the fixed fonts and colours, and the drawing of texts and rules in the page's own
@@ -40,6 +44,17 @@ QColor farbe(Farbe f);
 // so amounts line up in their columns.
 QFont schrift(double punkte, bool fett = false);
 
+// A text wrapped within a width, laid out once in points of the page: its height is known
+// before anything is drawn, and drawing reuses the same lines. Shared, so that copies of a
+// planned page stay cheap.
+struct Absatz
+{
+    std::shared_ptr<const QTextLayout> layout;
+    double hoehe = 0; // the lines' height with the font's leading, rounded up to whole points
+    Farbe farbe = Farbe::text;
+};
+Absatz absatz(const QString& text, const QFont& font, double breite, Farbe f);
+
 // Draws on a painter whose units are points of the page (the PDF writer at 72 dpi, or a
 // printer's painter scaled to that); y is measured up from the bottom edge of the device.
 class Maler
@@ -53,6 +68,10 @@ public:
     void rechts(double x, double y, const QString& text, const QFont& font, Farbe f);
     // A rule across the text area (36 to 559) at y, 0.5 points wide.
     void linie(double y, Farbe f);
+    // A rule from x1 to x2 at y, 0.5 points wide, in the colour at the given opacity.
+    void linie(double x1, double x2, double y, Farbe f, double deckkraft = 1);
+    // The paragraph with its top left corner at (x, oben).
+    void absatz(double x, double oben, const Absatz& a);
     double textbreite(const QString& text, const QFont& font) const;
 
 private:
@@ -65,8 +84,16 @@ private:
     double m_hoehe;
 };
 
+// Draws the pages `von` to `bis` (from 1) one by one onto a paged device that is already set
+// up (PDF writer, printer, print preview), each on a painter scaled from the device's
+// resolution to points. False when the device cannot be painted on.
+bool drucke(QPagedPaintDevice& geraet, int von, int bis, const std::function<void(QPainter&, int seite)>& zeichneSeite);
+
 // The pages drawn one by one onto a PDF writer of the report page size at 72 dpi without
 // margins; absent when the writer cannot be painted on.
 std::optional<QByteArray> pdf(int seitenzahl, const std::function<void(QPainter&, int seite)>& zeichneSeite);
+// The same on pages of the given size in points.
+std::optional<QByteArray> pdf(
+    QSizeF seitengroesse, int seitenzahl, const std::function<void(QPainter&, int seite)>& zeichneSeite);
 
 } // namespace pq::Berichtsseite
