@@ -7,6 +7,9 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 
 namespace pq::MT940 {
@@ -70,6 +73,37 @@ bool istSwiftBlockgrenze(QStringView zeile)
     return zeile.startsWith(u'{') || zeile.startsWith(u"-}");
 }
 
+// The index of the first character from `i` on that may end a line or begin "@@": "@",
+// U+000A to U+000D, or any character from U+0080 on (the caller looks closer); `n` when
+// there is none. Eight characters at a time where SSE2 is there.
+qsizetype moeglicheGrenze(const char16_t* z, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i at = _mm_set1_epi16(u'@');
+    const __m128i zehn = _mm_set1_epi16(0x0A);
+    const __m128i drei = _mm_set1_epi16(3);
+    const __m128i ascii = _mm_set1_epi16(0x7F);
+    const __m128i null = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + i));
+        const __m128i istAt = _mm_cmpeq_epi16(v, at);
+        // v - 0x0A at most 3 (unsigned): U+000A to U+000D.
+        const __m128i steuer = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, zehn), drei), null);
+        const __m128i istAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), null);
+        const __m128i besonders = _mm_or_si128(_mm_or_si128(istAt, steuer), _mm_andnot_si128(istAscii, _mm_cmpeq_epi16(null, null)));
+        const int maske = _mm_movemask_epi8(besonders);
+        if (maske != 0)
+            return i + qsizetype(__builtin_ctz(unsigned(maske)) / 2);
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = z[i];
+        if (c == u'@' || (c >= 0x0A && c <= 0x0D) || c >= 0x80)
+            return i;
+    }
+    return n;
+}
+
 // Calls `weiter` with each line of the text in order, without its end; the text after the
 // last line end counts as a line too, even when empty. Some banks deliver MT940 over FinTS
 // with "@@" in place of each line end, so "@@" ends a line as well (taken from the left,
@@ -79,8 +113,7 @@ template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
     const char16_t* z = text.utf16();
     const qsizetype n = text.size();
     qsizetype anfang = 0;
-    qsizetype i = 0;
-    while (i < n) {
+    for (qsizetype i = moeglicheGrenze(z, 0, n); i < n; i = moeglicheGrenze(z, i, n)) {
         const char16_t c = z[i];
         if (c == u'@' && i + 1 < n && z[i + 1] == u'@') {
             weiter(text.sliced(anfang, i - anfang));

@@ -4,6 +4,9 @@
 #include "model/Graphem.h"
 #include "model/IBAN.h"
 
+#include <QVarLengthArray>
+#include <string_view>
+
 namespace pq::MT940Export {
 
 using namespace Qt::StringLiterals;
@@ -145,10 +148,36 @@ template <class Fn> void jedesStueck(QStringView text, qsizetype n, Fn&& weiter)
         weiter(stueck);
 }
 
-// The :86: field as one text, into `feld`, whose buffer the caller reuses.
-void verwendungsfeld(QString& feld, const Posting& posting)
+// The text of one :86: field, built with inline appends into a buffer the caller reuses.
+class Feldpuffer
 {
-    feld.resize(0);
+public:
+    void leeren() { m_text.clear(); }
+    Feldpuffer& operator+=(QStringView text)
+    {
+        m_text.append(text.utf16(), text.size());
+        return *this;
+    }
+    Feldpuffer& operator+=(std::u16string_view text)
+    {
+        m_text.append(text.data(), qsizetype(text.size()));
+        return *this;
+    }
+    template <std::size_t N> Feldpuffer& operator+=(const char16_t (&text)[N])
+    {
+        m_text.append(text, qsizetype(N - 1));
+        return *this;
+    }
+    QStringView text() const { return QStringView(m_text.constData(), m_text.size()); }
+
+private:
+    QVarLengthArray<char16_t, 1024> m_text;
+};
+
+// The :86: field as one text, into `feld`, whose buffer the caller reuses.
+void verwendungsfeld(Feldpuffer& feld, const Posting& posting)
+{
+    feld.leeren();
     feld += u":86:999";
     if (posting.transactionText && !posting.transactionText->isEmpty()) {
         feld += u"?00";
@@ -157,14 +186,14 @@ void verwendungsfeld(QString& feld, const Posting& posting)
         else
             feld += kuerze(*posting.transactionText, 27);
     }
-    static const char* const zweckcodes[]
-        = { "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "60", "61", "62", "63" };
+    static constexpr std::u16string_view zweckcodes[]
+        = { u"?20", u"?21", u"?22", u"?23", u"?24", u"?25", u"?26", u"?27", u"?28", u"?29", u"?60", u"?61", u"?62",
+              u"?63" };
     qsizetype i = 0;
     jedesStueck(posting.purpose, 27, [&](QStringView stueck) {
         if (i >= qsizetype(std::size(zweckcodes)))
             return;
-        feld += u'?';
-        feld += QLatin1StringView(zweckcodes[i++]);
+        feld += zweckcodes[i++];
         feld += stueck;
     });
     if (posting.counterpartyIBAN && !posting.counterpartyIBAN->isEmpty()) {
@@ -173,10 +202,10 @@ void verwendungsfeld(QString& feld, const Posting& posting)
     }
     int teil = 0;
     jedesStueck(posting.counterpartyName, 27, [&](QStringView stueck) {
-        if (teil < 2)
+        if (teil < 2) {
             feld += teil == 0 ? u"?32" : u"?33";
-        if (teil < 2)
             feld += stueck;
+        }
         ++teil;
     });
 }
@@ -280,9 +309,9 @@ QString umsatzzeile(const Posting& posting)
 
 QStringList verwendungszeilen(const Posting& posting)
 {
-    QString feld;
+    Feldpuffer feld;
     verwendungsfeld(feld, posting);
-    return umbrechen(feld, zeilenlaenge);
+    return umbrechen(feld.text(), zeilenlaenge);
 }
 
 QString kontokennung(const BankAccount& konto, const Einstellungen& einstellungen)
@@ -328,7 +357,7 @@ void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einste
         stand -= summen[g];
     }
     const QDateTime jetzt = QDateTime::currentDateTime();
-    QString feld;
+    Feldpuffer feld;
     for (qsizetype g = 0; g < anfaenge.size(); ++g) {
         const qsizetype von = anfaenge[g];
         const qsizetype bis = g + 1 < anfaenge.size() ? anfaenge[g + 1] : gebucht.size();
@@ -347,7 +376,7 @@ void auszug(schreibhilfen::Ausgabe& ziel, const BankAccount& konto, const Einste
             umsatz(ziel, p);
             ziel.ascii("\r\n");
             verwendungsfeld(feld, p);
-            jedeZeile(feld, zeilenlaenge, [&ziel](QStringView zeile) {
+            jedeZeile(feld.text(), zeilenlaenge, [&ziel](QStringView zeile) {
                 ziel.latin1(zeile);
                 ziel.ascii("\r\n");
             });

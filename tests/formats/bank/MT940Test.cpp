@@ -272,6 +272,13 @@ TEST(MT940, DoppeltesAtBeendetDieZeile)
         EXPECT_EQ(a.umsaetze.first().bankReference, u"BANKREF"_s);
         EXPECT_EQ(a.umsaetze.first().purpose, u"Rechnung 1"_s);
     }
+    // "@@@" ends the line at its first two characters; a single "@" is text, also before a line end.
+    const MT940::Ergebnis e = MT940::lies(QByteArray(":20:STARTUMS@@:25:12345678/0001234567@@:60F:C260301EUR100,00@@"
+                                                     ":61:260302C5,00NTRFNONREF//BANKREF@@:86:166?20Rechnung@@@ 1 "
+                                                     "Geb\xc3\xbchr an max@example.org@\r\n:62F:C260302EUR105,00@@-"));
+    ASSERT_EQ(e.umsaetze().size(), 1);
+    EXPECT_EQ(e.umsaetze().first().purpose, u"Rechnung@ 1 Gebühr an max@example.org@"_s);
+    EXPECT_EQ(e.auszuege.first().schlusssaldo, Decimal(105));
 }
 
 // Subfields exist only behind the three-digit transaction code; elsewhere a "?" is text.
@@ -317,6 +324,12 @@ TEST(MT940, BetragMitPunkt)
         { "1.234,56", *Decimal::parse(u"1234.56") },
         { "1.234.567,", Decimal(1234567) },
         { "12,50", *Decimal::parse(u"12.5") },
+        { ",50", *Decimal::parse(u"0.5") },
+        { "500,", Decimal(500) },
+        { ",", std::nullopt },
+        { "", std::nullopt },
+        { "1,2,3", std::nullopt },
+        { "12,5a", std::nullopt },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
