@@ -139,7 +139,8 @@ void xlsxLesen(benchmark::State& state)
     }
     proUmsatz(state, bytes.size());
 }
-BENCHMARK(xlsxLesen)->Unit(benchmark::kMillisecond);
+// A large sheet is read on several threads: CPU time of the whole process beside the wall time.
+BENCHMARK(xlsxLesen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Crafted archives. Each runs in a child process whose peak resident size is reset first,
 // so that the figure is the bomb's own and not the generated postings' of other benchmarks.

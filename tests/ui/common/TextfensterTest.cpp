@@ -275,5 +275,5 @@ TEST(TextfensterTest, SetsTenMegabytesWithoutLayingOutEveryLine)
     EXPECT_EQ(g.fenster.zeilenzahl(), letzte + 1);
     EXPECT_EQ(g.fenster.verticalScrollBar()->value(), g.fenster.verticalScrollBar()->maximum());
     g.fenster.repaint();
-    EXPECT_TRUE(g.fenster.zeile(letzte - 1).endsWith(u". "_s + QString::number(letzte - 1)));
+    EXPECT_TRUE(g.fenster.zeile(letzte - 1).endsWith(QString(u". "_s + QString::number(letzte - 1))));
 }
