@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <utility>
 
@@ -147,6 +148,7 @@ void abruf(benchmark::State& state)
             u.schluesselbund = &bund;
             u.einstellungen = &einstellungen;
             u.ordner = ordner.path();
+            pthread_setname_np(pthread_self(), "abruf"); // for profilers
             const double a = threadCpu();
             const auto [sa, fa] = threadSystem();
             FinTSDienst::Abruf ergebnis
@@ -176,6 +178,7 @@ void abruf(benchmark::State& state)
             sitzung.stopp = stopp;
             sitzung.zusaetzlicheStammzertifikate = { zertifikate.ca };
             qsizetype gelesen = 0;
+            pthread_setname_np(pthread_self(), "transport");
             const double a = threadCpu();
             const auto [sa, fa] = threadSystem();
             for (const FinTS::Nachricht& nachricht : gesendet)

@@ -6,6 +6,7 @@
 #include "fints/message/FinTSFehler.h"
 #include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSLeser.h"
+#include "fints/message/FinTSSepaAuftraege.h"
 #include "fints/message/FinTSSyntax.h"
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
@@ -543,14 +544,16 @@ TEST_F(DienstHttpsTest, AtruviaNameCheckTransfers)
             EXPECT_TRUE(erteilt.istAngenommen());
             EXPECT_FALSE(erteilt.bankauftrag);
         }
-        // Our own document, in the version the request names.
+        // Our own document, in the version its descriptor names.
         const test::BankAnfrage auftragsanfrage = bank.anfragen().at(1);
         const FinTS::Segment* hkccs = auftragsanfrage.segment(u"HKCCS"_s);
         ASSERT_TRUE(hkccs);
         const QString descriptor = FinTS::Lesen::text(*hkccs, 1).value_or(QString());
         const QString painText = QString::fromUtf8(FinTS::Lesen::binaer(*hkccs, 2).value_or(QByteArray()));
-        EXPECT_TRUE(descriptor.startsWith(u"urn:iso:std:iso:20022:tech:xsd:pain.001."_s)) << descriptor.toStdString();
-        EXPECT_TRUE(painText.contains(u"xmlns=\""_s + descriptor + u'"')) << painText.toStdString();
+        const std::optional<QString> fassung = FinTS::painFassung(descriptor);
+        ASSERT_TRUE(fassung) << descriptor.toStdString();
+        EXPECT_TRUE(painText.contains(u"xmlns=\"urn:iso:std:iso:20022:tech:xsd:"_s + *fassung + u'"'))
+            << painText.toStdString();
         EXPECT_TRUE(painText.contains(u"DE89370400440532013000"_s));
         EXPECT_TRUE(painText.contains(u">10.00<"_s));
         vermittler.reset();

@@ -551,25 +551,24 @@ TEST_F(DienstTest, StandingOrdersAtTheBank)
         Zahlungsauftrag neu = dauer;
         if (!fall.neuerBetrag.isEmpty())
             neu.betrag = *Decimal::parse(fall.neuerBetrag);
-        std::optional<FinTSDienst::Erteilt> erteilt;
-        const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
-            if (fall.aendern)
-                erteilt = FinTSDienst::aendere(
-                    neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
-            else
-                erteilt = FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
-        });
-        FinTSDienst::warteAufAbmeldungen();
+        const auto sende = [&] {
+            return fall.aendern
+                ? FinTSDienst::aendere(neu, dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank))
+                : FinTSDienst::loesche(dauer, giro(), std::nullopt, produkt, freigabe, {}, {}, umgebung(bank));
+        };
         QStringList erwartet;
         if (!fall.liste.isEmpty())
             erwartet.append(u"HKCDB"_s);
         if (fall.erwartet) {
+            const auto f = fehlerVon<FinTSDienst::Fehler>(sende);
+            FinTSDienst::warteAufAbmeldungen();
             ASSERT_TRUE(f);
             EXPECT_EQ(f->fall(), *fall.erwartet) << f->text().toStdString();
         } else {
-            ASSERT_TRUE(erteilt) << (f ? f->text().toStdString() : std::string());
-            EXPECT_TRUE(erteilt->istAngenommen());
-            EXPECT_EQ(erteilt->bankauftrag, fall.bankauftrag);
+            const FinTSDienst::Erteilt erteilt = sende();
+            FinTSDienst::warteAufAbmeldungen();
+            EXPECT_TRUE(erteilt.istAngenommen());
+            EXPECT_EQ(erteilt.bankauftrag, fall.bankauftrag);
             erwartet.append(fall.aendern ? u"HKCDN"_s : u"HKCDL"_s);
         }
         erwartet.append(u"HKEND"_s);
