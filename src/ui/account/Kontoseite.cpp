@@ -73,6 +73,8 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     bindung.tagessaldoSetzen = [this](bool an) { m_modell->setzeShowDailyBalance(an); };
     bindung.jetzt = [this] { return m_modell->jetzt(); };
     m_filter = new Filterleiste(std::move(bindung), m_modell->zone(), m_postings);
+    // The bar follows the categories through kategorienChanged below, not on every keystroke.
+    m_filter->setzeKategorien(m_modell->kategorien());
     postings->addWidget(m_filter);
     postings->addWidget(trenner(m_postings));
     m_listeOderLeer = new QStackedWidget(m_postings);
@@ -268,7 +270,6 @@ void Kontoseite::aktualisiere()
 {
     if (!m_modell->hatKonto())
         return;
-    m_filter->setzeKategorien(m_modell->kategorien());
     if (m_modell->zeigtDepot()) {
         m_depotliste->setzeKonto(m_modell->konto());
         m_koerper->setCurrentWidget(m_depot);

@@ -154,12 +154,13 @@ TEST(Umsatzliste, OffeneZeileTraegtIhrDetail)
     const int zeilenhoehe = liste.delegat().zeilenhoehe();
     const int sw = l.zeile("sw");
     ASSERT_GE(sw, 0);
-    const QRect zu = l.rect(sw + 1);
+    // In content coordinates: the checks below scroll.
+    const int zuOben = l.rect(sw + 1).top() + liste.verticalScrollBar()->value();
     l.s.modell.klick(u"sw"_s);
     ASSERT_TRUE(liste.detail());
     const QString text = liste.detail()->text();
-    for (const QString& teil : { u"EREF: "_s, u"4711-2026"_s, u"MREF: "_s, u"SWM-1234"_s, u"Konto: "_s,
-             u"DE89 3704 0044 0532 0130 00"_s })
+    for (const QString& teil :
+        { u"EREF: "_s, u"4711-2026"_s, u"MREF: "_s, u"SWM-1234"_s, u"Konto: "_s, u"DE89 3704 0044 0532 0130 00"_s })
         EXPECT_TRUE(text.contains(teil)) << teil.toStdString();
 
     const auto pruefeOffen = [&](const char* wann) {
@@ -182,7 +183,7 @@ TEST(Umsatzliste, OffeneZeileTraegtIhrDetail)
     };
     pruefeOffen("opened");
     // The row below moved down by exactly the detail.
-    EXPECT_EQ(l.rect(sw + 1).top() - zu.top(), l.rect(sw).height() - zeilenhoehe);
+    EXPECT_EQ(l.rect(sw + 1).top() + liste.verticalScrollBar()->value() - zuOben, l.rect(sw).height() - zeilenhoehe);
 
     l.s.modell.setzeMarkiert({ u"sw"_s, u"3"_s });
     pruefeOffen("after marking");

@@ -1,9 +1,11 @@
 // Shows the balance chart (daily over three weeks, monthly over a year, a single point, 48 and
-// 320 points high), the securities list with the posting footer, and the posting editor (new,
-// and changing a posting) over a small window and on a full 1440×900 screen, and saves each as
+// 320 points high), the securities list with the posting footer, the account page with one row
+// open, and the posting editor (new, and changing a posting) over a small window and on a full
+// 1440×900 screen, and saves each as
 // a PNG into the folder given as the first argument. Run under a virtual X server
 // (tests/ui/account/aufnahmen/aufnahmen.sh); not a test.
 
+#include "app/UIState.h"
 #include "model/Kassenbuch.h"
 #include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
@@ -11,6 +13,7 @@
 #include "store/AccountStore.h"
 #include "store/Datenbankort.h"
 #include "ui/account/DepotListe.h"
+#include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/account/UmsatzFusszeile.h"
 #include "ui/charts/BalanceChart.h"
@@ -147,6 +150,53 @@ bool charts(QMainWindow& fenster, const QString& masz, const QDir& ziel)
     return ok;
 }
 
+// The page of a current account: two pending postings, booked days, one row open (its detail
+// holds labelled fields and the counterparty's account) and two rows marked.
+bool kontoseite(QMainWindow& fenster, Einstellungen& einstellungen, const QString& masz, const QDir& ziel)
+{
+    static UIState ui;
+    BankAccount giro
+        = BankAccount::neu(QStringLiteral("12030000"), QStringLiteral("Girokonto"), QStringLiteral("Girokonto"));
+    giro.balance = betrag("2345.67");
+    giro.currencyCode = QStringLiteral("EUR");
+    giro.iban = QStringLiteral("DE02120300000000202051");
+    const struct
+    {
+        int tage;
+        const char* betrag;
+        const char* name;
+        const char* zweck;
+        bool vorgemerkt;
+    } alltag[] = {
+        { 0, "-54.20", "REWE Markt", "Kartenzahlung girocard", true },
+        { 0, "-3.80", "Bäckerei Kamps", "Kartenzahlung", true },
+        { 1, "-89.00", "Stadtwerke München", "Abschlag Strom EREF: 4711-2026 MREF: SWM-1234", false },
+        { 2, "2450.00", "Muster GmbH", "Gehalt Dezember", false },
+        { 2, "-12.99", "Streamingdienst", "Monatsbeitrag", false },
+        { 5, "-750.00", "Hausverwaltung Meier", "Miete Dezember Whg. 3", false },
+        { 9, "-42.17", "Tankstelle", "Kartenzahlung", false },
+    };
+    int nummer = 0;
+    for (const auto& a : alltag) {
+        Posting p;
+        p.id = QStringLiteral("alltag%1").arg(++nummer);
+        p.bookingDate = QDateTime::currentDateTimeUtc().addDays(-a.tage).addSecs(-nummer * 600);
+        p.amount = betrag(a.betrag);
+        p.currencyCode = QStringLiteral("EUR");
+        p.counterpartyName = QString::fromUtf8(a.name);
+        p.counterpartyIBAN = QStringLiteral("DE89370400440532013000");
+        p.purpose = QString::fromUtf8(a.zweck);
+        p.isPending = a.vorgemerkt;
+        giro.postings.append(p);
+    }
+    auto* seite = new Kontoseite(new KontoseiteModell(ui, einstellungen, {}));
+    seite->modell().setzeKonto(giro);
+    fenster.setCentralWidget(seite);
+    seite->modell().klick(QStringLiteral("alltag3"));
+    seite->modell().setzeMarkiert({ QStringLiteral("alltag4"), QStringLiteral("alltag6") });
+    return speichere(&fenster, ziel, QStringLiteral("kontoseite-") + masz);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +225,7 @@ int main(int argc, char** argv)
     // A throwaway database with a hand-kept account, some categories and one posting.
     QTemporaryDir tmp;
     Einstellungen einstellungen(tmp.filePath(QStringLiteral("einstellungen.conf")));
+    einstellungen.registriereStandardwerte(Einstellungen::standardwerte());
     einstellungen.setzen(Datenbankort::lesezeichenSchluessel(), tmp.path());
     SpeicherSchluesselbund schluesselbund;
     AccountStore store(einstellungen);
@@ -199,6 +250,7 @@ int main(int argc, char** argv)
         fenster.show();
         QTest::qWaitForWindowExposed(&fenster);
         ok &= charts(fenster, masz, ziel);
+        ok &= kontoseite(fenster, einstellungen, masz, ziel);
 
         auto* neu = new UmsatzBearbeiten(store, kasse.id, std::nullopt, &fenster);
         neu->open();
