@@ -428,7 +428,7 @@ bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIn
 // The view
 
 Umsatzliste::Umsatzliste(KontoseiteModell& seite, QWidget* parent)
-    : Zeilenansicht(parent)
+    : Listenansicht(parent)
     , m_seite(seite)
     , m_liste(new Umsatzlistenmodell(seite, this))
     , m_delegat(new Umsatzdelegate(seite, *m_liste, this))
@@ -460,7 +460,7 @@ int Umsatzliste::hoehe(int zeile) const
 
 void Umsatzliste::reset()
 {
-    Zeilenansicht::reset();
+    Listenansicht::reset();
     // The open row has another place, or none, in the new rows; its height enters the sums.
     zeigeDetail();
 }
@@ -543,7 +543,7 @@ void Umsatzliste::resizeEvent(QResizeEvent* event)
         messeDetail();
         hoehenNeu();
     }
-    Zeilenansicht::resizeEvent(event);
+    Listenansicht::resizeEvent(event);
 }
 
 void Umsatzliste::changeEvent(QEvent* event)
@@ -554,7 +554,7 @@ void Umsatzliste::changeEvent(QEvent* event)
             messeDetail();
         hoehenNeu();
     }
-    Zeilenansicht::changeEvent(event);
+    Listenansicht::changeEvent(event);
 }
 
 // Clicks are taken here rather than in the delegate: the view hands the events of a row that
@@ -563,14 +563,14 @@ void Umsatzliste::mouseReleaseEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
-        Zeilenansicht::mouseReleaseEvent(event);
+        Listenansicht::mouseReleaseEvent(event);
 }
 
 void Umsatzliste::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid() || !m_delegat->klick(event, visualRect(index), index))
-        Zeilenansicht::mouseDoubleClickEvent(event);
+        Listenansicht::mouseDoubleClickEvent(event);
 }
 
 void Umsatzliste::contextMenuEvent(QContextMenuEvent* event)

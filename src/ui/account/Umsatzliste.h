@@ -2,7 +2,7 @@
 
 #include "formats/bank/Umsatzdetails.h"
 #include "ui/account/KontoseiteModell.h"
-#include "ui/account/Zeilenansicht.h"
+#include "ui/account/Listenansicht.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -134,7 +134,7 @@ private:
 // click edits a hand-kept posting, the context menu offers the row's commands. Only the open
 // row carries a widget: its selectable detail text. Every row's height follows from its kind
 // alone, apart from the open row, whose detail is measured.
-class Umsatzliste : public Zeilenansicht
+class Umsatzliste : public Listenansicht
 {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "KontoseiteTestHilfen.h"
 
 #include "ui/account/Umsatzliste.h"
-#include "ui/account/Zeilenansicht.h"
+#include "ui/account/Listenansicht.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ void fuelle(QStandardItemModel& modell, const QList<int>& hoehen, int ab = 0)
 
 // Every row's rectangle against the running sum of the heights, and the row found at its
 // first and last pixel; rows of height zero are never hit.
-void pruefeLage(const Zeilenansicht& ansicht, const QList<int>& hoehen)
+void pruefeLage(const Listenansicht& ansicht, const QList<int>& hoehen)
 {
     int oben = 0;
     for (int i = 0; i < hoehen.size(); ++i) {
@@ -100,13 +100,13 @@ int gezeichnet(QWidget& flaeche, const QRect& bereich)
 
 } // namespace
 
-TEST(Zeilenansicht, LageAusDenSummenDerHoehen)
+TEST(Listenansicht, LageAusDenSummenDerHoehen)
 {
     QStandardItemModel modell;
     QAbstractItemModelTester tester(&modell, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QList<int> hoehen { 20, 0, 35, 1, 50, 0, 0, 12, 40, 33, 27, 60, 8, 19 };
     fuelle(modell, hoehen);
-    Zeilenansicht ansicht;
+    Listenansicht ansicht;
     ansicht.setModel(&modell);
     ansicht.resize(200, 100);
     ansicht.show();

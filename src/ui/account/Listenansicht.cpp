@@ -1,4 +1,4 @@
-#include "ui/account/Zeilenansicht.h"
+#include "ui/account/Listenansicht.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -10,7 +10,7 @@
 
 namespace pq {
 
-Zeilenansicht::Zeilenansicht(QWidget* parent)
+Listenansicht::Listenansicht(QWidget* parent)
     : QAbstractItemView(parent)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -19,7 +19,7 @@ Zeilenansicht::Zeilenansicht(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void Zeilenansicht::setModel(QAbstractItemModel* model)
+void Listenansicht::setModel(QAbstractItemModel* model)
 {
     QAbstractItemView::setModel(model);
     m_veraltet = true;
@@ -36,19 +36,19 @@ void Zeilenansicht::setModel(QAbstractItemModel* model)
     connect(model, &QAbstractItemModel::layoutChanged, this, veraltet);
 }
 
-void Zeilenansicht::reset()
+void Listenansicht::reset()
 {
     m_veraltet = true;
     QAbstractItemView::reset();
 }
 
-void Zeilenansicht::doItemsLayout()
+void Listenansicht::doItemsLayout()
 {
     fuelle();
     QAbstractItemView::doItemsLayout();
 }
 
-int Zeilenansicht::hoehe(int zeile) const
+int Listenansicht::hoehe(int zeile) const
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -56,7 +56,7 @@ int Zeilenansicht::hoehe(int zeile) const
     return itemDelegateForIndex(index)->sizeHint(option, index).height();
 }
 
-void Zeilenansicht::fuelle() const
+void Listenansicht::fuelle() const
 {
     if (!m_veraltet)
         return;
@@ -71,7 +71,7 @@ void Zeilenansicht::fuelle() const
     m_oben[std::size_t(anzahl)] = y;
 }
 
-void Zeilenansicht::hoehenNeu()
+void Listenansicht::hoehenNeu()
 {
     m_veraltet = true;
     fuelle();
@@ -79,7 +79,7 @@ void Zeilenansicht::hoehenNeu()
     viewport()->update();
 }
 
-int Zeilenansicht::zeileBei(int y) const
+int Listenansicht::zeileBei(int y) const
 {
     fuelle();
     if (y < 0 || y >= m_oben.back())
@@ -88,13 +88,13 @@ int Zeilenansicht::zeileBei(int y) const
     return int(std::upper_bound(m_oben.begin(), m_oben.end(), y) - m_oben.begin()) - 1;
 }
 
-int Zeilenansicht::gesamthoehe() const
+int Listenansicht::gesamthoehe() const
 {
     fuelle();
     return m_oben.back();
 }
 
-QRect Zeilenansicht::visualRect(const QModelIndex& index) const
+QRect Listenansicht::visualRect(const QModelIndex& index) const
 {
     fuelle();
     if (!index.isValid() || index.parent() != rootIndex() || index.row() >= zeilen())
@@ -103,7 +103,7 @@ QRect Zeilenansicht::visualRect(const QModelIndex& index) const
     return QRect(-horizontalOffset(), m_oben[z] - verticalOffset(), viewport()->width(), m_oben[z + 1] - m_oben[z]);
 }
 
-QModelIndex Zeilenansicht::indexAt(const QPoint& point) const
+QModelIndex Listenansicht::indexAt(const QPoint& point) const
 {
     if (!model() || point.x() < 0 || point.x() >= viewport()->width())
         return {};
@@ -111,7 +111,7 @@ QModelIndex Zeilenansicht::indexAt(const QPoint& point) const
     return zeile < 0 ? QModelIndex() : model()->index(zeile, 0, rootIndex());
 }
 
-void Zeilenansicht::scrollTo(const QModelIndex& index, ScrollHint hint)
+void Listenansicht::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     const QRect r = visualRect(index);
     if (!r.isValid())
@@ -140,12 +140,12 @@ void Zeilenansicht::scrollTo(const QModelIndex& index, ScrollHint hint)
     verticalScrollBar()->setValue(wert);
 }
 
-void Zeilenansicht::keyboardSearch(const QString& search)
+void Listenansicht::keyboardSearch(const QString& search)
 {
     Q_UNUSED(search);
 }
 
-void Zeilenansicht::paintEvent(QPaintEvent* event)
+void Listenansicht::paintEvent(QPaintEvent* event)
 {
     executeDelayedItemsLayout();
     fuelle();
@@ -175,7 +175,7 @@ void Zeilenansicht::paintEvent(QPaintEvent* event)
     }
 }
 
-void Zeilenansicht::keyPressEvent(QKeyEvent* event)
+void Listenansicht::keyPressEvent(QKeyEvent* event)
 {
     const auto schritt = [&]() -> std::optional<QAbstractSlider::SliderAction> {
         if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
@@ -205,7 +205,7 @@ void Zeilenansicht::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void Zeilenansicht::updateGeometries()
+void Listenansicht::updateGeometries()
 {
     fuelle();
     const int sicht = viewport()->height();
@@ -217,20 +217,20 @@ void Zeilenansicht::updateGeometries()
     QAbstractItemView::updateGeometries();
 }
 
-void Zeilenansicht::scrollContentsBy(int dx, int dy)
+void Listenansicht::scrollContentsBy(int dx, int dy)
 {
     // Moves the painted rows and the index widgets; only the strip that comes into view is painted.
     viewport()->scroll(dx, dy);
 }
 
-void Zeilenansicht::rowsInserted(const QModelIndex& parent, int start, int end)
+void Listenansicht::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     m_veraltet = true;
     scheduleDelayedItemsLayout();
     QAbstractItemView::rowsInserted(parent, start, end);
 }
 
-QModelIndex Zeilenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+QModelIndex Listenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     Q_UNUSED(modifiers);
     fuelle();
@@ -270,29 +270,29 @@ QModelIndex Zeilenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     return model()->index(zeile, 0, rootIndex());
 }
 
-int Zeilenansicht::horizontalOffset() const
+int Listenansicht::horizontalOffset() const
 {
     return 0;
 }
 
-int Zeilenansicht::verticalOffset() const
+int Listenansicht::verticalOffset() const
 {
     return verticalScrollBar()->value();
 }
 
-bool Zeilenansicht::isIndexHidden(const QModelIndex& index) const
+bool Listenansicht::isIndexHidden(const QModelIndex& index) const
 {
     Q_UNUSED(index);
     return false;
 }
 
-void Zeilenansicht::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+void Listenansicht::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
     Q_UNUSED(rect);
     Q_UNUSED(command);
 }
 
-QRegion Zeilenansicht::visualRegionForSelection(const QItemSelection& selection) const
+QRegion Listenansicht::visualRegionForSelection(const QItemSelection& selection) const
 {
     Q_UNUSED(selection);
     return {};

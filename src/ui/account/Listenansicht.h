@@ -12,12 +12,12 @@ namespace pq {
 // first row on screen is a binary search, and painting asks the delegate for the rows on
 // screen only. Rows take the viewport's full width; the view scrolls per pixel and selects
 // nothing (whoever owns the rows keeps their marks).
-class Zeilenansicht : public QAbstractItemView
+class Listenansicht : public QAbstractItemView
 {
     Q_OBJECT
 
 public:
-    explicit Zeilenansicht(QWidget* parent = nullptr);
+    explicit Listenansicht(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
