@@ -20,7 +20,9 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/reports/Auszugsdrucker.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
 
@@ -73,7 +75,10 @@ int main(int argc, char** argv)
     pq::AutoLock autoLock(einstellungen, {}, &ruhe);
     pq::Programmende ende;
 
+    // Statements of the account page go to the print dialog; it outlives the window.
+    pq::Auszugsdrucker auszugsdrucker(einstellungen);
     pq::Hauptfenster hauptfenster(store, tan, ui, fenster);
+    hauptfenster.inhalt()->inhalt()->setzeKontodrucker(&auszugsdrucker);
     hauptfenster.inhalt()->verwendeMeldungen(pq::Meldungsdienst::geteilt());
     auto toenen = [&] {
         pq::Design::toeneAnwendung(

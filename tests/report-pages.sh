@@ -24,3 +24,13 @@ for pdf in "$ziel"/*.pdf; do
     pdftoppm -r 100 -png "$pdf" "${pdf%.pdf}"
 done
 ls "$ziel"/*.png
+
+# --- Statements and the print dialog -------------------------------------------------------
+# Sample statements (all header lines over several pages, grouped by account with sums in three
+# currencies, empty) as PNGs of their pages, and the statement's print dialog as pictures.
+cmake --build "$bau" --target pq_druckbilder -j3
+"$bau/tests/ui/reports/pq_druckbilder" "$ziel"
+for pdf in "$ziel"/auszug-*.pdf; do
+    pdftoppm -r 100 -png "$pdf" "${pdf%.pdf}"
+done
+ls "$ziel"/auszug-*.png "$ziel"/druckdialog*.png
