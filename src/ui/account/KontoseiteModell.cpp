@@ -613,6 +613,8 @@ KontoDruck::Zeile KontoseiteModell::druckzeile(const Posting& p) const
     if (p.counterpartyIBAN && !p.counterpartyIBAN->isEmpty())
         z.gegenkonto = IBAN::formatted(*p.counterpartyIBAN);
     z.betrag = p.amount;
+    if (!p.currencyCode.isEmpty())
+        z.waehrung = p.currencyCode;
     z.vorgemerkt = p.isPending;
     z.kategorie = kategorienname(p.categoryID);
     return z;

@@ -489,6 +489,7 @@ TEST(KontoseiteModell, Kontoauszug)
         umsatz("m3", lokal(2026, 5, 12, 10), "5", false, "Laden") };
     umsaetze[2].counterpartyIBAN = u"DE02120300000000202051"_s;
     umsaetze[2].categoryID = u"k1"_s;
+    umsaetze[3].currencyCode = u"USD"_s; // printed under its own currency, never added to the euros
     BankAccount k = girokonto("12030000:1", umsaetze);
     k.productName = u"Girokonto Plus"_s;
     k.bic = std::nullopt;
@@ -507,6 +508,7 @@ TEST(KontoseiteModell, Kontoauszug)
     EXPECT_EQ(alle.zeilen[1].kategorie, u"Einkauf"_s);
     EXPECT_EQ(alle.zeilen[2].saldo, d("120"));
     EXPECT_EQ(alle.zeilen[3].saldo, d("130"));
+    EXPECT_EQ(alle.zeilen[3].waehrung, u"USD"_s);
     EXPECT_EQ(alle.zeitraum, u"12.05.2026 bis 15.05.2026"_s);
     EXPECT_EQ(alle.bank, u"Girokonto Plus"_s);
     EXPECT_FALSE(alle.bic);
