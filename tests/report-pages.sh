@@ -6,18 +6,8 @@
 # Needs pdftoppm (poppler-utils, see scripts/install-deps); can be run again at any time.
 set -eu
 
-if [ $# -lt 1 ]; then
-    echo "usage: $0 <output folder> [build folder]" >&2
-    exit 2
-fi
-quelle=$(cd "$(dirname "$0")/.." && pwd)
-ziel=$1
-bau=${2:-${PQ_BUILD_DIR:-$quelle/build/test}}
-
-mkdir -p "$ziel"
-ziel=$(cd "$ziel" && pwd)
-cmake --build "$bau" --target pq_berichtsbilder -j3
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+programme=pq_berichtsbilder
+. "$(dirname "$0")/bildvorbereitung.sh"
 export QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin
 "$bau/tests/reports/pq_berichtsbilder" "$ziel"
 for pdf in "$ziel"/*.pdf; do

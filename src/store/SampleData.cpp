@@ -102,7 +102,7 @@ const BankAccount& hauptkonto()
 {
     static const BankAccount konto = [] {
         BankAccount a = baue({ "00000000", "0000000001", QStringLiteral("Giro Direkt (Hauptkonto)"),
-            QStringLiteral("Sparkasse Musterstadt"), QStringLiteral("DE00 0000 0000 0000 0000 01"), std::nullopt,
+            QStringLiteral("Sparkasse Musterstadt"), QStringLiteral("DE09 0000 0000 0000 0000 01"), std::nullopt,
             "10503.76", "-790.89", QStringLiteral("creditcard") });
         a.lastUpdate = QDateTime::currentDateTimeUtc();
         a.postings = beispielUmsaetze();
@@ -115,7 +115,7 @@ const BankAccount& miete()
 {
     static const BankAccount konto
         = baue({ "00000000", "0000000002", QStringLiteral("Giro Direkt (Miete)"), std::nullopt,
-            QStringLiteral("DE00 0000 0000 0000 0000 02"), std::nullopt, "53045.78", "0", QStringLiteral("house") });
+            QStringLiteral("DE79 0000 0000 0000 0000 02"), std::nullopt, "53045.78", "0", QStringLiteral("house") });
     return konto;
 }
 
@@ -129,14 +129,14 @@ const BankAccount& depot()
 const BankAccount& geschaeft()
 {
     static const BankAccount konto = baue({ "00000001", "0000000010", QStringLiteral("Geschäftskonto"), std::nullopt,
-        QStringLiteral("DE00 0000 1000 0000 0000 10"), std::nullopt, "116250.73", "0", QStringLiteral("building.2") });
+        QStringLiteral("DE92 0000 0001 0000 0000 10"), std::nullopt, "116250.73", "0", QStringLiteral("building.2") });
     return konto;
 }
 
 const BankAccount& kaution()
 {
     static const BankAccount konto = baue({ "00000001", "0000000011", QStringLiteral("Mietkaution West"), std::nullopt,
-        QStringLiteral("DE00 0000 1000 0000 0000 11"), std::nullopt, "2031.00", "0", QStringLiteral("lock") });
+        QStringLiteral("DE65 0000 0001 0000 0000 11"), std::nullopt, "2031.00", "0", QStringLiteral("lock") });
     return konto;
 }
 

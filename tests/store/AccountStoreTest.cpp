@@ -2,6 +2,7 @@
 
 #include "OffenerStore.h"
 #include "PqdbPruefer.h"
+#include "model/IBAN.h"
 #include "model/Json.h"
 #include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
@@ -503,6 +504,19 @@ TEST(AccountStore, SampleTreeHoldsFiveAccountsAndFourteenPostings)
     EXPECT_EQ(frueher, 10);
     EXPECT_EQ(ohneKategorie, 2);
     EXPECT_EQ(ids.size(), 14);
+    // Each account with an IBAN has its own valid one, made of its bank code and account number.
+    QSet<QString> ibans;
+    for (const BankAccount& k : konten) {
+        if (!k.iban)
+            continue;
+        SCOPED_TRACE(k.iban->toStdString());
+        EXPECT_TRUE(IBAN::isValid(*k.iban));
+        EXPECT_EQ(IBAN::germanBankCode(*k.iban), k.bankCode());
+        EXPECT_EQ(IBAN::germanAccountNumber(*k.iban).value_or(QString()).toLongLong(),
+            k.id.section(u':', 1).toLongLong());
+        ibans.insert(IBAN::normalized(*k.iban));
+    }
+    EXPECT_EQ(ibans.size(), 4);
     QSet<QString> starter;
     for (const Category& c : Category::starterSet())
         starter.insert(c.id);

@@ -1,6 +1,7 @@
 #include "ui/account/Filterleiste.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QAction>
@@ -35,7 +36,20 @@ namespace {
 
 constexpr int randLinks = 14;
 constexpr int randOben = 7;
-constexpr int abstand = 8;
+// Elements of a row stand 14 apart, rows 8; a label stands 4 from its control; the flexible gap
+// between the filter controls and the search is at least 12 wide.
+constexpr int elementAbstand = 14;
+constexpr int zeilenAbstand = 8;
+constexpr int beschriftungsAbstand = 4;
+constexpr int mindestLuecke = 12;
+
+// The search text field: at least 80 and at most 150 wide, ideally 150.
+class Suchtextfeld : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override { return { maximumWidth(), QLineEdit::sizeHint().height() }; }
+};
 
 QIcon zeichenbild(const QString& name, const QColor& farbe)
 {
@@ -58,7 +72,7 @@ Filterleiste::Filterleiste(Bindung bindung, QTimeZone zone, QWidget* parent)
     baueSteuerelemente();
     m_zeilen = new QVBoxLayout(this);
     m_zeilen->setContentsMargins(randLinks, randOben, randLinks, randOben);
-    m_zeilen->setSpacing(abstand);
+    m_zeilen->setSpacing(zeilenAbstand);
     aktualisiere();
     ordneAn(Anordnung::einzeilig);
 }
@@ -79,9 +93,8 @@ void Filterleiste::baueSteuerelemente()
         return l;
     };
     m_zeitraumLabel = beschriftung(QStringLiteral("Zeitraum"));
-    m_zeitraum = new QToolButton(this);
+    m_zeitraum = new Menueknopf(this);
     m_zeitraum->setObjectName(QStringLiteral("zeitraum"));
-    m_zeitraum->setPopupMode(QToolButton::InstantPopup);
     m_zeitraumMenue = new QMenu(m_zeitraum);
     m_zeitraumMenue->setObjectName(QStringLiteral("zeitraumMenue"));
     m_zeitraum->setMenu(m_zeitraumMenue);
@@ -104,9 +117,8 @@ void Filterleiste::baueSteuerelemente()
         [this](int i) { setze([i](PostingFilter& f) { f.amount = alleBetragsklassen().value(i); }); });
 
     m_kategorieLabel = beschriftung(QStringLiteral("Kategorie"));
-    m_kategorie = new QToolButton(this);
+    m_kategorie = new Menueknopf(this);
     m_kategorie->setObjectName(QStringLiteral("kategorie"));
-    m_kategorie->setPopupMode(QToolButton::InstantPopup);
     m_kategorieMenue = new QMenu(m_kategorie);
     m_kategorieMenue->setObjectName(QStringLiteral("kategorieMenue"));
     m_kategorie->setMenu(m_kategorieMenue);
@@ -134,7 +146,7 @@ void Filterleiste::baueSteuerelemente()
     lupe->setPixmap(Symbolbild::pixmap(QStringLiteral("magnifyingglass"), 14, Design::sekundaerText(*this)));
     lupe->setToolTip(suchhilfe);
     suchzeile->addWidget(lupe);
-    m_suchtext = new QLineEdit(m_suchfeld);
+    m_suchtext = new Suchtextfeld(m_suchfeld);
     m_suchtext->setObjectName(QStringLiteral("suchtext"));
     m_suchtext->setPlaceholderText(QStringLiteral("Suchen"));
     m_suchtext->setFrame(false);
@@ -346,27 +358,31 @@ void Filterleiste::fuelleKategorieMenue()
 int Filterleiste::breite(Anordnung a) const
 {
     auto w = [](QWidget* x) { return x->sizeHint().width(); };
-    const bool offen = sucheOffen();
-    const int suche = offen ? m_suchfeld->sizeHint().width() : w(m_suchknopf);
-    const int auswahlen = w(m_zeitraum) + w(m_status) + w(m_betrag) + w(m_kategorie) + 3 * abstand;
-    const int beschriftungen = w(m_zeitraumLabel) + w(m_statusLabel) + w(m_betragLabel) + w(m_kategorieLabel) + 4 * 4;
-    const bool aktiv = m_bindung.filter().isActive();
-    const int zurueck = aktiv ? w(m_zuruecksetzen) + abstand : 0;
+    const int suche = sucheOffen() ? m_suchfeld->sizeHint().width() : w(m_suchknopf);
+    const int auswahlen = w(m_zeitraum) + w(m_status) + w(m_betrag) + w(m_kategorie) + 3 * elementAbstand;
+    const int beschriftungen = w(m_zeitraumLabel) + w(m_statusLabel) + w(m_betragLabel) + w(m_kategorieLabel)
+        + 4 * beschriftungsAbstand;
+    const int zurueck = m_bindung.filter().isActive() ? elementAbstand + w(m_zuruecksetzen) : 0;
     QCheckBox muster(QStringLiteral("Tagessaldo"));
     const int saldoMitText = muster.sizeHint().width();
     muster.setText(QString());
     const int saldoOhne = muster.sizeHint().width();
-    const int zeichen = w(m_zeichen) + abstand;
+    const int zeichen = w(m_zeichen) + elementAbstand;
+    // The search group: the search, the invisible Ctrl+F button (an element of its own, so the
+    // spacing stands on both sides of it) and the labelled switch.
+    const int suchteil = suche + 2 * elementAbstand + saldoMitText;
+    const int filterteil = zeichen + auswahlen + beschriftungen + zurueck;
+    const int luecke = elementAbstand + mindestLuecke + elementAbstand;
     const int raender = 2 * randLinks;
     switch (a) {
     case Anordnung::einzeilig:
-        return raender + zeichen + auswahlen + beschriftungen + zurueck + 12 + suche + 2 * abstand + saldoMitText;
+        return raender + filterteil + luecke + suchteil;
     case Anordnung::einzeiligKnapp:
-        return raender + zeichen + auswahlen + beschriftungen + 12 + suche + abstand + saldoOhne;
+        return raender + zeichen + auswahlen + beschriftungen + luecke + suche + elementAbstand + saldoOhne;
     case Anordnung::einzeiligOhneBeschriftung:
-        return raender + zeichen + auswahlen + 12 + suche + abstand + saldoOhne;
+        return raender + zeichen + auswahlen + luecke + suche + elementAbstand + saldoOhne;
     case Anordnung::zweizeilig:
-        return raender + std::max(zeichen + auswahlen + beschriftungen + zurueck, suche + 2 * abstand + saldoMitText);
+        return raender + std::max(filterteil, suchteil);
     case Anordnung::dreizeilig:
         return 0;
     }
@@ -434,13 +450,13 @@ void Filterleiste::ordneAn(Anordnung a)
 
     auto neueZeile = [this] {
         auto* z = new QHBoxLayout;
-        z->setSpacing(abstand);
+        z->setSpacing(elementAbstand);
         m_zeilen->addLayout(z);
         return z;
     };
     auto paar = [](QHBoxLayout* z, QLabel* l, QWidget* w) {
         auto* p = new QHBoxLayout;
-        p->setSpacing(4);
+        p->setSpacing(beschriftungsAbstand);
         p->addWidget(l);
         p->addWidget(w);
         z->addLayout(p);
@@ -460,7 +476,7 @@ void Filterleiste::ordneAn(Anordnung a)
             paar(eins, l, w);
         if (a == Anordnung::einzeilig)
             eins->addWidget(m_zuruecksetzen);
-        eins->addSpacing(12);
+        eins->addSpacing(mindestLuecke);
         eins->addStretch();
         suchteil(eins);
         break;

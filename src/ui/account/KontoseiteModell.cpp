@@ -767,10 +767,13 @@ QList<Menueintrag> KontoseiteModell::zeilenMenue(const QString& postingID)
     }));
     menue.append(Menueintrag::trenner());
     for (const Category& k : std::as_const(m_kategorien)) {
-        menue.append(Menueintrag::knopf(k.name, [this, postingID, id = k.id] {
-            if (m_aktionen.assign)
-                m_aktionen.assign(postingID, id);
-        }));
+        const Anzeigefarbe f = k.color();
+        menue.append(Menueintrag::knopf(k.name,
+            [this, postingID, id = k.id] {
+                if (m_aktionen.assign)
+                    m_aktionen.assign(postingID, id);
+            })
+                .mitSymbol(Category::symbolName(), QColor(f.rot, f.gruen, f.blau)));
     }
     return menue;
 }

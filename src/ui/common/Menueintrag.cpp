@@ -1,9 +1,11 @@
 #include "ui/common/Menueintrag.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Symbolbild.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QStyle>
 
 namespace pq {
 namespace {
@@ -27,6 +29,10 @@ void fuelle(QMenu& menue, const QList<Menueintrag>& eintraege)
             QAction* aktion = menue.addAction(text);
             aktion->setEnabled(e.aktiv);
             aktion->setProperty("destruktiv", e.destruktiv);
+            if (e.symbol) {
+                const int groesse = menue.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &menue);
+                aktion->setIcon(QIcon(Symbolbild::pixmap(e.symbol->name, groesse, e.symbol->farbe)));
+            }
             if (e.aktion)
                 QObject::connect(aktion, &QAction::triggered, &menue, [f = e.aktion] { f(); });
             break;

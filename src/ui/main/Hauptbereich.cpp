@@ -11,6 +11,7 @@
 #include "store/PayPalZugang.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarView.h"
@@ -163,12 +164,11 @@ QWidget* Hauptbereich::baueDetailspalte()
         if (m_fensteroeffner)
             m_fensteroeffner(QStringLiteral("empfaenger"));
     });
-    auto* hinzufuegen = new QToolButton(m_werkzeuge);
+    auto* hinzufuegen = new Menueknopf(m_werkzeuge);
     hinzufuegen->setObjectName(QStringLiteral("werkzeugHinzufuegen"));
     hinzufuegen->setText(QStringLiteral("Hinzufügen"));
     hinzufuegen->setIcon(symbol(QStringLiteral("plus"), *this));
     hinzufuegen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    hinzufuegen->setPopupMode(QToolButton::InstantPopup);
     hinzufuegen->setToolTip(
         QStringLiteral("Bank einrichten, PayPal anbinden, ein Konto von Hand anlegen oder eine Gruppe hinzufügen"));
     auto* menue = new QMenu(hinzufuegen);

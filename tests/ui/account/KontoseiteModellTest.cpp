@@ -467,6 +467,12 @@ TEST(KontoseiteModell, Zeilenmenue)
     markiert[0].aktion();
     ASSERT_EQ(s.drucker.auszuege.size(), 1);
     EXPECT_EQ(s.drucker.auszuege[0].zeilen.size(), 3);
+    // Each category entry shows the tag symbol in its category's colour; the others have no icon.
+    const Anzeigefarbe miete = Category::neu(u"k1"_s, u"Miete"_s).color();
+    EXPECT_EQ(eintrag(markiert, u"Miete"_s)->symbol,
+        (Menuesymbol { u"tag.fill"_s, QColor(miete.rot, miete.gruen, miete.blau) }));
+    EXPECT_FALSE(eintrag(markiert, u"Keine Kategorie"_s)->symbol);
+    EXPECT_FALSE(markiert[0].symbol);
     // The category entries act on the clicked posting alone.
     eintrag(markiert, u"Miete"_s)->aktion();
     EXPECT_EQ(s.zugewiesen, (QList<std::pair<QString, std::optional<QString>>> { { u"b"_s, u"k1"_s } }));
@@ -552,6 +558,29 @@ TEST(Filterleiste, Anordnungswahl)
     }
     // An arrangement no narrower than the one that stopped fitting is skipped.
     EXPECT_EQ(waehleAnordnung(650, { 900, 950, 600, 500, 0 }), A::einzeiligOhneBeschriftung);
+
+    // Narrowing from wide to nothing, the arrangements in the order they come. With the search
+    // closed two rows with labels are wider than one row without and are passed over; with the
+    // search open the row without labels is the wider one, and two rows come after it.
+    const QList<std::pair<QList<int>, QList<A>>> wege {
+        { { 900, 700, 600, 500, 0 }, { A::einzeilig, A::einzeiligKnapp, A::einzeiligOhneBeschriftung, A::zweizeilig,
+                                         A::dreizeilig } },
+        { { 860, 700, 470, 640, 0 }, { A::einzeilig, A::einzeiligKnapp, A::einzeiligOhneBeschriftung, A::dreizeilig } },
+        { { 1010, 860, 630, 610, 0 }, { A::einzeilig, A::einzeiligKnapp, A::einzeiligOhneBeschriftung, A::zweizeilig,
+                                          A::dreizeilig } },
+        { { 900, 950, 600, 600, 0 }, { A::einzeilig, A::einzeiligOhneBeschriftung, A::dreizeilig } },
+        { { 0, 0, 0, 0, 0 }, { A::einzeilig } },
+    };
+    for (const auto& [breiten, erwartet] : wege) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>(breiten.begin(), breiten.end())));
+        QList<A> folge;
+        for (int verfuegbar = 1200; verfuegbar >= 0; --verfuegbar) {
+            const A a = waehleAnordnung(verfuegbar, breiten);
+            if (folge.isEmpty() || folge.last() != a)
+                folge.append(a);
+        }
+        EXPECT_EQ(folge, erwartet);
+    }
 }
 
 TEST(Filterleiste, Suchzustand)

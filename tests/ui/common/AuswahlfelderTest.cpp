@@ -64,17 +64,28 @@ TEST(Auswahlfelder, MenueAusDaten)
                 u"Tief"_s, [&] { protokoll.append(u"tief"_s); }, false) }),
         Menueintrag::knopf(
             u"Weg …"_s, [&] { protokoll.append(u"weg"_s); }, true, true),
+        Menueintrag::knopf(u"Miete"_s, {}).mitSymbol(u"tag.fill"_s, QColor(200, 30, 30)),
     };
     QWidget eltern;
     QMenu* menue = baueMenue(eintraege, &eltern);
     const QList<QAction*> aktionen = menue->actions();
-    ASSERT_EQ(aktionen.size(), 4);
+    ASSERT_EQ(aktionen.size(), 5);
     EXPECT_EQ(aktionen[0]->text(), u"Eins && zwei"_s); // a user's name never becomes a mnemonic
     EXPECT_TRUE(aktionen[1]->isSeparator());
     ASSERT_NE(aktionen[2]->menu(), nullptr);
     EXPECT_FALSE(aktionen[2]->menu()->actions().at(0)->isEnabled());
     EXPECT_TRUE(aktionen[3]->property("destruktiv").toBool());
     EXPECT_FALSE(aktionen[0]->property("destruktiv").toBool());
+    // The symbol becomes the icon, drawn in its colour; entries without one stay without.
+    EXPECT_TRUE(aktionen[0]->icon().isNull());
+    ASSERT_FALSE(aktionen[4]->icon().isNull());
+    const QImage bild = aktionen[4]->icon().pixmap(16).toImage();
+    bool rot = false;
+    for (int y = 0; y < bild.height() && !rot; ++y) {
+        for (int x = 0; x < bild.width() && !rot; ++x)
+            rot = qAlpha(bild.pixel(x, y)) > 230 && qRed(bild.pixel(x, y)) > 150 && qGreen(bild.pixel(x, y)) < 80;
+    }
+    EXPECT_TRUE(rot);
     aktionen[0]->trigger();
     aktionen[3]->trigger();
     EXPECT_EQ(protokoll, (QStringList { u"eins"_s, u"weg"_s }));

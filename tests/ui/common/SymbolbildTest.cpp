@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <gtest/gtest.h>
 
 using namespace pq;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -155,4 +157,36 @@ TEST(SymbolbildTest, EveryNamedSymbolDrawsItsOwnPictureWithoutAnyDesktopTheme)
 
     QIcon::setThemeSearchPaths(pfade);
     QIcon::setThemeName(thema);
+}
+
+// The fixed rows of the sidebar stand one below the other at 12 pixels. The pie of "Alle
+// Kategorien" once read as the clock of "Geplant" there (a circle with two radii, 47 % of the inked
+// pixels apart); it must stand apart from every symbol around it.
+TEST(SymbolbildTest, PieStandsApartFromTheSidebarSymbolsAtTwelvePixels)
+{
+    auto bild = [](const QString& name) {
+        // Centred in one box, as the sidebar draws them.
+        QImage box(16, 16, QImage::Format_ARGB32_Premultiplied);
+        box.fill(Qt::transparent);
+        const QPixmap p = Symbolbild::pixmap(name, 12, Qt::black);
+        QPainter maler(&box);
+        maler.drawPixmap((16 - p.width()) / 2, (16 - p.height()) / 2, p);
+        maler.end();
+        return box;
+    };
+    const QImage torte = bild(u"chart.pie"_s);
+    for (const QString& name : { u"tray.full"_s, u"building.columns"_s, u"tray.and.arrow.up"_s, u"clock"_s,
+             u"doc.text"_s, u"questionmark.circle"_s, u"tag.fill"_s }) {
+        const QImage anderes = bild(name);
+        int beide = 0, eines = 0;
+        for (int y = 0; y < torte.height(); ++y) {
+            for (int x = 0; x < torte.width(); ++x) {
+                const bool a = qAlpha(torte.pixel(x, y)) >= 96;
+                const bool b = qAlpha(anderes.pixel(x, y)) >= 96;
+                beide += a || b;
+                eines += a != b;
+            }
+        }
+        EXPECT_GE(eines * 100, beide * 60) << name.toStdString();
+    }
 }

@@ -3,15 +3,15 @@
 // open, and the posting editor (new, and changing a posting) over a small window and on a full
 // 1440×900 screen, and saves each as
 // a PNG into the folder given as the first argument. Run under a virtual X server
-// (tests/ui/account/aufnahmen/aufnahmen.sh); not a test.
+// (tests/screenshots.sh); not a test.
 
 #include "app/UIState.h"
 #include "model/Kassenbuch.h"
-#include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
 #include "store/Datenbankort.h"
+#include "support/Aufnahmehilfe.h"
 #include "ui/account/DepotListe.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,17 +31,9 @@
 #include <cstdio>
 
 using namespace pq;
+using test::speichere;
 
 namespace {
-
-bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
-{
-    QTest::qWait(200);
-    const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
-    const bool ok = widget->grab().save(pfad);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(pfad));
-    return ok;
-}
 
 template <class T> void warte(const QFuture<T>& f)
 {
@@ -201,26 +192,13 @@ bool kontoseite(QMainWindow& fenster, Einstellungen& einstellungen, const QStrin
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
     // A fresh profile: the store makes its program folder there, never in the user's home.
-    QTemporaryDir profil;
-    if (!profil.isValid())
-        return 1;
-    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" }) {
-        const QString pfad = profil.path() + u'/' + QString::fromLatin1(name).toLower();
-        QDir().mkpath(pfad);
-        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, pfad.toLocal8Bit());
-    }
-    qputenv("TZ", "Europe/Berlin");
-    Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));
+    const auto aufnahme = test::Aufnahmehilfe::beginne(argc, argv);
+    if (!aufnahme)
+        return 2;
     QApplication app(argc, argv);
     Uebersetzung::ladeQtTexte();
-    const QDir ziel(QString::fromLocal8Bit(argv[1]));
-    QDir().mkpath(ziel.absolutePath());
+    const QDir& ziel = aufnahme->ziel();
 
     // A throwaway database with a hand-kept account, some categories and one posting.
     QTemporaryDir tmp;

@@ -2,8 +2,8 @@
 // screen, and saves each as a PNG into the folder given as the first argument.
 // Run under a virtual X server (xvfb-run); not a test.
 
-#include "model/Lokalisierung.h"
 #include "paypal/PayPal.h"
+#include "support/Aufnahmehilfe.h"
 #include "ui/bank/PayPalZugangView.h"
 
 #include <QApplication>
@@ -14,30 +14,15 @@
 #include <thread>
 
 using namespace pq;
-
-namespace {
-
-bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
-{
-    QTest::qWait(200);
-    const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
-    const bool ok = widget->grab().save(pfad);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(pfad));
-    return ok;
-}
-
-} // namespace
+using test::speichere;
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const auto aufnahme = test::Aufnahmehilfe::beginne(argc, argv);
+    if (!aufnahme)
         return 2;
-    }
-    qputenv("TZ", "Europe/Berlin");
-    Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));
     QApplication app(argc, argv);
-    const QDir ziel(QString::fromLocal8Bit(argv[1]));
+    const QDir& ziel = aufnahme->ziel();
     bool ok = true;
 
     for (const QSize groesse : { QSize(700, 520), QSize(1440, 900) }) {

@@ -8,11 +8,11 @@
 #include "app/Meldungsquelle.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
-#include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
 #include "store/Sicherungen.h"
+#include "support/Aufnahmehilfe.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
@@ -56,6 +56,7 @@
 #include <memory>
 
 using namespace pq;
+using test::speichere;
 
 namespace {
 
@@ -77,15 +78,6 @@ private:
     QDateTime m_geprueft = QDateTime::currentDateTime().addSecs(-2 * 3600);
     int m_ausgeblendet = 2;
 };
-
-bool speichere(QWidget* widget, const QDir& ziel, const QString& name)
-{
-    QTest::qWait(200); // let layouts settle and paint
-    const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
-    const bool ok = widget->grab().save(pfad);
-    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(pfad));
-    return ok;
-}
 
 // Every tab of the settings window at its smallest and at a large size, and the password and
 // reset sheets; the reset runs for real in the throwaway profile.
@@ -362,23 +354,10 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
     // A fresh profile: the pictures must never show, or touch, the user's own database.
-    QTemporaryDir profil;
-    if (!profil.isValid())
-        return 1;
-    for (const char* name : { "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" }) {
-        const QString pfad = profil.path() + u'/' + QString::fromLatin1(name).toLower();
-        QDir().mkpath(pfad);
-        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(name, pfad.toLocal8Bit());
-    }
-    qputenv("TZ", "Europe/Berlin");
-    // As the program does at start: ICU formats the amounts and dates, so it must be German too.
-    Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));
+    const auto aufnahme = test::Aufnahmehilfe::beginne(argc, argv);
+    if (!aufnahme)
+        return 2;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennyquill"));
@@ -386,10 +365,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pennyquill.svg")));
 
-    QDir ziel(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(ziel.absolutePath()))
-        return 1;
-
+    const QDir& ziel = aufnahme->ziel();
     Uebersetzung::ladeQtTexte();
     AccountStore store(Einstellungen::shared());
     UIState ui;
