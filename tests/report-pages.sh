@@ -6,7 +6,7 @@
 # Needs pdftoppm (poppler-utils, see scripts/install-deps); can be run again at any time.
 set -eu
 
-programme=pq_berichtsbilder
+programme="pq_berichtsbilder pq_druckbilder"
 . "$(dirname "$0")/bildvorbereitung.sh"
 export QT_QPA_PLATFORM=offscreen TZ=Europe/Berlin
 "$bau/tests/reports/pq_berichtsbilder" "$ziel"
@@ -18,7 +18,6 @@ ls "$ziel"/*.png
 # --- Statements and the print dialog -------------------------------------------------------
 # Sample statements (all header lines over several pages, grouped by account with sums in three
 # currencies, empty) as PNGs of their pages, and the statement's print dialog as pictures.
-cmake --build "$bau" --target pq_druckbilder -j3
 "$bau/tests/ui/reports/pq_druckbilder" "$ziel"
 for pdf in "$ziel"/auszug-*.pdf; do
     pdftoppm -r 100 -png "$pdf" "${pdf%.pdf}"

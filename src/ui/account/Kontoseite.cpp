@@ -1,4 +1,5 @@
 #include "ui/account/Kontoseite.h"
+#include "ui/common/Menueknopf.h"
 
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
@@ -153,7 +154,7 @@ QWidget* Kontoseite::baueWerkzeuge()
     reihe->addWidget(m_erfassenKnopf);
 
     // The output menu: reports, printing with its options, import and export.
-    m_ausgabe = new QToolButton(leiste);
+    m_ausgabe = new Menueknopf(leiste);
     m_ausgabe->setObjectName(QStringLiteral("ausgabemenue"));
     m_ausgabe->setIcon(
         QIcon(Symbolbild::pixmap(QStringLiteral("square.and.arrow.up"), 16, palette().color(QPalette::Text))));
