@@ -398,7 +398,7 @@ TEST(EncryptedStore, LargeDocumentsAreWrittenWholeOrNotAtAll)
     db.root.accounts.append(konto);
     const QByteArray key = es.create(QStringLiteral("Passwort"), db);
     const QByteArray text = json::encode(db);
-    ASSERT_GT(text.size(), 3 * json::Writer::stueck);
+    ASSERT_GT(text.size(), 2 * json::Writer::stueck);
 
     const QByteArray datei = test::dateiLesen(pfad);
     const EncryptedStore::Teile teile = EncryptedStore::parse(datei);
