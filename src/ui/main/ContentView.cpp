@@ -469,6 +469,9 @@ void ContentView::bauePlatzDerKapsel()
         platziereKapsel();
     });
     connect(m_kapselBlende, &QVariantAnimation::finished, this, [this] {
+        // Exactly in place and opaque, or gone: a turn halfway may end a rounding short.
+        m_kapselAnteil = m_kapselGezeigt ? 1.0 : 0.0;
+        platziereKapsel();
         if (!m_kapselGezeigt)
             m_kapsel->hide();
     });

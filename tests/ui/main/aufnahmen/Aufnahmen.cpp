@@ -344,7 +344,7 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     const QString mitten = ziel.filePath(QStringLiteral("kapsel-einblenden.png"));
     ok &= haupt.grab().save(mitten);
     std::printf("saved %s\n", qPrintable(mitten));
-    QTest::qWaitFor([inhalt] { return inhalt->fortschrittskapsel()->geometry().top() >= 0; }, 2000);
+    ok &= QTest::qWaitFor([inhalt] { return inhalt->fortschrittskapsel()->geometry().top() >= 0; }, 2000);
     for (const auto& [name, groesse] : groessen) {
         haupt.resize(groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("kapsel-") + name);
