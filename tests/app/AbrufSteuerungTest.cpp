@@ -486,6 +486,35 @@ TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErr
     EXPECT_EQ(u.bank->aufrufe().size(), 1) << "no bank after a PayPal error";
 }
 
+// The PayPal notice comes first and the bank's replaces it; an account the bank reports that
+// the tree does not hold goes into "Eigene Konten"; the others stay in their groups.
+TEST(AbrufSteuerungTest, TheBankNoticeFollowsThePayPalOneAndUnknownAccountsGoToOwnAccounts)
+{
+    Umfeld u;
+    const BankAccount privat = u.lege(paypalkonto(u"PayPal privat"_s), u"Online"_s);
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s), u"Hausbank"_s);
+    u.zugang(u"10020030"_s);
+    u.paypalZugang(privat);
+    u.paypal->antworten[privat.id] = { { gebucht(2, "-5", u"Kauf"_s) }, 0, std::nullopt, 1 };
+    Szene bank;
+    BankAccount frisch = giro;
+    frisch.postings = { gebucht(3, "-12.50", u"Brot"_s) };
+    BankAccount unbekannt = bankkonto(u"10020030"_s, u"7"_s, u"Kreditkarte"_s);
+    unbekannt.postings = { gebucht(4, "-30", u"Tanken"_s), gebucht(5, "-8", u"Kino"_s) };
+    bank.abruf.konten = { frisch, unbekannt };
+    u.bank->szenen[u"10020030"_s] = bank;
+
+    u.steuerung->aktualisiere({ giro, privat });
+    ASSERT_TRUE(u.fertig(2));
+    EXPECT_EQ(u.hinweise,
+        (QList<std::pair<QString, QString>> { { u"PayPal abgerufen"_s, u"1 neue Umsätze, 0 bestätigt."_s },
+            { u"Abruf beendet"_s, u"3 neue Umsätze, 0 bestätigt."_s } }));
+    EXPECT_EQ(u.o.store().root().gruppenname(unbekannt.id), u"Eigene Konten"_s);
+    EXPECT_EQ(u.gespeichert(unbekannt.id)->postings.size(), 2);
+    EXPECT_EQ(u.o.store().root().gruppenname(giro.id), u"Hausbank"_s);
+    EXPECT_EQ(u.o.store().root().gruppenname(privat.id), u"Online"_s);
+}
+
 TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
 {
     struct Fall
@@ -763,20 +792,29 @@ TEST(AbrufSteuerungTest, TheWizardsAccountsAreStoredOnceAndOnlyNewOnesFetched)
         std::make_pair(u"Kein neues Konto"_s,
             u"Es wurde kein neues Konto angelegt – die ausgewählten Konten stehen bereits in Pennyquill."_s));
 
-    // Two new accounts: stored in the new group and fetched at once, with the fetch's notice only.
+    const KontoUebernahme spar { gemeldet("3", "DE50120300009876543210"), true, u"Spar"_s, u"banknote"_s, {},
+        false };
+
+    // Two new accounts: stored in the new group and fetched at once, in one call, with the
+    // fetch's notice only.
     u.hinweise.clear();
-    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro } });
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro, tages } });
+    EXPECT_FALSE(u.steuerung->beschaeftigt()) << "nothing before the store has them";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.steuerung->beschaeftigt(); }, 30'000));
+    EXPECT_EQ(u.steuerung->abrufHinweis(), u"Verbinde mit der Bank …"_s);
     ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.hinweise.size(), 1);
     EXPECT_EQ(u.letzterHinweis().first, u"Abruf beendet"_s);
-    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10020030 Giro"_s });
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10020030 Giro,Tagesgeld"_s });
     EXPECT_EQ(u.o.store().root().gruppenname(u.o.store().accounts().value(0).id), u"Hausbank"_s);
+    EXPECT_EQ(u.o.store().root().gruppenname(u.o.store().accounts().value(1).id), u"Hausbank"_s);
 
     // One already there, one new: only the new one is stored and fetched.
     u.hinweise.clear();
-    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro, tages } });
+    u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { tages, spar } });
     ASSERT_TRUE(u.fertig());
-    EXPECT_EQ(u.o.store().accounts().size(), 2);
-    EXPECT_EQ(u.bank->aufrufe().last(), u"10020030 Tagesgeld"_s);
+    EXPECT_EQ(u.o.store().accounts().size(), 3);
+    EXPECT_EQ(u.bank->aufrufe().last(), u"10020030 Spar"_s);
 
     // All there already: the notice, and the store unchanged.
     u.hinweise.clear();
@@ -784,7 +822,7 @@ TEST(AbrufSteuerungTest, TheWizardsAccountsAreStoredOnceAndOnlyNewOnesFetched)
     u.steuerung->uebernehme({ {}, {}, u"Hausbank"_s, { giro, tages } });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !u.hinweise.isEmpty(); }, 30'000));
     EXPECT_EQ(u.letzterHinweis().first, u"Kein neues Konto"_s);
-    EXPECT_EQ(u.o.store().accounts().size(), 2);
+    EXPECT_EQ(u.o.store().accounts().size(), 3);
     EXPECT_EQ(u.bank->aufrufe().size(), 2);
     EXPECT_EQ(u.o.dateiBytes(), vorher);
 }

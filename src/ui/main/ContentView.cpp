@@ -11,7 +11,7 @@
 
 #include <QFrame>
 #include <QFutureWatcher>
-#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,17 +19,24 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
 #include <utility>
 
 namespace pq {
 namespace {
 
-// The progress capsule: a pill of the window's colour with a fine edge.
+// The progress capsule: a pill of the window's colour with a fine edge and a soft shadow below,
+// painted here because the widget's one graphics effect fades it in and out.
 class Kapsel final : public QFrame
 {
 public:
+    // Room around the pill for its shadow.
+    static constexpr int rand = 6;
+
     using QFrame::QFrame;
 
 protected:
@@ -37,10 +44,16 @@ protected:
     {
         QPainter maler(this);
         maler.setRenderHint(QPainter::Antialiasing);
+        const QRectF pille = QRectF(rect()).adjusted(rand + 0.5, rand - 1.5, -rand - 0.5, -rand - 2.5);
+        maler.setPen(Qt::NoPen);
+        for (int schritt = rand; schritt >= 1; --schritt) {
+            const QRectF schatten = pille.adjusted(-schritt, -schritt + 2, schritt, schritt + 2);
+            maler.setBrush(QColor(0, 0, 0, 6 + 3 * (rand - schritt)));
+            maler.drawRoundedRect(schatten, schatten.height() / 2, schatten.height() / 2);
+        }
         maler.setPen(QPen(palette().color(QPalette::Mid), 1));
         maler.setBrush(palette().color(QPalette::Window).lighter(104));
-        const QRectF flaeche = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        maler.drawRoundedRect(flaeche, flaeche.height() / 2, flaeche.height() / 2);
+        maler.drawRoundedRect(pille, pille.height() / 2, pille.height() / 2);
     }
 };
 
@@ -377,13 +390,46 @@ void ContentView::aktualisiereLeisten()
     // The capsule shows the running bank action, else the job started from the menu.
     const std::optional<QString>& abruf = m_steuerung->abrufHinweis();
     const bool sichtbar = abruf.has_value() || m_ui.hatMenuvorgang();
-    m_vorgang->setText(abruf ? *abruf : m_ui.menuvorgang());
-    m_kapsel->setVisible(sichtbar);
-    if (sichtbar) {
-        m_kapsel->adjustSize();
-        m_kapsel->move((width() - m_kapsel->width()) / 2, 10);
+    // While it leaves, it keeps the last text it showed.
+    if (sichtbar)
+        m_vorgang->setText(abruf ? *abruf : m_ui.menuvorgang());
+    blendeKapsel(sichtbar);
+    platziereKapsel();
+}
+
+void ContentView::blendeKapsel(bool zeigen)
+{
+    if (zeigen == m_kapselGezeigt)
+        return;
+    m_kapselGezeigt = zeigen;
+    // It comes down from the top edge while it fades in and goes back up while it fades out;
+    // a turn halfway starts from where it is.
+    m_kapselBlende->stop();
+    const double von = m_kapselAnteil;
+    const double ziel = zeigen ? 1.0 : 0.0;
+    {
+        // A stopped animation reports the value at its old end for every new setting.
+        const QSignalBlocker still(m_kapselBlende);
+        m_kapselBlende->setStartValue(von);
+        m_kapselBlende->setEndValue(ziel);
+        m_kapselBlende->setEasingCurve(zeigen ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+        m_kapselBlende->setDuration(int(220 * std::abs(ziel - von)));
+    }
+    if (zeigen) {
+        m_kapsel->show();
         m_kapsel->raise();
     }
+    m_kapselBlende->start();
+}
+
+void ContentView::platziereKapsel()
+{
+    m_kapsel->adjustSize();
+    const int hoehe = m_kapsel->height();
+    const int oben = 12 - Kapsel::rand; // the pill itself 10 pixels below the top edge
+    const int y = int(std::lround(-hoehe + m_kapselAnteil * (oben + hoehe)));
+    m_kapsel->move((width() - m_kapsel->width()) / 2, y);
+    m_kapselDeckkraft->setOpacity(m_kapselAnteil);
 }
 
 void ContentView::resizeEvent(QResizeEvent* event)
@@ -398,13 +444,11 @@ void ContentView::bauePlatzDerKapsel()
     // and moves no page.
     auto* kapsel = new Kapsel(this);
     kapsel->setObjectName(QStringLiteral("fortschrittskapsel"));
-    auto* schatten = new QGraphicsDropShadowEffect(kapsel);
-    schatten->setBlurRadius(14);
-    schatten->setOffset(0, 2);
-    schatten->setColor(QColor(0, 0, 0, 60));
-    kapsel->setGraphicsEffect(schatten);
+    m_kapselDeckkraft = new QGraphicsOpacityEffect(kapsel);
+    m_kapselDeckkraft->setOpacity(0.0);
+    kapsel->setGraphicsEffect(m_kapselDeckkraft);
     auto* zeile = new QHBoxLayout(kapsel);
-    zeile->setContentsMargins(14, 6, 16, 6);
+    zeile->setContentsMargins(14 + Kapsel::rand, 4 + Kapsel::rand, 16 + Kapsel::rand, 8 + Kapsel::rand);
     zeile->setSpacing(8);
     auto* drehen = new QProgressBar(kapsel);
     drehen->setObjectName(QStringLiteral("kapselfortschritt"));
@@ -418,6 +462,19 @@ void ContentView::bauePlatzDerKapsel()
     zeile->addWidget(m_vorgang);
     m_kapsel = kapsel;
     m_kapsel->hide();
+
+    m_kapselBlende = new QVariantAnimation(this);
+    connect(m_kapselBlende, &QVariantAnimation::valueChanged, this, [this](const QVariant& wert) {
+        m_kapselAnteil = wert.toDouble();
+        platziereKapsel();
+    });
+    connect(m_kapselBlende, &QVariantAnimation::finished, this, [this] {
+        // Exactly in place and opaque, or gone: a turn halfway may end a rounding short.
+        m_kapselAnteil = m_kapselGezeigt ? 1.0 : 0.0;
+        platziereKapsel();
+        if (!m_kapselGezeigt)
+            m_kapsel->hide();
+    });
 }
 
 void ContentView::verbindeSteuerung()

@@ -19,7 +19,9 @@
 
 #include <QMessageBox>
 
+class QGraphicsOpacityEffect;
 class QLabel;
+class QVariantAnimation;
 class QStackedLayout;
 class QEvent;
 
@@ -87,6 +89,9 @@ public:
     // The bank actions behind the hooks above, and the capsule that shows their progress.
     AbrufSteuerung& abrufSteuerung() const { return *m_steuerung; }
     QWidget* fortschrittskapsel() const { return m_kapsel; }
+    // True from the moment the capsule is asked to show until it is asked to leave; it moves
+    // in from the top edge and fades, so it is on screen a moment longer than this says.
+    bool kapselGezeigt() const { return m_kapselGezeigt; }
     QLabel* kapseltext() const { return m_vorgang; }
     QMessageBox* nochmalSendenFrage() const { return m_nochmal; }
 
@@ -112,6 +117,8 @@ private:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void aktualisiereLeisten();
     void bauePlatzDerKapsel();
+    void blendeKapsel(bool zeigen);
+    void platziereKapsel();
     void verbindeSteuerung();
     void zeigeNochmalSenden();
 
@@ -127,6 +134,10 @@ private:
     QLabel* m_speicherwarnung;
     QWidget* m_kapsel;
     QLabel* m_vorgang;
+    QGraphicsOpacityEffect* m_kapselDeckkraft;
+    QVariantAnimation* m_kapselBlende;
+    bool m_kapselGezeigt = false;
+    double m_kapselAnteil = 0.0; // 0: above the top edge and clear, 1: in place and opaque
     std::optional<BankHinweisText> m_bankHinweis;
     QPointer<QMessageBox> m_alert;
     QList<BankAccount> m_nachAbruf;

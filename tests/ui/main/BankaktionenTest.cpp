@@ -16,6 +16,7 @@
 #include "ui/setup/UnlockView.h"
 
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -307,12 +308,27 @@ TEST(BankaktionenTest, TheCapsuleShowsTheBankActionElseTheMenuJobAtTheTopCentre)
     inhalt->abrufSteuerung().setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
     EXPECT_FALSE(inhalt->fortschrittskapsel()->isVisible());
 
+    // It comes in from above the top edge, clear, and settles in place, opaque.
+    QWidget* kapsel = inhalt->fortschrittskapsel();
+    const auto deckkraft = [kapsel] { return qobject_cast<QGraphicsOpacityEffect*>(kapsel->graphicsEffect())->opacity(); };
     f.ui.setzeMenuvorgang(u"Exportiere …"_s);
-    EXPECT_TRUE(inhalt->fortschrittskapsel()->isVisible());
+    EXPECT_TRUE(kapsel->isVisible());
+    EXPECT_TRUE(inhalt->kapselGezeigt());
     EXPECT_EQ(inhalt->kapseltext()->text(), u"Exportiere …"_s);
-    const QRect lage = inhalt->fortschrittskapsel()->geometry();
+    EXPECT_LT(kapsel->geometry().bottom(), 0) << "it starts above the top edge";
+    EXPECT_EQ(deckkraft(), 0.0);
+    EXPECT_NEAR(kapsel->geometry().center().x(), inhalt->width() / 2, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deckkraft() == 1.0; }, 5'000));
+    const QRect lage = kapsel->geometry();
+    EXPECT_GE(lage.top(), 0);
     EXPECT_LE(lage.top(), 20);
     EXPECT_NEAR(lage.center().x(), inhalt->width() / 2, 2);
+    // A wider window keeps it centred.
+    const int breite = inhalt->width();
+    f.haupt.resize(f.haupt.width() + 200, f.haupt.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inhalt->width() == breite + 200; }, 5'000));
+    EXPECT_NEAR(kapsel->geometry().center().x(), inhalt->width() / 2, 2);
+    EXPECT_EQ(kapsel->geometry().top(), lage.top());
 
     // An order at the bank takes the capsule over while it runs.
     const BankAccount giro = BankAccount::neu(u"10020030"_s, u"1"_s, u"Giro"_s);
@@ -329,8 +345,25 @@ TEST(BankaktionenTest, TheCapsuleShowsTheBankActionElseTheMenuJobAtTheTopCentre)
     EXPECT_EQ(inhalt->bankHinweis()->titel, u"Abgebrochen"_s);
     EXPECT_EQ(inhalt->kapseltext()->text(), u"Exportiere …"_s);
 
+    // It leaves upwards while it fades, with its last text; called back halfway, it turns round
+    // and stays.
     f.ui.setzeMenuvorgang(QString());
-    EXPECT_FALSE(inhalt->fortschrittskapsel()->isVisible());
+    EXPECT_FALSE(inhalt->kapselGezeigt());
+    EXPECT_TRUE(kapsel->isVisible()) << "it fades out first";
+    EXPECT_EQ(inhalt->kapseltext()->text(), u"Exportiere …"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deckkraft() < 1.0; }, 5'000));
+    f.ui.setzeMenuvorgang(u"Drucke …"_s);
+    EXPECT_TRUE(inhalt->kapselGezeigt());
+    EXPECT_EQ(inhalt->kapseltext()->text(), u"Drucke …"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deckkraft() == 1.0; }, 5'000));
+    QTest::qWait(50);
+    EXPECT_TRUE(kapsel->isVisible());
+    EXPECT_EQ(kapsel->geometry().top(), lage.top());
+
+    f.ui.setzeMenuvorgang(QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kapsel->isVisible(); }, 5'000));
+    EXPECT_EQ(deckkraft(), 0.0);
+    EXPECT_LT(kapsel->geometry().bottom(), 0) << "it left upwards";
 }
 
 TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)

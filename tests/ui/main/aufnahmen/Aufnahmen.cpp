@@ -328,7 +328,15 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     ContentView* inhalt = haupt.inhalt();
     const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
         { QStringLiteral("gross"), QSize(1440, 900) } };
+    // One frame while it comes down and fades in, then in place.
+    haupt.resize(groessen.first().second);
+    QTest::qWait(200);
     ui.setzeMenuvorgang(QStringLiteral("PayPal wird abgerufen – PayPal privat … (3 von 12)"));
+    QTest::qWait(60);
+    const QString mitten = ziel.filePath(QStringLiteral("kapsel-einblenden.png"));
+    ok &= haupt.grab().save(mitten);
+    std::printf("saved %s\n", qPrintable(mitten));
+    ok &= QTest::qWaitFor([inhalt] { return inhalt->fortschrittskapsel()->geometry().top() >= 0; }, 2000);
     for (const auto& [name, groesse] : groessen) {
         haupt.resize(groesse);
         ok &= speichere(&haupt, ziel, QStringLiteral("kapsel-") + name);
