@@ -3,6 +3,7 @@
 // totals in two currencies, an empty category report) as PDF files into the folder given as
 // the first argument. Run by tests/report-pages.sh, which turns their pages into PNGs; not a test.
 
+#include "reports/bilder/Bildablage.h"
 #include "model/Decimal.h"
 #include "reports/KategorienDruck.h"
 #include "reports/KontenDruck.h"
@@ -13,23 +14,10 @@
 #include <cstdio>
 
 using namespace pq;
+using bilder::betrag;
+using bilder::schreibe;
 
 namespace {
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
-
-bool schreibe(const QString& ordner, const QString& name, const std::optional<QByteArray>& pdf)
-{
-    QFile datei(QDir(ordner).filePath(name));
-    if (!pdf || !datei.open(QIODevice::WriteOnly) || datei.write(*pdf) != pdf->size()) {
-        std::fprintf(stderr, "%s konnte nicht geschrieben werden\n", qPrintable(name));
-        return false;
-    }
-    return true;
-}
 
 Kontenbericht::Bericht kontenMitVergleich()
 {
@@ -109,6 +97,7 @@ Kategorienbericht::Bericht kategorien(bool mitZeilen)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    bilder::deutsch();
     if (argc < 2) {
         std::fprintf(stderr, "Aufruf: %s <Ordner>\n", argv[0]);
         return 2;

@@ -3,6 +3,7 @@
 // statement's print dialog, before and after unticking "Tagessaldo drucken", into the folder
 // given as the first argument. Run by tests/report-pages.sh; not a test.
 
+#include "reports/bilder/Bildablage.h"
 #include "model/Decimal.h"
 #include "platform/Einstellungen.h"
 #include "reports/KontoDruck.h"
@@ -17,23 +18,10 @@
 #include <cstdio>
 
 using namespace pq;
+using bilder::betrag;
+using bilder::schreibe;
 
 namespace {
-
-Decimal betrag(const char* text)
-{
-    return *Decimal::parse(QByteArrayView(text));
-}
-
-bool schreibe(const QString& ordner, const QString& name, const std::optional<QByteArray>& pdf)
-{
-    QFile datei(QDir(ordner).filePath(name));
-    if (!pdf || !datei.open(QIODevice::WriteOnly) || datei.write(*pdf) != pdf->size()) {
-        std::fprintf(stderr, "%s konnte nicht geschrieben werden\n", qPrintable(name));
-        return false;
-    }
-    return true;
-}
 
 KontoDruck::Auszug kopf()
 {
@@ -134,6 +122,7 @@ bool bild(QWidget& w, const QString& ordner, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    bilder::deutsch();
     if (argc < 2) {
         std::fprintf(stderr, "Aufruf: %s <Ordner>\n", argv[0]);
         return 2;
