@@ -2,6 +2,7 @@
 // search field end to end (filter, model reset, list layout, paint of the visible rows), opening
 // the page, scrolling to the end and opening a row.
 
+#include "QtBenchmarkMain.h"
 #include "DatenbankGenerator.h"
 #include "platform/Einstellungen.h"
 #include "ui/account/Kontoseite.h"
@@ -148,13 +149,4 @@ BENCHMARK(BM_ZeileOeffnen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PQ_QT_BENCHMARK_MAIN()

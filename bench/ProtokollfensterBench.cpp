@@ -1,6 +1,7 @@
 // Opening the log window on a day file of 10 MB, until its text shows scrolled to the end.
 // Offscreen, the window painted once; run the Release build.
 
+#include "QtBenchmarkMain.h"
 #include "platform/Protokoll.h"
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Textfenster.h"
@@ -66,13 +67,4 @@ BENCHMARK(BM_ProtokollfensterOeffnen)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PQ_QT_BENCHMARK_MAIN()

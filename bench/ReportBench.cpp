@@ -2,6 +2,7 @@
 // accounts report of 1,000 accounts to PDF, and the print dialog's preview laid out and drawn
 // again after one option change.
 
+#include "QtBenchmarkMain.h"
 #include "reports/KontenDruck.h"
 #include "reports/KontoDruck.h"
 #include "ui/reports/AuszugDruckansicht.h"
@@ -130,13 +131,4 @@ BENCHMARK(BM_VorschauNachOptionswechsel)->Arg(300)->Arg(10'000)->Unit(benchmark:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PQ_QT_BENCHMARK_MAIN()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/Posting.h"
+
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -33,5 +36,9 @@ private:
 // Lets layouts settle and paint, saves `widget` as `name`.png in `ziel` and says so on standard
 // output (standard error when it fails).
 bool speichere(QWidget* widget, const QDir& ziel, const QString& name);
+
+// Ten days of everyday euro postings up to now, two of them still pending ("alltag1" …
+// "alltag7"), for the pictures of an account page.
+QList<Posting> alltagsumsaetze();
 
 } // namespace pq::test

@@ -151,35 +151,7 @@ bool kontoseite(QMainWindow& fenster, Einstellungen& einstellungen, const QStrin
     giro.balance = betrag("2345.67");
     giro.currencyCode = QStringLiteral("EUR");
     giro.iban = QStringLiteral("DE02120300000000202051");
-    const struct
-    {
-        int tage;
-        const char* betrag;
-        const char* name;
-        const char* zweck;
-        bool vorgemerkt;
-    } alltag[] = {
-        { 0, "-54.20", "REWE Markt", "Kartenzahlung girocard", true },
-        { 0, "-3.80", "Bäckerei Kamps", "Kartenzahlung", true },
-        { 1, "-89.00", "Stadtwerke München", "Abschlag Strom EREF: 4711-2026 MREF: SWM-1234", false },
-        { 2, "2450.00", "Muster GmbH", "Gehalt Dezember", false },
-        { 2, "-12.99", "Streamingdienst", "Monatsbeitrag", false },
-        { 5, "-750.00", "Hausverwaltung Meier", "Miete Dezember Whg. 3", false },
-        { 9, "-42.17", "Tankstelle", "Kartenzahlung", false },
-    };
-    int nummer = 0;
-    for (const auto& a : alltag) {
-        Posting p;
-        p.id = QStringLiteral("alltag%1").arg(++nummer);
-        p.bookingDate = QDateTime::currentDateTimeUtc().addDays(-a.tage).addSecs(-nummer * 600);
-        p.amount = betrag(a.betrag);
-        p.currencyCode = QStringLiteral("EUR");
-        p.counterpartyName = QString::fromUtf8(a.name);
-        p.counterpartyIBAN = QStringLiteral("DE89370400440532013000");
-        p.purpose = QString::fromUtf8(a.zweck);
-        p.isPending = a.vorgemerkt;
-        giro.postings.append(p);
-    }
+    giro.postings = test::alltagsumsaetze();
     auto* seite = new Kontoseite(new KontoseiteModell(ui, einstellungen, {}));
     seite->modell().setzeKonto(giro);
     fenster.setCentralWidget(seite);

@@ -174,29 +174,7 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     neu.currencyCode = QStringLiteral("EUR");
     neu.counterpartyName = QStringLiteral("Stadtwerke");
     giro.postings = { neu };
-    // A month of everyday postings, two of them still pending, for the account page.
-    const QList<std::tuple<int, const char*, const char*, const char*, bool>> alltag {
-        { 0, "-54.20", "REWE Markt", "Kartenzahlung girocard", true },
-        { 0, "-3.80", "Bäckerei Kamps", "Kartenzahlung", true },
-        { 1, "-89.00", "Stadtwerke München", "Abschlag Strom EREF: 4711-2026 MREF: SWM-1234", false },
-        { 2, "2450.00", "Muster GmbH", "Gehalt Dezember", false },
-        { 2, "-12.99", "Streamingdienst", "Monatsbeitrag", false },
-        { 5, "-750.00", "Hausverwaltung Meier", "Miete Dezember Whg. 3", false },
-        { 9, "-42.17", "Tankstelle", "Kartenzahlung", false },
-    };
-    int nummer = 0;
-    for (const auto& [tage, betrag, name, zweck, vorgemerkt] : alltag) {
-        Posting p;
-        p.id = QStringLiteral("alltag%1").arg(++nummer);
-        p.bookingDate = QDateTime::currentDateTimeUtc().addDays(-tage).addSecs(-nummer * 600);
-        p.amount = *Decimal::parse(QByteArrayView(betrag));
-        p.currencyCode = QStringLiteral("EUR");
-        p.counterpartyName = QString::fromUtf8(name);
-        p.counterpartyIBAN = QStringLiteral("DE89370400440532013000");
-        p.purpose = QString::fromUtf8(zweck);
-        p.isPending = vorgemerkt;
-        giro.postings.append(p);
-    }
+    giro.postings.append(test::alltagsumsaetze());
     BankAccount kredit = beispielkonto("Kreditkarte", "-312.40", "creditcard", "rot");
     kredit.abrufFehler = QStringLiteral("Die Bank hat nicht geantwortet.");
     BankAccount alt = beispielkonto("Altes Sparbuch", "50", "lock", "braun");
