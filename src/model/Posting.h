@@ -88,6 +88,13 @@ public:
     // The same for a reader that knows the booking's calendar day in the system's time zone
     // (the day it read), which spares converting the booking date back into local time.
     QString kennung(const QDate& lokalerTag, const Posting& p);
+    // Makes room for the contents of `anzahl` more postings at once, for a reader that can
+    // tell how many will come.
+    void erwarte(qsizetype anzahl)
+    {
+        if (anzahl > 0)
+            m_anzahl.reserve(m_anzahl.size() + anzahl);
+    }
 
     // Contents are counted by their digest: a statement of 100,000 postings would
     // otherwise keep each joined text a second time.

@@ -249,6 +249,8 @@ public:
     }
 
     void lies(const QByteArray& daten);
+    // How many entries the document holds about, so that a statement's list is allocated once.
+    void erwarte(qsizetype eintraege) { m_erwartet = eintraege; }
 
     QList<Auszug> auszuege;
     int uebersprungen = 0;
@@ -265,12 +267,36 @@ private:
     static void keineMeldung(void* ctx, xmlErrorPtr fehler);
     template <class Fn> static void geschuetzt(void* ctx, Fn&& schritt);
 
+    // libxml2 hands every element name over as its one copy in the parser's dictionary, which
+    // lives as long as the parser: within one parse the same pointer is the same name, so each
+    // name is looked up once.
+    N name(const xmlChar* lokal)
+    {
+        const auto schluessel = std::uint64_t(reinterpret_cast<quintptr>(lokal)) * 0x9E3779B97F4A7C15u;
+        Namensplatz& platz = m_namen[std::size_t(schluessel >> (64 - 7))];
+        if (platz.zeiger != lokal)
+            platz = { lokal, nameAus(ansicht(lokal)) };
+        return platz.n;
+    }
     void beginn(N name, int nAttribute, const xmlChar** attribute);
     void ende();
     void textAnhaengen(const char* text, int laenge);
     static qsizetype einheiten(const char* text, qsizetype laenge);
-    QString wert() const { return QString::fromUtf8(m_text.data(), qsizetype(m_text.size())).trimmed(); }
+    QString wert() const { return textAus(m_text); }
+    static QString textAus(std::string_view utf8)
+    {
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).trimmed();
+    }
     std::optional<std::string_view> asciiWert() const;
+    // wert() for texts that repeat over the entries (names, booking texts and codes):
+    // the same text is made once and shared.
+    QString geteilterWert();
+    // Keeps the element's text in `ziel` (its UTF-8, made into a string by textAus) when
+    // its trimmed text is not empty and not `ausser`; NONREF is compared ignoring case.
+    struct Roh;
+    void behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein);
+    void zweckAnhaengen(std::string_view zeile);
+    QString ibanAus(const Roh& roh);
     bool istSoll() const;
     std::optional<Decimal> betragAusText() const;
     void statusAusText();
@@ -287,6 +313,7 @@ private:
         const QString& konto = m_auszug.iban ? *m_auszug.iban : m_ohneIBAN;
         if (!m_vergabe || m_vergabeKonto != konto) {
             m_vergabe = &m_kennungen.fuer(konto);
+            m_vergabe->erwarte(m_erwartet - m_umsaetze);
             m_vergabeKonto = konto;
         }
         return *m_vergabe;
@@ -299,6 +326,12 @@ private:
         return std::equal(namen.begin(), namen.end(), m_pfad.cend() - qsizetype(namen.size()));
     }
 
+    struct Namensplatz
+    {
+        const xmlChar* zeiger = nullptr;
+        N n = N::andere;
+    };
+    std::array<Namensplatz, 128> m_namen {};
     Kennungsvergaben& m_kennungen;
     Kennungsvergabe* m_vergabe = nullptr; // stays valid while no other account is added
     QString m_vergabeKonto;
@@ -312,6 +345,8 @@ private:
     int m_inBal = 0; // open Bal elements
     int m_inNtry = 0; // open Ntry elements
     qsizetype m_eintraege = 0;
+    qsizetype m_erwartet = 0;
+    qsizetype m_umsaetze = 0; // postings of all statements so far
 
     Auszug m_auszug;
     bool m_inAuszug = false;
@@ -333,12 +368,33 @@ private:
     std::optional<QString> m_buchungsinfo; // TxDtls/AddtlTxInf
     std::optional<QString> m_auftraggeber;
     std::optional<QString> m_empfaenger;
-    std::optional<QString> m_auftraggeberIBAN;
-    std::optional<QString> m_empfaengerIBAN;
-    QStringList m_zwecke;
-    std::optional<QString> m_referenz;
-    std::optional<QString> m_bankreferenz;
+    // Texts that only some postings take are kept as the parser's bytes and made into
+    // strings when the entry closes, and only when taken.
+    struct Roh
+    {
+        std::string utf8;
+        bool da = false;
+        void setze(std::string_view text)
+        {
+            utf8.assign(text);
+            da = true;
+        }
+        void leere()
+        {
+            utf8.clear();
+            da = false;
+        }
+    };
+    Roh m_auftraggeberIBAN;
+    Roh m_empfaengerIBAN;
+    std::string m_zweck; // the purpose lines joined by " ", UTF-8
+    qsizetype m_zweckzeilen = 0;
+    Roh m_referenz;
+    Roh m_bankreferenz;
     std::optional<QString> m_buchungsschluessel;
+    json::Textvorrat m_vorrat;
+    std::string m_letzteIBANRoh; // the last counterparty IBAN text normalised, and its result
+    QString m_letzteIBAN;
     bool m_rueckgabe = false; // the entry carries return information (RtrInf)
 };
 
@@ -364,7 +420,7 @@ void Sammler::beiBeginn(void* ctx, const xmlChar* lokal, const xmlChar*, const x
     geschuetzt(ctx, [&](Sammler& s) {
         if (s.m_pfad.size() >= maxTiefe)
             throw LeseFehler::kaputt(QStringLiteral("Die Elemente sind zu tief verschachtelt."));
-        s.beginn(nameAus(ansicht(lokal)), nAttribute, attribute);
+        s.beginn(s.name(lokal), nAttribute, attribute);
     });
 }
 
@@ -504,6 +560,7 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
     case N::Rpt:
         zaehleEintrag();
         m_auszug = Auszug {};
+        lesehilfen::reserviere(m_auszug.umsaetze, m_erwartet - m_umsaetze);
         m_inAuszug = true;
         break;
     case N::Bal:
@@ -527,11 +584,12 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
         m_buchungsinfo.reset();
         m_auftraggeber.reset();
         m_empfaenger.reset();
-        m_auftraggeberIBAN.reset();
-        m_empfaengerIBAN.reset();
-        m_zwecke.clear();
-        m_referenz.reset();
-        m_bankreferenz.reset();
+        m_auftraggeberIBAN.leere();
+        m_empfaengerIBAN.leere();
+        m_zweck.clear();
+        m_zweckzeilen = 0;
+        m_referenz.leere();
+        m_bankreferenz.leere();
         m_buchungsschluessel.reset();
         m_rueckgabe = false;
         break;
@@ -545,7 +603,7 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
             const xmlChar** a = attribute + 5 * i;
             if (a[1] != nullptr || ansicht(a[0]) != "Ccy")
                 continue;
-            const QString ccy = QString::fromUtf8(reinterpret_cast<const char*>(a[3]), a[4] - a[3]);
+            const QString ccy = m_vorrat.text(QByteArrayView(a[3], a[4] - a[3]));
             if (m_inNtry > 0) {
                 // The posting carries the entry's own amount, so only that amount's currency
                 // names it. Nested amounts (instructed amount, card transaction in another
@@ -673,7 +731,7 @@ void Sammler::endeBeiUmsatz(N name)
         if (endetMit({ N::Sts, N::Cd }))
             statusAusText();
         else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd }))
-            m_buchungsschluessel = wert();
+            m_buchungsschluessel = geteilterWert();
         break;
     case N::Dt:
     case N::DtTm:
@@ -684,7 +742,7 @@ void Sammler::endeBeiUmsatz(N name)
         break;
     case N::AddtlNtryInf:
         if (endetMit({ N::Ntry, N::AddtlNtryInf }))
-            m_zusatztext = wert();
+            m_zusatztext = geteilterWert();
         break;
     case N::NtryRef:
         if (endetMit({ N::Ntry, N::NtryRef }))
@@ -695,34 +753,34 @@ void Sammler::endeBeiUmsatz(N name)
             m_buchungsinfo = wert();
         break;
     case N::AcctSvcrRef:
-        if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef })) {
-            if (QString w = wert(); !w.isEmpty() && w.compare(L("NONREF"), Qt::CaseInsensitive) != 0)
-                m_bankreferenz = std::move(w);
-        }
+        if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef }))
+            behalte(m_bankreferenz, "NONREF", true);
         break;
     case N::Nm:
         if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm }))
-            m_auftraggeber = wert();
+            m_auftraggeber = geteilterWert();
         else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm }))
-            m_empfaenger = wert();
+            m_empfaenger = geteilterWert();
         break;
     case N::IBAN:
         if (endetMit({ N::DbtrAcct, N::Id, N::IBAN }))
-            m_auftraggeberIBAN = IBAN::normalized(wert());
+            m_auftraggeberIBAN.setze(m_text);
         else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN }))
-            m_empfaengerIBAN = IBAN::normalized(wert());
+            m_empfaengerIBAN.setze(m_text);
         break;
     case N::Ustrd:
-        if (endetMit({ N::RmtInf, N::Ustrd })) {
-            if (QString w = wert(); !w.isEmpty() && m_zwecke.size() < lesehilfen::hoechstZwecke)
-                m_zwecke.append(std::move(w));
+        if (endetMit({ N::RmtInf, N::Ustrd }) && m_zweckzeilen < lesehilfen::hoechstZwecke) {
+            if (const std::optional<std::string_view> t = asciiWert()) {
+                if (!t->empty())
+                    zweckAnhaengen(*t);
+            } else if (const QString w = wert(); !w.isEmpty()) {
+                zweckAnhaengen(w.toUtf8().toStdString());
+            }
         }
         break;
     case N::EndToEndId:
-        if (endetMit({ N::Refs, N::EndToEndId })) {
-            if (QString w = wert(); !w.isEmpty() && w != L("NOTPROVIDED"))
-                m_referenz = std::move(w);
-        }
+        if (endetMit({ N::Refs, N::EndToEndId }))
+            behalte(m_referenz, "NOTPROVIDED", false);
         break;
     case N::Ntry:
         schliesseUmsatz();
@@ -747,6 +805,49 @@ std::optional<std::string_view> Sammler::asciiWert() const
     while (!t.empty() && leer(t.back()))
         t.remove_suffix(1);
     return t;
+}
+
+QString Sammler::geteilterWert()
+{
+    if (const std::optional<std::string_view> t = asciiWert())
+        return m_vorrat.text(QByteArrayView(t->data(), qsizetype(t->size())));
+    return wert();
+}
+
+void Sammler::behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein)
+{
+    if (const std::optional<std::string_view> t = asciiWert()) {
+        // ASCII text equals an ASCII word ignoring case exactly when QString finds it so.
+        const bool gleich
+            = t->size() == ausser.size() && std::equal(t->begin(), t->end(), ausser.begin(), [&](char a, char b) {
+                  return a == b || (ohneGrossKlein && a >= 'a' && a <= 'z' && char(a - 32) == b);
+              });
+        if (!t->empty() && !gleich)
+            ziel.setze(*t);
+        return;
+    }
+    const QString w = wert();
+    const QLatin1StringView wort(ausser.data(), qsizetype(ausser.size()));
+    if (!w.isEmpty() && w.compare(wort, ohneGrossKlein ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+        ziel.setze(m_text);
+}
+
+void Sammler::zweckAnhaengen(std::string_view zeile)
+{
+    if (m_zweckzeilen++ > 0)
+        m_zweck += ' ';
+    m_zweck.append(zeile);
+}
+
+// A statement names the same few counterparty accounts again and again: the last text
+// normalised is remembered with its result.
+QString Sammler::ibanAus(const Roh& roh)
+{
+    if (roh.utf8 != m_letzteIBANRoh || m_letzteIBAN.isNull()) {
+        m_letzteIBAN = IBAN::normalized(textAus(roh.utf8));
+        m_letzteIBANRoh = roh.utf8;
+    }
+    return m_letzteIBAN;
 }
 
 bool Sammler::istSoll() const
@@ -799,6 +900,7 @@ void Sammler::schliesseAuszug()
 {
     if (!m_inAuszug)
         return;
+    lesehilfen::gibUeberschussZurueck(m_auszug.umsaetze);
     auszuege.append(std::move(m_auszug));
     m_inAuszug = false;
     m_auszug = Auszug {};
@@ -833,10 +935,17 @@ void Sammler::schliesseUmsatz()
     // returned transfer the other way round.
     const bool anEmpfaenger = m_soll != m_rueckgabe;
     p.counterpartyName = gegenpartei(anEmpfaenger, m_auftraggeber, m_empfaenger, m_zusatztext);
-    p.counterpartyIBAN = nichtLeer((anEmpfaenger ? m_empfaengerIBAN : m_auftraggeberIBAN).value_or(QString()));
-    p.purpose = m_zwecke.join(u' ');
+    if (const Roh& iban = anEmpfaenger ? m_empfaengerIBAN : m_auftraggeberIBAN; iban.da)
+        p.counterpartyIBAN = nichtLeer(ibanAus(iban));
+    if (m_zweckzeilen > 0)
+        p.purpose = QString::fromUtf8(m_zweck.data(), qsizetype(m_zweck.size()));
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
-    p.bankReference = m_bankreferenz ? m_bankreferenz : (m_referenz ? m_referenz : m_eintragsreferenz);
+    if (m_bankreferenz.da)
+        p.bankReference = textAus(m_bankreferenz.utf8);
+    else if (m_referenz.da)
+        p.bankReference = textAus(m_referenz.utf8);
+    else
+        p.bankReference = m_eintragsreferenz;
     p.isPending = m_ausstehend;
     // Our own export writes the id where the schemas allow 64 characters (AddtlTxInf);
     // NtryRef (at most 35) held it in files of earlier versions.
@@ -847,6 +956,7 @@ void Sammler::schliesseUmsatz()
     else // the booking date is noon of the day read, in this read's zone: its date is the local day
         p.id = vergabe().kennung(buchung->date(), p);
     m_auszug.umsaetze.append(std::move(p));
+    ++m_umsaetze;
 }
 
 std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mittage& mittage)
@@ -923,6 +1033,9 @@ Ergebnis lies(const QByteArray& daten, Kennungsvergaben& kennungen)
     if (daten.size() > maxBytes)
         throw LeseFehler::zuGross();
     Sammler sammler(kennungen);
+    // An entry opens and closes with "Ntry>" ("<Ntry>", "</ns:Ntry>"), which no other element's
+    // name ends in.
+    sammler.erwarte((lesehilfen::vorkommenGeschaetzt(daten, "Ntry>") + 1) / 2);
     sammler.lies(daten);
     if (!sammler.sahAuszug)
         throw LeseFehler::keinCamt();

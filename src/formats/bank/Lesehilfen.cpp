@@ -1,11 +1,14 @@
 #include "formats/bank/Lesehilfen.h"
 
 #include <QDate>
-#include <QVarLengthArray>
 #include <QTime>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -61,6 +64,50 @@ std::optional<QDateTime> Mittage::um12(int jahr, int monat, int tag)
     m_letzterTag = schluessel;
     m_letzter = *it;
     return m_letzter;
+}
+
+qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster)
+{
+    constexpr qsizetype probe = 1024 * 1024;
+    if (daten.isEmpty())
+        return 0;
+    const QByteArrayView gezaehlt = daten.first(std::min(daten.size(), probe));
+    qsizetype anzahl = 0;
+    const char* z = gezaehlt.data();
+    const char* ende = z + gezaehlt.size();
+    while (const void* fund = memmem(z, std::size_t(ende - z), muster.data(), std::size_t(muster.size()))) {
+        ++anzahl;
+        z = static_cast<const char*>(fund) + muster.size();
+    }
+    if (gezaehlt.size() == daten.size())
+        return std::min(anzahl, maxEintraege);
+    // An eighth more than the sample promises: reserved and untouched memory costs nothing.
+    return std::min(qsizetype(double(anzahl) * double(daten.size()) / double(probe) * 1.125), maxEintraege);
+}
+
+void grosseSeiten(const void* anfang, qsizetype bytes)
+{
+    constexpr quintptr gross = 2 * 1024 * 1024;
+    if (bytes < qsizetype(4 * gross))
+        return;
+    const auto von = (reinterpret_cast<quintptr>(anfang) + gross - 1) & ~(gross - 1);
+    const auto bis = (reinterpret_cast<quintptr>(anfang) + quintptr(bytes)) & ~(gross - 1);
+    if (bis > von)
+        madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE); // only advice: failure changes nothing
+}
+
+QString Textvorrat::text(QStringView text)
+{
+    // Long texts rarely repeat; they are made as they are. So is the empty text, which
+    // stays non-null when it is not null.
+    if (text.size() > 64 || text.isEmpty())
+        return text.toString();
+    if (!m_texte)
+        m_texte = std::make_unique<QString[]>(groesse);
+    QString& platz = m_texte[qHash(text) & (groesse - 1)];
+    if (platz != text)
+        platz = text.toString();
+    return platz;
 }
 
 namespace {
@@ -224,6 +271,5 @@ std::optional<Decimal> kommabetrag(QStringView text)
     const QByteArrayView ziffern(zahl.constData() + (fuehrendeNull ? 0 : 1), zahl.size() - (fuehrendeNull ? 0 : 1));
     return Decimal::parse(ziffern);
 }
-
 
 } // namespace pq::lesehilfen

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QTimeZone>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -84,6 +85,45 @@ private:
     qint64 m_letzterTag = 0;
     QDateTime m_letzter;
     QHash<qint64, QDateTime> m_tage;
+};
+
+// A cheap estimate of the postings to come, so that their list is allocated once: the
+// places where `muster` occurs, counted in the first mebibyte and scaled to the whole of a
+// larger document (counting all of it would cost a noticeable part of reading it). Never
+// more than maxEintraege, whatever a hostile document promises.
+qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster);
+
+// Makes room for `anzahl` more elements at once. A large list is backed by transparent huge
+// pages where the system offers them: fresh memory otherwise costs a page fault per 4 KiB on
+// its first touch, which for 100,000 postings weighs more than reading them.
+void grosseSeiten(const void* anfang, qsizetype bytes);
+template <class T> void reserviere(QList<T>& liste, qsizetype anzahl)
+{
+    if (anzahl <= 0)
+        return;
+    liste.reserve(liste.size() + anzahl);
+    grosseSeiten(liste.constData(), liste.capacity() * qsizetype(sizeof(T)));
+}
+
+// Gives back what a list reserved beyond its elements when that is much (a file of many
+// statements reserves the postings of all of them for the first).
+template <class T> void gibUeberschussZurueck(QList<T>& liste)
+{
+    if (liste.capacity() > 2 * liste.size() + 1024)
+        liste.squeeze();
+}
+
+// The short texts that repeat over the postings of one read (booking texts, names,
+// transaction codes), each kept once: a posting shares the kept text instead of allocating
+// its own. The UTF-16 counterpart of json::Textvorrat.
+class Textvorrat
+{
+public:
+    QString text(QStringView text);
+
+private:
+    static constexpr qsizetype groesse = 256;
+    std::unique_ptr<QString[]> m_texte;
 };
 
 // libxml2's SAX parser over the bytes as they are, pulled in pieces (no copy of the whole

@@ -18,18 +18,29 @@ namespace {
 
 using L = QLatin1StringView;
 
-std::optional<QString> nichtLeer(QStringView s)
-{
-    if (s.isEmpty())
-        return std::nullopt;
-    return s.toString();
-}
-
 // Only the tags of MT940 and MT942 open a field. A purpose wrapped in the middle of a time
 // ("…T16" and then ":26:37 Folgenr. 007") looks like a field line of its own otherwise, and
 // the rest of the purpose and the name behind it would be lost.
-enum class Kennung : quint8 { k20, k21, k25, k28, k28C, k60F, k60M, k61, k62F, k62M, k64, k65, k86, k13, k13D, k34F,
-    k90C, k90D };
+enum class Kennung : quint8 {
+    k20,
+    k21,
+    k25,
+    k28,
+    k28C,
+    k60F,
+    k60M,
+    k61,
+    k62F,
+    k62M,
+    k64,
+    k65,
+    k86,
+    k13,
+    k13D,
+    k34F,
+    k90C,
+    k90D
+};
 constexpr QLatin1StringView kennungen[] = { L("20"), L("21"), L("25"), L("28"), L("28C"), L("60F"), L("60M"), L("61"),
     L("62F"), L("62M"), L("64"), L("65"), L("86"), L("13"), L("13D"), L("34F"), L("90C"), L("90D") };
 
@@ -37,8 +48,11 @@ std::optional<Kennung> feldkennung(QStringView tag)
 {
     if (tag.size() < 2 || tag.size() > 3)
         return std::nullopt;
+    // Every line of a statement asks: the first two characters choose the few candidates.
+    const char16_t a = tag[0].unicode();
+    const char16_t b = tag[1].unicode();
     for (std::size_t i = 0; i < std::size(kennungen); ++i) {
-        if (kennungen[i] == tag)
+        if (kennungen[i][0].unicode() == a && kennungen[i][1].unicode() == b && kennungen[i] == tag)
             return Kennung(i);
     }
     return std::nullopt;
@@ -90,7 +104,8 @@ qsizetype moeglicheGrenze(const char16_t* z, qsizetype i, qsizetype n)
         // v - 0x0A at most 3 (unsigned): U+000A to U+000D.
         const __m128i steuer = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, zehn), drei), null);
         const __m128i istAscii = _mm_cmpeq_epi16(_mm_subs_epu16(v, ascii), null);
-        const __m128i besonders = _mm_or_si128(_mm_or_si128(istAt, steuer), _mm_andnot_si128(istAscii, _mm_cmpeq_epi16(null, null)));
+        const __m128i besonders
+            = _mm_or_si128(_mm_or_si128(istAt, steuer), _mm_andnot_si128(istAscii, _mm_cmpeq_epi16(null, null)));
         const int maske = _mm_movemask_epi8(besonders);
         if (maske != 0)
             return i + qsizetype(__builtin_ctz(unsigned(maske)) / 2);
@@ -139,7 +154,8 @@ public:
     template <class Fn> void teil(QStringView text, Fn&& weiter)
     {
         jedeMT940Zeile(text, [&](QStringView zeile) {
-            if (zeile.trimmed() == u"-")
+            // A field line is never the end mark: the common case asks no trimming.
+            if (!zeile.startsWith(u':') && zeile.trimmed() == u"-")
                 return;
             QStringView inhalt;
             if (const std::optional<Kennung> kennung = kennungUndInhalt(zeile, inhalt)) {
@@ -180,12 +196,62 @@ template <class Fn> void jedesFeld(QStringView text, Fn&& weiter)
     sammler.ende(weiter);
 }
 
+// The :61: line as read, its texts views into the line: the reader makes strings only of
+// what a posting keeps.
+struct Kopfteile
+{
+    QDateTime valuta;
+    QDateTime buchung;
+    Decimal betrag;
+    std::optional<QStringView> art;
+    std::optional<QStringView> kundenreferenz;
+    std::optional<QStringView> bankreferenz;
+    bool storno = false;
+};
+
+// The :86: field as read, its texts views into the field or into `Verwendungspuffer`.
+struct Verwendungsteile
+{
+    std::optional<QStringView> buchungstext;
+    QStringView zweck;
+    std::optional<QStringView> name;
+    std::optional<QStringView> iban;
+    std::optional<QStringView> bankkennung;
+    std::optional<QStringView> endeZuEnde;
+    std::optional<QStringView> mandat;
+    std::optional<QStringView> glaeubiger;
+};
+
+// The purpose and name lines of a :86: field joined, reused from field to field.
+struct Verwendungspuffer
+{
+    QVarLengthArray<QChar, 512> zweckzeilen;
+    QVarLengthArray<QChar, 128> namenszeilen;
+};
+
+struct Sepateile
+{
+    std::optional<QStringView> zweck;
+    std::optional<QStringView> endeZuEnde;
+    std::optional<QStringView> mandat;
+    std::optional<QStringView> glaeubiger;
+    std::optional<QStringView> abweichend;
+    std::optional<QStringView> iban;
+};
+
+std::optional<QString> text(const std::optional<QStringView>& ansicht)
+{
+    if (!ansicht)
+        return std::nullopt;
+    return ansicht->toString();
+}
+
 std::optional<QDateTime> datum(QStringView yymmdd, lesehilfen::Mittage& mittage);
 std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, lesehilfen::Mittage& mittage);
 std::optional<Saldo> saldo(QStringView inhalt, lesehilfen::Mittage& mittage);
-std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mittage);
-Verwendung verwendung(QStringView inhalt);
-SepaFelder sepaFelderAus(QStringView text);
+std::optional<Kopfteile> kopfteile(QStringView inhalt, lesehilfen::Mittage& mittage);
+Verwendungsteile verwendungsteile(QStringView inhalt, Verwendungspuffer& puffer);
+Sepateile sepateile(QStringView text);
 
 // "NONREF" in any case, as QString's case-insensitive comparison finds it; ASCII text is
 // compared here, the rest by Qt.
@@ -204,12 +270,12 @@ bool istNonref(QStringView t)
     return true;
 }
 
-std::optional<QString> referenz(QStringView text)
+std::optional<QStringView> referenz(QStringView text)
 {
     const QStringView t = text.trimmed();
     if (t.isEmpty() || istNonref(t))
         return std::nullopt;
-    return t.toString();
+    return t;
 }
 
 class Leser
@@ -226,11 +292,13 @@ public:
         m_felder.teil(text, [this](Kennung k, QStringView inhalt) { nimm(k, inhalt); });
     }
     Ergebnis abschluss();
+    // How many postings the text holds at most, so that a statement's list is allocated once.
+    void erwarte(qsizetype umsaetze) { m_erwartet = umsaetze; }
 
 private:
     void behandle(Kennung k, QStringView inhalt);
     void konto(QStringView inhalt);
-    void schliesseUmsatz(const std::optional<Verwendung>& verwendung);
+    void schliesseUmsatz(const Verwendungsteile* verwendung = nullptr);
     void schliesseAuszug();
     void zaehleEintrag()
     {
@@ -251,12 +319,17 @@ private:
     lesehilfen::Mittage m_mittage;
     std::optional<Auszug> m_auszug;
     QString m_kontokennung;
-    std::optional<Umsatzkopf> m_kopf;
+    QString m_kopftext; // the open :61: line, which the views of m_kopf point into
+    std::optional<Kopfteile> m_kopf;
+    Verwendungspuffer m_puffer;
+    lesehilfen::Textvorrat m_texte; // booking texts, names and transaction codes
     QString m_letzteIBAN; // the last counterparty IBAN text read, and its valid normal form
     std::optional<QString> m_letzteGueltig;
     QList<Auszug> m_fertig;
     int m_uebersprungen = 0;
     qsizetype m_eintraege = 0;
+    qsizetype m_erwartet = 0;
+    qsizetype m_umsaetze = 0; // postings of all statements so far
 };
 
 Ergebnis Leser::abschluss()
@@ -278,13 +351,13 @@ void Leser::behandle(Kennung k, QStringView inhalt)
         break;
     case Kennung::k28:
     case Kennung::k28C:
-        schliesseUmsatz(std::nullopt);
+        schliesseUmsatz();
         if (m_auszug && !m_auszug->auszugsnummer)
             m_auszug->auszugsnummer = inhalt.trimmed().toString();
         break;
     case Kennung::k60F:
     case Kennung::k60M: {
-        schliesseUmsatz(std::nullopt);
+        schliesseUmsatz();
         const std::optional<Saldo> s = saldo(inhalt, m_mittage);
         if (s && m_auszug) {
             if (!m_auszug->anfangssaldo)
@@ -296,7 +369,7 @@ void Leser::behandle(Kennung k, QStringView inhalt)
     }
     case Kennung::k62F:
     case Kennung::k62M: {
-        schliesseUmsatz(std::nullopt);
+        schliesseUmsatz();
         const std::optional<Saldo> s = saldo(inhalt, m_mittage);
         if (s && m_auszug) {
             m_auszug->schlusssaldo = s->wert;
@@ -305,17 +378,23 @@ void Leser::behandle(Kennung k, QStringView inhalt)
         break;
     }
     case Kennung::k61:
-        schliesseUmsatz(std::nullopt);
-        m_kopf = umsatzkopf(inhalt, m_mittage);
+        schliesseUmsatz();
+        // The field's text lives in a buffer the next field reuses: the line is kept until
+        // its :86: has been read.
+        m_kopftext.resize(0);
+        m_kopftext.append(inhalt);
+        m_kopf = kopfteile(m_kopftext, m_mittage);
         if (!m_kopf)
             ++m_uebersprungen;
         break;
     case Kennung::k86:
-        if (m_kopf)
-            schliesseUmsatz(verwendung(inhalt));
+        if (m_kopf) {
+            const Verwendungsteile v = verwendungsteile(inhalt, m_puffer);
+            schliesseUmsatz(&v);
+        }
         break;
     default:
-        schliesseUmsatz(std::nullopt);
+        schliesseUmsatz();
         break;
     }
 }
@@ -324,7 +403,7 @@ void Leser::konto(QStringView inhalt)
 {
     const Kontozeile zeile = kontoZeile(inhalt.toString());
     if (m_auszug && zeile.kennung == m_kontokennung) {
-        schliesseUmsatz(std::nullopt);
+        schliesseUmsatz();
         return;
     }
     schliesseAuszug();
@@ -333,16 +412,17 @@ void Leser::konto(QStringView inhalt)
     neu.kontokennung = zeile.kennung;
     neu.iban = zeile.iban;
     neu.waehrung = zeile.waehrung.value_or(QStringLiteral("EUR"));
+    lesehilfen::reserviere(neu.umsaetze, m_erwartet - m_umsaetze);
     m_auszug = std::move(neu);
     m_kontokennung = zeile.kennung;
     m_vergabe = nullptr;
 }
 
-void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
+void Leser::schliesseUmsatz(const Verwendungsteile* v)
 {
     if (!m_kopf)
         return;
-    const Umsatzkopf kopf = *std::exchange(m_kopf, std::nullopt);
+    const Kopfteile kopf = *std::exchange(m_kopf, std::nullopt);
     if (!m_auszug)
         return; // statement lines before the first :25: belong to no account
     zaehleEintrag();
@@ -354,43 +434,52 @@ void Leser::schliesseUmsatz(const std::optional<Verwendung>& v)
     p.currencyCode = m_auszug->waehrung;
     // An empty name or booking text would show as a blank counterparty.
     if (v && v->name && !v->name->isEmpty())
-        p.counterpartyName = *v->name;
+        p.counterpartyName = m_texte.text(*v->name);
     else if (v && v->buchungstext && !v->buchungstext->isEmpty())
-        p.counterpartyName = *v->buchungstext;
+        p.counterpartyName = m_texte.text(*v->buchungstext);
     else
         p.counterpartyName = QStringLiteral("Unbekannt");
     if (v && v->iban) {
         // A statement names the same few counterparties again and again: the last text checked
         // is remembered with its outcome.
         if (*v->iban != m_letzteIBAN) {
-            m_letzteIBAN = *v->iban;
-            const QString iban = IBAN::normalized(*v->iban);
+            m_letzteIBAN = v->iban->toString();
+            const QString iban = IBAN::normalized(m_letzteIBAN);
             m_letzteGueltig = IBAN::isValid(iban) ? std::optional(iban) : std::nullopt;
         }
         if (m_letzteGueltig)
             p.counterpartyIBAN = m_letzteGueltig;
     }
-    p.purpose = v ? v->zweck : QString();
-    p.transactionText = v && v->buchungstext ? v->buchungstext : kopf.art;
+    if (v)
+        p.purpose = v->zweck.toString();
+    if (v && v->buchungstext)
+        p.transactionText = m_texte.text(*v->buchungstext);
+    else if (kopf.art)
+        p.transactionText = m_texte.text(*kopf.art);
     if (kopf.bankreferenz)
-        p.bankReference = kopf.bankreferenz;
+        p.bankReference = kopf.bankreferenz->toString();
     else if (v && v->endeZuEnde)
-        p.bankReference = v->endeZuEnde;
+        p.bankReference = v->endeZuEnde->toString();
     else
-        p.bankReference = kopf.kundenreferenz;
+        p.bankReference = text(kopf.kundenreferenz);
     p.isPending = false;
     // The booking date is noon of the day read, in the zone of this read: its date is the local day.
-    if (!m_vergabe)
+    if (!m_vergabe) {
         m_vergabe = &m_kennungen.fuer(m_kontokennung);
+        m_vergabe->erwarte(m_erwartet - m_umsaetze);
+    }
     p.id = m_vergabe->kennung(kopf.buchung.date(), p);
     m_auszug->umsaetze.append(std::move(p));
+    ++m_umsaetze;
 }
 
 void Leser::schliesseAuszug()
 {
-    schliesseUmsatz(std::nullopt);
-    if (m_auszug && (!m_auszug->umsaetze.isEmpty() || m_auszug->schlusssaldo))
+    schliesseUmsatz();
+    if (m_auszug && (!m_auszug->umsaetze.isEmpty() || m_auszug->schlusssaldo)) {
+        lesehilfen::gibUeberschussZurueck(m_auszug->umsaetze);
         m_fertig.append(std::move(*m_auszug));
+    }
     m_auszug.reset();
     m_kontokennung.clear();
     m_vergabe = nullptr;
@@ -455,6 +544,7 @@ Ergebnis lies(const QByteArray& daten)
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text;
     Leser leser;
+    leser.erwarte(lesehilfen::vorkommenGeschaetzt(daten, "\n:61:"));
     for (qsizetype anfang = 0; anfang < daten.size();) {
         qsizetype ende = std::min(anfang + stueck, daten.size());
         if (ende < daten.size()) {
@@ -531,7 +621,11 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta)
 std::optional<Umsatzkopf> umsatzkopf(const QString& inhalt)
 {
     lesehilfen::Mittage mittage;
-    return umsatzkopf(inhalt, mittage);
+    const std::optional<Kopfteile> teile = kopfteile(inhalt, mittage);
+    if (!teile)
+        return std::nullopt;
+    return Umsatzkopf { teile->valuta, teile->buchung, teile->betrag, text(teile->art), text(teile->kundenreferenz),
+        text(teile->bankreferenz), teile->storno };
 }
 
 namespace {
@@ -586,7 +680,7 @@ std::optional<QDateTime> buchungstag(QStringView mmdd, const QDateTime& valuta, 
     return mittage.um12(jahr, monat, tag);
 }
 
-std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mittage)
+std::optional<Kopfteile> kopfteile(QStringView inhalt, lesehilfen::Mittage& mittage)
 {
     QStringView rest = inhalt;
     if (rest.size() < 6)
@@ -596,7 +690,7 @@ std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mi
         return std::nullopt;
     rest = rest.sliced(6);
 
-    Umsatzkopf kopf;
+    Kopfteile kopf;
     kopf.valuta = *valuta;
     kopf.buchung = *valuta;
     if (rest.size() > 4 && lesehilfen::nurZiffern(rest.first(4)) && rest[4].isLetter()) {
@@ -628,7 +722,7 @@ std::optional<Umsatzkopf> umsatzkopf(QStringView inhalt, lesehilfen::Mittage& mi
     kopf.betrag = soll != kopf.storno ? -*wert : *wert;
 
     if (rest.startsWith(u'N') && rest.size() >= 4) {
-        kopf.art = rest.first(4).toString();
+        kopf.art = rest.first(4);
         rest = rest.sliced(4);
     }
     qsizetype trenner = -1;
@@ -656,26 +750,39 @@ std::optional<Decimal> betrag(QStringView text)
 
 Verwendung verwendung(const QString& inhalt)
 {
-    return verwendung(QStringView(inhalt));
+    Verwendungspuffer puffer;
+    const Verwendungsteile t = verwendungsteile(inhalt, puffer);
+    Verwendung v;
+    v.buchungstext = text(t.buchungstext);
+    v.zweck = t.zweck.toString();
+    v.name = text(t.name);
+    v.iban = text(t.iban);
+    v.bankkennung = text(t.bankkennung);
+    v.endeZuEnde = text(t.endeZuEnde);
+    v.mandat = text(t.mandat);
+    v.glaeubiger = text(t.glaeubiger);
+    return v;
 }
 
 namespace {
 
-Verwendung verwendung(QStringView inhalt)
+Verwendungsteile verwendungsteile(QStringView inhalt, Verwendungspuffer& puffer)
 {
-    Verwendung v;
+    Verwendungsteile v;
     // Only a field that opens with its three-digit transaction code and "?" is made of
     // subfields; in free text ("Miete Januar? Danke") a "?" is just a question mark.
     const QStringView anfang = inhalt.trimmed();
     const bool strukturiert = anfang.size() >= 4 && lesehilfen::nurZiffern(anfang.first(3)) && anfang[3] == u'?';
     if (!strukturiert) {
-        v.zweck = anfang.toString();
+        v.zweck = anfang;
         return v;
     }
-    // The purpose and name lines joined on the stack; only the values kept become strings.
-    QVarLengthArray<QChar, 512> zweckzeilen;
-    QVarLengthArray<QChar, 128> namenszeilen;
-    std::optional<QString> konto;
+    // The purpose and name lines joined in the caller's buffers.
+    auto& zweckzeilen = puffer.zweckzeilen;
+    auto& namenszeilen = puffer.namenszeilen;
+    zweckzeilen.clear();
+    namenszeilen.clear();
+    std::optional<QStringView> konto;
     // The pieces after each "?", walked without a list of them.
     const char16_t* z = inhalt.utf16();
     const qsizetype n = inhalt.size();
@@ -695,22 +802,24 @@ Verwendung verwendung(QStringView inhalt)
         const QStringView wert = teil.sliced(2);
         const bool ziffer1 = c1 >= u'0' && c1 <= u'9';
         if (c0 == u'0' && c1 == u'0') {
-            v.buchungstext = wert.trimmed().toString();
+            v.buchungstext = wert.trimmed();
         } else if ((c0 == u'2' && ziffer1) || (c0 == u'6' && c1 >= u'0' && c1 <= u'3')) {
             zweckzeilen.append(wert.data(), wert.size());
         } else if (c0 == u'3' && c1 == u'0') {
-            v.bankkennung = wert.trimmed().toString();
+            v.bankkennung = wert.trimmed();
         } else if (c0 == u'3' && c1 == u'1') {
-            konto = wert.trimmed().toString();
+            konto = wert.trimmed();
         } else if (c0 == u'3' && (c1 == u'2' || c1 == u'3')) {
             namenszeilen.append(wert.data(), wert.size());
         }
     }
     const QStringView zweck(zweckzeilen.constData(), zweckzeilen.size());
     const QStringView namen(namenszeilen.constData(), namenszeilen.size());
-    const SepaFelder sepa = sepaFelderAus(zweck);
-    v.zweck = sepa.zweck ? sepa.zweck->trimmed() : zweck.trimmed().toString();
-    v.name = sepa.abweichend ? nichtLeer(QStringView(*sepa.abweichend).trimmed()) : nichtLeer(namen.trimmed());
+    const Sepateile sepa = sepateile(zweck);
+    v.zweck = sepa.zweck ? *sepa.zweck : zweck.trimmed();
+    const QStringView name = sepa.abweichend ? *sepa.abweichend : namen.trimmed();
+    if (!name.isEmpty())
+        v.name = name;
     v.iban = sepa.iban ? sepa.iban : konto;
     v.endeZuEnde = sepa.endeZuEnde;
     v.mandat = sepa.mandat;
@@ -722,7 +831,9 @@ Verwendung verwendung(QStringView inhalt)
 
 SepaFelder sepaFelder(const QString& text)
 {
-    return sepaFelderAus(text);
+    const Sepateile t = sepateile(text);
+    return SepaFelder { MT940::text(t.zweck), MT940::text(t.endeZuEnde), MT940::text(t.mandat),
+        MT940::text(t.glaeubiger), MT940::text(t.abweichend), MT940::text(t.iban) };
 }
 
 namespace {
@@ -737,10 +848,10 @@ bool stehtAn(const char16_t* text, qsizetype an, std::string_view wort)
     return true;
 }
 
-SepaFelder sepaFelderAus(QStringView t)
+Sepateile sepateile(QStringView t)
 {
-    static constexpr std::string_view schluessel[] = { "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "COAM+", "OAMT+",
-        "SVWZ+", "ABWA+", "ABWE+", "IBAN+", "BIC+" };
+    static constexpr std::string_view schluessel[]
+        = { "EREF+", "KREF+", "MREF+", "CRED+", "DEBT+", "COAM+", "OAMT+", "SVWZ+", "ABWA+", "ABWE+", "IBAN+", "BIC+" };
     struct Fund
     {
         qsizetype anfang;
@@ -764,15 +875,15 @@ SepaFelder sepaFelderAus(QStringView t)
         }
     }
 
-    std::optional<QString> werte[std::size(schluessel)];
+    std::optional<QStringView> werte[std::size(schluessel)];
     for (qsizetype i = 0; i < funde.size(); ++i) {
         const qsizetype bis = i + 1 < funde.size() ? funde[i + 1].anfang : t.size();
         // Every keyword ends in "+" and holds no other "+", so two occurrences never overlap.
         const QStringView wert = t.sliced(funde[i].ende, bis - funde[i].ende).trimmed();
         if (!wert.isEmpty())
-            werte[funde[i].art] = wert.toString();
+            werte[funde[i].art] = wert;
     }
-    SepaFelder f;
+    Sepateile f;
     f.endeZuEnde = werte[0];
     f.mandat = werte[2];
     f.glaeubiger = werte[3];

@@ -161,6 +161,51 @@ TEST(Camt053, ZweckUndParteienUeberAlleDetails)
     EXPECT_EQ(p.counterpartyIBAN, u"DE89370400440532013000"_s);
 }
 
+// Texts are taken from the entry that holds them, whatever the entries before held: the
+// counterparty account by direction, references that are empty or placeholders left out,
+// purpose lines with and without umlauts joined, across statements of one document.
+TEST(Camt053, TexteJeEintragUndAuszug)
+{
+    const auto konto = [](const QString& rolle, const QString& iban) -> QString {
+        return u"<"_s + rolle + u"Acct><Id><IBAN>"_s + iban + u"</IBAN></Id></"_s + rolle + u"Acct>"_s;
+    };
+    const QString erster = eintrag(u"1"_s, u"DBIT"_s,
+        u"<NtryDtls><TxDtls><Refs><EndToEndId> E2E-ü </EndToEndId></Refs><RltdPties><Cdtr><Nm> Bäcker Müller </Nm>"
+        u"</Cdtr>"_s
+            + konto(u"Cdtr"_s, u"de89 3704 0044 0532 0130 00"_s) + konto(u"Dbtr"_s, u"DE02120300000000202051"_s)
+            + u"</RltdPties><RmtInf><Ustrd>Brötchen</Ustrd><Ustrd> \u00A0</Ustrd><Ustrd> Zeile 2 </Ustrd></RmtInf>"
+              u"</TxDtls><TxDtls><Refs><EndToEndId> </EndToEndId></Refs></TxDtls></NtryDtls>"_s);
+    const QString zweiter = eintrag(u"2"_s, u"CRDT"_s,
+        u"<AcctSvcrRef> Nonref </AcctSvcrRef><NtryDtls><TxDtls><Refs><EndToEndId>NOTPROVIDED</EndToEndId></Refs>"
+        u"<RltdPties><Dbtr><Nm>Erika</Nm></Dbtr>"_s
+            + konto(u"Dbtr"_s, u"DE02 1203 0000 0000 2020 51"_s) + konto(u"Cdtr"_s, u"DE89370400440532013000"_s)
+            + u"</RltdPties></TxDtls></NtryDtls>"_s);
+    const QString dritter = eintrag(u"3"_s, u"DBIT"_s,
+        u"<AcctSvcrRef>NÖNREF</AcctSvcrRef><NtryDtls><TxDtls><RltdPties><Cdtr><Nm>Bäcker Müller</Nm></Cdtr>"_s
+            + konto(u"Cdtr"_s, u"DE89370400440532013000"_s) + u"</RltdPties></TxDtls></NtryDtls>"_s);
+    QByteArray daten = dokument(erster + zweiter + u"</Stmt><Stmt>"_s + dritter);
+    const Camt053::Ergebnis e = Camt053::lies(daten);
+    ASSERT_EQ(e.auszuege.size(), 2);
+    ASSERT_EQ(e.auszuege[0].umsaetze.size(), 2);
+    ASSERT_EQ(e.auszuege[1].umsaetze.size(), 1);
+    const Posting& a = e.auszuege[0].umsaetze[0];
+    EXPECT_EQ(a.counterpartyName, u"Bäcker Müller"_s);
+    EXPECT_EQ(a.counterpartyIBAN, u"DE89370400440532013000"_s);
+    EXPECT_EQ(a.purpose, u"Brötchen Zeile 2"_s);
+    EXPECT_EQ(a.bankReference, u"E2E-ü"_s);
+    const Posting& b = e.auszuege[0].umsaetze[1];
+    EXPECT_EQ(b.counterpartyName, u"Erika"_s);
+    EXPECT_EQ(b.counterpartyIBAN, u"DE02120300000000202051"_s);
+    EXPECT_EQ(b.purpose, QString());
+    EXPECT_EQ(b.bankReference, std::nullopt);
+    const Posting& c = e.auszuege[1].umsaetze[0];
+    EXPECT_EQ(c.counterpartyName, a.counterpartyName);
+    EXPECT_EQ(c.counterpartyIBAN, u"DE89370400440532013000"_s);
+    EXPECT_EQ(c.bankReference, u"NÖNREF"_s);
+    for (const Posting& p : { a, b, c })
+        EXPECT_EQ(p.id, Posting::stableID(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference));
+}
+
 // Two card payments of the same amount at the same shop on one day are two postings.
 TEST(Camt053, GleicheEintraegeBleibenBeideErhalten)
 {

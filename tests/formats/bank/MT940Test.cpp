@@ -172,6 +172,44 @@ TEST(MT940, GleicheUmsaetzeBleibenBeideErhalten)
     EXPECT_EQ(e, MT940::lies(text));
 }
 
+// Names and booking texts repeat over the postings of a statement and are kept once; every
+// posting still carries its own, in each statement of the file.
+TEST(MT940, WiederholteTexteJeUmsatz)
+{
+    QByteArray daten;
+    struct Erwartet
+    {
+        QString name;
+        QString text;
+        QString zweck;
+    };
+    QList<Erwartet> erwartet;
+    for (int konto = 1; konto <= 2; ++konto) {
+        daten += ":20:S\n:25:12345678/000000000" + QByteArray::number(konto) + "\n:28C:1/1\n:60F:C260301EUR0,00\n";
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray name
+                = i % 5 == 0 ? QByteArray() : QByteArray("K\xC3\xA4ufer " + QByteArray::number(i % 37));
+            const QByteArray text = i % 3 == 0 ? "GUTSCHRIFT" : "LASTSCHRIFT";
+            const QByteArray zweck = "Nr " + QByteArray::number(konto * 1000 + i);
+            daten += ":61:260302D1,00NTRFNONREF\n:86:105?00" + text + "?20" + zweck + "?32" + name + "\n";
+            erwartet.append(
+                { QString::fromUtf8(name.isEmpty() ? text : name), QString::fromUtf8(text), QString::fromUtf8(zweck) });
+        }
+    }
+    const MT940::Ergebnis e = MT940::lies(daten);
+    ASSERT_EQ(e.auszuege.size(), 2);
+    const QList<Posting> umsaetze = e.umsaetze();
+    ASSERT_EQ(umsaetze.size(), erwartet.size());
+    for (qsizetype i = 0; i < umsaetze.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(umsaetze[i].counterpartyName, erwartet[i].name);
+        EXPECT_EQ(umsaetze[i].transactionText, erwartet[i].text);
+        EXPECT_EQ(umsaetze[i].purpose, erwartet[i].zweck);
+        if (HasFailure())
+            break;
+    }
+}
+
 TEST(MT940, AuszuegeNachKonto)
 {
     const QByteArray teil1 = ":20:A\n:25:12345678/0001234567/USD\n:28C:1/1\n:60F:C260301EUR10,00\n"
