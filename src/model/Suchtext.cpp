@@ -7,7 +7,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -140,6 +142,38 @@ Gefaltet falteUnicode(const QString& text, Umlaute umlaute)
     return ergebnis;
 }
 
+#if defined(__x86_64__)
+// Sixteen places per step on processors with AVX2, as the SSE2 loop in Sucher::finde does
+// eight: a search runs through the folded texts of a whole account per keystroke. Starts at
+// `i` and leaves it where the next loop takes over when nothing is found.
+__attribute__((target("avx2"))) qsizetype findeBreit(
+    const char16_t* t, qsizetype n, qsizetype& i, const char16_t* p, qsizetype m)
+{
+    const __m256i erste = _mm256_set1_epi16(static_cast<short>(p[0]));
+    const __m256i letzte = _mm256_set1_epi16(static_cast<short>(p[m - 1]));
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m256i vorn = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+        const __m256i hinten = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i + m - 1));
+        auto maske = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi16(vorn, erste), _mm256_cmpeq_epi16(hinten, letzte))));
+        while (maske != 0) {
+            const int bit = std::countr_zero(maske); // two mask bits per unit
+            const qsizetype stelle = i + bit / 2;
+            if (m <= 2 || std::equal(p + 1, p + m - 1, t + stelle + 1))
+                return stelle;
+            maske &= ~(3U << bit);
+        }
+    }
+    return -1;
+}
+
+bool mitAvx2()
+{
+    static const bool da = __builtin_cpu_supports("avx2");
+    return da;
+}
+#endif
+
 template <class Leer> QStringView ohneAussen(QStringView text, Leer leer)
 {
     qsizetype anfang = 0;
@@ -211,6 +245,12 @@ qsizetype Sucher::finde(const char16_t* t, qsizetype n, qsizetype ab) const
     // Only where the first and the last unit both fit is the middle compared.
     const auto passtHier = [&](qsizetype i) { return m <= 2 || std::equal(p + 1, p + m - 1, t + i + 1); };
     qsizetype i = ab;
+#if defined(__x86_64__)
+    if (mitAvx2()) {
+        if (const qsizetype stelle = findeBreit(t, n, i, p, m); stelle >= 0)
+            return stelle;
+    }
+#endif
 #if defined(__SSE2__)
     // Eight places per step and no chain of dependent loads: with a skip table each step
     // waited for the previous one, and that latency bounded a search over all texts of an

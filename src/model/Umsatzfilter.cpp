@@ -5,12 +5,52 @@
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace pq {
+
+// One bit per posting in 64-bit words: a keystroke intersects the hits of a word with the
+// postings left a word at a time, not a bit at a time.
+class Umsatzfilter::Treffer
+{
+public:
+    explicit Treffer(qsizetype anzahl)
+        : m_woerter((static_cast<std::size_t>(anzahl) + 63) / 64)
+    {
+    }
+
+    bool hat(qsizetype k) const { return (m_woerter[wort(k)] >> bit(k)) & 1U; }
+    void setze(qsizetype k) { m_woerter[wort(k)] |= std::uint64_t(1) << bit(k); }
+    void loesche(qsizetype k) { m_woerter[wort(k)] &= ~(std::uint64_t(1) << bit(k)); }
+    qsizetype anzahl() const
+    {
+        qsizetype n = 0;
+        for (const std::uint64_t w : m_woerter)
+            n += std::popcount(w);
+        return n;
+    }
+    // Keeps the members that `andere` holds too; how many are left.
+    qsizetype schneide(const Treffer& andere)
+    {
+        qsizetype n = 0;
+        for (std::size_t i = 0; i < m_woerter.size(); ++i) {
+            m_woerter[i] &= andere.m_woerter[i];
+            n += std::popcount(m_woerter[i]);
+        }
+        return n;
+    }
+
+private:
+    static std::size_t wort(qsizetype k) { return static_cast<std::size_t>(k) >> 6; }
+    static unsigned bit(qsizetype k) { return static_cast<unsigned>(k) & 63U; }
+
+    std::vector<std::uint64_t> m_woerter;
+};
 
 // The folded search texts of all postings, each folding in one contiguous buffer: a word is
 // searched once through the whole buffer instead of once per posting, and the texts cost no
@@ -43,7 +83,7 @@ struct Umsatzfilter::Faltung
     std::vector<qsizetype> entschaerftVon; // the posting of each text in `entschaerft`
     std::vector<qsizetype> entschaerftIndex; // per posting: its text in `entschaerft`, or -1
 
-    std::vector<bool> alleMit(const Suchtext::Begriff& wort) const;
+    Treffer alleMit(const Suchtext::Begriff& wort) const;
 
     // Whether posting k's text holds the word in either folding, as Pruefung::passt decides.
     bool enthaelt(const Suchtext::Begriff& wort, qsizetype k) const
@@ -153,10 +193,10 @@ const Umsatzfilter::Faltung& Umsatzfilter::faltung() const
 
 // Marks the texts that hold the word in either folding, each folding searched through its
 // whole buffer at once.
-std::vector<bool> Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wort) const
+Umsatzfilter::Treffer Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wort) const
 {
-    std::vector<bool> gefunden(entschaerftIndex.size());
-    const auto markiere = [&](qsizetype k) { gefunden[static_cast<std::size_t>(k)] = true; };
+    Treffer gefunden(static_cast<qsizetype>(entschaerftIndex.size()));
+    const auto markiere = [&](qsizetype k) { gefunden.setze(k); };
     jederTreffer(wort.ausgeschrieben, ausgeschrieben.text, ausgeschrieben.anfang, markiere);
     // A text without umlaut is its own second folding; a word without umlaut would find
     // nothing there that the first search has not found.
@@ -177,9 +217,9 @@ std::vector<bool> Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wort) 
 // category. Each word is then searched through the whole buffer while many postings are
 // left, and text by text once few are: a period or a status can leave a tiny share of the
 // account to search. Longer words go first, being as a rule the rarer ones.
-std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const
+Umsatzfilter::Treffer Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const
 {
-    std::vector<bool> ergebnis(static_cast<std::size_t>(m_postings.size()));
+    Treffer ergebnis(m_postings.size());
     qsizetype uebrig = 0;
     const bool einzeln = pruefung.prueftBetragOderKategorie();
     const auto zeitraum = pruefung.zeitraum();
@@ -193,7 +233,7 @@ std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung,
         for (auto it = von; it != bis; ++it) {
             const qsizetype i = indizes[it - zeiten.begin()];
             if (!einzeln || pruefung.passtOhneSuche(m_postings[i])) {
-                ergebnis[static_cast<std::size_t>(i)] = true;
+                ergebnis.setze(i);
                 ++uebrig;
             }
         }
@@ -220,19 +260,15 @@ std::vector<bool> Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung,
         const qsizetype vorher = uebrig;
         uebrig = 0;
         if (vorher * 4 > m_postings.size()) {
-            const std::vector<bool> gefunden = f.alleMit(*w);
-            for (std::size_t k = 0; k < ergebnis.size(); ++k) {
-                ergebnis[k] = ergebnis[k] && gefunden[k];
-                uebrig += ergebnis[k] ? 1 : 0;
-            }
+            uebrig = ergebnis.schneide(f.alleMit(*w));
         } else {
             for (qsizetype k = 0; k < m_postings.size(); ++k) {
-                if (!ergebnis[static_cast<std::size_t>(k)])
+                if (!ergebnis.hat(k))
                     continue;
                 if (f.enthaelt(*w, k))
                     ++uebrig;
                 else
-                    ergebnis[static_cast<std::size_t>(k)] = false;
+                    ergebnis.loesche(k);
             }
         }
     }
@@ -243,14 +279,18 @@ QList<Umsatzfilter::Abschnitt> Umsatzfilter::abschnitte(const PostingFilter& fil
     const std::optional<Decimal>& startingFrom, const QString& waehrung, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
-    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::gebucht);
+    const Treffer gezeigt = passend(pruefung, Auswahl::gebucht);
     QList<Abschnitt> ergebnis;
     std::optional<Decimal> saldo = startingFrom;
     for (const Tag& tag : m_tage) {
         QList<qsizetype> passend;
         for (qsizetype k = tag.von; k < tag.bis; ++k) {
-            if (gezeigt[static_cast<std::size_t>(m_gebucht[k])])
+            if (gezeigt.hat(m_gebucht[k])) {
+                // One allocation per shown day, not one per doubling.
+                if (passend.isEmpty())
+                    passend.reserve(tag.bis - k);
                 passend.append(m_gebucht[k]);
+            }
         }
         if (!passend.isEmpty())
             ergebnis.append(Abschnitt { tag.beginn, std::move(passend), saldo });
@@ -282,10 +322,10 @@ QList<PostingDay> Umsatzfilter::tage(const PostingFilter& filter, const std::opt
 QList<Posting> Umsatzfilter::vorgemerkt(const PostingFilter& filter, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
-    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::vorgemerkt);
+    const Treffer gezeigt = passend(pruefung, Auswahl::vorgemerkt);
     QList<Posting> ergebnis;
     for (qsizetype i : m_vorgemerkt) {
-        if (gezeigt[static_cast<std::size_t>(i)])
+        if (gezeigt.hat(i))
             ergebnis.append(m_postings[i]);
     }
     return ergebnis;
@@ -301,8 +341,7 @@ std::optional<QDateTime> Umsatzfilter::fruehesteBuchung() const
 qsizetype Umsatzfilter::anzahl(const PostingFilter& filter, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
-    const std::vector<bool> gezeigt = passend(pruefung, Auswahl::alle);
-    return std::count(gezeigt.begin(), gezeigt.end(), true);
+    return passend(pruefung, Auswahl::alle).anzahl();
 }
 
 } // namespace pq

@@ -65,10 +65,11 @@ private:
         QList<std::pair<QString, Decimal>> summen;
     };
     struct Faltung;
+    class Treffer;
 
     enum class Auswahl { gebucht, vorgemerkt, alle };
 
-    std::vector<bool> passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const;
+    Treffer passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const;
     const Faltung& faltung() const;
 
     QList<Posting> m_postings;

@@ -103,6 +103,39 @@ TEST(Suchtext, Enthaelt)
     }
 }
 
+// The vector loops test 8 or 16 places per step: every length of text and word, every place of
+// the word (first and last step, the rest after the loops, a near miss that has only the first
+// and last unit right) and every start must give what a plain search gives.
+TEST(Suchtext, SucherFindetWieEinfacheSuche)
+{
+    for (const qsizetype m : { 1, 2, 3, 5, 16, 17, 33 }) {
+        QString muster;
+        for (qsizetype j = 0; j < m; ++j)
+            muster.append(QChar(u'a' + char16_t(j % 26)));
+        QString beinahe = muster;
+        if (m > 2)
+            beinahe[m / 2] = u'#';
+        const Suchtext::Sucher sucher(muster);
+        for (qsizetype n = 0; n <= 70; ++n) {
+            for (qsizetype stelle = -1; stelle + m <= n; ++stelle) {
+                SCOPED_TRACE(testing::Message() << "m " << m << ", n " << n << ", stelle " << stelle);
+                QString text(n, u'x');
+                if (stelle >= 0)
+                    text.replace(stelle, m, muster);
+                // A near miss before the hit, where it fits.
+                if (stelle >= m + 1 && m > 2)
+                    text.replace(0, m, beinahe);
+                const auto* t = reinterpret_cast<const char16_t*>(text.utf16());
+                for (const qsizetype ab : { qsizetype(0), qsizetype(1), stelle, stelle + 1 }) {
+                    if (ab < 0 || ab > n)
+                        continue;
+                    EXPECT_EQ(sucher.finde(t, n, ab), text.indexOf(muster, ab)) << "ab " << ab;
+                }
+            }
+        }
+    }
+}
+
 TEST(Suchtext, TrimsBlanksOrAllSpacesAtBothEnds)
 {
     struct Fall

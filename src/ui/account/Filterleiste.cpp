@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -224,8 +225,12 @@ void Filterleiste::setze(const std::function<void(PostingFilter&)>& aenderung)
 {
     PostingFilter f = m_bindung.filter();
     aenderung(f);
-    if (!(f == m_bindung.filter()))
+    if (!(f == m_bindung.filter())) {
+        // The owner may answer the change with aktualisiere(); the bar is brought in line once,
+        // below, not twice per keystroke.
+        const QScopedValueRollback sperre(m_setzt, true);
         m_bindung.filterSetzen(f);
+    }
     aktualisiere();
 }
 
@@ -261,12 +266,20 @@ QString Filterleiste::kategorieTitel(const PostingFilter& f) const
 
 void Filterleiste::aktualisiere()
 {
+    if (m_setzt)
+        return;
     const PostingFilter f = m_bindung.filter();
     const bool aktiv = f.isActive();
     const QColor sekundaer = Design::sekundaerText(*this);
-    m_zeichen->setIcon(aktiv
-            ? zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle.fill"), Design::accent(palette()))
-            : zeichenbild(QStringLiteral("line.3.horizontal.decrease.circle"), sekundaer));
+    // The symbols are drawn from their SVGs only when their colour changes, not per keystroke.
+    const QColor zeichenfarbe = aktiv ? Design::accent(palette()) : sekundaer;
+    if (m_zeichenAktiv != aktiv || m_zeichenfarbe != zeichenfarbe) {
+        m_zeichenAktiv = aktiv;
+        m_zeichenfarbe = zeichenfarbe;
+        m_zeichen->setIcon(zeichenbild(aktiv ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                             : QStringLiteral("line.3.horizontal.decrease.circle"),
+            zeichenfarbe));
+    }
     m_zeichen->setToolTip(aktiv ? QStringLiteral("Filter ist gesetzt – klicken zum Zurücksetzen")
                                 : QStringLiteral("Kein Filter gesetzt"));
     m_zeichen->setEnabled(true);
@@ -274,7 +287,10 @@ void Filterleiste::aktualisiere()
     m_status->setCurrentIndex(int(alleStatus().indexOf(f.status)));
     m_betrag->setCurrentIndex(int(alleBetragsklassen().indexOf(f.amount)));
     m_kategorie->setText(kategorieTitel(f));
-    m_suchknopf->setIcon(zeichenbild(QStringLiteral("magnifyingglass"), sekundaer));
+    if (m_suchfarbe != sekundaer) {
+        m_suchfarbe = sekundaer;
+        m_suchknopf->setIcon(zeichenbild(QStringLiteral("magnifyingglass"), sekundaer));
+    }
     if (m_suchtext->text() != f.searchText)
         m_suchtext->setText(f.searchText);
     m_suchLeeren->setVisible(!f.searchText.isEmpty());
@@ -355,18 +371,14 @@ void Filterleiste::fuelleKategorieMenue()
     }
 }
 
-int Filterleiste::breite(Anordnung a) const
+int Filterleiste::breite(Anordnung a, int saldoMitText, int saldoOhne) const
 {
     auto w = [](QWidget* x) { return x->sizeHint().width(); };
     const int suche = sucheOffen() ? m_suchfeld->sizeHint().width() : w(m_suchknopf);
     const int auswahlen = w(m_zeitraum) + w(m_status) + w(m_betrag) + w(m_kategorie) + 3 * elementAbstand;
-    const int beschriftungen = w(m_zeitraumLabel) + w(m_statusLabel) + w(m_betragLabel) + w(m_kategorieLabel)
-        + 4 * beschriftungsAbstand;
+    const int beschriftungen
+        = w(m_zeitraumLabel) + w(m_statusLabel) + w(m_betragLabel) + w(m_kategorieLabel) + 4 * beschriftungsAbstand;
     const int zurueck = m_bindung.filter().isActive() ? elementAbstand + w(m_zuruecksetzen) : 0;
-    QCheckBox muster(QStringLiteral("Tagessaldo"));
-    const int saldoMitText = muster.sizeHint().width();
-    muster.setText(QString());
-    const int saldoOhne = muster.sizeHint().width();
     const int zeichen = w(m_zeichen) + elementAbstand;
     // The search group: the search, the invisible Ctrl+F button (an element of its own, so the
     // spacing stands on both sides of it) and the labelled switch.
@@ -391,9 +403,16 @@ int Filterleiste::breite(Anordnung a) const
 
 QList<int> Filterleiste::breiten() const
 {
+    // The switch with and without its label, measured on a sample so the bar's own switch keeps
+    // its text.
+    QCheckBox muster(QStringLiteral("Tagessaldo"));
+    const int saldoMitText = muster.sizeHint().width();
+    muster.setText(QString());
+    const int saldoOhne = muster.sizeHint().width();
     QList<int> r;
+    r.reserve(5);
     for (int i = 0; i < 5; ++i)
-        r.append(breite(Anordnung(i)));
+        r.append(breite(Anordnung(i), saldoMitText, saldoOhne));
     return r;
 }
 

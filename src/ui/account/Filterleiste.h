@@ -3,6 +3,7 @@
 #include "model/Category.h"
 #include "model/PostingFilter.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
@@ -99,7 +100,7 @@ private:
     void fuelleKategorieMenue();
     void wendeZeitraumAn();
     QString kategorieTitel(const PostingFilter& f) const;
-    int breite(Anordnung a) const;
+    int breite(Anordnung a, int saldoMitText, int saldoOhne) const;
 
     Bindung m_bindung;
     QTimeZone m_zone;
@@ -107,6 +108,10 @@ private:
     Suchzustand m_suche;
     Anordnung m_anordnung = Anordnung::einzeilig;
     bool m_ordnet = false;
+    bool m_setzt = false; // handing a change to the owner: its call back to aktualisiere() waits
+    std::optional<bool> m_zeichenAktiv; // the state and colours the symbols were drawn for
+    QColor m_zeichenfarbe;
+    QColor m_suchfarbe;
     QDateTime m_customFrom;
     QDateTime m_customTo;
 

@@ -233,6 +233,11 @@ QAbstractButton* BalanceChart::knopf(Granularity g) const
 
 void BalanceChart::setzeVerlauf(const QList<BalancePoint>& punkte)
 {
+    // The header hands the series over again on every change of the filter, most of them
+    // search keystrokes that leave it as it is (the same shared list); drawing the line
+    // again would cost more than the rest of the keystroke.
+    if (punkte == m_punkte)
+        return;
     m_punkte = punkte;
     update();
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace pq;
@@ -111,4 +112,28 @@ TEST(Filterleiste, VerengenMitOffenerSucheFuehrtDurchZweiZeilen)
     l.fenster.resize(1800, 200);
     QCoreApplication::processEvents();
     EXPECT_EQ(l.leiste->anordnung(), Anordnung::einzeilig);
+}
+
+// The filter symbol is drawn anew only when the filter turns on or off: typing turns it filled,
+// further letters keep it, Escape brings back the first picture.
+TEST(Filterleiste, ZeichenFolgtDemFilter)
+{
+    Leiste l;
+    auto* zeichen = l.leiste->findChild<QToolButton*>(u"filterzeichen"_s);
+    ASSERT_NE(zeichen, nullptr);
+    const auto bild = [&] { return zeichen->icon().pixmap(16).toImage(); };
+    const QImage aus = bild();
+    l.leiste->suchaktion()->trigger();
+    QTest::keyClick(l.leiste->suchtext(), Qt::Key_R);
+    EXPECT_EQ(l.filter.searchText, u"r"_s);
+    EXPECT_EQ(zeichen->toolTip(), u"Filter ist gesetzt – klicken zum Zurücksetzen"_s);
+    const QImage an = bild();
+    EXPECT_NE(an, aus);
+    QTest::keyClicks(l.leiste->suchtext(), u"ewe"_s);
+    EXPECT_EQ(l.filter.searchText, u"rewe"_s);
+    EXPECT_EQ(bild(), an);
+    QTest::keyClick(l.leiste->suchtext(), Qt::Key_Escape);
+    EXPECT_TRUE(l.filter.searchText.isEmpty());
+    EXPECT_EQ(zeichen->toolTip(), u"Kein Filter gesetzt"_s);
+    EXPECT_EQ(bild(), aus);
 }
