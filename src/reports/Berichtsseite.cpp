@@ -76,7 +76,8 @@ Absatz absatz(const QString& text, const QFont& font, double breite, Farbe f)
         y += zeile.height();
     }
     layout->endLayout();
-    return Absatz { std::move(layout), std::ceil(y - 1e-9), f };
+    const double grundlinie = layout->lineCount() > 0 ? layout->lineAt(0).ascent() : 0;
+    return Absatz { std::move(layout), std::ceil(y - 1e-9), grundlinie, f };
 }
 
 Maler::Maler(QPainter& painter)
@@ -97,19 +98,48 @@ QFont Maler::geraetetreu(const QFont& font) const
     return f;
 }
 
+const Maler::Schrift& Maler::schrift(const QFont& font)
+{
+    const double punkte = font.pointSizeF();
+    const bool fett = font.bold();
+    for (const Schrift& s : m_schriften) {
+        if (s.punkte == punkte && s.fett == fett)
+            return s;
+    }
+    const QFont f = geraetetreu(font);
+    return m_schriften.emplace_back(Schrift { punkte, fett, f, QFontMetricsF(f, m_painter.device()).descent() });
+}
+
+void Maler::zeichne(double x, double grundlinie, const QString& text, const Schrift& s, Farbe f)
+{
+    // QPainter::setFont resolves the font for the device each time, even the same one.
+    if (m_painter.font() != s.font)
+        m_painter.setFont(s.font);
+    m_painter.setPen(farbe(f));
+    m_painter.drawText(QPointF(x, m_hoehe - grundlinie), text);
+}
+
 void Maler::text(double x, double y, const QString& text, const QFont& font, Farbe f)
 {
-    const QFont schrift = geraetetreu(font);
-    const QFontMetricsF masse(schrift, m_painter.device());
-    m_painter.setFont(schrift);
-    m_painter.setPen(farbe(f));
     // Qt draws at the base line, which stands the descent above the bottom of the line box.
-    m_painter.drawText(QPointF(x, m_hoehe - y - masse.descent()), text);
+    const Schrift& s = schrift(font);
+    zeichne(x, y + s.unterlaenge, text, s, f);
 }
 
 void Maler::rechts(double x, double y, const QString& text, const QFont& font, Farbe f)
 {
-    this->text(x - textbreite(text, font), y, text, font, f);
+    const Schrift& s = schrift(font);
+    zeichne(x - textbreite(text, font), y + s.unterlaenge, text, s, f);
+}
+
+void Maler::textAufLinie(double x, double grundlinie, const QString& text, const QFont& font, Farbe f)
+{
+    zeichne(x, grundlinie, text, schrift(font), f);
+}
+
+void Maler::rechtsAufLinie(double x, double grundlinie, const QString& text, const QFont& font, Farbe f)
+{
+    zeichne(x - textbreite(text, font), grundlinie, text, schrift(font), f);
 }
 
 void Maler::linie(double y, Farbe f)
@@ -138,9 +168,9 @@ void Maler::absatz(double x, double oben, const Absatz& a)
     a.layout->draw(&m_painter, QPointF(x, m_hoehe - oben));
 }
 
-double Maler::textbreite(const QString& text, const QFont& font) const
+double Maler::textbreite(const QString& text, const QFont& font)
 {
-    return QFontMetricsF(geraetetreu(font), m_painter.device()).horizontalAdvance(text);
+    return QFontMetricsF(schrift(font).font, m_painter.device()).horizontalAdvance(text);
 }
 
 bool drucke(QPagedPaintDevice& geraet, int von, int bis, const std::function<void(QPainter&, int seite)>& zeichneSeite)
@@ -178,8 +208,7 @@ std::optional<QByteArray> pdf(
         QPdfWriter schreiber(&puffer);
         schreiber.setCreator(QString());
         schreiber.setResolution(72);
-        schreiber.setPageSize(
-            QPageSize(seitengroesse, QPageSize::Point, QString(), QPageSize::ExactMatch));
+        schreiber.setPageSize(QPageSize(seitengroesse, QPageSize::Point, QString(), QPageSize::ExactMatch));
         schreiber.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         if (!drucke(schreiber, 1, seitenzahl, zeichneSeite))
             return std::nullopt;

@@ -3,11 +3,12 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
-#include <QString>
 #include <QSizeF>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -51,6 +52,7 @@ struct Absatz
 {
     std::shared_ptr<const QTextLayout> layout;
     double hoehe = 0; // the lines' height with the font's leading, rounded up to whole points
+    double grundlinie = 0; // from the top down to the base line of the first line
     Farbe farbe = Farbe::text;
 };
 Absatz absatz(const QString& text, const QFont& font, double breite, Farbe f);
@@ -66,13 +68,16 @@ public:
     void text(double x, double y, const QString& text, const QFont& font, Farbe f);
     // The same with the right end of the text at x.
     void rechts(double x, double y, const QString& text, const QFont& font, Farbe f);
+    // The text with its base line at y, so that it stands on one line with a paragraph's.
+    void textAufLinie(double x, double grundlinie, const QString& text, const QFont& font, Farbe f);
+    void rechtsAufLinie(double x, double grundlinie, const QString& text, const QFont& font, Farbe f);
     // A rule across the text area (36 to 559) at y, 0.5 points wide.
     void linie(double y, Farbe f);
     // A rule from x1 to x2 at y, 0.5 points wide, in the colour at the given opacity.
     void linie(double x1, double x2, double y, Farbe f, double deckkraft = 1);
     // The paragraph with its top left corner at (x, oben).
     void absatz(double x, double oben, const Absatz& a);
-    double textbreite(const QString& text, const QFont& font) const;
+    double textbreite(const QString& text, const QFont& font);
 
 private:
     // Qt turns points into pixels with the device's resolution and the painter's transform
@@ -80,8 +85,21 @@ private:
     // any device (PDF writer, printer, image).
     QFont geraetetreu(const QFont& font) const;
 
+    struct Schrift
+    {
+        double punkte = 0;
+        bool fett = false;
+        QFont font;
+        double unterlaenge = 0;
+    };
+    // The device's font of that size and weight: a page uses only a handful, and making a
+    // font with its metrics anew for every text costs as much as drawing the text.
+    const Schrift& schrift(const QFont& font);
+    void zeichne(double x, double grundlinie, const QString& text, const Schrift& schrift, Farbe f);
+
     QPainter& m_painter;
     double m_hoehe;
+    std::vector<Schrift> m_schriften;
 };
 
 // Draws the pages `von` to `bis` (from 1) one by one onto a paged device that is already set

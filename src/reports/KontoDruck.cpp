@@ -80,14 +80,34 @@ QList<Textzeile> textzeilenMitArt(const Zeile& z, const Optionen& o)
     return zeilen;
 }
 
-Block umsatzblock(const Zeile& z, const QString& waehrung, const QString& saldowaehrung, const Optionen& o)
+// The paragraphs of the text column, each laid out once per statement: names, categories,
+// booking texts and counter accounts come back on many postings.
+class Absatzlager
+{
+public:
+    Absatz absatz(const Textzeile& t)
+    {
+        const QString schluessel = QChar(t.hauptzeile ? (t.fett ? u'f' : u'n') : u'k') + t.text;
+        auto it = m_absaetze.constFind(schluessel);
+        if (it != m_absaetze.cend())
+            return *it;
+        Absatz a = t.hauptzeile ? Berichtsseite::absatz(t.text, schrift(8.5, t.fett), textbreite, Farbe::text)
+                                : Berichtsseite::absatz(t.text, schrift(7.5), textbreite, Farbe::textZweitrangig);
+        m_absaetze.insert(schluessel, a);
+        return a;
+    }
+
+private:
+    QHash<QString, Absatz> m_absaetze;
+};
+
+Block umsatzblock(
+    const Zeile& z, const QString& waehrung, const QString& saldowaehrung, const Optionen& o, Absatzlager& lager)
 {
     QList<Absatz> absaetze;
     double hoehe = 7;
     for (const Textzeile& t : textzeilenMitArt(z, o)) {
-        Absatz a = t.hauptzeile
-            ? Berichtsseite::absatz(t.text, schrift(8.5, t.fett), textbreite, Farbe::text)
-            : Berichtsseite::absatz(t.text, schrift(7.5), textbreite, Farbe::textZweitrangig);
+        Absatz a = lager.absatz(t);
         hoehe += a.hoehe;
         absaetze.append(std::move(a));
     }
@@ -97,14 +117,17 @@ Block umsatzblock(const Zeile& z, const QString& waehrung, const QString& saldow
     const std::optional<QString> saldo
         = z.saldo && o.tagessaldo ? std::optional(formattedMoney(*z.saldo, saldowaehrung)) : std::nullopt;
     const bool soll = z.betrag.isNegative();
+    // Dates and amounts stand on the base line of the first line of the text column.
+    const double grundlinie = absaetze.first().grundlinie;
     return Block { hoehe, [=](Maler& m, double y) {
                       const QFont ziffern = schrift(8.5);
-                      m.text(links, y - 8, datum, ziffern, Farbe::text);
+                      const double linie = y - grundlinie;
+                      m.textAufLinie(links, linie, datum, ziffern, Farbe::text);
                       if (valuta)
-                          m.text(spalteValuta, y - 8, *valuta, ziffern, Farbe::textZweitrangig);
-                      m.rechts(soll ? spalteSoll : spalteHaben, y - 8, betrag, ziffern, Farbe::text);
+                          m.textAufLinie(spalteValuta, linie, *valuta, ziffern, Farbe::textZweitrangig);
+                      m.rechtsAufLinie(soll ? spalteSoll : spalteHaben, linie, betrag, ziffern, Farbe::text);
                       if (saldo)
-                          m.rechts(spalteSaldo, y - 8, *saldo, ziffern, Farbe::textZweitrangig);
+                          m.rechtsAufLinie(spalteSaldo, linie, *saldo, ziffern, Farbe::textZweitrangig);
                       for (const Absatz& a : absaetze) {
                           m.absatz(spalteText, y, a);
                           y -= a.hoehe;
@@ -144,32 +167,30 @@ Block summenblock(const Auszug& a)
         summen.append(jeWaehrung.value(w, Summe { w, {}, {} }));
     const qsizetype anzahl = a.zeilen.size();
     const double hoehe = summenHoehe + summenJeWeitereWaehrung * double(summen.size() - 1);
-    return Block { hoehe, [summen, anzahl](Maler& m, double y) {
-                      m.linie(links, rechts, y - 6, Farbe::trennlinie);
-                      m.text(spalteText, y - 26,
-                          QString::number(anzahl)
-                              + (anzahl == 1 ? QStringLiteral(" Umsatz") : QStringLiteral(" Umsätze")),
-                          schrift(8.5, true), Farbe::text);
-                      const QFont label = schrift(8, true);
-                      const bool mehrere = summen.size() > 1;
-                      auto beschriftung = [&](const char* text, const QString& waehrung) -> QString {
-                          const QString t = QString::fromUtf8(text);
-                          return mehrere ? QString(t + u' ' + waehrung) : t;
-                      };
-                      double t = y - 26;
-                      for (const Summe& s : summen) {
-                          m.rechts(spalteSoll, t, beschriftung("Eingänge", s.waehrung), label, Farbe::textZweitrangig);
-                          m.rechts(spalteHaben, t, formattedMoney(s.eingaenge, s.waehrung), schrift(8.5), Farbe::text);
-                          m.rechts(
-                              spalteSoll, t - 12, beschriftung("Ausgänge", s.waehrung), label, Farbe::textZweitrangig);
-                          m.rechts(
-                              spalteHaben, t - 12, formattedMoney(s.ausgaenge, s.waehrung), schrift(8.5), Farbe::text);
-                          m.rechts(spalteSoll, t - 24, beschriftung("Saldo", s.waehrung), label, Farbe::textZweitrangig);
-                          m.rechts(spalteHaben, t - 24, formattedMoney(s.eingaenge + s.ausgaenge, s.waehrung),
-                              schrift(8.5, true), Farbe::text);
-                          t -= summenJeWeitereWaehrung;
-                      }
-                  } };
+    return Block { hoehe,
+        [summen, anzahl](Maler& m, double y) {
+            m.linie(links, rechts, y - 6, Farbe::trennlinie);
+            m.text(spalteText, y - 26,
+                QString::number(anzahl) + (anzahl == 1 ? QStringLiteral(" Umsatz") : QStringLiteral(" Umsätze")),
+                schrift(8.5, true), Farbe::text);
+            const QFont label = schrift(8, true);
+            const bool mehrere = summen.size() > 1;
+            auto beschriftung = [&](const char* text, const QString& waehrung) -> QString {
+                const QString t = QString::fromUtf8(text);
+                return mehrere ? QString(t + u' ' + waehrung) : t;
+            };
+            double t = y - 26;
+            for (const Summe& s : summen) {
+                m.rechts(spalteSoll, t, beschriftung("Eingänge", s.waehrung), label, Farbe::textZweitrangig);
+                m.rechts(spalteHaben, t, formattedMoney(s.eingaenge, s.waehrung), schrift(8.5), Farbe::text);
+                m.rechts(spalteSoll, t - 12, beschriftung("Ausgänge", s.waehrung), label, Farbe::textZweitrangig);
+                m.rechts(spalteHaben, t - 12, formattedMoney(s.ausgaenge, s.waehrung), schrift(8.5), Farbe::text);
+                m.rechts(spalteSoll, t - 24, beschriftung("Saldo", s.waehrung), label, Farbe::textZweitrangig);
+                m.rechts(spalteHaben, t - 24, formattedMoney(s.eingaenge + s.ausgaenge, s.waehrung), schrift(8.5, true),
+                    Farbe::text);
+                t -= summenJeWeitereWaehrung;
+            }
+        } };
 }
 
 // Draws the header and returns the y at which the body starts.
@@ -281,11 +302,10 @@ Satz satz(const Auszug& auszug)
     if (!o.neuesteZuerst)
         std::reverse(reihe.begin(), reihe.end());
 
-    auto umsatz = [&](const Zeile& z) { return umsatzblock(z, waehrungDer(z, auszug), auszug.waehrung, o); };
-    const bool gruppieren
-        = o.nachKontoGruppieren && std::any_of(reihe.cbegin(), reihe.cend(), [](const Zeile* z) {
-              return vorhanden(z->konto);
-          });
+    Absatzlager absaetze;
+    auto umsatz = [&](const Zeile& z) { return umsatzblock(z, waehrungDer(z, auszug), auszug.waehrung, o, absaetze); };
+    const bool gruppieren = o.nachKontoGruppieren
+        && std::any_of(reihe.cbegin(), reihe.cend(), [](const Zeile* z) { return vorhanden(z->konto); });
     if (gruppieren) {
         // Groups in the order their accounts first occur; postings keep their order within.
         QStringList schluessel;
@@ -338,8 +358,8 @@ void zeichneSeite(QPainter& painter, const Satz& s, int seite)
 std::optional<QByteArray> pdf(const Auszug& auszug)
 {
     const Satz s = satz(auszug);
-    return Berichtsseite::pdf(QSizeF(seitenbreite, seitenhoehe), s.seitenzahl(),
-        [&](QPainter& p, int seite) { zeichneSeite(p, s, seite); });
+    return Berichtsseite::pdf(
+        QSizeF(seitenbreite, seitenhoehe), s.seitenzahl(), [&](QPainter& p, int seite) { zeichneSeite(p, s, seite); });
 }
 
 } // namespace pq::KontoDruck

@@ -4,6 +4,8 @@
 #include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 using namespace pq;
 using test::d;
 using test::lokal;
@@ -16,8 +18,8 @@ namespace {
 // The footer rule lies 42 points above the bottom edge; poppler measures from the top.
 const double fussLinie = seitenhoehe - 42;
 
-KontoDruck::Zeile zeile(const QDateTime& datum, const char* betrag, const QString& empfaenger = {},
-    const QString& zweck = {})
+KontoDruck::Zeile zeile(
+    const QDateTime& datum, const char* betrag, const QString& empfaenger = {}, const QString& zweck = {})
 {
     KontoDruck::Zeile z;
     z.datum = datum;
@@ -178,9 +180,9 @@ TEST(KontoDruck, PagesShowHeaderBlocksSumsAndFooter)
             texte({ "Girokonto", "Zeitraum: 01.12.2026 bis 12.12.2026", "Kontostand am 12.12.2026: 1.234,50 €",
                 "Datum Valuta Buchungsinformation Soll Haben Saldo", "12.12.26 Streamingdienst -19,99 €",
                 "Abo Dezember", "vorgemerkt", "01.12.26 02.12.26 Arbeitgeber GmbH 2.500,00 € 3.734,50 €", "Gehalt",
-                "Dezember 2026", "Kategorie: Einkommen", "Umsatzart: Lohn, Gehalt", "31.12.25 Abschluss 0,00 € 1.234,50 €",
-                "3 Umsätze Eingänge 2.500,00 €", "Ausgänge -19,99 €", "Saldo 2.480,01 €",
-                "Pennyquill – erstellt am 12.12.2026" }),
+                "Dezember 2026", "Kategorie: Einkommen", "Umsatzart: Lohn, Gehalt",
+                "31.12.25 Abschluss 0,00 € 1.234,50 €", "3 Umsätze Eingänge 2.500,00 €", "Ausgänge -19,99 €",
+                "Saldo 2.480,01 €", "Pennyquill – erstellt am 12.12.2026" }),
             texte({ "Eingänge EUR", "Zu diesem Filter" }) },
         { "no balances, sums, account balance or categories", ohneSaldo,
             texte({ "Datum Valuta Buchungsinformation Soll Haben", "Arbeitgeber GmbH 2.500,00 €", "Abschluss 0,00 €" }),
@@ -216,6 +218,53 @@ TEST(KontoDruck, PagesShowHeaderBlocksSumsAndFooter)
     EXPECT_NEAR(name->xMin, 128, 0.6);
 }
 
+// Date, value date, amount and balance stand on the base line of the first line of the text
+// column, whether that is a name, a purpose or a small detail line; they used to sit about two
+// points above it. Words of one base line end at the same depth below it (poppler's yMax), up
+// to the smaller descent of the 7.5-point detail lines.
+TEST(KontoDruck, DatesAndAmountsStandOnTheFirstTextLine)
+{
+    POPPLER_ODER_UEBERSPRINGEN();
+    KontoDruck::Zeile name = zeile(lokal(2026, 12, 12), "-19.99", u"Streamingdienst"_s, u"Abo"_s);
+    name.valuta = lokal(2026, 12, 11);
+    name.saldo = d("100");
+    KontoDruck::Zeile zweck = zeile(lokal(2026, 12, 10), "25", {}, u"Gutschrift"_s);
+    zweck.valuta = lokal(2026, 12, 9);
+    zweck.saldo = d("119.99");
+    KontoDruck::Zeile vorgemerkt = zeile(lokal(2026, 12, 8), "-7", {}, {});
+    vorgemerkt.vorgemerkt = true;
+    KontoDruck::Auszug a = auszug();
+    a.optionen.summen = false;
+    a.zeilen = { name, zweck, vorgemerkt };
+    const auto inhalt = gelesen(KontoDruck::pdf(a));
+    ASSERT_TRUE(inhalt.has_value());
+
+    const struct
+    {
+        const char* textzeile;
+        QStringList daneben;
+        double toleranz;
+    } faelle[] = {
+        { "Streamingdienst", texte({ "12.12.26", "11.12.26", "-19,99", "100,00" }), 0.1 },
+        { "Gutschrift", texte({ "10.12.26", "09.12.26", "25,00", "119,99" }), 0.1 },
+        { "vorgemerkt", texte({ "08.12.26", "-7,00" }), 0.35 },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.textzeile);
+        const auto text = inhalt->wort(QString::fromUtf8(fall.textzeile));
+        ASSERT_TRUE(text.has_value());
+        for (const QString& anfang : fall.daneben) {
+            SCOPED_TRACE(anfang.toStdString());
+            // An amount and its currency sign may come out as one word or as two.
+            const auto woerter = inhalt->woerterAuf(1);
+            const auto w = std::find_if(
+                woerter.cbegin(), woerter.cend(), [&](const test::Wort& wort) { return wort.text.startsWith(anfang); });
+            ASSERT_NE(w, woerter.cend());
+            EXPECT_NEAR(w->yMax, text->yMax, fall.toleranz);
+        }
+    }
+}
+
 // Grouping by account: headings in the order their accounts first occur, postings without an
 // account under "Ohne Konto" where the first of them stands.
 TEST(KontoDruck, GroupsByAccount)
@@ -240,8 +289,8 @@ TEST(KontoDruck, GroupsByAccount)
         texte({ "Konto: Giro", "Konto: Sparbuch" }));
 
     a.optionen.neuesteZuerst = false;
-    erwarteEineSeite(KontoDruck::pdf(a),
-        texte({ "Giro", "Vierter", "Erster", "Sparbuch", "Dritter", "Ohne Konto", "Zweiter" }), {});
+    erwarteEineSeite(
+        KontoDruck::pdf(a), texte({ "Giro", "Vierter", "Erster", "Sparbuch", "Dritter", "Ohne Konto", "Zweiter" }), {});
 
     // Without any account on the rows nothing is grouped; the counter account is printed.
     for (auto& z : a.zeilen) {
