@@ -64,30 +64,68 @@ std::optional<QDate> tagAus(QStringView text)
 
 } // namespace
 
-Zeilen parse(QStringView text, QChar trennzeichen)
+void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile)
 {
     text = ohneBom(text);
-    Zeilen zeilen;
-    QStringList zeile;
-    QString feld;
+    // A field is one piece of the text (also "a;b" in quotes), or pieces joined in the
+    // buffer once a quote splits it: where it lies is known when its row ends.
+    struct Feld
+    {
+        bool imPuffer = false;
+        qsizetype anfang = 0;
+        qsizetype laenge = 0;
+    };
+    QList<Feld> felder;
+    QList<QStringView> ansichten;
+    QString puffer;
+    Feld feld;
+    bool hatStueck = false;
     bool inAnfuehrung = false;
-    bool zeileHatInhalt = false;
 
+    const auto stueck = [&](qsizetype von, qsizetype bis) {
+        if (bis == von)
+            return;
+        if (!hatStueck) {
+            feld = Feld { false, von, bis - von };
+            hatStueck = true;
+            return;
+        }
+        if (!feld.imPuffer) {
+            const qsizetype anfang = puffer.size();
+            puffer += text.sliced(feld.anfang, feld.laenge);
+            feld = Feld { true, anfang, feld.laenge };
+        }
+        puffer += text.sliced(von, bis - von);
+        feld.laenge += bis - von;
+    };
     const auto feldEnde = [&] {
-        zeileHatInhalt = zeileHatInhalt || !feld.isEmpty();
-        zeile.append(std::move(feld));
-        feld = QString();
+        felder.append(feld);
+        feld = Feld {};
+        hatStueck = false;
     };
     const auto zeilenEnde = [&] {
         feldEnde();
-        // Rows of one file mostly have one width: the next row gets room for as many fields.
-        const qsizetype breite = zeile.size();
-        if (zeileHatInhalt)
-            zeilen.append(std::move(zeile));
-        zeile = QStringList();
-        zeile.reserve(breite);
-        zeileHatInhalt = false;
+        ansichten.resize(0);
+        bool hatInhalt = false;
+        for (const Feld& f : std::as_const(felder)) {
+            ansichten.append(
+                f.imPuffer ? QStringView(puffer).sliced(f.anfang, f.laenge) : text.sliced(f.anfang, f.laenge));
+            hatInhalt = hatInhalt || f.laenge > 0;
+        }
+        if (hatInhalt)
+            zeile(ansichten);
+        felder.resize(0);
+        puffer.resize(0);
     };
+
+    // Quote, delimiter and line ends, looked up in a table for ASCII: the loop below runs
+    // over every character of the file.
+    bool ascii[128] = {};
+    ascii[u'"'] = ascii[u'\n'] = ascii[u'\r'] = true;
+    if (trennzeichen.unicode() < 128)
+        ascii[trennzeichen.unicode()] = true;
+    const auto besonders
+        = [&ascii, trennzeichen](QChar c) { return c.unicode() < 128 ? ascii[c.unicode()] : c == trennzeichen; };
 
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -95,24 +133,23 @@ Zeilen parse(QStringView text, QChar trennzeichen)
         if (inAnfuehrung) {
             const qsizetype quote = text.indexOf(u'"', i);
             if (quote < 0) {
-                feld += text.sliced(i);
+                stueck(i, n);
                 i = n;
             } else if (quote + 1 < n && text[quote + 1] == u'"') {
-                feld += text.sliced(i, quote + 1 - i);
+                stueck(i, quote + 1);
                 i = quote + 2;
             } else {
-                feld += text.sliced(i, quote - i);
+                stueck(i, quote);
                 inAnfuehrung = false;
                 i = quote + 1;
             }
             continue;
         }
-        // Copy the run of ordinary characters at once.
+        // The run of ordinary characters at once.
         qsizetype j = i;
-        while (j < n && text[j] != u'"' && text[j] != trennzeichen && !istZeilenumbruch(text[j]))
+        while (j < n && !besonders(text[j]))
             ++j;
-        if (j > i)
-            feld += text.sliced(i, j - i);
+        stueck(i, j);
         if (j == n)
             break;
         const QChar c = text[j];
@@ -128,6 +165,18 @@ Zeilen parse(QStringView text, QChar trennzeichen)
         }
     }
     zeilenEnde();
+}
+
+Zeilen parse(QStringView text, QChar trennzeichen)
+{
+    Zeilen zeilen;
+    jedeZeile(text, trennzeichen, [&zeilen](const QList<QStringView>& felder) {
+        QStringList zeile;
+        zeile.reserve(felder.size());
+        for (const QStringView f : felder)
+            zeile.append(f.toString());
+        zeilen.append(std::move(zeile));
+    });
     return zeilen;
 }
 

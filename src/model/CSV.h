@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QTimeZone>
+#include <functional>
 #include <optional>
 
 // CSV text (reading with double-quote handling, guessing the delimiter, writing one line)
@@ -21,6 +22,11 @@ using Zeilen = QList<QStringList>;
 // are all empty are left out. Fields are not trimmed. A leading byte order mark (as
 // spreadsheet programs write "CSV UTF-8") is no part of the first field.
 Zeilen parse(QStringView text, QChar trennzeichen = u';');
+
+// The same rows one by one, without a string per field: `zeile` gets each row's fields as
+// views into the text, or into a buffer for a field whose quotes had to be taken out, valid
+// until it returns.
+void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile);
 
 // ";", "," or tab, whichever occurs most often outside quotes in the first line; ";" on a
 // tie with ";" and when none occurs.

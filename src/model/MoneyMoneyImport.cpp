@@ -7,6 +7,7 @@
 #include <QHash>
 #include <algorithm>
 #include <unicode/ucurr.h>
+#include <unordered_map>
 
 namespace pq::MoneyMoneyImport {
 
@@ -14,89 +15,152 @@ namespace {
 
 using Feld = Spaltenzuordnung::Feld;
 
+// Cell texts as hash keys, looked up by view without making a string.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextGleich
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 class Zeilenleser
 {
 public:
     Zeilenleser(const Spaltenzuordnung::Zuordnung& zuordnung, const QList<Category>& kategorien, QString zielwaehrung)
-        : m_zuordnung(zuordnung)
-        , m_kategorien(kategorien)
+        : m_kategorien(kategorien)
         , m_zielwaehrung(std::move(zielwaehrung))
         , m_jetzt(QDateTime::currentDateTimeUtc())
     {
+        for (Feld feld : Spaltenzuordnung::alleFelder())
+            m_spalten[static_cast<size_t>(feld)] = zuordnung.value(feld, -1);
         for (const Category& k : m_kategorien)
             m_nachName.insert(k.name.toCaseFolded(), k.id); // the first of equal names wins
     }
 
     void reserviere(qsizetype zeilen) { m_ergebnis.umsaetze.reserve(zeilen); }
-    void lies(const QStringList& zeile);
+    // A row of strings (a spreadsheet's) or of views (CSV text's).
+    template <class Zeile> void lies(const Zeile& zeile);
     Ergebnis ergebnis() &&;
 
 private:
-    QString zelle(const QStringList& zeile, Feld feld) const
+    // Noon of a day in local time and its calendar day there, which the content id takes.
+    struct Mittag
     {
-        const int spalte = m_zuordnung.value(feld, -1);
+        QDateTime zeit;
+        QDate lokalerTag;
+    };
+
+    template <class Zeile> QStringView zelle(const Zeile& zeile, Feld feld) const
+    {
+        const int spalte = m_spalten[static_cast<size_t>(feld)];
         if (spalte < 0 || spalte >= zeile.size())
             return {};
-        return Suchtext::ohneLeerzeichen(zeile[spalte]).toString();
+        const QStringView text(zeile[spalte]);
+        // Only a blank or tab at an end needs the look for blanks beyond ASCII.
+        const auto schlicht = [](QChar c) { return c.unicode() < 0x80 && c != u' ' && c != u'\t'; };
+        if (text.isEmpty() || (schlicht(text.front()) && schlicht(text.back())))
+            return text;
+        return Suchtext::ohneLeerzeichen(text);
     }
-    std::optional<QString> kategorie(const QString& name);
-    // A local time costs a look at the zone file, and a table holds few distinct days
-    // (booking and value dates alternate, so one remembered cell is not enough).
-    std::optional<QDateTime> datum(const QString& zelle)
-    {
-        if (const auto it = m_tage.constFind(zelle); it != m_tage.cend())
-            return *it;
-        if (m_tage.size() >= 20'000)
-            m_tage.clear(); // a hostile file of endless distinct texts
-        const std::optional<QDateTime> tag = Spaltenzuordnung::datum(zelle);
-        m_tage.insert(zelle, tag);
-        return tag;
-    }
-    QString waehrungAus(const QString& text);
+    std::optional<QString> kategorie(QStringView zelle);
+    std::optional<QString> neueKategorie(const QString& name);
+    // A local time costs a look at the zone file, and a table holds few distinct days.
+    std::optional<Mittag> datum(QStringView zelle);
+    QString waehrungAus(QStringView text);
 
-    const Spaltenzuordnung::Zuordnung& m_zuordnung;
+    int m_spalten[8] = {}; // column of each field, -1 when not mapped
     QList<Category> m_kategorien;
     QHash<QString, QString> m_nachName; // case-folded name to id
+    // The id of each category cell text seen; texts are few and repeat on every row.
+    std::unordered_map<QString, std::optional<QString>, TextHash, TextGleich> m_nachZelle;
     QString m_zielwaehrung;
+    QString m_letzteWaehrungszelle;
+    std::optional<QString> m_letzteWaehrung;
     QDateTime m_jetzt;
     Kennungsvergabe m_kennungen;
     Ergebnis m_ergebnis;
-    QHash<QString, std::optional<QDateTime>> m_tage;
+    QHash<qint64, Mittag> m_tage;
+    // The last two date cells read: booking and value dates alternate, and neighbouring
+    // rows mostly share them.
+    std::pair<QString, Mittag> m_zuletzt[2];
 };
 
-void Zeilenleser::lies(const QStringList& zeile)
+template <class Zeile> void Zeilenleser::lies(const Zeile& zeile)
 {
-    const std::optional<QDateTime> buchung = datum(zelle(zeile, Feld::datum));
+    const std::optional<Mittag> buchung = datum(zelle(zeile, Feld::datum));
     const std::optional<Decimal> betrag = buchung ? Spaltenzuordnung::betrag(zelle(zeile, Feld::betrag)) : std::nullopt;
     if (!buchung || !betrag) {
         ++m_ergebnis.uebersprungen;
         return;
     }
     Posting p;
-    p.bookingDate = *buchung;
-    const QString wertstellung = zelle(zeile, Feld::wertstellung);
-    p.valueDate = wertstellung.isEmpty() ? std::nullopt : datum(wertstellung);
+    p.bookingDate = buchung->zeit;
+    const QStringView wertstellung = zelle(zeile, Feld::wertstellung);
+    if (!wertstellung.isEmpty()) {
+        if (const std::optional<Mittag> tag = datum(wertstellung))
+            p.valueDate = tag->zeit;
+    }
     p.amount = *betrag;
     p.currencyCode = waehrungAus(zelle(zeile, Feld::waehrung));
     // A text cell written with a leading apostrophe to keep spreadsheets from taking it
     // as a formula gets its own text back.
-    p.counterpartyName = CSV::ohneFormelschutz(zelle(zeile, Feld::name));
-    QString iban = zelle(zeile, Feld::gegenkonto);
-    iban.removeIf([](QChar c) { return c.isSpace(); });
-    if (!iban.isEmpty())
-        p.counterpartyIBAN = iban;
-    p.purpose = CSV::ohneFormelschutz(zelle(zeile, Feld::zweck));
+    p.counterpartyName = CSV::ohneFormelschutz(zelle(zeile, Feld::name).toString());
+    const QStringView gegenkonto = zelle(zeile, Feld::gegenkonto);
+    if (!gegenkonto.isEmpty()) {
+        QString iban = gegenkonto.toString();
+        iban.removeIf([](QChar c) { return c.isSpace(); });
+        if (!iban.isEmpty())
+            p.counterpartyIBAN = iban;
+    }
+    p.purpose = CSV::ohneFormelschutz(zelle(zeile, Feld::zweck).toString());
     p.isPending = false;
     p.categoryID = kategorie(zelle(zeile, Feld::kategorie));
     p.addedAt = m_jetzt;
-    p.id = m_kennungen.kennung(p);
+    p.id = m_kennungen.kennung(buchung->lokalerTag, p);
     m_ergebnis.umsaetze.append(std::move(p));
 }
 
-std::optional<QString> Zeilenleser::kategorie(const QString& name)
+auto Zeilenleser::datum(QStringView zelle) -> std::optional<Mittag>
 {
-    if (name.isEmpty())
+    for (const auto& [schon, mittag] : m_zuletzt) {
+        if (mittag.zeit.isValid() && schon == zelle)
+            return mittag;
+    }
+    const std::optional<QDate> tag = Spaltenzuordnung::tag(zelle);
+    if (!tag)
         return std::nullopt;
+    const qint64 schluessel = tag->toJulianDay();
+    auto it = m_tage.constFind(schluessel);
+    if (it == m_tage.cend()) {
+        if (m_tage.size() >= 20'000)
+            m_tage.clear(); // a hostile file of endless distinct days
+        const QDateTime zeit(*tag, QTime(12, 0));
+        it = m_tage.insert(schluessel, Mittag { zeit, zeit.toLocalTime().date() });
+    }
+    m_zuletzt[1] = std::move(m_zuletzt[0]);
+    m_zuletzt[0] = { zelle.toString(), *it };
+    return *it;
+}
+
+std::optional<QString> Zeilenleser::kategorie(QStringView zelle)
+{
+    if (zelle.isEmpty())
+        return std::nullopt;
+    if (const auto it = m_nachZelle.find(zelle); it != m_nachZelle.end())
+        return it->second;
+    const QString name = zelle.toString();
+    const std::optional<QString> id = neueKategorie(name);
+    if (m_nachZelle.size() < 20'000) // a hostile file of endless distinct names
+        m_nachZelle.emplace(name, id);
+    return id;
+}
+
+std::optional<QString> Zeilenleser::neueKategorie(const QString& name)
+{
     const QString schluessel = name.toCaseFolded();
     if (const auto it = m_nachName.constFind(schluessel); it != m_nachName.cend())
         return *it;
@@ -109,12 +173,17 @@ std::optional<QString> Zeilenleser::kategorie(const QString& name)
     return neu.id;
 }
 
-QString Zeilenleser::waehrungAus(const QString& text)
+QString Zeilenleser::waehrungAus(QStringView text)
 {
     if (text.isEmpty())
         return m_zielwaehrung;
-    if (const std::optional<QString> code = waehrung(text))
-        return *code;
+    // Every row of a table mostly names the same currency.
+    if (text != m_letzteWaehrungszelle) {
+        m_letzteWaehrungszelle = text.toString();
+        m_letzteWaehrung = waehrung(text);
+    }
+    if (m_letzteWaehrung)
+        return *m_letzteWaehrung;
     // "eur" or "Euro" would reach the account as its currency and make every later
     // statement export invalid; the row takes the target's currency and is reported.
     ++m_ergebnis.waehrungErsetzt;
@@ -163,7 +232,48 @@ ImportError ImportError::unbekanntesFormat(const QString& kopf)
 
 Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
 {
-    return parseTabelle(CSV::parseErraten(text), vorhandeneKategorien, zielwaehrung);
+    // Row by row, as parseTabelle reads the rows of CSV::parseErraten, without a string
+    // for every cell of the file.
+    std::optional<Zeilenleser> leser;
+    // Where a row ends in the text, from its last field that is a piece of it.
+    const auto ende = [&text](const QList<QStringView>& zeile) -> qsizetype {
+        for (qsizetype i = zeile.size() - 1; i >= 0; --i) {
+            const qsizetype anfang = zeile[i].data() - text.constData();
+            if (anfang >= 0 && anfang <= text.size())
+                return anfang + zeile[i].size();
+        }
+        return -1;
+    };
+    qsizetype kopfEnde = 0;
+    qsizetype zeilen = 0;
+    CSV::jedeZeile(text, CSV::trennzeichen(text), [&](const QList<QStringView>& zeile) {
+        if (leser) {
+            leser->lies(zeile);
+            // Postings take some 300 bytes each, and a list that grows step by step copies
+            // them again and again: after the first rows, the list gets room for as many
+            // as the rest of the text holds at the same length per row.
+            constexpr qsizetype probe = 1024;
+            if (++zeilen == probe) {
+                const qsizetype gelesen = ende(zeile) - kopfEnde;
+                if (gelesen > 0)
+                    leser->reserviere(
+                        qsizetype(double(probe) * double(text.size() - kopfEnde) / double(gelesen) * 1.0625 + 64));
+            }
+            return;
+        }
+        QStringList kopf;
+        kopf.reserve(zeile.size());
+        for (const QStringView zelle : zeile)
+            kopf.append(zelle.toString());
+        const Spaltenzuordnung::Zuordnung zuordnung = Spaltenzuordnung::erraten(kopf);
+        if (!Spaltenzuordnung::vollstaendig(zuordnung))
+            throw ImportError::unbekanntesFormat(kopf.join(u';'));
+        leser.emplace(zuordnung, vorhandeneKategorien, zielwaehrung);
+        kopfEnde = std::max<qsizetype>(ende(zeile), 0);
+    });
+    if (!leser)
+        throw ImportError::unbekanntesFormat(QStringLiteral("(leer)"));
+    return std::move(*leser).ergebnis();
 }
 
 Ergebnis parseTabelle(

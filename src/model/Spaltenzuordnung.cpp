@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <string_view>
 
 namespace pq::Spaltenzuordnung {
 
@@ -20,15 +22,30 @@ std::optional<int> ganzeZahl(QStringView teil)
 {
     if (teil.isEmpty() || teil.size() > 9 || !std::all_of(teil.begin(), teil.end(), istAsciiZiffer))
         return std::nullopt;
-    return teil.toInt();
+    int zahl = 0;
+    for (const QChar c : teil)
+        zahl = zahl * 10 + (c.unicode() - u'0');
+    return zahl;
 }
 
-QList<int> zahlen(QStringView text, QChar trenner)
+// The parts between the separators that are numbers; a date needs exactly three.
+struct Zahlen
 {
-    QList<int> ergebnis;
-    for (QStringView teil : text.split(trenner, Qt::SkipEmptyParts)) {
-        if (const std::optional<int> zahl = ganzeZahl(teil))
-            ergebnis.append(*zahl);
+    int anzahl = 0;
+    int wert[3] = {};
+
+    int operator[](int i) const { return wert[i]; }
+};
+
+Zahlen zahlen(QStringView text, QChar trenner)
+{
+    Zahlen ergebnis;
+    for (QStringView teil : text.tokenize(trenner, Qt::SkipEmptyParts)) {
+        if (const std::optional<int> zahl = ganzeZahl(teil)) {
+            if (ergebnis.anzahl < 3)
+                ergebnis.wert[ergebnis.anzahl] = *zahl;
+            ++ergebnis.anzahl;
+        }
     }
     return ergebnis;
 }
@@ -43,8 +60,8 @@ struct Tag
 std::optional<Tag> tagAus(QStringView text)
 {
     if (text.contains(u'-')) {
-        const QList<int> z = zahlen(text, u'-');
-        if (z.size() != 3)
+        const Zahlen z = zahlen(text, u'-');
+        if (z.anzahl != 3)
             return std::nullopt;
         if (z[0] < 32) {
             if (z[0] < 1 || z[1] < 1 || z[1] > 12)
@@ -56,14 +73,14 @@ std::optional<Tag> tagAus(QStringView text)
         return Tag { z[2], z[1], z[0] };
     }
     if (text.contains(u'.')) {
-        const QList<int> z = zahlen(text, u'.');
-        if (z.size() != 3 || z[1] < 1 || z[1] > 12 || z[0] < 1 || z[0] > 31)
+        const Zahlen z = zahlen(text, u'.');
+        if (z.anzahl != 3 || z[1] < 1 || z[1] > 12 || z[0] < 1 || z[0] > 31)
             return std::nullopt;
         return Tag { z[0], z[1], z[2] };
     }
     if (text.contains(u'/')) {
-        const QList<int> z = zahlen(text, u'/');
-        if (z.size() != 3)
+        const Zahlen z = zahlen(text, u'/');
+        if (z.anzahl != 3)
             return std::nullopt;
         const int a = z[0];
         const int b = z[1];
@@ -84,7 +101,33 @@ std::optional<Tag> tagAus(QStringView text)
     return std::nullopt;
 }
 
-std::optional<QDate> kalendertag(QStringView zelle)
+// The usual cell, "-1234,50" or "12.5": digits with at most one separator between them,
+// which the reading below would take as the decimal point too. Absent for any other text.
+std::optional<Decimal> schlichterBetrag(QStringView text)
+{
+    if (text.startsWith(u'-'))
+        text = text.sliced(1);
+    char zahl[40];
+    if (text.isEmpty() || text.size() > qsizetype(sizeof zahl))
+        return std::nullopt;
+    bool trenner = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (istAsciiZiffer(c)) {
+            zahl[i] = char(c.unicode());
+        } else if ((c == u',' || c == u'.') && !trenner && i > 0 && i + 1 < text.size()) {
+            zahl[i] = '.';
+            trenner = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return Decimal::parse(QByteArrayView(zahl, text.size()));
+}
+
+} // namespace
+
+std::optional<QDate> tag(QStringView zelle)
 {
     QStringView text = zelle.trimmed();
     if (text.isEmpty())
@@ -104,8 +147,6 @@ std::optional<QDate> kalendertag(QStringView zelle)
         return std::nullopt; // 31 April is no date
     return datum;
 }
-
-} // namespace
 
 const QList<Feld>& alleFelder()
 {
@@ -261,39 +302,48 @@ std::optional<Decimal> betrag(QStringView zelle)
         text = text.sliced(1, text.size() - 2);
         negativ = true;
     }
-    QString zahl;
-    zahl.reserve(text.size());
+    if (const std::optional<Decimal> wert = schlichterBetrag(text))
+        return negativ ? -wert->abs() : *wert;
+    // The digits and separators as bytes, on the stack for any real amount.
+    QVarLengthArray<char, 64> roh;
     for (QChar c : text) {
         if (istAsciiZiffer(c) || c == u',' || c == u'.')
-            zahl += c;
+            roh.append(char(c.unicode()));
     }
-    if (!std::any_of(zahl.begin(), zahl.end(), istAsciiZiffer))
+    if (!std::any_of(roh.begin(), roh.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt; // separators alone are no number
 
-    const qsizetype letztesKomma = zahl.lastIndexOf(u',');
-    const qsizetype letzterPunkt = zahl.lastIndexOf(u'.');
-    if (letztesKomma >= 0 && letzterPunkt >= 0) {
-        if (letzterPunkt < letztesKomma) {
-            zahl.remove(u'.');
-            zahl.replace(u',', u'.');
-        } else {
-            zahl.remove(u',');
-        }
-    } else if (letzterPunkt >= 0) {
-        if (zahl.count(u'.') > 1)
-            zahl.remove(u'.');
-    } else if (letztesKomma >= 0) {
-        if (zahl.count(u',') > 1)
-            zahl.remove(u',');
+    // Which separator groups and which one (if any) stands before the fraction.
+    const std::string_view ziffern(roh.constData(), size_t(roh.size()));
+    const size_t letztesKomma = ziffern.rfind(',');
+    const size_t letzterPunkt = ziffern.rfind('.');
+    constexpr size_t keins = std::string_view::npos;
+    char gruppe = 0;
+    bool kommaIstPunkt = false;
+    if (letztesKomma != keins && letzterPunkt != keins) {
+        gruppe = letzterPunkt < letztesKomma ? '.' : ',';
+        kommaIstPunkt = letzterPunkt < letztesKomma;
+    } else if (letzterPunkt != keins) {
+        if (std::count(ziffern.begin(), ziffern.end(), '.') > 1)
+            gruppe = '.';
+    } else if (letztesKomma != keins) {
+        if (std::count(ziffern.begin(), ziffern.end(), ',') > 1)
+            gruppe = ',';
         else
-            zahl.replace(u',', u'.');
+            kommaIstPunkt = true;
+    }
+    QVarLengthArray<char, 64> zahl;
+    for (char c : ziffern) {
+        if (c == gruppe)
+            continue;
+        zahl.append(c == ',' && kommaIstPunkt ? '.' : c);
     }
     // The plain reading of "12." and ".5", as a POSIX number reader takes them.
-    if (zahl.startsWith(u'.'))
-        zahl.prepend(u'0');
-    if (zahl.endsWith(u'.'))
-        zahl.chop(1);
-    const std::optional<Decimal> wert = Decimal::parse(zahl);
+    if (!zahl.isEmpty() && zahl.front() == '.')
+        zahl.insert(zahl.begin(), '0');
+    if (!zahl.isEmpty() && zahl.back() == '.')
+        zahl.removeLast();
+    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(zahl.constData(), zahl.size()));
     if (!wert)
         return std::nullopt;
     return negativ ? -wert->abs() : *wert;
@@ -301,18 +351,18 @@ std::optional<Decimal> betrag(QStringView zelle)
 
 std::optional<QDateTime> datum(QStringView zelle)
 {
-    const std::optional<QDate> tag = kalendertag(zelle);
-    if (!tag)
+    const std::optional<QDate> kalendertag = tag(zelle);
+    if (!kalendertag)
         return std::nullopt;
-    return QDateTime(*tag, QTime(12, 0));
+    return QDateTime(*kalendertag, QTime(12, 0));
 }
 
 std::optional<QDateTime> datum(QStringView zelle, const QTimeZone& zone)
 {
-    const std::optional<QDate> tag = kalendertag(zelle);
-    if (!tag)
+    const std::optional<QDate> kalendertag = tag(zelle);
+    if (!kalendertag)
         return std::nullopt;
-    return QDateTime(*tag, QTime(12, 0), zone);
+    return QDateTime(*kalendertag, QTime(12, 0), zone);
 }
 
 } // namespace pq::Spaltenzuordnung

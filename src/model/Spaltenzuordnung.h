@@ -50,5 +50,7 @@ std::optional<Decimal> betrag(QStringView zelle);
 // not exist (31 April).
 std::optional<QDateTime> datum(QStringView zelle);
 std::optional<QDateTime> datum(QStringView zelle, const QTimeZone& zone);
+// The calendar day of such a cell, for a reader that makes each day's time once.
+std::optional<QDate> tag(QStringView zelle);
 
 } // namespace pq::Spaltenzuordnung

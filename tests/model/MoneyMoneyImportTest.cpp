@@ -277,3 +277,44 @@ TEST(MoneyMoneyImport, TablesKeepTheirCellsWhateverTheirCommas)
         EXPECT_EQ(fehler.kopf(), u"Name;Zweck, frei"_s);
     }
 }
+
+// CSV text is read row by row as views; it must give what its table gives, also past the
+// rows from which the posting list is sized.
+TEST(MoneyMoneyImport, TextReadsAsItsTable)
+{
+    const char* const zeilen[] = {
+        "31.12.2024;30.12.2024;Essen;\"Kühn; Söhne\";\"Zeile 1\nZeile 2\";DE89 3704 0044 0532 0130 00;;-1.234,56;EUR\n",
+        " 01.02.24 ;;essen;'=SUMME(A1);\"sagt \"\"hallo\"\"\";;;(12,50);eur\n",
+        "2024-12-30;2024-12-31;ESSEN;a\"b\"c;'-x;;;12,50-;€\n",
+        "31.04.2024;;;x;y;;;5;\n",
+        "02.02.2024;;Miete;\u00A0Name\u00A0;\tZweck ;;;\u22125;CHF\r\n",
+        "03.02.2024;kaputt;;n;z;;;1,234.5;usd\r",
+    };
+    QString text = kopf;
+    for (int i = 0; i < 1100; ++i)
+        text += QString::fromUtf8(zeilen[i % std::size(zeilen)]);
+    const MoneyMoneyImport::Ergebnis e = lies(text);
+    const MoneyMoneyImport::Ergebnis t = MoneyMoneyImport::parseTabelle(CSV::parseErraten(text), {});
+    EXPECT_EQ(e.uebersprungen, t.uebersprungen);
+    EXPECT_EQ(e.waehrungErsetzt, t.waehrungErsetzt);
+    ASSERT_EQ(e.neueKategorien.size(), 2);
+    ASSERT_EQ(t.neueKategorien.size(), 2);
+    const auto name = [](const MoneyMoneyImport::Ergebnis& r, const std::optional<QString>& id) {
+        for (const Category& k : r.neueKategorien) {
+            if (id == k.id)
+                return k.name;
+        }
+        return QString();
+    };
+    ASSERT_EQ(e.umsaetze.size(), t.umsaetze.size());
+    EXPECT_EQ(e.umsaetze.size(), 1100 - e.uebersprungen);
+    for (qsizetype i = 0; i < e.umsaetze.size(); ++i) {
+        SCOPED_TRACE(i);
+        Posting a = e.umsaetze[i];
+        Posting b = t.umsaetze[i];
+        EXPECT_EQ(name(e, a.categoryID), name(t, b.categoryID));
+        a.categoryID = b.categoryID;
+        a.addedAt = b.addedAt;
+        EXPECT_EQ(a, b);
+    }
+}

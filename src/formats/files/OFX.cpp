@@ -1,10 +1,14 @@
 #include "formats/files/OFX.h"
 
 #include "model/IBAN.h"
+#include "model/Kennungsvergaben.h"
 #include "platform/Dateien.h"
 
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace pq::OFX {
 
@@ -18,63 +22,172 @@ namespace {
 constexpr qsizetype maxBytes = 64 * 1024 * 1024;
 constexpr qsizetype maxEintraege = 1'000'000; // statements and postings together
 
-bool istBlank(QChar c)
+// The reader runs over the file's own code units: its bytes (UTF-8, ISO 8859-1 or
+// Windows-1252, in all of which the markup is ASCII and "<" never occurs inside another
+// character) or UTF-16 for a text decoded already. Decoding a whole statement first
+// would double its size in memory; only the values the reader keeps become QStrings.
+template <class Z> using Ansicht = std::basic_string_view<Z>;
+
+template <class Z> char16_t einheit(Z c)
+{
+    if constexpr (sizeof(Z) == 1)
+        return static_cast<unsigned char>(c);
+    else
+        return c;
+}
+
+template <class Z> bool istAscii(Z c)
+{
+    return einheit(c) < 0x80;
+}
+
+Ansicht<char16_t> ansicht(QStringView t)
+{
+    return { t.utf16(), static_cast<size_t>(t.size()) };
+}
+
+QStringView sicht(Ansicht<char16_t> t)
+{
+    return QStringView(t.data(), static_cast<qsizetype>(t.size()));
+}
+
+bool istBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
 }
 
+template <class Z> Ansicht<Z> ohneBlanks(Ansicht<Z> t)
+{
+    while (!t.empty() && istBlank(einheit(t.front())))
+        t.remove_prefix(1);
+    while (!t.empty() && istBlank(einheit(t.back())))
+        t.remove_suffix(1);
+    return t;
+}
+
 QStringView ohneBlanks(QStringView t)
 {
-    while (!t.isEmpty() && istBlank(t.front()))
-        t = t.sliced(1);
-    while (!t.isEmpty() && istBlank(t.back()))
-        t.chop(1);
-    return t;
+    return sicht(ohneBlanks(ansicht(t)));
+}
+
+// Whether the text names the ASCII word, compared code unit by code unit.
+template <class Z> bool ist(Ansicht<Z> text, std::string_view wort)
+{
+    return text.size() == wort.size()
+        && std::equal(text.begin(), text.end(), wort.begin(), [](Z a, char b) { return einheit(a) == char16_t(b); });
+}
+
+template <class Z> bool hatEntitaet(Ansicht<Z> text)
+{
+    return text.find(Z('&')) != Ansicht<Z>::npos;
 }
 
 // Windows-1252 differs from ISO 8859-1 only in 0x80-0x9F, where it has printable
 // characters ("€" at 0x80) instead of control characters.
-QString ausWindows1252(const QByteArray& daten)
+QString ausWindows1252(Ansicht<char> daten)
 {
     static const char16_t oben[32] = { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
         0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
-    QString text(daten.size(), Qt::Uninitialized);
+    QString text(static_cast<qsizetype>(daten.size()), Qt::Uninitialized);
     QChar* ziel = text.data();
-    for (qsizetype i = 0; i < daten.size(); ++i) {
+    for (size_t i = 0; i < daten.size(); ++i) {
         const auto b = static_cast<unsigned char>(daten[i]);
         ziel[i] = b >= 0x80 && b < 0xA0 ? QChar(oben[b - 0x80]) : QChar(char16_t(b));
     }
     return text;
 }
 
-// Calls `weiter(art, name, wert)` with each token in order; the value is raw (not yet
-// entity-decoded) and only set for fields.
-template <class Fn> void jedeMarke(QStringView text, Fn&& weiter)
+QString ausLatin1(Ansicht<char> daten)
 {
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
+    return QString::fromLatin1(daten.data(), static_cast<qsizetype>(daten.size()));
+}
+
+// A part of valid UTF-8. QString::fromUtf8 drops byte order marks at the start of what it
+// decodes; inside a file they are ordinary characters, as the whole file's decoding keeps them.
+QString ausUtf8(Ansicht<char> daten)
+{
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    qsizetype marken = 0;
+    while (daten.starts_with(bom)) {
+        daten.remove_prefix(bom.size());
+        ++marken;
+    }
+    const QString text = QString::fromUtf8(daten.data(), static_cast<qsizetype>(daten.size()));
+    return marken == 0 ? text : QString(marken, QChar(0xFEFF)) + text;
+}
+
+// How the values of one kind of input are trimmed and decoded. `getrimmt` trims what it can
+// see in the code units; `leer` and `text` judge the trimmed value as QString::trimmed would.
+struct Utf16Text
+{
+    using Zeichen = char16_t;
+    static Ansicht<char16_t> getrimmt(Ansicht<char16_t> t) { return ansicht(sicht(t).trimmed()); }
+    static bool leer(Ansicht<char16_t> t) { return t.empty(); }
+    static QString text(Ansicht<char16_t> t) { return sicht(t).toString(); }
+};
+
+template <QString (*dekodiert)(Ansicht<char>)> struct Bytetext
+{
+    using Zeichen = char;
+    static Ansicht<char> getrimmt(Ansicht<char> t)
+    {
+        // QChar::isSpace within ASCII.
+        const auto leer = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!t.empty() && leer(t.front()))
+            t.remove_prefix(1);
+        while (!t.empty() && leer(t.back()))
+            t.remove_suffix(1);
+        return t;
+    }
+    static QString text(Ansicht<char> t)
+    {
+        // A blank outside ASCII (a no-break space) shows only once decoded.
+        if (!t.empty() && (!istAscii(t.front()) || !istAscii(t.back())))
+            return dekodiert(t).trimmed();
+        return dekodiert(t);
+    }
+    static bool leer(Ansicht<char> t)
+    {
+        if (t.empty())
+            return true;
+        return !(istAscii(t.front()) && istAscii(t.back())) && text(t).isEmpty();
+    }
+};
+
+using Utf8Text = Bytetext<ausUtf8>;
+using Latin1Text = Bytetext<ausLatin1>;
+using Windows1252Text = Bytetext<ausWindows1252>;
+
+// Calls `weiter(art, name, wert)` with each token in order; the value is trimmed but raw
+// (not yet entity-decoded) and only set for fields.
+template <class K, class Fn> void jedeMarke(Ansicht<typename K::Zeichen> text, Fn&& weiter)
+{
+    using Z = typename K::Zeichen;
+    constexpr size_t keins = Ansicht<Z>::npos;
+    size_t pos = 0;
+    const size_t n = text.size();
     while (pos < n) {
-        const qsizetype auf = text.indexOf(u'<', pos);
-        if (auf < 0)
+        const size_t auf = text.find(Z('<'), pos);
+        if (auf == keins)
             return;
-        const qsizetype zu = text.indexOf(u'>', auf + 1);
-        if (zu < 0)
+        const size_t zu = text.find(Z('>'), auf + 1);
+        if (zu == keins)
             return;
-        const QStringView tag = ohneBlanks(text.sliced(auf + 1, zu - auf - 1));
+        const Ansicht<Z> tag = ohneBlanks(text.substr(auf + 1, zu - auf - 1));
         pos = zu + 1;
-        if (tag.startsWith(u'?') || tag.startsWith(u'!'))
+        if (!tag.empty() && (tag.front() == Z('?') || tag.front() == Z('!')))
             continue;
-        if (tag.startsWith(u'/')) {
-            weiter(Marke::Art::ende, tag.sliced(1), QStringView());
+        if (!tag.empty() && tag.front() == Z('/')) {
+            weiter(Marke::Art::ende, tag.substr(1), Ansicht<Z>());
             continue;
         }
-        qsizetype naechste = text.indexOf(u'<', pos);
-        if (naechste < 0)
+        size_t naechste = text.find(Z('<'), pos);
+        if (naechste == keins)
             naechste = n;
-        const QStringView wert = text.sliced(pos, naechste - pos).trimmed();
-        if (wert.isEmpty()) {
-            weiter(Marke::Art::beginn, tag, QStringView());
+        const Ansicht<Z> wert = K::getrimmt(text.substr(pos, naechste - pos));
+        if (K::leer(wert)) {
+            weiter(Marke::Art::beginn, tag, Ansicht<Z>());
         } else {
             weiter(Marke::Art::feld, tag, wert);
             pos = naechste;
@@ -82,178 +195,131 @@ template <class Fn> void jedeMarke(QStringView text, Fn&& weiter)
     }
 }
 
-// While a Leser runs, `datum` remembers the days it has made: a local time costs a look at
-// the zone file, and a statement holds few distinct days.
-thread_local QHash<int, QDateTime>* mittage = nullptr;
-
-class MittageFuerAufruf
+// yyyyMMdd of the first eight characters as one number; only ASCII digits count.
+template <class Z> std::optional<int> tagesschluessel(Ansicht<Z> text)
 {
-public:
-    MittageFuerAufruf()
-        : m_vorher(mittage)
-    {
-        mittage = &m_tage;
+    const Ansicht<Z> t = ohneBlanks(text);
+    if (t.size() < 8)
+        return std::nullopt;
+    int ziffern[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = einheit(t[size_t(i)]);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        ziffern[i] = c - u'0';
     }
-    ~MittageFuerAufruf() { mittage = m_vorher; }
-    MittageFuerAufruf(const MittageFuerAufruf&) = delete;
-    MittageFuerAufruf& operator=(const MittageFuerAufruf&) = delete;
+    const int monat = ziffern[4] * 10 + ziffern[5];
+    const int tag = ziffern[6] * 10 + ziffern[7];
+    if (monat < 1 || monat > 12 || tag < 1 || tag > 31)
+        return std::nullopt;
+    return ((ziffern[0] * 1000 + ziffern[1] * 100 + ziffern[2] * 10 + ziffern[3]) * 100 + monat) * 100 + tag;
+}
 
-private:
-    QHash<int, QDateTime> m_tage;
-    QHash<int, QDateTime>* m_vorher;
+std::optional<QDateTime> mittagAm(int schluessel)
+{
+    const QDate erster(schluessel / 10000, schluessel / 100 % 100, 1);
+    if (!erster.isValid())
+        return std::nullopt;
+    return QDateTime(erster.addDays(schluessel % 100 - 1), QTime(12, 0));
+}
+
+template <class Z> std::optional<Decimal> betragAus(Ansicht<Z> text)
+{
+    const Ansicht<Z> t = ohneBlanks(text);
+    if (t.empty())
+        return std::nullopt;
+    // Most amounts are plain decimals already ("-12.5"), which read the same either way.
+    if (t.find(Z(',')) == Ansicht<Z>::npos && t.find(Z('+')) == Ansicht<Z>::npos) {
+        std::optional<Decimal> schlicht;
+        if constexpr (sizeof(Z) == 1)
+            schlicht = Decimal::parse(QByteArrayView(t.data(), qsizetype(t.size())));
+        else
+            schlicht = Decimal::parse(sicht(t));
+        if (schlicht)
+            return schlicht;
+    }
+    // "," is the decimal separator when there is one, "." then groups. Decimal reads no
+    // other digits than ASCII ones, so any other character ends the reading.
+    const bool komma = t.find(Z(',')) != Ansicht<Z>::npos;
+    QVarLengthArray<char, 64> zeichen;
+    for (const Z z : t) {
+        char16_t c = einheit(z);
+        if (komma && c == u'.')
+            continue;
+        if (komma && c == u',')
+            c = u'.';
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+'))
+            return std::nullopt;
+        zeichen.append(char(c));
+    }
+    std::string_view zahl(zeichen.constData(), size_t(zeichen.size()));
+    bool negativ = false;
+    if (zahl.starts_with('+') || zahl.starts_with('-')) {
+        negativ = zahl.front() == '-';
+        zahl.remove_prefix(1);
+    }
+    if (zahl.find_first_of("+-") != std::string_view::npos)
+        return std::nullopt; // a sign only at the start
+    QVarLengthArray<char, 64> klar;
+    if (zahl.starts_with('.'))
+        klar.append('0');
+    klar.append(zahl.data(), qsizetype(zahl.size()));
+    if (!klar.isEmpty() && klar.back() == '.')
+        klar.removeLast();
+    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(klar.constData(), klar.size()));
+    if (!wert)
+        return std::nullopt;
+    return negativ ? -*wert : *wert;
+}
+
+struct Zuordnung
+{
+    QLatin1StringView trnType;
+    const char16_t* text;
 };
 
-class Leser
-{
-public:
-    Ergebnis lies(QStringView text);
-
-private:
-    void marke(Marke::Art art, QStringView name, QStringView wert);
-    void nimm(QStringView name, const QString& wert);
-    void schliesseUmsatz();
-    void schliesseAuszug();
-    void zaehle()
-    {
-        if (++m_eintraege > maxEintraege)
-            throw LeseFehler::zuGross();
-    }
-
-    QList<Auszug> m_auszuege;
-    std::optional<Auszug> m_auszug;
-    std::optional<Rohumsatz> m_umsatz;
-    bool m_gegenkonto = false;
-    bool m_sahOFX = false;
-    int m_uebersprungen = 0;
-    qsizetype m_eintraege = 0;
-    Kennungsvergaben m_kennungen;
+// TRNTYPE and German booking text; the reverse direction takes the first row of a text.
+constexpr Zuordnung tabelle[] = {
+    { L("CHECK"), u"Scheck" },
+    { L("DIRECTDEBIT"), u"Lastschrift" },
+    { L("XFER"), u"Umbuchung" },
+    { L("ATM"), u"Geldautomat" },
+    { L("POS"), u"Kartenzahlung" },
+    { L("FEE"), u"Entgelt" },
+    { L("SRVCHG"), u"Entgelt" },
+    { L("INT"), u"Zinsen" },
+    { L("DIV"), u"Dividende" },
+    { L("DEP"), u"Einzahlung" },
+    { L("PAYMENT"), u"Zahlung" },
+    { L("REPEATPMT"), u"Dauerauftrag" },
+    { L("DIRECTDEP"), u"Gutschrift" },
+    { L("CASH"), u"Bargeld" },
 };
 
-Ergebnis Leser::lies(QStringView text)
+// The booking texts made once, so that each posting shares them.
+const QString& buchungstextVon(size_t zeile)
 {
-    const MittageFuerAufruf tage;
-    jedeMarke(text, [this](Marke::Art art, QStringView name, QStringView wert) { marke(art, name, wert); });
-    schliesseUmsatz();
-    schliesseAuszug();
-    if (!m_sahOFX)
-        throw LeseFehler::keinOFX();
-    if (m_auszuege.isEmpty())
-        throw LeseFehler::leer();
-    return Ergebnis { std::move(m_auszuege), m_uebersprungen };
+    static const auto texte = [] {
+        std::array<QString, std::size(tabelle)> t;
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = QString::fromUtf16(tabelle[i].text);
+        return t;
+    }();
+    return texte[zeile];
 }
 
-void Leser::marke(Marke::Art art, QStringView name, QStringView wert)
+// The booking text of an ASCII TRNTYPE, in any case.
+template <class Z> std::optional<QString> buchungstextAscii(Ansicht<Z> art)
 {
-    switch (art) {
-    case Marke::Art::beginn:
-        if (name == u"OFX") {
-            m_sahOFX = true;
-        } else if (name == u"STMTRS") {
-            m_sahOFX = true;
-            schliesseUmsatz();
-            schliesseAuszug();
-            zaehle();
-            m_auszug = Auszug {};
-        } else if (name == u"STMTTRN") {
-            schliesseUmsatz();
-            m_umsatz = Rohumsatz {};
-        } else if (name == u"BANKACCTTO" || name == u"CCACCTTO") {
-            m_gegenkonto = true;
-        }
-        break;
-    case Marke::Art::ende:
-        if (name == u"STMTTRN") {
-            schliesseUmsatz();
-        } else if (name == u"STMTRS") {
-            schliesseUmsatz();
-            schliesseAuszug();
-        } else if (name == u"BANKACCTTO" || name == u"CCACCTTO") {
-            m_gegenkonto = false;
-        }
-        break;
-    case Marke::Art::feld:
-        nimm(name, wert.contains(u'&') ? entschluesselt(wert.toString()) : wert.toString());
-        break;
+    const auto gross = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    for (size_t i = 0; i < std::size(tabelle); ++i) {
+        const QLatin1StringView t = tabelle[i].trnType;
+        if (art.size() == size_t(t.size()) && std::equal(art.begin(), art.end(), t.begin(), [&gross](Z a, char b) {
+                return gross(einheit(a)) == char16_t(b);
+            }))
+            return buchungstextVon(i);
     }
-}
-
-void Leser::nimm(QStringView name, const QString& wert)
-{
-    if (m_umsatz) {
-        Rohumsatz& u = *m_umsatz;
-        if (name == u"TRNTYPE")
-            u.art = wert;
-        else if (name == u"DTPOSTED")
-            u.gebucht = wert;
-        else if (name == u"DTUSER" || name == u"DTAVAIL")
-            u.valuta = wert;
-        else if (name == u"TRNAMT")
-            u.betrag = wert;
-        else if (name == u"FITID")
-            u.kennung = wert;
-        else if (name == u"REFNUM" || name == u"CHECKNUM")
-            u.referenz = wert;
-        else if (name == u"NAME")
-            u.name = wert;
-        else if (name == u"MEMO")
-            u.zweck = wert;
-        else if (name == u"ACCTID" && m_gegenkonto)
-            u.gegenkonto = wert;
-        return;
-    }
-    if (!m_auszug)
-        return;
-    Auszug& a = *m_auszug;
-    if (name == u"CURDEF") {
-        if (!wert.isEmpty())
-            a.waehrung = wert;
-    } else if (name == u"BANKID") {
-        a.bankleitzahl = wert;
-    } else if (name == u"ACCTID") {
-        a.kontonummer = wert;
-        const QString iban = IBAN::normalized(wert);
-        a.iban = IBAN::isValid(iban) ? std::optional<QString>(iban) : std::nullopt;
-    } else if (name == u"ACCTTYPE") {
-        a.kontoart = wert;
-    } else if (name == u"DTSTART") {
-        a.von = datum(wert);
-    } else if (name == u"DTEND") {
-        a.bis = datum(wert);
-    } else if (name == u"BALAMT") {
-        if (!a.saldo)
-            a.saldo = betrag(wert);
-    } else if (name == u"DTASOF") {
-        if (!a.saldoAm)
-            a.saldoAm = datum(wert);
-    }
-}
-
-void Leser::schliesseUmsatz()
-{
-    if (!m_umsatz)
-        return;
-    const Rohumsatz roh = *std::exchange(m_umsatz, std::nullopt);
-    // Equal transactions of one account (two card payments of the same amount on one
-    // day) must keep ids of their own, or the store would keep only one of them.
-    const QString konto = m_auszug
-        ? m_auszug->bankleitzahl.value_or(QString()) + u'/' + m_auszug->kontonummer.value_or(QString())
-        : QString();
-    std::optional<Posting> p = roh.posting(m_auszug ? m_auszug->waehrung : u"EUR"_s, &m_kennungen.fuer(konto));
-    if (!p) {
-        ++m_uebersprungen;
-        return;
-    }
-    if (m_auszug) {
-        zaehle();
-        m_auszug->umsaetze.append(std::move(*p));
-    }
-}
-
-void Leser::schliesseAuszug()
-{
-    if (m_auszug)
-        m_auszuege.append(std::move(*m_auszug));
-    m_auszug.reset();
+    return std::nullopt;
 }
 
 std::optional<QString> nichtLeer(const std::optional<QString>& text)
@@ -266,40 +332,302 @@ std::optional<QString> nichtLeer(const std::optional<QString>& text)
     return t;
 }
 
-} // namespace
-
-std::optional<Posting> Rohumsatz::posting(const QString& waehrung, Kennungsvergabe* kennungen) const
+template <class K> class Leser
 {
-    const std::optional<Decimal> wert = betrag ? OFX::betrag(*betrag) : std::nullopt;
-    const std::optional<QDateTime> buchung = gebucht ? datum(*gebucht) : std::nullopt;
-    if (!wert || !buchung)
-        return std::nullopt;
-    Posting p;
-    p.bookingDate = *buchung;
-    p.valueDate = valuta ? datum(*valuta) : std::nullopt;
-    p.amount = *wert;
-    p.currencyCode = waehrung;
-    if (gegenkonto) {
-        const QString iban = IBAN::normalized(*gegenkonto);
-        if (IBAN::isValid(iban))
-            p.counterpartyIBAN = iban;
+    using Z = typename K::Zeichen;
+    using A = Ansicht<Z>;
+
+public:
+    Ergebnis lies(A text);
+
+private:
+    // Noon of a day in local time and the calendar day it has there, which the content id
+    // takes: both cost a look at the zone file, and a statement holds few distinct days.
+    struct Mittag
+    {
+        QDateTime zeit;
+        QDate lokalerTag;
+    };
+
+    // One transaction, its values read as they come; a repeated element replaces the earlier.
+    struct Umsatz
+    {
+        std::optional<Mittag> gebucht; // DTPOSTED
+        std::optional<QDateTime> valuta; // DTUSER or DTAVAIL
+        std::optional<Decimal> betrag; // TRNAMT
+        std::optional<QString> buchungstext; // of TRNTYPE
+        std::optional<QString> kennung; // FITID
+        std::optional<QString> referenz; // REFNUM or CHECKNUM
+        std::optional<QString> name; // NAME
+        std::optional<QString> zweck; // MEMO
+        std::optional<QString> gegenIBAN; // ACCTID in BANKACCTTO or CCACCTTO, when an IBAN
+    };
+
+    void marke(Marke::Art art, A name, A wert);
+    void nimmUmsatzfeld(A name, A wert);
+    void nimmAuszugsfeld(A name, const QString& wert);
+    std::optional<Mittag> mittag(A wert);
+    std::optional<Mittag> mittagZu(int schluessel);
+    void schliesseUmsatz();
+    void schliesseAuszug();
+    void reserviere(QList<Posting>& umsaetze) const;
+    Kennungsvergabe& vergabe();
+    void zaehle()
+    {
+        if (++m_eintraege > maxEintraege)
+            throw LeseFehler::zuGross();
     }
-    const std::optional<QString> text = buchungstext(art);
-    if (name && !name->isEmpty())
-        p.counterpartyName = *name;
+
+    // Whether the value's code units read as its text does: no entity, and no character
+    // at either end that decoding might show to be a blank.
+    static bool roh(A wert) { return !hatEntitaet(wert) && istAscii(wert.front()) && istAscii(wert.back()); }
+
+    // The value as text, entities decoded.
+    static QString text(A wert)
+    {
+        const QString t = K::text(wert);
+        return hatEntitaet(wert) ? entschluesselt(t) : t;
+    }
+
+    A m_text;
+    size_t m_position = 0; // of the token being read
+    size_t m_auszugAnfang = 0;
+    QList<Auszug> m_auszuege;
+    std::optional<Auszug> m_auszug;
+    std::optional<Umsatz> m_umsatz;
+    bool m_gegenkonto = false;
+    bool m_sahOFX = false;
+    int m_uebersprungen = 0;
+    qsizetype m_eintraege = 0;
+    Kennungsvergaben m_kennungen;
+    Kennungsvergabe* m_vergabe = nullptr; // of the current statement's account, once asked for
+    QHash<int, Mittag> m_mittage;
+    std::pair<int, Mittag> m_zuletzt[2] = {}; // the last two days asked for, newest first
+};
+
+template <class K> Ergebnis Leser<K>::lies(A text)
+{
+    m_text = text;
+    jedeMarke<K>(text, [this](Marke::Art art, A name, A wert) { marke(art, name, wert); });
+    schliesseUmsatz();
+    schliesseAuszug();
+    if (!m_sahOFX)
+        throw LeseFehler::keinOFX();
+    if (m_auszuege.isEmpty())
+        throw LeseFehler::leer();
+    return Ergebnis { std::move(m_auszuege), m_uebersprungen };
+}
+
+template <class K> void Leser<K>::marke(Marke::Art art, A name, A wert)
+{
+    m_position = static_cast<size_t>(name.data() - m_text.data());
+    switch (art) {
+    case Marke::Art::beginn:
+        if (ist(name, "OFX")) {
+            m_sahOFX = true;
+        } else if (ist(name, "STMTRS")) {
+            m_sahOFX = true;
+            schliesseUmsatz();
+            schliesseAuszug();
+            zaehle();
+            m_auszug = Auszug {};
+            m_auszugAnfang = m_position;
+        } else if (ist(name, "STMTTRN")) {
+            schliesseUmsatz();
+            m_umsatz = Umsatz {};
+        } else if (ist(name, "BANKACCTTO") || ist(name, "CCACCTTO")) {
+            m_gegenkonto = true;
+        }
+        break;
+    case Marke::Art::ende:
+        if (ist(name, "STMTTRN")) {
+            schliesseUmsatz();
+        } else if (ist(name, "STMTRS")) {
+            schliesseUmsatz();
+            schliesseAuszug();
+        } else if (ist(name, "BANKACCTTO") || ist(name, "CCACCTTO")) {
+            m_gegenkonto = false;
+        }
+        break;
+    case Marke::Art::feld:
+        if (m_umsatz)
+            nimmUmsatzfeld(name, wert);
+        else if (m_auszug)
+            nimmAuszugsfeld(name, text(wert));
+        break;
+    }
+}
+
+template <class K> void Leser<K>::nimmUmsatzfeld(A name, A wert)
+{
+    Umsatz& u = *m_umsatz;
+    if (ist(name, "TRNTYPE")) {
+        if (hatEntitaet(wert) || !std::all_of(wert.begin(), wert.end(), istAscii<Z>))
+            u.buchungstext = buchungstext(text(wert));
+        else
+            u.buchungstext = buchungstextAscii(wert);
+    } else if (ist(name, "DTPOSTED")) {
+        u.gebucht = mittag(wert);
+    } else if (ist(name, "DTUSER") || ist(name, "DTAVAIL")) {
+        const std::optional<Mittag> m = mittag(wert);
+        u.valuta = m ? std::optional<QDateTime>(m->zeit) : std::nullopt;
+    } else if (ist(name, "TRNAMT")) {
+        u.betrag = roh(wert) ? betragAus(wert) : betrag(text(wert));
+    } else if (ist(name, "FITID")) {
+        u.kennung = text(wert);
+    } else if (ist(name, "REFNUM") || ist(name, "CHECKNUM")) {
+        u.referenz = text(wert);
+    } else if (ist(name, "NAME")) {
+        u.name = text(wert);
+    } else if (ist(name, "MEMO")) {
+        u.zweck = text(wert);
+    } else if (ist(name, "ACCTID") && m_gegenkonto) {
+        const QString iban = IBAN::normalized(text(wert));
+        u.gegenIBAN = IBAN::isValid(iban) ? std::optional<QString>(iban) : std::nullopt;
+    }
+}
+
+template <class K> void Leser<K>::nimmAuszugsfeld(A name, const QString& wert)
+{
+    Auszug& a = *m_auszug;
+    if (ist(name, "CURDEF")) {
+        if (!wert.isEmpty())
+            a.waehrung = wert;
+    } else if (ist(name, "BANKID")) {
+        a.bankleitzahl = wert;
+        m_vergabe = nullptr;
+    } else if (ist(name, "ACCTID")) {
+        a.kontonummer = wert;
+        m_vergabe = nullptr;
+        const QString iban = IBAN::normalized(wert);
+        a.iban = IBAN::isValid(iban) ? std::optional<QString>(iban) : std::nullopt;
+    } else if (ist(name, "ACCTTYPE")) {
+        a.kontoart = wert;
+    } else if (ist(name, "DTSTART")) {
+        a.von = datum(wert);
+    } else if (ist(name, "DTEND")) {
+        a.bis = datum(wert);
+    } else if (ist(name, "BALAMT")) {
+        if (!a.saldo)
+            a.saldo = betrag(wert);
+    } else if (ist(name, "DTASOF")) {
+        if (!a.saldoAm)
+            a.saldoAm = datum(wert);
+    }
+}
+
+template <class K> auto Leser<K>::mittag(A wert) -> std::optional<Mittag>
+{
+    const std::optional<int> schluessel = roh(wert) ? tagesschluessel(wert) : tagesschluessel(ansicht(text(wert)));
+    if (!schluessel)
+        return std::nullopt;
+    // Booking and value dates alternate, and neighbouring transactions mostly share them.
+    for (const auto& [schon, tag] : m_zuletzt) {
+        if (schon == *schluessel)
+            return tag;
+    }
+    const std::optional<Mittag> tag = mittagZu(*schluessel);
+    if (tag) {
+        m_zuletzt[1] = m_zuletzt[0];
+        m_zuletzt[0] = { *schluessel, *tag };
+    }
+    return tag;
+}
+
+template <class K> auto Leser<K>::mittagZu(int schluessel) -> std::optional<Mittag>
+{
+    if (const auto it = m_mittage.constFind(schluessel); it != m_mittage.cend())
+        return *it;
+    const std::optional<QDateTime> zeit = mittagAm(schluessel);
+    if (!zeit)
+        return std::nullopt;
+    if (m_mittage.size() >= 20'000)
+        m_mittage.clear(); // a hostile file of endless distinct days
+    return *m_mittage.insert(schluessel, Mittag { *zeit, zeit->toLocalTime().date() });
+}
+
+template <class K> Kennungsvergabe& Leser<K>::vergabe()
+{
+    // Equal transactions of one account (two card payments of the same amount on one
+    // day) must keep ids of their own, or the store would keep only one of them.
+    if (!m_vergabe) {
+        const QString konto
+            = m_auszug->bankleitzahl.value_or(QString()) + u'/' + m_auszug->kontonummer.value_or(QString());
+        m_vergabe = &m_kennungen.fuer(konto);
+    }
+    return *m_vergabe;
+}
+
+template <class K> void Leser<K>::schliesseUmsatz()
+{
+    if (!m_umsatz)
+        return;
+    Umsatz u = std::move(*m_umsatz);
+    m_umsatz.reset();
+    if (!u.betrag || !u.gebucht) {
+        ++m_uebersprungen;
+        return;
+    }
+    if (!m_auszug)
+        return;
+    zaehle();
+    Posting p;
+    p.bookingDate = u.gebucht->zeit;
+    p.valueDate = std::move(u.valuta);
+    p.amount = *u.betrag;
+    p.currencyCode = m_auszug->waehrung;
+    p.counterpartyIBAN = std::move(u.gegenIBAN);
+    if (u.name && !u.name->isEmpty())
+        p.counterpartyName = std::move(*u.name);
     else
-        p.counterpartyName = nichtLeer(name).value_or(
-            nichtLeer(zweck).value_or(nichtLeer(text).value_or(QStringLiteral("Unbekannt"))));
-    p.purpose = zweck.value_or(QString());
-    p.transactionText = text;
-    p.bankReference = kennung ? kennung : referenz;
+        p.counterpartyName = nichtLeer(u.name).value_or(
+            nichtLeer(u.zweck).value_or(nichtLeer(u.buchungstext).value_or(QStringLiteral("Unbekannt"))));
+    p.purpose = u.zweck.value_or(QString());
+    p.transactionText = std::move(u.buchungstext);
+    p.bankReference = u.kennung ? u.kennung : u.referenz;
     p.isPending = false;
-    if (const std::optional<QString> eigene = Posting::eigeneKennung(kennung))
+    if (const std::optional<QString> eigene = Posting::eigeneKennung(u.kennung))
         p.id = *eigene;
     else
-        p.id = kennungen ? kennungen->kennung(p) : p.inhaltsKennung();
-    return p;
+        p.id = vergabe().kennung(u.gebucht->lokalerTag, p);
+    m_auszug->umsaetze.append(std::move(p));
+    reserviere(m_auszug->umsaetze);
 }
+
+// Postings take some 300 bytes each, and a list that grows step by step copies them again
+// and again. After the first postings, the list gets room for as many as the rest of the
+// file would hold at the same number of bytes per posting.
+template <class K> void Leser<K>::reserviere(QList<Posting>& umsaetze) const
+{
+    constexpr qsizetype probe = 1024;
+    if (umsaetze.size() != probe || m_position <= m_auszugAnfang)
+        return;
+    const double jeUmsatz = double(m_position - m_auszugAnfang) / double(probe);
+    const double erwartet = double(probe) + double(m_text.size() - m_position) / jeUmsatz;
+    umsaetze.reserve(qsizetype(std::min(erwartet * 1.0625 + 64, double(maxEintraege))));
+}
+
+template <class K> void Leser<K>::schliesseAuszug()
+{
+    if (m_auszug) {
+        // Room reserved for the rest of the file that the next statement takes instead
+        // is given back, so that many statements do not each hold such room.
+        QList<Posting>& umsaetze = m_auszug->umsaetze;
+        if (umsaetze.capacity() > umsaetze.size() + umsaetze.size() / 4 + 1024)
+            umsaetze.squeeze();
+        m_auszuege.append(std::move(*m_auszug));
+    }
+    m_auszug.reset();
+    m_vergabe = nullptr;
+}
+
+template <class K> Ergebnis gelesen(Ansicht<typename K::Zeichen> text)
+{
+    Leser<K> leser;
+    return leser.lies(text);
+}
+
+} // namespace
 
 QString Auszug::anzeigename() const
 {
@@ -349,6 +677,7 @@ Ergebnis lies(const QByteArray& daten)
 {
     if (daten.size() > maxBytes)
         throw LeseFehler::zuGross();
+    const Ansicht<char> bytes(daten.constData(), static_cast<size_t>(daten.size()));
     const QHash<QString, QString> felder = kopf(QString::fromUtf8(daten.first(std::min<qsizetype>(512, daten.size()))));
     const QString kodierung = felder.value(u"ENCODING"_s).toUpper();
     if (kodierung == L("USASCII") || kodierung == L("ISO-8859-1") || kodierung == L("LATIN1")) {
@@ -356,13 +685,17 @@ Ergebnis lies(const QByteArray& daten)
         // a control character.
         const QString zeichensatz = felder.value(u"CHARSET"_s).toUpper();
         if (zeichensatz == L("1252") || zeichensatz == L("WINDOWS-1252") || zeichensatz == L("CP1252"))
-            return lies(ausWindows1252(daten));
-        return lies(QString::fromLatin1(daten));
+            return gelesen<Windows1252Text>(bytes);
+        return gelesen<Latin1Text>(bytes);
     }
+    if (QByteArrayView(daten).isValidUtf8())
+        return gelesen<Utf8Text>(bytes);
+    // Not quite UTF-8: the decoder decides between its own reading (it drops a cut
+    // character at the end) and ISO 8859-1.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(daten);
+    const QString text = utf8.decode(daten);
     if (utf8.hasError())
-        text = QString::fromLatin1(daten);
+        return gelesen<Latin1Text>(bytes);
     return lies(text);
 }
 
@@ -370,8 +703,7 @@ Ergebnis lies(const QString& text)
 {
     if (text.size() > maxBytes)
         throw LeseFehler::zuGross();
-    Leser leser;
-    return leser.lies(text);
+    return gelesen<Utf16Text>(ansicht(text));
 }
 
 QHash<QString, QString> kopf(QStringView text)
@@ -397,9 +729,9 @@ QHash<QString, QString> kopf(QStringView text)
 QList<Marke> marken(QStringView text)
 {
     QList<Marke> liste;
-    jedeMarke(text, [&liste](Marke::Art art, QStringView name, QStringView wert) {
-        liste.append(
-            Marke { art, name.toString(), art == Marke::Art::feld ? entschluesselt(wert.toString()) : QString() });
+    jedeMarke<Utf16Text>(ansicht(text), [&liste](Marke::Art art, Ansicht<char16_t> name, Ansicht<char16_t> wert) {
+        liste.append(Marke { art, sicht(name).toString(),
+            art == Marke::Art::feld ? entschluesselt(sicht(wert).toString()) : QString() });
     });
     return liste;
 }
@@ -419,101 +751,23 @@ QString entschluesselt(const QString& text)
 
 std::optional<QDateTime> datum(QStringView text)
 {
-    const QStringView t = ohneBlanks(text);
-    if (t.size() < 8)
-        return std::nullopt;
-    const QStringView ziffern = t.first(8);
-    if (!std::all_of(ziffern.begin(), ziffern.end(), [](QChar c) { return c.isDigit(); }))
-        return std::nullopt;
-    bool okJahr = false;
-    bool okMonat = false;
-    bool okTag = false;
-    const int jahr = ziffern.first(4).toInt(&okJahr);
-    const int monat = ziffern.sliced(4, 2).toInt(&okMonat);
-    const int tag = ziffern.sliced(6, 2).toInt(&okTag);
-    if (!okJahr || !okMonat || !okTag || monat < 1 || monat > 12 || tag < 1 || tag > 31)
-        return std::nullopt;
-    const int schluessel = (jahr * 100 + monat) * 100 + tag;
-    if (mittage) {
-        if (const auto it = mittage->constFind(schluessel); it != mittage->cend())
-            return *it;
-    }
-    const QDate erster(jahr, monat, 1);
-    if (!erster.isValid())
-        return std::nullopt;
-    const QDateTime mittag(erster.addDays(tag - 1), QTime(12, 0));
-    if (mittage) {
-        if (mittage->size() >= 20'000)
-            mittage->clear(); // a hostile file of endless distinct days
-        mittage->insert(schluessel, mittag);
-    }
-    return mittag;
+    const std::optional<int> schluessel = tagesschluessel(ansicht(text));
+    return schluessel ? mittagAm(*schluessel) : std::nullopt;
 }
 
 std::optional<Decimal> betrag(QStringView text)
 {
-    QString t = ohneBlanks(text).toString();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (t.contains(u',')) {
-        t.remove(u'.');
-        t.replace(u',', u'.');
-    }
-    if (!std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() || c == u'.' || c == u'-' || c == u'+'; }))
-        return std::nullopt;
-    bool negativ = false;
-    if (t.startsWith(u'+') || t.startsWith(u'-')) {
-        negativ = t.startsWith(u'-');
-        t.remove(0, 1);
-    }
-    if (t.contains(u'-') || t.contains(u'+'))
-        return std::nullopt; // a sign only at the start
-    if (t.startsWith(u'.'))
-        t.prepend(u'0');
-    if (t.endsWith(u'.'))
-        t.chop(1);
-    const std::optional<Decimal> wert = Decimal::parse(t);
-    if (!wert)
-        return std::nullopt;
-    return negativ ? -*wert : *wert;
+    return betragAus(ansicht(text));
 }
-
-namespace {
-
-struct Zuordnung
-{
-    QLatin1StringView trnType;
-    const char16_t* text;
-};
-
-// TRNTYPE and German booking text; the reverse direction takes the first row of a text.
-constexpr Zuordnung tabelle[] = {
-    { L("CHECK"), u"Scheck" },
-    { L("DIRECTDEBIT"), u"Lastschrift" },
-    { L("XFER"), u"Umbuchung" },
-    { L("ATM"), u"Geldautomat" },
-    { L("POS"), u"Kartenzahlung" },
-    { L("FEE"), u"Entgelt" },
-    { L("SRVCHG"), u"Entgelt" },
-    { L("INT"), u"Zinsen" },
-    { L("DIV"), u"Dividende" },
-    { L("DEP"), u"Einzahlung" },
-    { L("PAYMENT"), u"Zahlung" },
-    { L("REPEATPMT"), u"Dauerauftrag" },
-    { L("DIRECTDEP"), u"Gutschrift" },
-    { L("CASH"), u"Bargeld" },
-};
-
-} // namespace
 
 std::optional<QString> buchungstext(const std::optional<QString>& trnType)
 {
     if (!trnType)
         return std::nullopt;
     const QString art = trnType->toUpper();
-    for (const Zuordnung& z : tabelle) {
-        if (art == z.trnType)
-            return QString::fromUtf16(z.text);
+    for (size_t i = 0; i < std::size(tabelle); ++i) {
+        if (art == tabelle[i].trnType)
+            return buchungstextVon(i);
     }
     return std::nullopt;
 }

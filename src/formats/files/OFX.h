@@ -2,7 +2,6 @@
 
 #include "formats/files/FehlerMitArt.h"
 #include "model/Decimal.h"
-#include "model/Kennungsvergaben.h"
 #include "model/Posting.h"
 
 #include <QByteArray>
@@ -25,28 +24,6 @@ struct Marke
     QString wert; // the entity-decoded text after an opening tag (feld only)
 
     bool operator==(const Marke&) const = default;
-};
-
-// One transaction as it stands in the file.
-struct Rohumsatz
-{
-    std::optional<QString> art; // TRNTYPE
-    std::optional<QString> gebucht; // DTPOSTED
-    std::optional<QString> valuta; // DTUSER or DTAVAIL
-    std::optional<QString> betrag; // TRNAMT
-    std::optional<QString> kennung; // FITID
-    std::optional<QString> referenz; // REFNUM or CHECKNUM
-    std::optional<QString> name; // NAME
-    std::optional<QString> zweck; // MEMO
-    std::optional<QString> gegenkonto; // ACCTID in BANKACCTTO or CCACCTTO
-
-    bool operator==(const Rohumsatz&) const = default;
-
-    // The posting, or nothing without a readable amount and booking date. A FITID of 64
-    // lower-case hex digits (our own export's) is its id; otherwise the id comes from
-    // `kennungen` (numbering equal contents of one account and read) or, without it,
-    // from the content alone.
-    std::optional<Posting> posting(const QString& waehrung, Kennungsvergabe* kennungen = nullptr) const;
 };
 
 struct Auszug

@@ -363,3 +363,63 @@ TEST(OFX, HostileInputsGiveErrorsNotCrashes)
     }
     EXPECT_THROW(OFX::liesDatei(gross), DateiFehler);
 }
+
+// The reader works on the file's bytes; every value must read as it does once the whole
+// file is decoded: blanks beyond ASCII at a value's ends, a byte order mark inside one,
+// entities in dates and amounts.
+TEST(OFX, BytesReadAsTheDecodedText)
+{
+    const QByteArray xmlKopf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QByteArray latin1Kopf = sgmlKopf;
+    latin1Kopf.replace("CHARSET:1252", "CHARSET:NONE");
+    const struct
+    {
+        const char* wie;
+        QByteArray transaktionen;
+        const QByteArray& kopf;
+        int umsaetze;
+    } faelle[] = {
+        { "UTF-8 blanks",
+            "<STMTTRN><DTPOSTED>\xC2\xA0"
+            "20240105\xE3\x80\x80<TRNAMT>\xC2\x85-1,5\xC2\xA0<NAME>\xC2\xA0"
+            "</STMTTRN><STMTTRN><DTPOSTED>20240106<TRNAMT>2<NAME>\xEF\xBB\xBF"
+            "B\xC3\xA4"
+            "cker\xE2\x80\xA8"
+            "<MEMO> \xC2\xA0x\xC2\xA0 </STMTTRN>",
+            xmlKopf, 2 },
+        { "UTF-8 entities",
+            "<STMTTRN><TRNTYPE>P&amp;S<DTPOSTED>2024&amp;0105<TRNAMT>1&lt;<NAME>a</STMTTRN>"
+            "<STMTTRN><TRNTYPE>p&#79;s<DTUSER>20240107<DTPOSTED>20240107<TRNAMT>-0.50<MEMO>&lt;x&gt;</STMTTRN>",
+            xmlKopf, 1 },
+        { "ISO 8859-1 blanks",
+            "<STMTTRN><DTPOSTED>\xA0"
+            "20240105\x85<TRNAMT>\x85-1.5\xA0<NAME>\xE4\xA0</STMTTRN>",
+            latin1Kopf, 1 },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        const QByteArray bytes = auszug(fall.transaktionen, fall.kopf);
+        const QString text = &fall.kopf == &latin1Kopf ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+        const OFX::Ergebnis e = OFX::lies(bytes);
+        EXPECT_EQ(e, OFX::lies(text));
+        EXPECT_EQ(e.umsaetze().size(), fall.umsaetze);
+    }
+}
+
+// A long statement's list is sized from its first postings; a short one after it must
+// still get exactly its own.
+TEST(OFX, LongStatementBesideAShortOne)
+{
+    QByteArray lang;
+    for (int i = 0; i < 1100; ++i)
+        lang += "<STMTTRN><DTPOSTED>20240301<TRNAMT>-" + QByteArray::number(i) + "<NAME>x</STMTTRN>";
+    const QByteArray kurz
+        = "<STMTTRN><DTPOSTED>20240302<TRNAMT>7</STMTTRN><STMTTRN><DTPOSTED>20240303<TRNAMT>8</STMTTRN>";
+    const OFX::Ergebnis e = OFX::lies(sgmlKopf + "<OFX><STMTRS><BANKACCTFROM><ACCTID>1</BANKACCTFROM>" + lang
+        + "</STMTRS>" + "<STMTRS><BANKACCTFROM><ACCTID>2</BANKACCTFROM>" + kurz + "</STMTRS></OFX>");
+    ASSERT_EQ(e.auszuege.size(), 2);
+    ASSERT_EQ(e.auszuege[0].umsaetze.size(), 1100);
+    EXPECT_EQ(e.auszuege[0].umsaetze[1099].amount, d("-1099"));
+    ASSERT_EQ(e.auszuege[1].umsaetze.size(), 2);
+    EXPECT_EQ(e.auszuege[1].umsaetze[1].amount, d("8"));
+}
