@@ -1,5 +1,7 @@
 #include "platform/Dateien.h"
 
+#include "platform/Arbeitsspeicher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,6 +243,7 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>&
     constexpr qsizetype stueck = 64 * 1024;
     QByteArray inhalt;
     inhalt.reserve(qsizetype(datei.size()) + 1);
+    Arbeitsspeicher::grosseSeiten(inhalt.data(), std::size_t(inhalt.capacity()));
     for (;;) {
         const qsizetype bisher = inhalt.size();
         const qsizetype frei = std::max(stueck, inhalt.capacity() - bisher);
