@@ -10,6 +10,7 @@
 
 #include "DatenbankGenerator.h"
 
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
 #include "store/EncryptedStore.h"
@@ -22,6 +23,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "model/JsonSimd.h"
 
 #include <rapidjson/reader.h>
 
@@ -212,6 +215,8 @@ int anlegen(const QString& pfad, const QString& schluesselDatei, int umsaetze)
 
 int main(int argc, char** argv)
 {
+    // The program's own allocator policy, so that the figures are those of the program.
+    Arbeitsspeicher::richteEin();
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--spitze") == 0)
         return spitze(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

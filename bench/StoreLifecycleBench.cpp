@@ -4,6 +4,7 @@
 
 #include "DatenbankGenerator.h"
 
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Dateien.h"
 #include "platform/Krypto.h"
 #include "platform/PasswordKey.h"
@@ -18,8 +19,8 @@
 #include <QThread>
 
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 using namespace pq;
 
@@ -171,6 +172,8 @@ int erstesSpeichern()
 
 int main(int argc, char** argv)
 {
+    // The program's own allocator policy, so that the figures are those of the program.
+    Arbeitsspeicher::richteEin();
     const bool kind = argc == 2 && std::strcmp(argv[1], "--erstes-speichern") == 0;
     // Never the user's own database or settings; a child uses its parent's.
     QTemporaryDir heim;

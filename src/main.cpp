@@ -4,6 +4,7 @@
 #include "app/UIState.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Lokalisierung.h"
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
 #include "platform/Einzelinstanz.h"
@@ -33,6 +34,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts: the allocator keeps freed memory for the next open and save.
+    pq::Arbeitsspeicher::richteEin();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pennyquill"));
     QApplication::setOrganizationName(QStringLiteral("Pennyquill"));

@@ -13,6 +13,8 @@
 #include <new>
 #include <vector>
 
+#include "model/JsonSimd.h"
+
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -68,6 +70,24 @@ bool enthaeltSurrogat(const char* s, std::size_t len)
         if (!p)
             return false;
         if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+// Whether the raw text has an escape that could stand for a surrogate (\uD800 to \uDFFF):
+// only then can a string hold one after the parse. An escaped backslash before "uD" makes
+// this say yes needlessly, which only costs the check of every string.
+bool kannSurrogatEnthalten(const char* s, std::size_t len)
+{
+    const char* end = s + len;
+    const char* p = s;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+        if (!p)
+            return false;
+        if (end - p >= 3 && p[1] == 'u' && (p[2] == 'd' || p[2] == 'D'))
             return true;
         ++p;
     }
@@ -253,7 +273,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
     {
         if (static_cast<qsizetype>(len) > m_limits.maxStringBytes || len > Value::hoechsteLaenge)
             return stop(Abbruch::zuLang);
-        if (enthaeltSurrogat(str, len))
+        if (m_surrogatMoeglich && enthaeltSurrogat(str, len))
             return stop(Abbruch::ungueltig);
         return true;
     }
@@ -375,6 +395,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
     QByteArrayView m_schluessel; // the last key read
     Textvorrat m_vorrat; // shared by every list read ahead
     bool m_vorauslesen = true;
+    bool m_surrogatMoeglich = true; // whether strings must be searched for a lone surrogate
     qsizetype m_anzahl = 0;
     Abbruch m_abbruch = Abbruch::keiner;
 };
@@ -394,6 +415,7 @@ Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Spei
     rapidjson::InsituStringStream stream(text);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
     Knotenbau bau(limits, speicher->knoten, kapazitaet, vorleser, speicher->vorgelesen);
+    bau.m_surrogatMoeglich = kannSurrogatEnthalten(text, static_cast<std::size_t>(n));
     const rapidjson::ParseResult ergebnis = reader.Parse<leseFlags>(stream, bau);
 
     switch (bau.m_abbruch) {
@@ -529,28 +551,46 @@ Value::Member Value::Object::at(qsizetype i) const
 // ---------------------------------------------------------------------------------------------
 // Textvorrat
 
+namespace {
+
+// A cheap hash of a short text for the slot: eight bytes at a time, multiplied and folded. A
+// clash only costs decoding the text anew, so it needs no strength, only speed.
+std::size_t streuwert(QByteArrayView utf8)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    qsizetype n = utf8.size();
+    quint64 h = static_cast<quint64>(n) * 0x9E3779B97F4A7C15ULL;
+    for (; n >= 8; n -= 8, p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x100000001B3ULL;
+        h ^= h >> 29;
+    }
+    quint64 rest = 0;
+    if (n > 0)
+        std::memcpy(&rest, p, static_cast<std::size_t>(n));
+    h = (h ^ rest) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+} // namespace
+
 QString Textvorrat::text(QByteArrayView utf8)
 {
-    // Long texts rarely repeat; they are made as they are.
-    if (utf8.size() > 64)
-        return QString::fromUtf8(utf8);
-    if (!m_texte)
-        m_texte = std::make_unique<QString[]>(groesse);
-    QString& platz = m_texte[qHash(utf8) & (groesse - 1)];
-    // An ASCII text is compared without decoding it; any other is decoded and compared.
     const qsizetype n = utf8.size();
-    if (platz.size() == n) {
-        const char16_t* t = reinterpret_cast<const char16_t*>(platz.utf16());
-        qsizetype i = 0;
-        while (i < n && static_cast<unsigned char>(utf8[i]) < 0x80 && t[i] == static_cast<unsigned char>(utf8[i]))
-            ++i;
-        if (i == n)
-            return platz;
-    }
-    QString neu = QString::fromUtf8(utf8);
-    if (neu != platz)
-        platz = neu;
-    return platz;
+    if (n > laengste)
+        return QString::fromUtf8(utf8);
+    if (!m_plaetze)
+        m_plaetze = std::make_unique<Platz[]>(groesse);
+    Platz& platz = m_plaetze[streuwert(utf8) & (groesse - 1)];
+    // An empty view may have no data at all, which memcmp and memcpy must not be given.
+    if (platz.laenge == n && (n == 0 || std::memcmp(platz.utf8, utf8.data(), static_cast<std::size_t>(n)) == 0))
+        return platz.text;
+    platz.text = QString::fromUtf8(utf8);
+    platz.laenge = n;
+    if (n > 0)
+        std::memcpy(platz.utf8, utf8.data(), static_cast<std::size_t>(n));
+    return platz.text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -840,12 +880,29 @@ const Value* ObjectReader::findPresent(QStringView key) const
     return v->isNull() ? nullptr : v;
 }
 
-QString ObjectReader::wo(QStringView key) const
+namespace {
+
+QString feldOrt(QStringView key, QStringView was)
 {
     QString text = QStringLiteral(" (Feld „") + key + QStringLiteral("“");
-    if (!m_was.isEmpty())
-        text += QStringLiteral(" in „") + m_was + QStringLiteral("“");
+    if (!was.isEmpty())
+        text += QStringLiteral(" in „") + was + QStringLiteral("“");
     return text + QLatin1Char(')');
+}
+
+[[noreturn]] void pflichtfeldFehlt(QStringView key, QStringView was)
+{
+    QString text = QStringLiteral("Pflichtfeld „") + key + QStringLiteral("“ fehlt");
+    if (!was.isEmpty())
+        text += QStringLiteral(" in „") + was + QStringLiteral("“");
+    throw JsonFehler(text);
+}
+
+} // namespace
+
+QString ObjectReader::wo(QStringView key) const
+{
+    return feldOrt(key, m_was);
 }
 
 QString ObjectReader::requiredText(QStringView key, Textvorrat& vorrat) const
@@ -889,10 +946,68 @@ QString ObjectReader::uuidText(const QString& text, QStringView key) const
 
 void ObjectReader::fehlt(QStringView key) const
 {
-    QString text = QStringLiteral("Pflichtfeld „") + key + QStringLiteral("“ fehlt");
-    if (!m_was.isEmpty())
-        text += QStringLiteral(" in „") + m_was + QStringLiteral("“");
-    throw JsonFehler(text);
+    pflichtfeldFehlt(key, m_was);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Feldleser
+
+Feldleser::Feldleser(const Value& v, QStringView was, const QByteArrayView* namen, qsizetype anzahl)
+    : m_namen(namen)
+    , m_was(was)
+{
+    Q_ASSERT(anzahl <= hoechstens);
+    if (v.typ() != Value::Typ::object)
+        falscherTyp(Value::Typ::object, v.typ(), was);
+    const auto gleich = [](QByteArrayView a, QByteArrayView b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size())) == 0;
+    };
+    qsizetype erwartet = 0; // the name written after the last one matched
+    const Value* ende = v.erstes() + v.m_spanne;
+    for (const Value* k = v.erstes(); k != ende; k = (k + 1)->naechstes()) {
+        const QByteArrayView schluessel = k->text();
+        qsizetype feld = erwartet;
+        if (feld >= anzahl || !gleich(namen[feld], schluessel)) {
+            feld = 0;
+            while (feld < anzahl && !gleich(namen[feld], schluessel))
+                ++feld;
+            if (feld == anzahl)
+                continue;
+        }
+        if (!m_werte[feld])
+            m_werte[feld] = k + 1;
+        erwartet = feld + 1;
+    }
+}
+
+QString Feldleser::wo(int feld) const
+{
+    return feldOrt(QString::fromLatin1(m_namen[feld]), m_was);
+}
+
+void Feldleser::fehlt(int feld) const
+{
+    pflichtfeldFehlt(QString::fromLatin1(m_namen[feld]), m_was);
+}
+
+QString Feldleser::requiredText(int feld, Textvorrat& vorrat) const
+{
+    const Value* v = vorhanden(feld);
+    if (!v)
+        fehlt(feld);
+    if (v->typ() != Value::Typ::string)
+        lies<QString>(*v, feld); // throws the type error with its place
+    return vorrat.text(v->text());
+}
+
+std::optional<QString> Feldleser::optionalText(int feld, Textvorrat& vorrat) const
+{
+    const Value* v = vorhanden(feld);
+    if (!v)
+        return std::nullopt;
+    if (v->typ() != Value::Typ::string)
+        lies<QString>(*v, feld);
+    return vorrat.text(v->text());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -930,6 +1045,18 @@ int ziffern(QByteArrayView s, qsizetype pos, int n)
         wert = wert * 10 + (c - '0');
     }
     return wert;
+}
+
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar (year >= 1), by the
+// usual count of 400-year eras that start on March 1st.
+qint64 tageSeit1970(int jahr, int monat, int tag)
+{
+    const int y = jahr - (monat <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int jahrDerEra = y - era * 400;
+    const int tagDesJahres = (153 * (monat + (monat > 2 ? -3 : 9)) + 2) / 5 + tag - 1;
+    const int tagDerEra = jahrDerEra * 365 + jahrDerEra / 4 - jahrDerEra / 100 + tagDesJahres;
+    return qint64(era) * 146'097 + tagDerEra - 719'468;
 }
 
 } // namespace
@@ -1005,11 +1132,16 @@ QDateTime Codec<QDateTime>::read(const Value& v)
         versatz = (vStunden * 3600 + vMinuten * 60) * (vorzeichen == '-' ? -1 : 1);
     }
 
-    const QDate datum(jahr, monat, tag);
-    const QTime zeit(stunde, minute, sekunde);
-    if (!datum.isValid() || !zeit.isValid())
+    // The checks of QDate and QTime (no year 0, the Gregorian month lengths, no leap second),
+    // and the instant counted directly: this runs for every date of a large database.
+    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    constexpr int monatstage[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1
+        || tag > monatstage[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59
+        || sekunde > 59)
         keinZeitpunkt(text);
-    return QDateTime(datum, zeit, Qt::UTC).addSecs(-versatz);
+    const qint64 sekunden = tageSeit1970(jahr, monat, tag) * 86'400 + stunde * 3600 + minute * 60 + sekunde - versatz;
+    return QDateTime::fromMSecsSinceEpoch(sekunden * 1000, Qt::UTC);
 }
 
 void Codec<QByteArray>::write(Writer& w, const QByteArray& b)

@@ -97,6 +97,7 @@ protected:
 private:
     friend class Dokument;
     friend class ObjectReader;
+    friend class Feldleser;
     friend struct Knotenbau;
 
     // The low bits of m_kopf hold the kind (a Typ, or a key), the rest a length: bytes of a
@@ -257,7 +258,15 @@ public:
 
 private:
     static constexpr qsizetype groesse = 1024;
-    std::unique_ptr<QString[]> m_texte;
+    static constexpr qsizetype laengste = 64; // longer texts rarely repeat and are made as they are
+    // A text and its UTF-8 bytes, which a new text is compared with.
+    struct Platz
+    {
+        QString text;
+        qsizetype laenge = -1;
+        char utf8[laengste];
+    };
+    std::unique_ptr<Platz[]> m_plaetze;
 };
 
 // Reads the elements of chosen lists into records while the document is parsed, each as
@@ -441,6 +450,62 @@ private:
     std::unique_ptr<Eintrag[]> m_mehr;
     const Eintrag* m_tabelle = nullptr;
     qsizetype m_anzahl = 0;
+    QStringView m_was;
+};
+
+// Reads the members of a record whose keys are known in advance, in one pass: each member's
+// key is matched once against the record's names (tried in the order they are written
+// first), and the first member of each name is kept. The same rules and errors as
+// ObjectReader (missing or null is absent, the first of duplicate keys wins, unknown keys are
+// read past), for records read by the hundred thousand. Fields are named by their index in
+// `namen`, which must outlive the reader, as must `was`.
+class Feldleser
+{
+public:
+    static constexpr qsizetype hoechstens = 32;
+
+    // `namen`: ASCII keys, at most `hoechstens`. Throws JsonFehler when `v` is not an object.
+    Feldleser(const Value& v, QStringView was, const QByteArrayView* namen, qsizetype anzahl);
+    Feldleser(const Value& v, QString&& was, const QByteArrayView* namen, qsizetype anzahl) = delete;
+    Feldleser(const Feldleser&) = delete;
+    Feldleser& operator=(const Feldleser&) = delete;
+
+    template <class T> T required(int feld) const
+    {
+        const Value* v = vorhanden(feld);
+        if (!v)
+            fehlt(feld);
+        return lies<T>(*v, feld);
+    }
+    template <class T> std::optional<T> optional(int feld) const
+    {
+        const Value* v = vorhanden(feld);
+        if (!v)
+            return std::nullopt;
+        return lies<T>(*v, feld);
+    }
+    QString requiredText(int feld, Textvorrat& vorrat) const;
+    std::optional<QString> optionalText(int feld, Textvorrat& vorrat) const;
+
+private:
+    const Value* vorhanden(int feld) const
+    {
+        const Value* v = m_werte[feld];
+        return v && !v->isNull() ? v : nullptr;
+    }
+    template <class T> T lies(const Value& v, int feld) const
+    {
+        try {
+            return json::read<T>(v);
+        } catch (const JsonFehler& e) {
+            throw JsonFehler(e.text() + wo(feld));
+        }
+    }
+    QString wo(int feld) const;
+    [[noreturn]] void fehlt(int feld) const;
+
+    const QByteArrayView* m_namen;
+    const Value* m_werte[hoechstens] = {};
     QStringView m_was;
 };
 

@@ -194,28 +194,47 @@ void Codec<Posting>::write(Writer& w, const Posting& p)
 
 namespace {
 
+// The keys in the order `write` puts them.
+enum Feld {
+    id,
+    bookingDate,
+    valueDate,
+    amount,
+    currencyCode,
+    counterpartyName,
+    counterpartyIBAN,
+    purpose,
+    transactionText,
+    isPending,
+    categoryID,
+    bankReference,
+    addedAt,
+    felder
+};
+constexpr QByteArrayView feldnamen[felder]
+    = { "id", "bookingDate", "valueDate", "amount", "currencyCode", "counterpartyName", "counterpartyIBAN", "purpose",
+          "transactionText", "isPending", "categoryID", "bankReference", "addedAt" };
+
 // Texts that repeat over many postings come from the vorrat when there is one.
 template <class Vorrat> Posting liesUmsatz(const Value& v, Vorrat* vorrat)
 {
-    const ObjectReader r(v, u"Umsatz");
-    const auto text = [&](QStringView key) { return vorrat ? r.requiredText(key, *vorrat) : r.required<QString>(key); };
-    const auto vielleicht = [&](QStringView key) {
-        return vorrat ? r.optionalText(key, *vorrat) : r.optional<QString>(key);
-    };
+    const Feldleser r(v, u"Umsatz", feldnamen, felder);
+    const auto text = [&](Feld f) { return vorrat ? r.requiredText(f, *vorrat) : r.required<QString>(f); };
+    const auto vielleicht = [&](Feld f) { return vorrat ? r.optionalText(f, *vorrat) : r.optional<QString>(f); };
     Posting p;
-    p.id = r.required<QString>(u"id");
-    p.bookingDate = r.required<QDateTime>(u"bookingDate");
-    p.valueDate = r.optional<QDateTime>(u"valueDate");
-    p.amount = r.required<Decimal>(u"amount");
-    p.currencyCode = text(u"currencyCode");
-    p.counterpartyName = text(u"counterpartyName");
-    p.counterpartyIBAN = vielleicht(u"counterpartyIBAN");
-    p.purpose = r.required<QString>(u"purpose");
-    p.transactionText = vielleicht(u"transactionText");
-    p.isPending = r.required<bool>(u"isPending");
-    p.categoryID = vielleicht(u"categoryID");
-    p.bankReference = vielleicht(u"bankReference");
-    p.addedAt = r.optional<QDateTime>(u"addedAt");
+    p.id = r.required<QString>(id);
+    p.bookingDate = r.required<QDateTime>(bookingDate);
+    p.valueDate = r.optional<QDateTime>(valueDate);
+    p.amount = r.required<Decimal>(amount);
+    p.currencyCode = text(currencyCode);
+    p.counterpartyName = text(counterpartyName);
+    p.counterpartyIBAN = vielleicht(counterpartyIBAN);
+    p.purpose = r.required<QString>(purpose);
+    p.transactionText = vielleicht(transactionText);
+    p.isPending = r.required<bool>(isPending);
+    p.categoryID = vielleicht(categoryID);
+    p.bankReference = vielleicht(bankReference);
+    p.addedAt = r.optional<QDateTime>(addedAt);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Dateien.h"
 
+#include "platform/Arbeitsspeicher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,9 +243,12 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>&
     constexpr qsizetype stueck = 64 * 1024;
     QByteArray inhalt;
     inhalt.reserve(qsizetype(datei.size()) + 1);
+    Arbeitsspeicher::grosseSeiten(inhalt.data(), std::size_t(inhalt.capacity()));
     for (;;) {
         const qsizetype bisher = inhalt.size();
-        const qsizetype frei = std::max(stueck, inhalt.capacity() - bisher);
+        // The room reserved first, down to the one byte that finds the end of a file of the
+        // size seen: growing past the reserve would copy the whole buffer just to read nothing.
+        const qsizetype frei = inhalt.capacity() > bisher ? inhalt.capacity() - bisher : stueck;
         const qsizetype mehr = std::min(frei, hoechstens - bisher + 1);
         inhalt.resize(bisher + mehr);
         errno = 0;

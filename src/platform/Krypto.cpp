@@ -1,5 +1,7 @@
 #include "platform/Krypto.h"
 
+#include "platform/Arbeitsspeicher.h"
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -235,6 +237,7 @@ std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box)
     if (box.size() < nonceLaenge + tagLaenge)
         return std::nullopt;
     QByteArray klartext(box.size() - nonceLaenge - tagLaenge, Qt::Uninitialized);
+    Arbeitsspeicher::grosseSeiten(klartext.data(), std::size_t(klartext.size()));
     if (!entschluessele(schluessel, box, klartext.data())) {
         // Whatever was decrypted before the tag failed is no plaintext anyone may see.
         OPENSSL_cleanse(klartext.data(), static_cast<size_t>(klartext.size()));

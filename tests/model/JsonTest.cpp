@@ -546,6 +546,111 @@ TEST(Json, FieldLookupFindsTheFirstOfDuplicateKeys)
     }
 }
 
+// Repeated texts come back from the vorrat as they are, whatever else lands in the same slot:
+// more texts than slots, ASCII or not, empty, at and beyond the longest length it keeps.
+TEST(Json, TextvorratGivesEveryTextBackAsItIs)
+{
+    QList<QByteArray> texte = { "", "EUR", "Ä", "ÄÖÜß", QByteArray(63, 'x') + "\xc3\xa9", QByteArray(64, 'x'),
+        QByteArray(65, 'x'), QByteArray(64, 'y') };
+    for (int i = 0; i < 3000; ++i)
+        texte.append("Gegenüber " + QByteArray::number(i * 7919));
+    json::Textvorrat vorrat;
+    for (int runde = 0; runde < 2; ++runde) {
+        for (const QByteArray& text : std::as_const(texte))
+            ASSERT_EQ(vorrat.text(text), QString::fromUtf8(text)) << runde << " " << text.constData();
+    }
+}
+
+// The one-pass reader of a record's known keys answers every field as ObjectReader does:
+// whatever the order, the first of duplicate keys (also when it is null), null as absent,
+// unknown and similar keys read past, and the same errors with the same places.
+TEST(Json, FeldleserAnswersAsObjectReaderDoes)
+{
+    static constexpr QByteArrayView namen[] = { "a", "bb", "c", "zeit", "text" };
+    constexpr int anzahl = 5;
+    const char* faelle[] = {
+        R"({"a":1,"bb":"x","c":true,"zeit":"2026-03-07T09:30:00Z","text":"EUR"})",
+        R"({"text":"Ä","zeit":"2026-03-07T10:30:00+01:00","c":false,"bb":"y","a":2})",
+        R"({"a":1,"a":2,"bb":null,"bb":"z","c":true,"c":"nein"})",
+        R"({"x":1,"bbb":2,"b":3,"a":null,"Zeit":"2026-03-07T09:30:00Z","text":null})",
+        R"({"a":"1","bb":7,"c":"true","zeit":"gestern","text":[]})",
+        R"({"a":9999999999999,"bb":{"a":1},"c":null,"zeit":20260307,"text":false})",
+        R"({})",
+        R"([1])",
+    };
+    // Every accessor's answer: its value as text or its error. `wo` is the key for an
+    // ObjectReader and the field's index for a Feldleser.
+    const auto antworten = [](const auto& r, auto wo) {
+        QStringList a;
+        json::Textvorrat vorrat;
+        const QString fehlt = QStringLiteral("<fehlt>");
+        const auto wert = [&](const std::function<QString()>& f) {
+            try {
+                a.append(f());
+            } catch (const JsonFehler& e) {
+                a.append(QStringLiteral("Fehler: ") + e.text());
+            }
+        };
+        wert([&] { return QString::number(r.template required<int>(wo)); });
+        wert([&] { return QString::number(r.template optional<int>(wo).value_or(-1)); });
+        wert([&] { return r.template required<QString>(wo); });
+        wert([&] { return r.template optional<QString>(wo).value_or(fehlt); });
+        wert([&] { return QString::number(r.template required<bool>(wo)); });
+        wert([&] { return r.template required<QDateTime>(wo).toString(Qt::ISODate); });
+        wert([&] { return r.requiredText(wo, vorrat); });
+        wert([&] { return r.optionalText(wo, vorrat).value_or(fehlt); });
+        return a;
+    };
+    for (const char* text : faelle) {
+        SCOPED_TRACE(text);
+        const json::Dokument d = json::parse(text);
+        if (d.typ() != json::Value::Typ::object) {
+            const QString erwartet = fehlerText([&] { json::ObjectReader r(d, u"Probe"); });
+            EXPECT_EQ(fehlerText([&] { json::Feldleser r(d, u"Probe", namen, anzahl); }), erwartet);
+            EXPECT_TRUE(erwartet.startsWith(u"Falscher Typ: Objekt erwartet")) << s(erwartet);
+            continue;
+        }
+        const json::ObjectReader alt(d, u"Probe");
+        const json::Feldleser neu(d, u"Probe", namen, anzahl);
+        for (int feld = 0; feld < anzahl; ++feld) {
+            const QString key = QString::fromLatin1(namen[feld]);
+            SCOPED_TRACE(s(key));
+            EXPECT_EQ(antworten(neu, feld), antworten(alt, QStringView(key)));
+        }
+    }
+}
+
+// Points in time are counted without QDate: the count agrees with Qt's calendar on every
+// day of leap and century years, on the first and last days, and with offsets that cross
+// into the previous or next day, month and year.
+TEST(Json, PointsInTimeAgreeWithQtsCalendar)
+{
+    QList<QDate> tage;
+    for (const int jahr : { 1, 4, 100, 400, 1582, 1600, 1900, 1970, 1999, 2000, 2024, 2100, 9999 }) {
+        for (QDate t(jahr, 1, 1); t.isValid() && t.year() == jahr; t = t.addDays(1))
+            tage.append(t);
+    }
+    const QTime zeiten[] = { QTime(0, 0, 0), QTime(23, 59, 59) };
+    const char* versaetze[] = { "Z", "+23:59", "-05:30" };
+    for (const QDate& tag : std::as_const(tage)) {
+        for (const QTime& zeit : zeiten) {
+            for (const char* versatz : versaetze) {
+                const QByteArray text
+                    = QDateTime(tag, zeit, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
+                    + versatz;
+                const int sekunden = versatz[0] == 'Z'
+                    ? 0
+                    : (QByteArray(versatz + 1, 2).toInt() * 3600 + QByteArray(versatz + 4, 2).toInt() * 60)
+                        * (versatz[0] == '-' ? -1 : 1);
+                const QDateTime erwartet = QDateTime(tag, zeit, Qt::UTC).addSecs(-sekunden);
+                const QDateTime gelesen = json::decode<QDateTime>(alsText(text.constData()));
+                ASSERT_EQ(gelesen, erwartet) << text.constData();
+                ASSERT_EQ(gelesen.timeSpec(), Qt::UTC);
+            }
+        }
+    }
+}
+
 TEST(Json, WriterRefusesNestingTheReaderWouldRefuse)
 {
     const json::Limits limits;

@@ -40,8 +40,12 @@ TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
             inhalt[i] = char('a' + i % 26);
         Dateien::schreibeAtomar(pfad, inhalt);
         try {
-            EXPECT_EQ(Dateien::lies(pfad, f.hoechstens), inhalt);
+            const QByteArray gelesen = Dateien::lies(pfad, f.hoechstens);
+            EXPECT_EQ(gelesen, inhalt);
             EXPECT_TRUE(f.fehler.isEmpty());
+            // Read into the buffer reserved for the file's size: finding the end grows and
+            // copies nothing, so a large file never stands in memory twice.
+            EXPECT_LE(gelesen.capacity(), f.groesse + 1);
         } catch (const DateiFehler& e) {
             EXPECT_EQ(e.text(), f.fehler);
         }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+namespace pq {
+
+// How the process takes memory from the kernel. On this program's machines the first touch
+// of a fresh page is expensive, and glibc by default gives large freed blocks straight back
+// to the kernel: every open of the database would then pay for all its memory anew.
+namespace Arbeitsspeicher {
+
+// Sets the process-wide allocator policy: freed memory stays with the allocator for the next
+// open or save instead of going back to the kernel. Call once, first thing in main(), before
+// any other thread starts. Does nothing where the allocator is not glibc's (or under a
+// sanitizer, whose allocator ignores it).
+void richteEin();
+
+// Asks for transparent huge pages on the 2 MiB-aligned interior of a large buffer. Call it
+// right after the buffer is allocated and before it is first written; later it changes
+// nothing for the pages already there. Buffers under a few MiB are left alone, and a system
+// without (or with disabled) huge pages simply ignores the advice.
+void grosseSeiten(void* daten, std::size_t laenge) noexcept;
+
+} // namespace Arbeitsspeicher
+
+} // namespace pq
