@@ -2,6 +2,7 @@
 // import and the OFX reader on what the writers produced; the workbook written and read
 // back, and the peak memory of crafted archives that must end in an error.
 
+#include "BenchmarkMain.h"
 #include "DatenbankGenerator.h"
 #include "formats/files/CSVExport.h"
 #include "formats/files/Camt053Export.h"
@@ -348,4 +349,4 @@ BENCHMARK(bombeAufgefuellteZellen)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-BENCHMARK_MAIN();
+PQ_BENCHMARK_MAIN()

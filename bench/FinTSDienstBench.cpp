@@ -10,6 +10,7 @@
 #include "fints/message/FinTSDialog.h"
 #include "fints/message/FinTSLeser.h"
 #include "formats/bank/Camt053.h"
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
@@ -217,6 +218,7 @@ BENCHMARK(abruf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    pq::Arbeitsspeicher::richteEin();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

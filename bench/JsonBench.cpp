@@ -3,6 +3,7 @@
 // fresh process of this program (`--form <shape> <megabytes>`), as a multiple of its size.
 
 #include "DatenbankGenerator.h"
+#include "platform/Arbeitsspeicher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,8 +133,7 @@ int einmalParsen(const QByteArray& name, qsizetype megabytes)
         if (istDatenbank(name)) {
             // As the store reads it: in place on its own buffer, postings read while parsing.
             QByteArray puffer(text.constData(), text.size());
-            Database db = json::read<Database>(
-                json::parseImPuffer(puffer, {}, &json::Codec<Database>::vorleser()));
+            Database db = json::read<Database>(json::parseImPuffer(puffer, {}, &json::Codec<Database>::vorleser()));
             benchmark::DoNotOptimize(db);
         } else {
             json::Dokument d = json::parse(text);
@@ -183,6 +183,7 @@ BENCHMARK(BM_NurParsen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    pq::Arbeitsspeicher::richteEin();
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--form") == 0)
         return einmalParsen(argv[2], std::atoll(argv[3]));

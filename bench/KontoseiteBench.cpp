@@ -2,8 +2,8 @@
 // search field end to end (filter, model reset, list layout, paint of the visible rows), opening
 // the page, scrolling to the end and opening a row.
 
-#include "QtBenchmarkMain.h"
 #include "DatenbankGenerator.h"
+#include "QtBenchmarkMain.h"
 #include "platform/Einstellungen.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/Umsatzliste.h"

@@ -2,6 +2,7 @@
 // account revision, then one filter change (a keystroke in the search field) against it,
 // and the one-shot day grouping with closing balances.
 
+#include "BenchmarkMain.h"
 #include "DatenbankGenerator.h"
 
 #include "model/PostingGrouping.h"
@@ -131,4 +132,4 @@ BENCHMARK(BM_Tastendruck)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMill
 BENCHMARK(BM_FilterOhneCache)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NachTagen)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+PQ_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // Throughput of the statement readers on 100,000 generated postings per document.
 
+#include "BenchmarkMain.h"
 #include "StatementGenerator.h"
 #include "formats/bank/Camt053.h"
 #include "formats/bank/Lesehilfen.h"
@@ -65,4 +66,4 @@ BENCHMARK(libxml2SaxLauf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+PQ_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // updating it after one account changed, and reading the filed statements' counts.
 
 #include "DatenbankGenerator.h"
+#include "platform/Arbeitsspeicher.h"
 #include "store/Kontoauszugsablage.h"
 #include "ui/sidebar/SidebarModell.h"
 
@@ -90,6 +91,7 @@ BENCHMARK(AuszuegeZaehlen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    pq::Arbeitsspeicher::richteEin();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

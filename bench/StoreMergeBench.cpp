@@ -3,6 +3,7 @@
 // stays locked, so no write runs and the figures show the work done on the GUI thread.
 
 #include "DatenbankGenerator.h"
+#include "platform/Arbeitsspeicher.h"
 
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
@@ -127,6 +128,7 @@ BENCHMARK(RegelnAnwenden)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    pq::Arbeitsspeicher::richteEin();
     // Never the user's own database or settings.
     QTemporaryDir heim;
     for (const char* name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME" })

@@ -61,7 +61,8 @@ bool istGueltig(const QString& eingabe)
     if (!std::all_of(id.begin(), id.end(), [](QChar c) { return istZiffer(c) || istBuchstabe(c); }))
         return false;
     // The business code (characters 5 to 7) takes no part in the check.
-    return IBAN::modulo97(QString(id.mid(7) + id.left(4))) == 1;
+    const int rest = IBAN::modulo97(QStringView(id).mid(7));
+    return rest >= 0 && IBAN::modulo97(QStringView(id).first(4), rest) == 1;
 }
 
 std::optional<QString> geschaeftsbereich(const QString& eingabe)

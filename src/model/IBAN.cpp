@@ -3,6 +3,7 @@
 #include "model/Lokalisierung.h"
 
 #include <algorithm>
+#include <array>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -95,6 +96,23 @@ const QHash<QString, int>& laengen()
     return tabelle;
 }
 
+namespace {
+
+// The expected length for two upper-case ASCII letters, 0 for a country without one;
+// read from `laengen()` once, so a check needs no key string.
+int laengeJeLand(QChar a, QChar b)
+{
+    static const std::array<quint8, 26 * 26> tabelle = [] {
+        std::array<quint8, 26 * 26> t {};
+        for (auto it = laengen().cbegin(); it != laengen().cend(); ++it)
+            t[(it.key()[0].unicode() - u'A') * 26 + (it.key()[1].unicode() - u'A')] = quint8(it.value());
+        return t;
+    }();
+    return tabelle[(a.unicode() - u'A') * 26 + (b.unicode() - u'A')];
+}
+
+} // namespace
+
 const QSet<QString>& sepa()
 {
     static const QSet<QString> menge = [] {
@@ -137,9 +155,8 @@ QString formatted(const QString& eingabe)
     return ergebnis;
 }
 
-int modulo97(QStringView text)
+int modulo97(QStringView text, int rest)
 {
-    int rest = 0;
     for (const QChar c : text) {
         if (istAsciiZiffer(c)) {
             rest = (rest * 10 + (c.unicode() - u'0')) % 97;
@@ -162,11 +179,14 @@ bool isValid(const QString& eingabe)
         return false;
     if (!istAsciiBuchstabe(iban[0]) || !istAsciiBuchstabe(iban[1]))
         return false;
-    const auto laenge = laengen().constFind(iban.left(2));
-    if (laenge != laengen().cend() && iban.size() != *laenge)
+    const int laenge = laengeJeLand(iban[0], iban[1]);
+    if (laenge != 0 && iban.size() != laenge)
         return false;
-    // The check runs over the IBAN with its first four characters moved to the end.
-    return modulo97(QString(iban.mid(4) + iban.left(4))) == 1;
+    // The check runs over the IBAN with its first four characters moved to the end:
+    // the remainder of the tail carries on into the head, so nothing is joined.
+    const QStringView text(iban);
+    const int rest = modulo97(text.mid(4));
+    return rest >= 0 && modulo97(text.first(4), rest) == 1;
 }
 
 std::optional<QString> laendercode(const QString& eingabe)

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
@@ -83,17 +81,6 @@ qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster)
         return std::min(anzahl, maxEintraege);
     // An eighth more than the sample promises: reserved and untouched memory costs nothing.
     return std::min(qsizetype(double(anzahl) * double(daten.size()) / double(probe) * 1.125), maxEintraege);
-}
-
-void grosseSeiten(const void* anfang, qsizetype bytes)
-{
-    constexpr quintptr gross = 2 * 1024 * 1024;
-    if (bytes < qsizetype(4 * gross))
-        return;
-    const auto von = (reinterpret_cast<quintptr>(anfang) + gross - 1) & ~(gross - 1);
-    const auto bis = (reinterpret_cast<quintptr>(anfang) + quintptr(bytes)) & ~(gross - 1);
-    if (bis > von)
-        madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE); // only advice: failure changes nothing
 }
 
 QString Textvorrat::text(QStringView text)

@@ -2,6 +2,7 @@
 
 #include "model/Decimal.h"
 #include "model/Suchtext.h"
+#include "platform/Arbeitsspeicher.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -96,13 +97,12 @@ qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster);
 // Makes room for `anzahl` more elements at once. A large list is backed by transparent huge
 // pages where the system offers them: fresh memory otherwise costs a page fault per 4 KiB on
 // its first touch, which for 100,000 postings weighs more than reading them.
-void grosseSeiten(const void* anfang, qsizetype bytes);
 template <class T> void reserviere(QList<T>& liste, qsizetype anzahl)
 {
     if (anzahl <= 0)
         return;
     liste.reserve(liste.size() + anzahl);
-    grosseSeiten(liste.constData(), liste.capacity() * qsizetype(sizeof(T)));
+    Arbeitsspeicher::grosseSeiten(liste.data(), std::size_t(liste.capacity()) * sizeof(T));
 }
 
 // Gives back what a list reserved beyond its elements when that is much (a file of many

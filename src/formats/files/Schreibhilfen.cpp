@@ -1,9 +1,10 @@
 #include "formats/files/Schreibhilfen.h"
 
+#include "platform/Arbeitsspeicher.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
-#include <sys/mman.h>
 
 namespace pq::schreibhilfen {
 
@@ -55,13 +56,7 @@ OrtstageFuerAufruf::~OrtstageFuerAufruf()
 
 void Ausgabe::grosseSeiten(QByteArray& daten)
 {
-    constexpr quintptr gross = 2 * 1024 * 1024;
-    if (daten.size() < qsizetype(4 * gross))
-        return;
-    const auto anfang = (reinterpret_cast<quintptr>(daten.data()) + gross - 1) & ~(gross - 1);
-    const auto ende = (reinterpret_cast<quintptr>(daten.data()) + quintptr(daten.size())) & ~(gross - 1);
-    if (ende > anfang)
-        madvise(reinterpret_cast<void*>(anfang), ende - anfang, MADV_HUGEPAGE);
+    Arbeitsspeicher::grosseSeiten(daten.data(), std::size_t(daten.size()));
 }
 
 QDate lokalerTag(const QDateTime& zeitpunkt)
@@ -93,11 +88,11 @@ void sortiereNachBuchungsdatum(QList<const Posting*>& liste, bool neuesteZuerst)
         schluessel.push_back({ p->bookingDate.toMSecsSinceEpoch(), p });
     }
     if (neuesteZuerst)
-        std::stable_sort(schluessel.begin(), schluessel.end(),
-            [](const Schluessel& a, const Schluessel& b) { return a.ms > b.ms; });
+        std::stable_sort(
+            schluessel.begin(), schluessel.end(), [](const Schluessel& a, const Schluessel& b) { return a.ms > b.ms; });
     else
-        std::stable_sort(schluessel.begin(), schluessel.end(),
-            [](const Schluessel& a, const Schluessel& b) { return a.ms < b.ms; });
+        std::stable_sort(
+            schluessel.begin(), schluessel.end(), [](const Schluessel& a, const Schluessel& b) { return a.ms < b.ms; });
     for (qsizetype i = 0; i < liste.size(); ++i)
         liste[i] = schluessel[std::size_t(i)].posting;
 }
