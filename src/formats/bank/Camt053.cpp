@@ -296,7 +296,8 @@ private:
     struct Roh;
     void behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein);
     void zweckAnhaengen(std::string_view zeile);
-    QString ibanAus(const Roh& roh);
+    struct LetzteIBAN;
+    static QString ibanAus(const Roh& roh, LetzteIBAN& letzte);
     bool istSoll() const;
     std::optional<Decimal> betragAusText() const;
     void statusAusText();
@@ -393,8 +394,16 @@ private:
     Roh m_bankreferenz;
     std::optional<QString> m_buchungsschluessel;
     json::Textvorrat m_vorrat;
-    std::string m_letzteIBANRoh; // the last counterparty IBAN text normalised, and its result
-    QString m_letzteIBAN;
+    // The last IBAN text normalised and its result, one for each side: a statement names
+    // the same debtor and creditor accounts again and again, and with a single memory an
+    // alternation of debits and credits would normalise anew on most entries.
+    struct LetzteIBAN
+    {
+        std::string roh;
+        QString iban;
+    };
+    LetzteIBAN m_letzteAuftraggeberIBAN;
+    LetzteIBAN m_letzteEmpfaengerIBAN;
     bool m_rueckgabe = false; // the entry carries return information (RtrInf)
 };
 
@@ -839,15 +848,13 @@ void Sammler::zweckAnhaengen(std::string_view zeile)
     m_zweck.append(zeile);
 }
 
-// A statement names the same few counterparty accounts again and again: the last text
-// normalised is remembered with its result.
-QString Sammler::ibanAus(const Roh& roh)
+QString Sammler::ibanAus(const Roh& roh, LetzteIBAN& letzte)
 {
-    if (roh.utf8 != m_letzteIBANRoh || m_letzteIBAN.isNull()) {
-        m_letzteIBAN = IBAN::normalized(textAus(roh.utf8));
-        m_letzteIBANRoh = roh.utf8;
+    if (roh.utf8 != letzte.roh || letzte.iban.isNull()) {
+        letzte.iban = IBAN::normalized(textAus(roh.utf8));
+        letzte.roh = roh.utf8;
     }
-    return m_letzteIBAN;
+    return letzte.iban;
 }
 
 bool Sammler::istSoll() const
@@ -935,8 +942,9 @@ void Sammler::schliesseUmsatz()
     // returned transfer the other way round.
     const bool anEmpfaenger = m_soll != m_rueckgabe;
     p.counterpartyName = gegenpartei(anEmpfaenger, m_auftraggeber, m_empfaenger, m_zusatztext);
-    if (const Roh& iban = anEmpfaenger ? m_empfaengerIBAN : m_auftraggeberIBAN; iban.da)
-        p.counterpartyIBAN = nichtLeer(ibanAus(iban));
+    if (anEmpfaenger ? m_empfaengerIBAN.da : m_auftraggeberIBAN.da)
+        p.counterpartyIBAN = nichtLeer(anEmpfaenger ? ibanAus(m_empfaengerIBAN, m_letzteEmpfaengerIBAN)
+                                                    : ibanAus(m_auftraggeberIBAN, m_letzteAuftraggeberIBAN));
     if (m_zweckzeilen > 0)
         p.purpose = QString::fromUtf8(m_zweck.data(), qsizetype(m_zweck.size()));
     p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
