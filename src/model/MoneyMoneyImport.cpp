@@ -3,6 +3,7 @@
 #include "model/BankDirectory.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
+#include "platform/Arbeitsspeicher.h"
 
 #include <QHash>
 #include <algorithm>
@@ -41,7 +42,15 @@ public:
             m_nachName.insert(k.name.toCaseFolded(), k.id); // the first of equal names wins
     }
 
-    void reserviere(qsizetype zeilen) { m_ergebnis.umsaetze.reserve(zeilen); }
+    // Room for the postings and their contents at once, as the statement readers make it: a
+    // list and an id table that grow step by step take fresh memory again and again.
+    void reserviere(qsizetype zeilen)
+    {
+        QList<Posting>& umsaetze = m_ergebnis.umsaetze;
+        m_kennungen.erwarte(zeilen - umsaetze.size());
+        umsaetze.reserve(zeilen);
+        Arbeitsspeicher::grosseSeiten(umsaetze.data(), std::size_t(umsaetze.capacity()) * sizeof(Posting));
+    }
     // A row of strings (a spreadsheet's) or of views (CSV text's).
     template <class Zeile> void lies(const Zeile& zeile);
     Ergebnis ergebnis() &&;

@@ -2,12 +2,16 @@
 
 #include "model/IBAN.h"
 #include "model/Kennungsvergaben.h"
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Dateien.h"
 
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace pq::OFX {
@@ -363,6 +367,9 @@ private:
         std::optional<QString> gegenIBAN; // ACCTID in BANKACCTTO or CCACCTTO, when an IBAN
     };
 
+    // A value's text, shared with the equal values read before: counterparties repeat over
+    // a statement, and each would otherwise cost a string of its own.
+    QString geteilt(A wert);
     void marke(Marke::Art art, A name, A wert);
     void nimmUmsatzfeld(A name, A wert);
     void nimmAuszugsfeld(A name, const QString& wert);
@@ -402,6 +409,13 @@ private:
     Kennungsvergaben m_kennungen;
     Kennungsvergabe* m_vergabe = nullptr; // of the current statement's account, once asked for
     QHash<int, Mittag> m_mittage;
+    struct Geteilt
+    {
+        std::basic_string<Z> roh; // the value's code units as read
+        QString text;
+    };
+    static constexpr size_t geteilte = 256;
+    std::unique_ptr<Geteilt[]> m_geteilt;
     std::pair<int, Mittag> m_zuletzt[2] = {}; // the last two days asked for, newest first
 };
 
@@ -458,6 +472,21 @@ template <class K> void Leser<K>::marke(Marke::Art art, A name, A wert)
     }
 }
 
+template <class K> QString Leser<K>::geteilt(A wert)
+{
+    // Long values rarely repeat, and the empty one is left to `text` as it is.
+    if (wert.empty() || wert.size() > 64)
+        return text(wert);
+    if (!m_geteilt)
+        m_geteilt = std::make_unique<Geteilt[]>(geteilte);
+    Geteilt& platz = m_geteilt[std::hash<A> {}(wert) & (geteilte - 1)];
+    if (platz.roh != wert) {
+        platz.text = text(wert);
+        platz.roh.assign(wert);
+    }
+    return platz.text;
+}
+
 template <class K> void Leser<K>::nimmUmsatzfeld(A name, A wert)
 {
     Umsatz& u = *m_umsatz;
@@ -478,7 +507,7 @@ template <class K> void Leser<K>::nimmUmsatzfeld(A name, A wert)
     } else if (ist(name, "REFNUM") || ist(name, "CHECKNUM")) {
         u.referenz = text(wert);
     } else if (ist(name, "NAME")) {
-        u.name = text(wert);
+        u.name = geteilt(wert);
     } else if (ist(name, "MEMO")) {
         u.zweck = text(wert);
     } else if (ist(name, "ACCTID") && m_gegenkonto) {
@@ -604,7 +633,12 @@ template <class K> void Leser<K>::reserviere(QList<Posting>& umsaetze) const
         return;
     const double jeUmsatz = double(m_position - m_auszugAnfang) / double(probe);
     const double erwartet = double(probe) + double(m_text.size() - m_position) / jeUmsatz;
-    umsaetze.reserve(qsizetype(std::min(erwartet * 1.0625 + 64, double(maxEintraege))));
+    const qsizetype platz = qsizetype(std::min(erwartet * 1.0625 + 64, double(maxEintraege)));
+    umsaetze.reserve(platz);
+    Arbeitsspeicher::grosseSeiten(umsaetze.data(), std::size_t(umsaetze.capacity()) * sizeof(Posting));
+    // Transactions without an id of their own so far: the rest will mostly lack one too.
+    if (m_vergabe)
+        m_vergabe->erwarte(platz - umsaetze.size());
 }
 
 template <class K> void Leser<K>::schliesseAuszug()
