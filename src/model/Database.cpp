@@ -69,7 +69,15 @@ public:
 
     void lies(Vorgelesen& liste, const Value& element, Textvorrat& vorrat) const override
     {
-        static_cast<VorgeleseneUmsaetze&>(liste).liste.append(Codec<Posting>::read(element, vorrat));
+        // Read in place: moving each posting in from a temporary was a tenth of the open.
+        QList<Posting>& umsaetze = static_cast<VorgeleseneUmsaetze&>(liste).liste;
+        Posting& p = umsaetze.emplace_back();
+        try {
+            Codec<Posting>::read(element, vorrat, p);
+        } catch (...) {
+            umsaetze.removeLast(); // a failed element is not in the list, as before
+            throw;
+        }
     }
 };
 

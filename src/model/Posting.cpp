@@ -215,13 +215,13 @@ constexpr QByteArrayView feldnamen[felder]
     = { "id", "bookingDate", "valueDate", "amount", "currencyCode", "counterpartyName", "counterpartyIBAN", "purpose",
           "transactionText", "isPending", "categoryID", "bankReference", "addedAt" };
 
-// Texts that repeat over many postings come from the vorrat when there is one.
-template <class Vorrat> Posting liesUmsatz(const Value& v, Vorrat* vorrat)
+// Texts that repeat over many postings come from the vorrat when there is one. Fills `p`, a
+// fresh posting, so that a list can read each posting straight into its own place.
+template <class Vorrat> void liesUmsatz(const Value& v, Vorrat* vorrat, Posting& p)
 {
     const Feldleser r(v, u"Umsatz", feldnamen, felder);
     const auto text = [&](Feld f) { return vorrat ? r.requiredText(f, *vorrat) : r.required<QString>(f); };
     const auto vielleicht = [&](Feld f) { return vorrat ? r.optionalText(f, *vorrat) : r.optional<QString>(f); };
-    Posting p;
     p.id = r.required<QString>(id);
     p.bookingDate = r.required<QDateTime>(bookingDate);
     p.valueDate = r.optional<QDateTime>(valueDate);
@@ -235,19 +235,20 @@ template <class Vorrat> Posting liesUmsatz(const Value& v, Vorrat* vorrat)
     p.categoryID = vielleicht(categoryID);
     p.bankReference = vielleicht(bankReference);
     p.addedAt = r.optional<QDateTime>(addedAt);
-    return p;
 }
 
 } // namespace
 
 Posting Codec<Posting>::read(const Value& v)
 {
-    return liesUmsatz<Textvorrat>(v, nullptr);
+    Posting p;
+    liesUmsatz<Textvorrat>(v, nullptr, p);
+    return p;
 }
 
-Posting Codec<Posting>::read(const Value& v, Textvorrat& vorrat)
+void Codec<Posting>::read(const Value& v, Textvorrat& vorrat, Posting& p)
 {
-    return liesUmsatz(v, &vorrat);
+    liesUmsatz(v, &vorrat, p);
 }
 
 QList<Posting> Codec<QList<Posting>>::read(const Value& v)

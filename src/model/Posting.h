@@ -127,8 +127,8 @@ template <> struct Codec<Posting>
 {
     static void write(Writer& w, const Posting& p);
     static Posting read(const Value& v);
-    // The same with the repeated texts taken from `vorrat`.
-    static Posting read(const Value& v, Textvorrat& vorrat);
+    // The same into `p`, a fresh posting, with the repeated texts taken from `vorrat`.
+    static void read(const Value& v, Textvorrat& vorrat, Posting& p);
 };
 
 // The postings of one account, read while the database document was parsed.
