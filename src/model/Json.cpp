@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "model/JsonSimd.h"
@@ -250,17 +250,17 @@ char* nachLeerraum(char* p, const char* ende)
     return p;
 }
 
-// One past the container that opens at `p`, found by counting brackets outside strings, or
-// nullptr when the text ends first. Nothing else is checked: the container is parsed
-// afterwards, and that parse ends at the same byte when the container is valid (both see
-// the same strings and brackets) and fails inside it otherwise, at the byte where a parse of
-// the whole text would have failed.
-char* containerEnde(char* p, const char* ende)
+// Where the container that opens at a given byte ends: brackets counted outside strings,
+// with the state carried from one block of the text to the next.
+struct Klammerzaehler
 {
     qsizetype tiefe = 0;
     bool imText = false;
     bool maskiert = false; // the next byte follows a backslash in a string
-    const auto byteweise = [&](char* von, const char* bis) -> char* {
+
+    // Byte by byte, for the tail and for blocks with a backslash.
+    char* byteweise(char* von, const char* bis)
+    {
         for (char* q = von; q < bis; ++q) {
             const char c = *q;
             if (maskiert)
@@ -278,35 +278,19 @@ char* containerEnde(char* p, const char* ende)
                 return q + 1;
         }
         return nullptr;
-    };
-#if defined(__SSE2__)
-    // Sixty-four bytes at a time as bit masks. Without a backslash in the block, a byte lies
-    // in a string when an odd number of quotes stands before it (its opening quote included),
-    // which a running XOR of the quote mask gives at once; the few brackets outside strings
-    // are then counted one by one. Blocks with a backslash go byte by byte.
-    const __m128i anfuehrung = _mm_set1_epi8('"');
-    const __m128i rueckstrich = _mm_set1_epi8('\\');
-    const __m128i auf = _mm_set1_epi8('{');
-    const __m128i zu = _mm_set1_epi8('}');
-    const __m128i bit5 = _mm_set1_epi8(0x20); // '[' and ']' differ from '{' and '}' only in it
-    const auto maske = [](__m128i gleich, int teil) {
-        return static_cast<quint64>(static_cast<unsigned>(_mm_movemask_epi8(gleich))) << (16 * teil);
-    };
-    while (ende - p >= 64) {
-        quint64 anfuehrungen = 0, rueckstriche = 0, oeffnende = 0, schliessende = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            const __m128i b5 = _mm_or_si128(b, bit5);
-            anfuehrungen |= maske(_mm_cmpeq_epi8(b, anfuehrung), i);
-            rueckstriche |= maske(_mm_cmpeq_epi8(b, rueckstrich), i);
-            oeffnende |= maske(_mm_cmpeq_epi8(b5, auf), i);
-            schliessende |= maske(_mm_cmpeq_epi8(b5, zu), i);
-        }
+    }
+
+    // Sixty-four bytes given as bit masks of their quotes, backslashes and brackets. Without
+    // a backslash, a byte lies in a string when an odd number of quotes stands before it (its
+    // opening quote included), which a running XOR of the quote mask gives at once; the few
+    // brackets outside strings are then counted one by one. `fertig` tells whether the
+    // container ends in the block, and where.
+    bool block(
+        char* p, quint64 anfuehrungen, quint64 rueckstriche, quint64 oeffnende, quint64 schliessende, char*& ende)
+    {
         if (rueckstriche != 0 || maskiert) {
-            if (char* e = byteweise(p, p + 64))
-                return e;
-            p += 64;
-            continue;
+            ende = byteweise(p, p + 64);
+            return ende != nullptr;
         }
         quint64 imTextMaske = anfuehrungen;
         for (int schritt = 1; schritt < 64; schritt *= 2)
@@ -317,14 +301,61 @@ char* containerEnde(char* p, const char* ende)
             const int k = std::countr_zero(klammern);
             if ((oeffnende >> k) & 1)
                 ++tiefe;
-            else if (--tiefe == 0)
-                return p + k + 1;
+            else if (--tiefe == 0) {
+                ende = p + k + 1;
+                return true;
+            }
         }
         imText = (imTextMaske >> 63) != 0;
-        p += 64;
+        return false;
     }
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) quint64 maske32(__m256i gleich, int teil)
+{
+    return static_cast<quint64>(static_cast<quint32>(_mm256_movemask_epi8(gleich))) << (32 * teil);
+}
+
+__attribute__((target("avx2"))) char* containerEndeAvx2(char* p, const char* ende, Klammerzaehler& z)
+{
+    const __m256i anfuehrung = _mm256_set1_epi8('"');
+    const __m256i rueckstrich = _mm256_set1_epi8('\\');
+    const __m256i auf = _mm256_set1_epi8('{');
+    const __m256i zu = _mm256_set1_epi8('}');
+    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    for (; ende - p >= 64; p += 64) {
+        quint64 a = 0, r = 0, o = 0, s = 0;
+        for (int i = 0; i < 2; ++i) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+            const __m256i b5 = _mm256_or_si256(b, bit5);
+            a |= maske32(_mm256_cmpeq_epi8(b, anfuehrung), i);
+            r |= maske32(_mm256_cmpeq_epi8(b, rueckstrich), i);
+            o |= maske32(_mm256_cmpeq_epi8(b5, auf), i);
+            s |= maske32(_mm256_cmpeq_epi8(b5, zu), i);
+        }
+        char* e;
+        if (z.block(p, a, r, o, s, e))
+            return e;
+    }
+    return z.byteweise(p, ende);
+}
 #endif
-    return byteweise(p, ende);
+
+// One past the container that opens at `p`, found by counting brackets outside strings, or
+// nullptr when the text ends first. Nothing else is checked: the container is parsed
+// afterwards, and that parse ends at the same byte when the container is valid (both see
+// the same strings and brackets) and fails inside it otherwise, at the byte where a parse of
+// the whole text would have failed.
+char* containerEnde(char* p, const char* ende)
+{
+    Klammerzaehler z;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return containerEndeAvx2(p, ende, z);
+#endif
+    return z.byteweise(p, ende);
 }
 
 // A run of elements of one read-ahead list, parsed and read on a worker thread: from the
