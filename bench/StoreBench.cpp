@@ -106,8 +106,15 @@ void Oeffnen(benchmark::State& state)
     const int umsaetze = static_cast<int>(state.range(0));
     const Vorrat& v = vorrat(umsaetze);
     const EncryptedStore es(v.pfad);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(es.load(v.key));
+    for (auto _ : state) {
+        Database db = es.load(v.key);
+        benchmark::DoNotOptimize(db);
+        // Freeing the records is not part of opening (the program frees a closed database on
+        // the save queue's thread).
+        state.PauseTiming();
+        db = Database();
+        state.ResumeTiming();
+    }
     state.counters["us_je_Umsatz"] = benchmark::Counter(
         static_cast<double>(umsaetze), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["Dateigroesse_MB"] = QFileInfo(v.pfad).size() / 1e6;

@@ -79,6 +79,18 @@ public:
             throw;
         }
     }
+
+    void bereite(Vorgelesen& liste, qsizetype anzahl) const override
+    {
+        static_cast<VorgeleseneUmsaetze&>(liste).liste.resize(anzahl);
+    }
+
+    void liesAn(Vorgelesen& liste, qsizetype index, const Value& element, Textvorrat& vorrat) const override
+    {
+        // The list is unshared and keeps its size while the threads read, so data() neither
+        // detaches nor moves, and each thread writes only its own places.
+        Codec<Posting>::read(element, vorrat, static_cast<VorgeleseneUmsaetze&>(liste).liste.data()[index]);
+    }
 };
 
 } // namespace

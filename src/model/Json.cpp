@@ -5,13 +5,24 @@
 #include <openssl/crypto.h>
 
 #include <QStringEncoder>
+#include <QThread>
 
 #include <algorithm>
+#include <bit>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "model/JsonSimd.h"
 
@@ -205,6 +216,172 @@ constexpr unsigned leseFlags
 
 } // namespace
 
+namespace {
+
+// Where the parse of a piece of the text stopped early: why (`keiner` for a syntax error),
+// at which byte, and how many values the piece had counted before.
+struct Halt
+{
+    Abbruch grund;
+    std::size_t position;
+    qsizetype davor;
+};
+
+[[noreturn]] void halte(const Halt& halt)
+{
+    switch (halt.grund) {
+    case Abbruch::zuTief:
+        throw JsonFehler(QStringLiteral("Die Daten sind zu tief verschachtelt."));
+    case Abbruch::zuLang:
+        throw JsonFehler(QStringLiteral("Ein Text in den Daten ist zu groß."));
+    case Abbruch::zuViele:
+        throw JsonFehler(QStringLiteral("Die Daten enthalten zu viele Werte."));
+    case Abbruch::keiner:
+    case Abbruch::ungueltig:
+        break;
+    }
+    ungueltig(halt.position);
+}
+
+char* nachLeerraum(char* p, const char* ende)
+{
+    while (p < ende && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+        ++p;
+    return p;
+}
+
+// Where the container that opens at a given byte ends: brackets counted outside strings,
+// with the state carried from one block of the text to the next.
+struct Klammerzaehler
+{
+    qsizetype tiefe = 0;
+    bool imText = false;
+    bool maskiert = false; // the next byte follows a backslash in a string
+
+    // Byte by byte, for the tail and for blocks with a backslash.
+    char* byteweise(char* von, const char* bis)
+    {
+        for (char* q = von; q < bis; ++q) {
+            const char c = *q;
+            if (maskiert)
+                maskiert = false;
+            else if (imText) {
+                if (c == '\\')
+                    maskiert = true;
+                else if (c == '"')
+                    imText = false;
+            } else if (c == '"')
+                imText = true;
+            else if (c == '{' || c == '[')
+                ++tiefe;
+            else if ((c == '}' || c == ']') && --tiefe == 0)
+                return q + 1;
+        }
+        return nullptr;
+    }
+
+    // Sixty-four bytes given as bit masks of their quotes, backslashes and brackets. Without
+    // a backslash, a byte lies in a string when an odd number of quotes stands before it (its
+    // opening quote included), which a running XOR of the quote mask gives at once; the few
+    // brackets outside strings are then counted one by one. `fertig` tells whether the
+    // container ends in the block, and where.
+    bool block(
+        char* p, quint64 anfuehrungen, quint64 rueckstriche, quint64 oeffnende, quint64 schliessende, char*& ende)
+    {
+        if (rueckstriche != 0 || maskiert) {
+            ende = byteweise(p, p + 64);
+            return ende != nullptr;
+        }
+        quint64 imTextMaske = anfuehrungen;
+        for (int schritt = 1; schritt < 64; schritt *= 2)
+            imTextMaske ^= imTextMaske << schritt;
+        if (imText)
+            imTextMaske = ~imTextMaske;
+        for (quint64 klammern = (oeffnende | schliessende) & ~imTextMaske; klammern != 0; klammern &= klammern - 1) {
+            const int k = std::countr_zero(klammern);
+            if ((oeffnende >> k) & 1)
+                ++tiefe;
+            else if (--tiefe == 0) {
+                ende = p + k + 1;
+                return true;
+            }
+        }
+        imText = (imTextMaske >> 63) != 0;
+        return false;
+    }
+};
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) quint64 maske32(__m256i gleich, int teil)
+{
+    return static_cast<quint64>(static_cast<quint32>(_mm256_movemask_epi8(gleich))) << (32 * teil);
+}
+
+__attribute__((target("avx2"))) char* containerEndeAvx2(char* p, const char* ende, Klammerzaehler& z)
+{
+    const __m256i anfuehrung = _mm256_set1_epi8('"');
+    const __m256i rueckstrich = _mm256_set1_epi8('\\');
+    const __m256i auf = _mm256_set1_epi8('{');
+    const __m256i zu = _mm256_set1_epi8('}');
+    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    for (; ende - p >= 64; p += 64) {
+        quint64 a = 0, r = 0, o = 0, s = 0;
+        for (int i = 0; i < 2; ++i) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+            const __m256i b5 = _mm256_or_si256(b, bit5);
+            a |= maske32(_mm256_cmpeq_epi8(b, anfuehrung), i);
+            r |= maske32(_mm256_cmpeq_epi8(b, rueckstrich), i);
+            o |= maske32(_mm256_cmpeq_epi8(b5, auf), i);
+            s |= maske32(_mm256_cmpeq_epi8(b5, zu), i);
+        }
+        char* e;
+        if (z.block(p, a, r, o, s, e))
+            return e;
+    }
+    return z.byteweise(p, ende);
+}
+#endif
+
+// One past the container that opens at `p`, found by counting brackets outside strings, or
+// nullptr when the text ends first. Nothing else is checked: the container is parsed
+// afterwards, and that parse ends at the same byte when the container is valid (both see
+// the same strings and brackets) and fails inside it otherwise, at the byte where a parse of
+// the whole text would have failed.
+char* containerEnde(char* p, const char* ende)
+{
+    Klammerzaehler z;
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return containerEndeAvx2(p, ende, z);
+#endif
+    return z.byteweise(p, ende);
+}
+
+// A run of elements of one read-ahead list, parsed and read on a worker thread: from the
+// first element's opening brace to one past the last one's closing brace, the elements
+// separated by a comma and whitespace.
+struct Lauf
+{
+    const Vorleser* vorleser;
+    Vorgelesen* liste;
+    char* anfang;
+    char* ende;
+    qsizetype erster; // the first element's index in its list
+    qsizetype anzahl;
+    int tiefe; // containers open around the elements
+    // What came of it.
+    qsizetype werte = 0;
+    std::optional<Halt> halt;
+    qsizetype fehlerIndex = -1; // the first element that is no valid record, and why
+    QString fehler;
+    std::exception_ptr ausnahme;
+};
+
+class Verteilung;
+
+} // namespace
+
 struct Dokument::Speicher
 {
     QByteArray eigenerText; // the private copy parsed in place, unless the caller lent a buffer
@@ -227,6 +404,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
         int rolle;
         bool voraus; // its elements are read ahead
         Vorgelesen* liste; // where they go, once the first has come
+        qsizetype verteilt = 0; // elements handed to the worker threads
     };
 
     Knotenbau(const Limits& limits, Value* band, std::size_t kapazitaet, const Vorleser* vorleser,
@@ -334,20 +512,81 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
         offen.voraus = m_vorauslesen && offen.rolle != Vorleser::keine && typ == Value::Typ::array
             && m_vorleser->liestVoraus(offen.rolle);
         m_offen.push_back(offen);
-        return knoten(static_cast<quint32>(typ), nullptr, 0) != nullptr;
+        if (knoten(static_cast<quint32>(typ), nullptr, 0) == nullptr)
+            return false;
+        if (offen.voraus && m_verteilung)
+            verteile(m_offen.back());
+        return true;
     }
+
+    // Hands the elements of a read-ahead list to the worker threads when they are all
+    // objects, each followed by a comma and the next object or by the list's closing
+    // bracket, and moves the parse on to that bracket. A list of any other shape is left to
+    // the parse, element by element, as without threads: its error comes from there.
+    void verteile(Offen& offen)
+    {
+        constexpr qsizetype laufLaenge = 256;
+        std::vector<Lauf> laeufe;
+        const int tiefe = static_cast<int>(m_offen.size());
+        qsizetype anzahl = 0;
+        char* lauf = nullptr; // the run being gathered
+        qsizetype laufErster = 0;
+        // The reader calls this before it takes the opening bracket.
+        char* const klammer = m_strom->src_;
+        Q_ASSERT(*klammer == '[');
+        char* p = nachLeerraum(klammer + 1, m_textEnde);
+        for (;;) {
+            if (p == m_textEnde || *p != '{')
+                return;
+            char* const e = containerEnde(p, m_textEnde);
+            if (!e)
+                return;
+            char* const q = nachLeerraum(e, m_textEnde);
+            if (q == m_textEnde)
+                return;
+            const bool letztes = *q == ']';
+            if (!letztes && *q != ',')
+                return;
+            if (!lauf) {
+                lauf = p;
+                laufErster = anzahl;
+            }
+            ++anzahl;
+            if (letztes || anzahl - laufErster == laufLaenge) {
+                laeufe.push_back(Lauf { m_vorleser, nullptr, lauf, e, laufErster, anzahl - laufErster, tiefe });
+                lauf = nullptr;
+            }
+            if (letztes) {
+                // The reader takes one byte after this returns and then sees the bracket.
+                m_strom->src_ = q - 1;
+                break;
+            }
+            p = nachLeerraum(q + 1, m_textEnde);
+        }
+        m_vorgelesen.push_back(m_vorleser->liste(offen.rolle));
+        offen.liste = m_vorgelesen.back().get();
+        m_vorleser->bereite(*offen.liste, anzahl);
+        offen.liste->gelesen = anzahl;
+        offen.verteilt = anzahl;
+        for (Lauf& l : laeufe)
+            l.liste = offen.liste;
+        gibAb(std::move(laeufe));
+    }
+
+    void gibAb(std::vector<Lauf>&& laeufe);
 
     bool ende(rapidjson::SizeType anzahl)
     {
         const Offen offen = m_offen.back();
         m_offen.pop_back();
-        if (anzahl > Value::hoechsteLaenge)
+        const qsizetype elemente = offen.verteilt + static_cast<qsizetype>(anzahl);
+        if (elemente > qsizetype(Value::hoechsteLaenge))
             return stop(Abbruch::zuViele);
         const std::size_t index = offen.index;
         Value& c = m_band[index];
         if (offen.liste) {
             // Its elements are records already; the node stands for them.
-            c.m_kopf = Value::vorgelesenArt | (static_cast<quint32>(anzahl) << Value::typBits);
+            c.m_kopf = Value::vorgelesenArt | (static_cast<quint32>(elemente) << Value::typBits);
             c.m_spanne = 0;
             c.m_daten = reinterpret_cast<const char*>(offen.liste);
         } else {
@@ -398,13 +637,312 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
     bool m_surrogatMoeglich = true; // whether strings must be searched for a lone surrogate
     qsizetype m_anzahl = 0;
     Abbruch m_abbruch = Abbruch::keiner;
+    // With worker threads: the stream, to move it past a list they read, the text's end,
+    // and where the values counted since the last list handed over begin.
+    Verteilung* m_verteilung = nullptr;
+    rapidjson::InsituStringStream* m_strom = nullptr;
+    char* m_textEnde = nullptr;
+    qsizetype m_abschnittBeginn = 0;
 };
+
+namespace {
+
+// Reads runs of list elements on worker threads while the calling thread parses the rest of
+// the text. The text is cut into pieces in document order: the calling thread's stretches
+// between the lists it handed over, and the runs. Each piece counts its values and notes
+// where it stopped, if it did; the document's error is then the one a single reader going
+// through the pieces in order would have met first, the value limit included.
+class Verteilung
+{
+public:
+    Verteilung(char* text, const Limits& limits, int helfer)
+        : m_text(text)
+        , m_limits(limits)
+        , m_helfer(helfer)
+    {
+    }
+
+    // Checks the UTF-8 of the whole text before anything is parsed in place, in as many
+    // pieces as there are threads, and throws for the first broken byte. Whether the text has
+    // an escape that could stand for a surrogate (see kannSurrogatEnthalten).
+    bool pruefeVorab(qsizetype n)
+    {
+        m_textEnde = m_text + n;
+        {
+            const std::lock_guard sperre(m_sperre);
+            // Pieces begin at an ASCII byte, where a check of the whole text would begin a
+            // sequence too; a piece that finds none within reach is joined to the one before.
+            const qsizetype teile = m_helfer + 1;
+            const char* anfang = m_text;
+            for (qsizetype i = 1; i <= teile; ++i) {
+                const char* ende = m_text + n * i / teile;
+                const char* reichweite = std::min<const char*>(ende + 64, m_text + n);
+                while (ende < reichweite && static_cast<unsigned char>(*ende) >= 0x80)
+                    ++ende;
+                if (i < teile && (ende == reichweite || ende <= anfang))
+                    continue;
+                m_stuecke.push_back(Stueck { anfang, i < teile ? ende : m_text + n });
+                anfang = m_stuecke.back().ende;
+            }
+            m_offeneStuecke = m_stuecke.size();
+        }
+        starte();
+        m_bedingung.notify_all();
+        std::unique_lock sperre(m_sperre);
+        while (m_naechstesStueck < m_stuecke.size()) {
+            Stueck& s = m_stuecke[m_naechstesStueck++];
+            sperre.unlock();
+            pruefe(s);
+            sperre.lock();
+            --m_offeneStuecke;
+        }
+        m_bedingung.wait(sperre, [this] { return m_offeneStuecke == 0; });
+        qsizetype fehler = -1;
+        bool surrogat = false;
+        for (const Stueck& s : m_stuecke) {
+            if (fehler < 0 && s.fehler >= 0)
+                fehler = s.fehler;
+            surrogat = surrogat || s.surrogat;
+        }
+        if (fehler >= 0)
+            ungueltig(static_cast<std::size_t>(fehler));
+        m_surrogatMoeglich = surrogat;
+        return surrogat;
+    }
+    ~Verteilung()
+    {
+        {
+            const std::lock_guard sperre(m_sperre);
+            m_fertig = true;
+            m_abgebrochen = true;
+        }
+        m_bedingung.notify_all();
+    }
+
+    // The values the calling thread counted since the last list, then that list's runs.
+    void gib(qsizetype werte, std::vector<Lauf>&& laeufe)
+    {
+        m_teile.push_back(Teil { werte, std::nullopt, nullptr });
+        {
+            const std::lock_guard sperre(m_sperre);
+            for (Lauf& l : laeufe) {
+                m_laeufe.push_back(std::move(l));
+                m_teile.push_back(Teil { 0, std::nullopt, &m_laeufe.back() });
+            }
+        }
+        m_bedingung.notify_all();
+    }
+
+    // The calling thread's last stretch: it reads runs too until none is left, then throws
+    // the document's first error, or hands each list the first of its records' errors.
+    void schliesse(qsizetype werte, const std::optional<Halt>& halt)
+    {
+        m_teile.push_back(Teil { werte, halt, nullptr });
+        {
+            const std::lock_guard sperre(m_sperre);
+            m_fertig = true;
+        }
+        m_bedingung.notify_all();
+        arbeite();
+        m_faeden.clear(); // joins
+        for (const Teil& t : m_teile) {
+            if (t.lauf && t.lauf->ausnahme)
+                std::rethrow_exception(t.lauf->ausnahme);
+        }
+        qsizetype gezaehlt = 0;
+        for (const Teil& t : m_teile) {
+            const std::optional<Halt>& h = t.lauf ? t.lauf->halt : t.halt;
+            if (h) {
+                if (gezaehlt + h->davor > m_limits.maxValues)
+                    halte(Halt { Abbruch::zuViele, 0, 0 });
+                halte(*h);
+            }
+            gezaehlt += t.lauf ? t.lauf->werte : t.werte;
+            if (gezaehlt > m_limits.maxValues)
+                halte(Halt { Abbruch::zuViele, 0, 0 });
+        }
+        const Vorgelesen* zuletzt = nullptr;
+        for (const Lauf& l : m_laeufe) {
+            // A list's runs are in order, so its first run with an error has its first error.
+            if (l.fehlerIndex >= 0 && l.liste != zuletzt && !l.liste->fehler) {
+                l.liste->fehler = l.fehler;
+                zuletzt = l.liste;
+            }
+        }
+    }
+
+private:
+    // What a worker keeps from one run to the next.
+    struct Platz
+    {
+        struct Freigabe
+        {
+            void operator()(Value* v) const { std::free(v); }
+        };
+        std::unique_ptr<Value, Freigabe> band;
+        std::size_t kapazitaet = 0;
+        std::vector<std::unique_ptr<Vorgelesen>> keine; // nothing is read ahead inside an element
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> leser;
+        Textvorrat vorrat;
+    };
+
+    struct Teil
+    {
+        qsizetype werte;
+        std::optional<Halt> halt;
+        Lauf* lauf; // or a stretch of the calling thread
+    };
+
+    // A piece of the text whose UTF-8 is checked before the parse.
+    struct Stueck
+    {
+        const char* anfang;
+        const char* ende;
+        qsizetype fehler = -1; // from the text's start
+        bool surrogat = false;
+    };
+
+    void pruefe(Stueck& s) const
+    {
+        const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(s.anfang, s.ende - s.anfang));
+        if (fehler >= 0)
+            s.fehler = (s.anfang - m_text) + fehler;
+        // An escape that begins in this piece may end in the next one.
+        const char* bis = std::min<const char*>(s.ende + 2, m_textEnde);
+        s.surrogat = kannSurrogatEnthalten(s.anfang, static_cast<std::size_t>(bis - s.anfang));
+    }
+
+    void starte()
+    {
+        while (static_cast<int>(m_faeden.size()) < m_helfer)
+            m_faeden.emplace_back([this] { arbeite(); });
+    }
+
+    void arbeite()
+    {
+        Platz platz;
+        std::unique_lock sperre(m_sperre);
+        for (;;) {
+            m_bedingung.wait(sperre,
+                [this] { return m_naechstesStueck < m_stuecke.size() || m_naechster < m_laeufe.size() || m_fertig; });
+            if (m_abgebrochen)
+                return;
+            if (m_naechstesStueck < m_stuecke.size()) {
+                Stueck& s = m_stuecke[m_naechstesStueck++];
+                sperre.unlock();
+                pruefe(s);
+                sperre.lock();
+                if (--m_offeneStuecke == 0)
+                    m_bedingung.notify_all();
+                continue;
+            }
+            if (m_naechster == m_laeufe.size())
+                return;
+            Lauf& lauf = m_laeufe[m_naechster++];
+            sperre.unlock();
+            try {
+                lies(lauf, platz);
+            } catch (...) {
+                lauf.ausnahme = std::current_exception();
+            }
+            sperre.lock();
+        }
+    }
+
+    void lies(Lauf& lauf, Platz& platz) const;
+
+    const char* m_text;
+    const char* m_textEnde = nullptr;
+    const Limits& m_limits;
+    const int m_helfer;
+    bool m_surrogatMoeglich = true;
+    std::vector<Stueck> m_stuecke;
+    std::size_t m_naechstesStueck = 0;
+    std::size_t m_offeneStuecke = 0;
+    std::deque<Lauf> m_laeufe; // stable places while more are added
+    std::vector<Teil> m_teile; // in document order; only the calling thread touches it
+    std::size_t m_naechster = 0;
+    bool m_fertig = false;
+    bool m_abgebrochen = false;
+    std::mutex m_sperre;
+    std::condition_variable m_bedingung;
+    std::vector<std::jthread> m_faeden; // last: joined before the rest goes
+};
+
+// Parses each element of the run on its own and reads it into its place. The elements were
+// found by counting brackets, and parsed alone each ends where it ends within the whole text,
+// with the same errors at the same bytes.
+void Verteilung::lies(Lauf& lauf, Platz& platz) const
+{
+    const auto noetig = static_cast<std::size_t>((lauf.ende - lauf.anfang) / 2 + 2);
+    if (platz.kapazitaet < noetig) {
+        platz.band.reset(static_cast<Value*>(std::malloc(noetig * sizeof(Value))));
+        platz.kapazitaet = platz.band ? noetig : 0;
+        if (!platz.band)
+            throw std::bad_alloc();
+    }
+    // The depth counts from the list's elements; the values are counted for the whole text
+    // afterwards.
+    Limits limits = m_limits;
+    limits.maxDepth = std::max(m_limits.maxDepth - lauf.tiefe, 0);
+    limits.maxValues = std::numeric_limits<qsizetype>::max();
+    Knotenbau bau(limits, platz.band.get(), platz.kapazitaet, nullptr, platz.keine);
+    bau.m_surrogatMoeglich = m_surrogatMoeglich;
+    char* p = lauf.anfang;
+    for (qsizetype i = 0; i < lauf.anzahl; ++i) {
+        rapidjson::InsituStringStream strom(p);
+        const rapidjson::ParseResult ergebnis
+            = platz.leser.Parse<leseFlags | rapidjson::kParseStopWhenDoneFlag>(strom, bau);
+        if (ergebnis.IsError()) {
+            lauf.halt = Halt { bau.m_abbruch, static_cast<std::size_t>(p - m_text) + ergebnis.Offset(),
+                lauf.werte + bau.m_anzahl };
+            return;
+        }
+        lauf.werte += bau.m_anzahl;
+        bau.m_anzahl = 0;
+        bau.m_groesse = 0;
+        // After a record's error only the syntax and the count matter.
+        if (lauf.fehlerIndex < 0) {
+            try {
+                lauf.vorleser->liesAn(*lauf.liste, lauf.erster + i, platz.band.get()[0], platz.vorrat);
+            } catch (const JsonFehler& e) {
+                lauf.fehlerIndex = lauf.erster + i;
+                lauf.fehler = e.text() + eintragsKontext(lauf.fehlerIndex);
+            }
+        }
+        p = nachLeerraum(p + strom.Tell(), lauf.ende);
+        if (i + 1 < lauf.anzahl) {
+            Q_ASSERT(*p == ',');
+            p = nachLeerraum(p + 1, lauf.ende);
+        }
+    }
+}
+
+} // namespace
+
+void Knotenbau::gibAb(std::vector<Lauf>&& laeufe)
+{
+    m_verteilung->gib(m_anzahl - m_abschnittBeginn, std::move(laeufe));
+    m_abschnittBeginn = m_anzahl;
+}
 
 Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Speicher> speicher, const Limits& limits,
     const Vorleser* vorleser)
 {
-    if (const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(text, n)); fehler >= 0)
-        ungueltig(static_cast<std::size_t>(fehler));
+    constexpr qsizetype vieleBytes = 1024 * 1024;
+    const int faeden = limits.faeden > 0 ? limits.faeden
+        : n >= vieleBytes                ? std::min(QThread::idealThreadCount(), 8)
+                                         : 1;
+    std::optional<Verteilung> verteilung;
+    bool surrogatMoeglich;
+    if (vorleser && faeden > 1) {
+        verteilung.emplace(text, limits, faeden - 1);
+        surrogatMoeglich = verteilung->pruefeVorab(n);
+    } else {
+        if (const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(text, n)); fehler >= 0)
+            ungueltig(static_cast<std::size_t>(fehler));
+        surrogatMoeglich = kannSurrogatEnthalten(text, static_cast<std::size_t>(n));
+    }
 
     const std::size_t kapazitaet = static_cast<std::size_t>(
         std::min<qint64>(n / 2 + 2, 2 * static_cast<qint64>(std::max<qsizetype>(limits.maxValues, 0)) + 2));
@@ -415,27 +953,25 @@ Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Spei
     rapidjson::InsituStringStream stream(text);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, StapelSpeicher> reader;
     Knotenbau bau(limits, speicher->knoten, kapazitaet, vorleser, speicher->vorgelesen);
-    bau.m_surrogatMoeglich = kannSurrogatEnthalten(text, static_cast<std::size_t>(n));
+    bau.m_surrogatMoeglich = surrogatMoeglich;
+    if (verteilung) {
+        bau.m_verteilung = &*verteilung;
+        bau.m_strom = &stream;
+        bau.m_textEnde = text + n;
+    }
     const rapidjson::ParseResult ergebnis = reader.Parse<leseFlags>(stream, bau);
 
-    switch (bau.m_abbruch) {
-    case Abbruch::keiner:
-        break;
-    case Abbruch::zuTief:
-        throw JsonFehler(QStringLiteral("Die Daten sind zu tief verschachtelt."));
-    case Abbruch::zuLang:
-        throw JsonFehler(QStringLiteral("Ein Text in den Daten ist zu groß."));
-    case Abbruch::zuViele:
-        throw JsonFehler(QStringLiteral("Die Daten enthalten zu viele Werte."));
-    case Abbruch::ungueltig:
-        ungueltig(ergebnis.Offset());
-    }
+    std::optional<Halt> halt;
     if (ergebnis.IsError())
-        ungueltig(ergebnis.Offset());
+        halt = Halt { bau.m_abbruch, ergebnis.Offset(), bau.m_anzahl - bau.m_abschnittBeginn };
     // The reader takes a NUL byte for the end of the text, so "{}\0junk" would pass:
     // everything must have been read.
-    if (stream.Tell() != static_cast<std::size_t>(n))
-        ungueltig(stream.Tell());
+    else if (stream.Tell() != static_cast<std::size_t>(n))
+        halt = Halt { Abbruch::keiner, stream.Tell(), bau.m_anzahl - bau.m_abschnittBeginn };
+    if (verteilung)
+        verteilung->schliesse(bau.m_anzahl - bau.m_abschnittBeginn, halt);
+    else if (halt)
+        halte(*halt);
 
     Dokument d;
     const Value& wurzel = speicher->knoten[0];

@@ -39,6 +39,11 @@ struct Limits
     int maxDepth = 64; // nested arrays and objects; the root container counts as 1
     qsizetype maxStringBytes = 16 * 1024 * 1024; // UTF-8 bytes of one string or key
     qsizetype maxValues = 32 * 1024 * 1024; // values of all kinds, containers included
+    // Threads that read the elements of read-ahead lists (see Vorleser) side by side, the
+    // caller's included: 1 reads everything on the calling thread, 0 takes as many as the
+    // machine has for a text of a megabyte or more. The result, and the error of a document
+    // that cannot be read, are the same whatever the number.
+    int faeden = 0;
 };
 
 // Whether `text` is well-formed UTF-8 in the strict sense: no overlong forms, no encoded
@@ -290,6 +295,14 @@ public:
     // texts through the document's `vorrat`. Throws JsonFehler as the record's codec does;
     // the caller adds the element's place.
     virtual void lies(Vorgelesen& liste, const Value& element, Textvorrat& vorrat) const = 0;
+
+    // Reading a list on several threads: `bereite` makes room for the first `anzahl` elements
+    // before any of them is read; `liesAn` then reads element `index` into its place, called
+    // from any thread, for each place once, while no other call changes the list. Elements
+    // after those (read one by one) come through `lies`, after the prepared places. Errors as
+    // for `lies`.
+    virtual void bereite(Vorgelesen& liste, qsizetype anzahl) const = 0;
+    virtual void liesAn(Vorgelesen& liste, qsizetype index, const Value& element, Textvorrat& vorrat) const = 0;
 };
 
 // Parses UTF-8 JSON text (RapidJSON SAX, iterative, in place on a private copy, UTF-8

@@ -95,6 +95,11 @@ QByteArray zufall(qsizetype anzahl)
     return bytes;
 }
 
+void gibFadenFrei() noexcept
+{
+    OPENSSL_thread_stop();
+}
+
 int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iterationen, QByteArray& ausgabe)
 {
     ausgabe.fill('\0');

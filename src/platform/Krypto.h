@@ -26,6 +26,12 @@ public:
 // `anzahl` bytes from OpenSSL's CSPRNG; throws ZufallsFehler when it cannot deliver.
 QByteArray zufall(qsizetype anzahl);
 
+// Frees what OpenSSL keeps for the calling thread (its random generators, its error queue);
+// the next call on the thread sets it up again. For jobs on pool threads: a pool's wait for
+// its threads can return before a thread's own cleanup has run, and a program that ends then
+// leaves that state behind.
+void gibFadenFrei() noexcept;
+
 // PBKDF2 with HMAC-SHA256 (RFC 8018) through EVP_KDF, which takes the full 32-bit
 // iteration count. Fills `ausgabe` (its size is the key length) and returns 0, or returns
 // the library's error code (never 0) and leaves `ausgabe` zeroed.

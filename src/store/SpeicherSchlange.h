@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Krypto.h"
+
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -31,7 +33,15 @@ public:
     // the queue's thread) when the job has ended.
     template <class Job> QFuture<std::invoke_result_t<Job>> reiheEin(Job&& job)
     {
-        return QtConcurrent::run(&m_pool, std::forward<Job>(job));
+        return QtConcurrent::run(&m_pool, [job = std::forward<Job>(job)]() mutable {
+            // The nonce of a write comes from OpenSSL's generator for this thread, which the
+            // thread would otherwise keep until it ends unseen (see gibFadenFrei).
+            struct Frei
+            {
+                ~Frei() { Krypto::gibFadenFrei(); }
+            } frei;
+            return job();
+        });
     }
 
     // Blocks until every queued job has ended or `millisekunden` have passed; true when

@@ -150,11 +150,17 @@ QSet<QString> schluesselOben(const QByteArray& text)
     return menge;
 }
 
-// The store's way of reading: parsed in place with the postings read while parsing.
-Database vorausGelesen(QByteArray text)
+// The store's way of reading: parsed in place with the postings read while parsing, on one
+// thread or on several.
+Database vorausGelesen(QByteArray text, const json::Limits& limits = { .faeden = 1 })
 {
     char* daten = text.data();
-    return json::read<Database>(json::parseAnOrt(daten, text.size(), {}, &json::Codec<Database>::vorleser()));
+    return json::read<Database>(json::parseAnOrt(daten, text.size(), limits, &json::Codec<Database>::vorleser()));
+}
+
+Database verteiltGelesen(const QByteArray& text)
+{
+    return vorausGelesen(text, { .faeden = 4 });
 }
 
 // The error text of decoding `text`, or an empty text when it was read.
@@ -262,9 +268,10 @@ TEST(DatabaseJson, UngueltigeDokumenteWerdenAbgelehnt)
         QByteArray kaputt = dokument;
         kaputt.replace(f.suche, f.ersatz);
         EXPECT_THROW(json::decode<Database>(kaputt), JsonFehler) << f.suche;
-        // Reading the postings while parsing reports the very same error.
-        EXPECT_EQ(fehlerBeim([&] { vorausGelesen(kaputt); }), fehlerBeim([&] { json::decode<Database>(kaputt); }))
-            << f.suche;
+        // Reading the postings while parsing, on one thread or several, reports the very same error.
+        const QString erwartet = fehlerBeim([&] { json::decode<Database>(kaputt); });
+        EXPECT_EQ(fehlerBeim([&] { vorausGelesen(kaputt); }), erwartet) << f.suche;
+        EXPECT_EQ(fehlerBeim([&] { verteiltGelesen(kaputt); }), erwartet) << f.suche;
     }
 }
 
@@ -312,20 +319,101 @@ TEST(DatabaseJson, VorausgeleseneUmsaetzeWieAusDemBaum)
         // A broken posting after the end of the document's syntax: the syntax error wins.
         datenbank("[" + konto("[" + ohneId + "]") + "]").append(","),
         // A newer version wins over a broken posting before it.
-        R"({"root":{"id":"alle","name":"Alle","groups":[],"accounts":[)" + konto("[7]")
-            + R"(]},"formatVersion":2})",
+        R"({"root":{"id":"alle","name":"Alle","groups":[],"accounts":[)" + konto("[7]") + R"(]},"formatVersion":2})",
     };
     for (const QByteArray& text : faelle) {
         const QString erwartet = fehlerBeim([&] { json::decode<Database>(text); });
         EXPECT_EQ(fehlerBeim([&] { vorausGelesen(text); }), erwartet) << text.constData();
+        EXPECT_EQ(fehlerBeim([&] { verteiltGelesen(text); }), erwartet) << text.constData();
         if (erwartet.isEmpty()) {
             EXPECT_EQ(vorausGelesen(text), json::decode<Database>(text)) << text.constData();
+            EXPECT_EQ(verteiltGelesen(text), json::decode<Database>(text)) << text.constData();
         }
     }
     // The records of a list read ahead come out whole, in order.
     const Database zwei = vorausGelesen(faelle[0]);
     ASSERT_EQ(zwei.root.accounts.size(), 1);
     EXPECT_EQ(zwei.root.accounts[0].postings.size(), 2);
+}
+
+// Several threads read runs of postings while the document is parsed. Whatever the text, the
+// records and the error must be those of one thread: the first error in the text wins, the
+// value limit included, and a broken UTF-8 byte anywhere before all else.
+TEST(DatabaseJson, MehrereFaedenLesenWieEiner)
+{
+    const auto umsatz = [](int i) -> QByteArray {
+        // Strings with brackets, quotes, escapes and non-ASCII text, and blanks between the keys.
+        return QByteArray(R"({"id":"u)") + QByteArray::number(i)
+            + R"(", "bookingDate":"2026-01-01T11:00:00Z","amount":-)" + QByteArray::number(i) + R"(.5,)"
+            + R"("currencyCode":"EUR",)" + "\n\t "
+            + R"("counterpartyName":"M\u00fcller {[\"K\u00e4se\"]}","purpose":"a\\\"}],{[ \ud83d\ude00 ]",)"
+            + R"("isPending":false, "categoryID": "x}"})";
+    };
+    const auto liste = [&](int von, int anzahl, const QByteArray& zwischen = ",") -> QByteArray {
+        QByteArray text = "[";
+        for (int i = von; i < von + anzahl; ++i)
+            text += (i > von ? zwischen : QByteArray()) + umsatz(i);
+        return text + "]";
+    };
+    const auto konto = [](const QByteArray& id, const QByteArray& umsaetze) -> QByteArray {
+        return R"({"id":")" + id + R"(","displayName":"K","balance":0,"currencyCode":"EUR","pendingTotal":0,)"
+            + R"("symbolName":"banknote","postings":)" + umsaetze + "}";
+    };
+    const auto datenbank = [&](const QByteArray& konten) -> QByteArray {
+        return R"({"formatVersion":1,"savedAt":"2026-11-17T08:15:30Z","root":{"id":"alle","name":"Alle",)"
+               R"("groups":[],"accounts":[)"
+            + konten + "]}}";
+    };
+    // The error of reading on one thread (empty when it reads), which several must match.
+    const auto gleich = [&](const QByteArray& text, qsizetype werte = json::Limits().maxValues) {
+        const json::Limits einer { .maxValues = werte, .faeden = 1 };
+        const json::Limits viele { .maxValues = werte, .faeden = 2 };
+        const QString erwartet = fehlerBeim([&] { vorausGelesen(text, einer); });
+        EXPECT_EQ(fehlerBeim([&] { vorausGelesen(text, viele); }).toStdString(), erwartet.toStdString());
+        if (erwartet.isEmpty()) {
+            EXPECT_EQ(vorausGelesen(text, viele), vorausGelesen(text, einer));
+        }
+        return erwartet;
+    };
+
+    // Lists of several runs each, an empty one, and blanks and line breaks between elements.
+    const QByteArray gross
+        = datenbank(konto("a", liste(0, 700)) + "," + konto("b", "[ ]") + "," + konto("c", liste(700, 300, " ,\n ")));
+    EXPECT_EQ(gleich(gross), QString());
+    const Database db = verteiltGelesen(gross);
+    ASSERT_EQ(db.root.accounts.size(), 3);
+    ASSERT_EQ(db.root.accounts[0].postings.size(), 700);
+    EXPECT_EQ(db.root.accounts[0].postings[699].id, QStringLiteral("u699"));
+    EXPECT_EQ(db.root.accounts[2].postings[299].purpose, QStringLiteral("a\\\"}],{[ 😀 ]"));
+    EXPECT_EQ(db.root.accounts[0].postings[5].counterpartyName, QStringLiteral("Müller {[\"Käse\"]}"));
+
+    // Every byte of the first list of a small document, and of what follows it, replaced by
+    // bytes that matter to the syntax, to where an element ends, or to the UTF-8 check.
+    const QByteArray klein = datenbank(konto("a", liste(0, 2)) + "," + konto("b", liste(2, 2)));
+    const char ersatz[] = { '"', '\\', '{', '}', ',', '\0', '\xFF' };
+    for (qsizetype i = klein.indexOf("postings"); i < klein.indexOf(R"("id":"b")"); ++i) {
+        for (const char c : ersatz) {
+            QByteArray text = klein;
+            text[i] = c;
+            SCOPED_TRACE(testing::Message() << "Stelle " << i << ", Byte " << int(static_cast<unsigned char>(c)));
+            gleich(text);
+        }
+    }
+
+    // The value limit at every count up to the document's: alone, with a broken UTF-8 byte or
+    // a syntax error late in the text, and with a syntax error inside a posting.
+    QByteArray spaet = klein;
+    spaet.insert(spaet.size() - 1, "\xFF");
+    QByteArray syntax = klein;
+    syntax.insert(syntax.size() - 1, ",");
+    QByteArray mitten = klein;
+    mitten.remove(mitten.indexOf(R"("isPending":false,)", mitten.indexOf(R"("id":"u2")")) + 17, 1);
+    for (const QByteArray& text : { klein, spaet, syntax, mitten }) {
+        for (qsizetype grenze = 0; grenze <= 80; ++grenze) {
+            SCOPED_TRACE(testing::Message() << "Grenze " << grenze << " in " << text.constData());
+            gleich(text, grenze);
+        }
+    }
 }
 
 TEST(DatabaseJson, NeuereFormatversionWirdAbgelehnt)
