@@ -244,27 +244,29 @@ std::string_view ansicht(const xmlChar* text)
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
-// An element's text as the parser's UTF-8 bytes, made into a string only where a posting
-// takes it.
-struct Roh
-{
-    std::string utf8;
-    bool da = false;
-    void setze(std::string_view text)
-    {
-        utf8.assign(text);
-        da = true;
-    }
-    void leere()
-    {
-        utf8.clear();
-        da = false;
-    }
+// The texts of an entry; each is kept as the parser's UTF-8 bytes and made into a string
+// only where a posting takes it.
+enum class Feld : quint8 {
+    waehrung, // the Ccy attribute of the entry's own amount
+    zusatztext, // AddtlNtryInf
+    eintragsreferenz, // NtryRef
+    buchungsinfo, // TxDtls/AddtlTxInf
+    auftraggeber,
+    empfaenger,
+    auftraggeberIBAN,
+    empfaengerIBAN,
+    referenz, // EndToEndId other than NOTPROVIDED
+    bankreferenz, // AcctSvcrRef other than NONREF
+    buchungsschluessel, // BkTxCd/Prtry/Cd
+    zweck, // the purpose lines joined by " "
+    anzahl
 };
 
 // One entry as the parser's thread gathers it: what decides whether it becomes a posting,
 // and its texts as bytes. The posting is made of it on a second thread, so that strings,
-// dates and the content id cost the parser no time.
+// dates and the content id cost the parser no time. All texts share one buffer, which the
+// entry's place keeps from one entry to the next: the second thread reads a few cache
+// lines per entry, and nothing is allocated once the places are warm.
 struct Rohumsatz
 {
     std::optional<Decimal> betrag; // unsigned, as written
@@ -273,24 +275,52 @@ struct Rohumsatz
     bool soll = false;
     bool ausstehend = false; // the last non-empty status read is PDNG
     bool rueckgabe = false; // the entry carries return information (RtrInf)
-    Roh waehrung; // the Ccy attribute of the entry's own amount
-    Roh zusatztext; // AddtlNtryInf
-    Roh eintragsreferenz; // NtryRef
-    Roh buchungsinfo; // TxDtls/AddtlTxInf
-    Roh auftraggeber;
-    Roh empfaenger;
-    Roh auftraggeberIBAN;
-    Roh empfaengerIBAN;
-    std::string zweck; // the purpose lines joined by " ", UTF-8
     qsizetype zweckzeilen = 0;
-    Roh referenz; // EndToEndId other than NOTPROVIDED
-    Roh bankreferenz; // AcctSvcrRef other than NONREF
-    Roh buchungsschluessel; // BkTxCd/Prtry/Cd
     // The statement's currency and account when the entry closed.
     QString auszugswaehrung;
     QString konto;
 
-    // Empties the entry for the next one; the texts keep their buffers.
+    bool da(Feld f) const { return m_stuecke[std::size_t(f)].laenge >= 0; }
+    std::string_view text(Feld f) const
+    {
+        const Stueck& s = m_stuecke[std::size_t(f)];
+        return s.laenge < 0 ? std::string_view() : std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge));
+    }
+    QByteArrayView bytes(Feld f) const
+    {
+        const std::string_view t = text(f);
+        return QByteArrayView(t.data(), qsizetype(t.size()));
+    }
+
+    // The field's text from now on (the last element read wins).
+    void setze(Feld f, std::string_view t)
+    {
+        Stueck& s = m_stuecke[std::size_t(f)];
+        if (istLetztes(s))
+            m_bytes.resize(s.anfang); // replaced in place
+        s.laenge = -1;
+        platzFuer(t.size());
+        s = { std::uint32_t(m_bytes.size()), std::int32_t(t.size()) };
+        m_bytes.append(t);
+    }
+    // Appends to the field's text, which thus becomes present.
+    void haengeAn(Feld f, std::string_view t)
+    {
+        Stueck& s = m_stuecke[std::size_t(f)];
+        platzFuer(std::size_t(std::max(s.laenge, 0)) + t.size());
+        if (s.laenge < 0) {
+            s = { std::uint32_t(m_bytes.size()), 0 };
+        } else if (!istLetztes(s)) {
+            // Moved behind the others, so that it grows in place.
+            const std::uint32_t neu = std::uint32_t(m_bytes.size());
+            m_bytes.append(std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge)));
+            s.anfang = neu;
+        }
+        m_bytes.append(t);
+        s.laenge += std::int32_t(t.size());
+    }
+
+    // Empties the entry for the next one; the buffer keeps its memory.
     void leere()
     {
         betrag.reset();
@@ -299,12 +329,50 @@ struct Rohumsatz
         soll = false;
         ausstehend = false;
         rueckgabe = false;
-        for (Roh* r : { &waehrung, &zusatztext, &eintragsreferenz, &buchungsinfo, &auftraggeber, &empfaenger,
-                 &auftraggeberIBAN, &empfaengerIBAN, &referenz, &bankreferenz, &buchungsschluessel })
-            r->leere();
-        zweck.clear();
         zweckzeilen = 0;
+        m_bytes.clear();
+        m_stuecke.fill(Stueck {});
     }
+
+private:
+    struct Stueck
+    {
+        std::uint32_t anfang = 0;
+        std::int32_t laenge = -1; // -1: not read
+    };
+
+    bool istLetztes(const Stueck& s) const
+    {
+        return s.laenge >= 0 && s.anfang + std::size_t(s.laenge) == m_bytes.size();
+    }
+
+    // Texts replaced out of order leave their old bytes behind. A hostile entry that
+    // alternates two long elements would so grow the buffer without bound; once the
+    // buffer is mostly such leftovers, the live texts are copied together.
+    void platzFuer(std::size_t dazu)
+    {
+        constexpr std::size_t frei = 64 * 1024;
+        if (m_bytes.size() + dazu <= frei)
+            return;
+        std::size_t lebend = 0;
+        for (const Stueck& s : m_stuecke)
+            lebend += s.laenge > 0 ? std::size_t(s.laenge) : 0;
+        if (m_bytes.size() <= 2 * lebend + frei)
+            return;
+        std::string dicht;
+        dicht.reserve(lebend + dazu);
+        for (Stueck& s : m_stuecke) {
+            if (s.laenge < 0)
+                continue;
+            const std::uint32_t anfang = std::uint32_t(dicht.size());
+            dicht.append(std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge)));
+            s.anfang = anfang;
+        }
+        m_bytes.swap(dicht);
+    }
+
+    std::string m_bytes; // UTF-8
+    std::array<Stueck, std::size_t(Feld::anzahl)> m_stuecke {};
 };
 
 // Carries the entries from the parser's thread to a second thread that makes postings of
@@ -480,7 +548,7 @@ private:
     static std::optional<std::string_view> asciiGetrimmt(std::string_view t);
     // Keeps the element's text in `ziel` (its UTF-8, made into a string by textAus) when
     // its trimmed text is not empty and not `ausser`; NONREF is compared ignoring case.
-    void behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein);
+    void behalte(Feld ziel, std::string_view ausser, bool ohneGrossKlein);
     void zweckAnhaengen(std::string_view zeile);
     bool istSoll() const;
     std::optional<Decimal> betragAusText() const;
@@ -499,9 +567,9 @@ private:
     void mache(const Rohumsatz& e);
     // textAus for texts that repeat over the entries (names, booking texts and codes): the
     // same text is made once and shared. Absent when the element was not read.
-    std::optional<QString> geteilt(const Roh& roh);
+    std::optional<QString> geteilt(const Rohumsatz& e, Feld f);
     struct LetzteIBAN;
-    static QString ibanAus(const Roh& roh, LetzteIBAN& letzte);
+    static QString ibanAus(std::string_view roh, LetzteIBAN& letzte);
     // The id assignment of an account, looked up again only when the account changes.
     Kennungsvergabe& vergabe(const QString& konto)
     {
@@ -781,7 +849,7 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
                 // names it. Nested amounts (instructed amount, card transaction in another
                 // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
                 if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry)
-                    m_eintrag->waehrung.setze(ccy);
+                    m_eintrag->setze(Feld::waehrung, ccy);
             } else if (m_inAuszug) {
                 m_auszug.waehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
             }
@@ -903,7 +971,7 @@ void Sammler::endeBeiUmsatz(N name)
         if (endetMit({ N::Sts, N::Cd }))
             statusAusText();
         else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd }))
-            m_eintrag->buchungsschluessel.setze(m_text);
+            m_eintrag->setze(Feld::buchungsschluessel, m_text);
         break;
     case N::Dt:
     case N::DtTm:
@@ -914,31 +982,31 @@ void Sammler::endeBeiUmsatz(N name)
         break;
     case N::AddtlNtryInf:
         if (endetMit({ N::Ntry, N::AddtlNtryInf }))
-            m_eintrag->zusatztext.setze(m_text);
+            m_eintrag->setze(Feld::zusatztext, m_text);
         break;
     case N::NtryRef:
         if (endetMit({ N::Ntry, N::NtryRef }))
-            m_eintrag->eintragsreferenz.setze(m_text);
+            m_eintrag->setze(Feld::eintragsreferenz, m_text);
         break;
     case N::AddtlTxInf:
         if (endetMit({ N::TxDtls, N::AddtlTxInf }))
-            m_eintrag->buchungsinfo.setze(m_text);
+            m_eintrag->setze(Feld::buchungsinfo, m_text);
         break;
     case N::AcctSvcrRef:
         if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef }))
-            behalte(m_eintrag->bankreferenz, "NONREF", true);
+            behalte(Feld::bankreferenz, "NONREF", true);
         break;
     case N::Nm:
         if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm }))
-            m_eintrag->auftraggeber.setze(m_text);
+            m_eintrag->setze(Feld::auftraggeber, m_text);
         else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm }))
-            m_eintrag->empfaenger.setze(m_text);
+            m_eintrag->setze(Feld::empfaenger, m_text);
         break;
     case N::IBAN:
         if (endetMit({ N::DbtrAcct, N::Id, N::IBAN }))
-            m_eintrag->auftraggeberIBAN.setze(m_text);
+            m_eintrag->setze(Feld::auftraggeberIBAN, m_text);
         else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN }))
-            m_eintrag->empfaengerIBAN.setze(m_text);
+            m_eintrag->setze(Feld::empfaengerIBAN, m_text);
         break;
     case N::Ustrd:
         if (endetMit({ N::RmtInf, N::Ustrd }) && m_eintrag->zweckzeilen < lesehilfen::hoechstZwecke) {
@@ -952,7 +1020,7 @@ void Sammler::endeBeiUmsatz(N name)
         break;
     case N::EndToEndId:
         if (endetMit({ N::Refs, N::EndToEndId }))
-            behalte(m_eintrag->referenz, "NOTPROVIDED", false);
+            behalte(Feld::referenz, "NOTPROVIDED", false);
         break;
     case N::Ntry:
         schliesseUmsatz();
@@ -978,16 +1046,16 @@ std::optional<std::string_view> Sammler::asciiGetrimmt(std::string_view t)
     return t;
 }
 
-std::optional<QString> Sammler::geteilt(const Roh& roh)
+std::optional<QString> Sammler::geteilt(const Rohumsatz& e, Feld f)
 {
-    if (!roh.da)
+    if (!e.da(f))
         return std::nullopt;
-    if (const std::optional<std::string_view> t = asciiGetrimmt(roh.utf8))
+    if (const std::optional<std::string_view> t = asciiGetrimmt(e.text(f)))
         return m_vorratZwei.text(QByteArrayView(t->data(), qsizetype(t->size())));
-    return textAus(roh.utf8);
+    return textAus(e.text(f));
 }
 
-void Sammler::behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein)
+void Sammler::behalte(Feld ziel, std::string_view ausser, bool ohneGrossKlein)
 {
     if (const std::optional<std::string_view> t = asciiWert()) {
         // ASCII text equals an ASCII word ignoring case exactly when QString finds it so.
@@ -996,27 +1064,27 @@ void Sammler::behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein)
                   return a == b || (ohneGrossKlein && a >= 'a' && a <= 'z' && char(a - 32) == b);
               });
         if (!t->empty() && !gleich)
-            ziel.setze(*t);
+            m_eintrag->setze(ziel, *t);
         return;
     }
     const QString w = wert();
     const QLatin1StringView wort(ausser.data(), qsizetype(ausser.size()));
     if (!w.isEmpty() && w.compare(wort, ohneGrossKlein ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
-        ziel.setze(m_text);
+        m_eintrag->setze(ziel, m_text);
 }
 
 void Sammler::zweckAnhaengen(std::string_view zeile)
 {
     if (m_eintrag->zweckzeilen++ > 0)
-        m_eintrag->zweck += ' ';
-    m_eintrag->zweck.append(zeile);
+        m_eintrag->haengeAn(Feld::zweck, " ");
+    m_eintrag->haengeAn(Feld::zweck, zeile);
 }
 
-QString Sammler::ibanAus(const Roh& roh, LetzteIBAN& letzte)
+QString Sammler::ibanAus(std::string_view roh, LetzteIBAN& letzte)
 {
-    if (roh.utf8 != letzte.roh || letzte.iban.isNull()) {
-        letzte.iban = IBAN::normalized(textAus(roh.utf8));
-        letzte.roh = roh.utf8;
+    if (roh != letzte.roh || letzte.iban.isNull()) {
+        letzte.iban = IBAN::normalized(textAus(roh));
+        letzte.roh = roh;
     }
     return letzte.iban;
 }
@@ -1139,27 +1207,27 @@ void Sammler::mache(const Rohumsatz& e)
     if (e.wertstellung)
         p.valueDate = m_mittageZwei.um12(e.wertstellung->jahr, e.wertstellung->monat, e.wertstellung->tag);
     p.amount = e.soll ? -*e.betrag : *e.betrag;
-    p.currencyCode = e.waehrung.da
-        ? m_vorratZwei.text(QByteArrayView(e.waehrung.utf8.data(), qsizetype(e.waehrung.utf8.size())))
-        : e.auszugswaehrung;
+    p.currencyCode = e.da(Feld::waehrung) ? m_vorratZwei.text(e.bytes(Feld::waehrung)) : e.auszugswaehrung;
     // A returned payment names the parties of the original one: on a returned direct debit
     // the creditor is the account owner and the debtor the one who sent it back, on a
     // returned transfer the other way round.
     const bool anEmpfaenger = e.soll != e.rueckgabe;
-    const std::optional<QString> zusatztext = geteilt(e.zusatztext);
-    p.counterpartyName = gegenpartei(anEmpfaenger, geteilt(e.auftraggeber), geteilt(e.empfaenger), zusatztext);
-    if (anEmpfaenger ? e.empfaengerIBAN.da : e.auftraggeberIBAN.da)
-        p.counterpartyIBAN = nichtLeer(anEmpfaenger ? ibanAus(e.empfaengerIBAN, m_letzteEmpfaengerIBAN)
-                                                    : ibanAus(e.auftraggeberIBAN, m_letzteAuftraggeberIBAN));
+    const std::optional<QString> zusatztext = geteilt(e, Feld::zusatztext);
+    p.counterpartyName
+        = gegenpartei(anEmpfaenger, geteilt(e, Feld::auftraggeber), geteilt(e, Feld::empfaenger), zusatztext);
+    if (e.da(anEmpfaenger ? Feld::empfaengerIBAN : Feld::auftraggeberIBAN))
+        p.counterpartyIBAN
+            = nichtLeer(anEmpfaenger ? ibanAus(e.text(Feld::empfaengerIBAN), m_letzteEmpfaengerIBAN)
+                                     : ibanAus(e.text(Feld::auftraggeberIBAN), m_letzteAuftraggeberIBAN));
     if (e.zweckzeilen > 0)
-        p.purpose = QString::fromUtf8(e.zweck.data(), qsizetype(e.zweck.size()));
-    p.transactionText = zusatztext && !zusatztext->isEmpty() ? zusatztext : geteilt(e.buchungsschluessel);
-    const std::optional<QString> eintragsreferenz
-        = e.eintragsreferenz.da ? std::optional(textAus(e.eintragsreferenz.utf8)) : std::nullopt;
-    if (e.bankreferenz.da)
-        p.bankReference = textAus(e.bankreferenz.utf8);
-    else if (e.referenz.da)
-        p.bankReference = textAus(e.referenz.utf8);
+        p.purpose = QString::fromUtf8(e.bytes(Feld::zweck));
+    p.transactionText = zusatztext && !zusatztext->isEmpty() ? zusatztext : geteilt(e, Feld::buchungsschluessel);
+    const auto text = [&](Feld f) { return e.da(f) ? std::optional(textAus(e.text(f))) : std::nullopt; };
+    const std::optional<QString> eintragsreferenz = text(Feld::eintragsreferenz);
+    if (e.da(Feld::bankreferenz))
+        p.bankReference = textAus(e.text(Feld::bankreferenz));
+    else if (e.da(Feld::referenz))
+        p.bankReference = textAus(e.text(Feld::referenz));
     else
         p.bankReference = eintragsreferenz;
     p.isPending = e.ausstehend;
@@ -1167,8 +1235,7 @@ void Sammler::mache(const Rohumsatz& e)
     // NtryRef (at most 35) held it in files of earlier versions.
     if (const std::optional<QString> eigene = eigeneKennung(eintragsreferenz))
         p.id = *eigene;
-    else if (const std::optional<QString> info
-        = eigeneKennung(e.buchungsinfo.da ? std::optional(textAus(e.buchungsinfo.utf8)) : std::nullopt))
+    else if (const std::optional<QString> info = eigeneKennung(text(Feld::buchungsinfo)))
         p.id = *info;
     else // the booking date is noon of the day read, in this read's zone: its date is the local day
         p.id = vergabe(e.konto).kennung(p.bookingDate.date(), p);

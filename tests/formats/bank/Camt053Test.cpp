@@ -494,3 +494,26 @@ TEST(Camt053, VieleEintraegeBehaltenReihenfolgeUndKennungen)
     EXPECT_EQ(kennungen.fuer(u"DE02120300000000202051"_s).kennung(weiter),
         erwartet.fuer(u"DE02120300000000202051"_s).kennung(weiter));
 }
+
+// An entry keeps its texts in one buffer: texts read again and again, interleaved with
+// each other and with purpose lines, still give the last text of each element and every
+// purpose line in order, also once the buffer has been compacted.
+TEST(Camt053, WechselndeTexteEinesEintrags)
+{
+    QString innen;
+    for (int k = 0; k < 20; ++k) {
+        innen += u"<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>"_s + QString(5000, QChar(u'a' + k))
+            + u"</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Z"_s + QString::number(k)
+            + u"</Ustrd></RmtInf></TxDtls></NtryDtls><AddtlNtryInf>"_s + QString(5000, QChar(u'A' + k))
+            + u"</AddtlNtryInf>"_s;
+    }
+    const QList<Posting> umsaetze = Camt053::lies(dokument(eintrag(u"1"_s, u"DBIT"_s, innen))).umsaetze();
+    ASSERT_EQ(umsaetze.size(), 1);
+    const Posting& p = umsaetze.first();
+    EXPECT_EQ(p.counterpartyName, QString(5000, u't'));
+    EXPECT_EQ(p.transactionText, QString(5000, u'T'));
+    QStringList zeilen;
+    for (int k = 0; k < 20; ++k)
+        zeilen += u"Z"_s + QString::number(k);
+    EXPECT_EQ(p.purpose, zeilen.join(u' '));
+}
