@@ -320,7 +320,7 @@ struct Rohumsatz
         s.laenge += std::int32_t(t.size());
     }
 
-    // Empties the entry for the next one; the buffer keeps its memory.
+    // Empties the entry for the next one; the buffer keeps its memory unless that grew large.
     void leere()
     {
         betrag.reset();
@@ -330,11 +330,17 @@ struct Rohumsatz
         ausstehend = false;
         rueckgabe = false;
         zweckzeilen = 0;
-        m_bytes.clear();
+        // A hostile document's long entries would otherwise leave their memory in every place.
+        if (m_bytes.capacity() > reichlich)
+            std::string().swap(m_bytes);
+        else
+            m_bytes.clear();
         m_stuecke.fill(Stueck {});
     }
 
 private:
+    static constexpr std::size_t reichlich = 64 * 1024; // far more than a real entry's texts
+
     struct Stueck
     {
         std::uint32_t anfang = 0;
@@ -351,13 +357,12 @@ private:
     // buffer is mostly such leftovers, the live texts are copied together.
     void platzFuer(std::size_t dazu)
     {
-        constexpr std::size_t frei = 64 * 1024;
-        if (m_bytes.size() + dazu <= frei)
+        if (m_bytes.size() + dazu <= reichlich)
             return;
         std::size_t lebend = 0;
         for (const Stueck& s : m_stuecke)
             lebend += s.laenge > 0 ? std::size_t(s.laenge) : 0;
-        if (m_bytes.size() <= 2 * lebend + frei)
+        if (m_bytes.size() <= 2 * lebend + reichlich)
             return;
         std::string dicht;
         dicht.reserve(lebend + dazu);
