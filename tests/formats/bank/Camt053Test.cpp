@@ -517,3 +517,26 @@ TEST(Camt053, WechselndeTexteEinesEintrags)
         zeilen += u"Z"_s + QString::number(k);
     EXPECT_EQ(p.purpose, zeilen.join(u' '));
 }
+
+// A statement opened inside an entry (a broken document) ends the outer statement's
+// postings as ever; the entry around it keeps what it read before and after, and its
+// posting, dropped outside any statement, still counts for the ids of the fetch.
+TEST(Camt053, AuszugInnerhalbEinesEintrags)
+{
+    const QByteArray daten = dokument(eintrag(u"2"_s, u"CRDT"_s)
+        + u"<Ntry><Amt Ccy=\"EUR\">1</Amt><CdtDbtInd>CRDT</CdtDbtInd><Stmt></Stmt>"
+          u"<BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s);
+    Kennungsvergaben kennungen;
+    const Camt053::Ergebnis e = Camt053::lies(daten, kennungen);
+    ASSERT_EQ(e.auszuege.size(), 1); // the inner one
+    EXPECT_TRUE(e.auszuege.first().umsaetze.isEmpty());
+    EXPECT_EQ(e.uebersprungen, 0);
+
+    Posting gleich;
+    gleich.bookingDate = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    gleich.amount = Decimal(1);
+    gleich.counterpartyName = u"Unbekannt"_s;
+    Kennungsvergaben erwartet;
+    erwartet.fuer(QString()).kennung(gleich);
+    EXPECT_EQ(kennungen.fuer(QString()).kennung(gleich), erwartet.fuer(QString()).kennung(gleich));
+}
