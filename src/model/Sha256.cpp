@@ -1,64 +1,25 @@
 #include "model/Sha256.h"
 
-#include <openssl/evp.h>
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <stdexcept>
 
 namespace pq::Sha256 {
 
-namespace {
-
-// Fetching the algorithm and allocating a context cost more than hashing one posting's
-// text, so each thread keeps both for its lifetime.
-class Hasher
-{
-public:
-    Hasher()
-        : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
-        , m_ctx(EVP_MD_CTX_new())
-    {
-        if (!m_md || !m_ctx) {
-            EVP_MD_CTX_free(m_ctx);
-            EVP_MD_free(m_md);
-            throw std::runtime_error("SHA-256 is not available");
-        }
-    }
-    ~Hasher()
-    {
-        EVP_MD_CTX_free(m_ctx);
-        EVP_MD_free(m_md);
-    }
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-
-    Roh digest(QByteArrayView data)
-    {
-        Roh out;
-        unsigned int len = 0;
-        // Fails only when OpenSSL cannot allocate or is broken; no caller could recover from that.
-        if (EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1
-            || EVP_DigestUpdate(m_ctx, data.data(), static_cast<std::size_t>(data.size())) != 1
-            || EVP_DigestFinal_ex(m_ctx, out.data(), &len) != 1 || len != out.size())
-            throw std::runtime_error("SHA-256 failed");
-        return out;
-    }
-
-private:
-    EVP_MD* m_md;
-    EVP_MD_CTX* m_ctx;
-};
-
-Hasher& hasher()
-{
-    thread_local Hasher h;
-    return h;
-}
-
-} // namespace
-
 Roh roh(QByteArrayView data)
 {
-    return hasher().digest(data);
+    // The low-level interface, deprecated in OpenSSL 3 but kept by it: the EVP interface of
+    // OpenSSL 3.0 frees and allocates the digest's state on every initialisation, which cost
+    // more than hashing one posting's text. This one keeps the state on the stack and runs
+    // the same code (the CPU's SHA instructions where present).
+    SHA256_CTX ctx;
+    Roh out;
+    // Fails only when OpenSSL is broken; no caller could recover from that.
+    if (SHA256_Init(&ctx) != 1 || SHA256_Update(&ctx, data.data(), static_cast<std::size_t>(data.size())) != 1
+        || SHA256_Final(out.data(), &ctx) != 1)
+        throw std::runtime_error("SHA-256 failed");
+    return out;
 }
 
 QByteArray digest(QByteArrayView data)

@@ -7,11 +7,17 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -238,8 +244,264 @@ std::string_view ansicht(const xmlChar* text)
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
 }
 
+// The texts of an entry; each is kept as the parser's UTF-8 bytes and made into a string
+// only where a posting takes it.
+enum class Feld : quint8 {
+    waehrung, // the Ccy attribute of the entry's own amount
+    zusatztext, // AddtlNtryInf
+    eintragsreferenz, // NtryRef
+    buchungsinfo, // TxDtls/AddtlTxInf
+    auftraggeber,
+    empfaenger,
+    auftraggeberIBAN,
+    empfaengerIBAN,
+    referenz, // EndToEndId other than NOTPROVIDED
+    bankreferenz, // AcctSvcrRef other than NONREF
+    buchungsschluessel, // BkTxCd/Prtry/Cd
+    zweck, // the purpose lines joined by " "
+    anzahl
+};
+
+// One entry as the parser's thread gathers it: what decides whether it becomes a posting,
+// and its texts as bytes. The posting is made of it on a second thread, so that strings,
+// dates and the content id cost the parser no time. All texts share one buffer, which the
+// entry's place keeps from one entry to the next: the second thread reads a few cache
+// lines per entry, and nothing is allocated once the places are warm.
+struct Rohumsatz
+{
+    std::optional<Decimal> betrag; // unsigned, as written
+    std::optional<lesehilfen::Tagesteile> buchungstag; // only a day that has a noon
+    std::optional<lesehilfen::Tagesteile> wertstellung;
+    bool soll = false;
+    bool ausstehend = false; // the last non-empty status read is PDNG
+    bool rueckgabe = false; // the entry carries return information (RtrInf)
+    qsizetype zweckzeilen = 0;
+    // The statement's currency and account when the entry closed.
+    QString auszugswaehrung;
+    QString konto;
+
+    bool da(Feld f) const { return m_stuecke[std::size_t(f)].laenge >= 0; }
+    std::string_view text(Feld f) const
+    {
+        const Stueck& s = m_stuecke[std::size_t(f)];
+        return s.laenge < 0 ? std::string_view() : std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge));
+    }
+    QByteArrayView bytes(Feld f) const
+    {
+        const std::string_view t = text(f);
+        return QByteArrayView(t.data(), qsizetype(t.size()));
+    }
+
+    // The field's text from now on (the last element read wins).
+    void setze(Feld f, std::string_view t)
+    {
+        Stueck& s = m_stuecke[std::size_t(f)];
+        if (istLetztes(s))
+            m_bytes.resize(s.anfang); // replaced in place
+        s.laenge = -1;
+        platzFuer(t.size());
+        s = { std::uint32_t(m_bytes.size()), std::int32_t(t.size()) };
+        m_bytes.append(t);
+    }
+    // Appends to the field's text, which thus becomes present.
+    void haengeAn(Feld f, std::string_view t)
+    {
+        Stueck& s = m_stuecke[std::size_t(f)];
+        platzFuer(std::size_t(std::max(s.laenge, 0)) + t.size());
+        if (s.laenge < 0) {
+            s = { std::uint32_t(m_bytes.size()), 0 };
+        } else if (!istLetztes(s)) {
+            // Moved behind the others, so that it grows in place.
+            const std::uint32_t neu = std::uint32_t(m_bytes.size());
+            m_bytes.append(std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge)));
+            s.anfang = neu;
+        }
+        m_bytes.append(t);
+        s.laenge += std::int32_t(t.size());
+    }
+
+    // Empties the entry for the next one; the buffer keeps its memory unless that grew large.
+    void leere()
+    {
+        betrag.reset();
+        buchungstag.reset();
+        wertstellung.reset();
+        soll = false;
+        ausstehend = false;
+        rueckgabe = false;
+        zweckzeilen = 0;
+        // A hostile document's long entries would otherwise leave their memory in every place.
+        if (m_bytes.capacity() > reichlich)
+            std::string().swap(m_bytes);
+        else
+            m_bytes.clear();
+        m_stuecke.fill(Stueck {});
+    }
+
+private:
+    static constexpr std::size_t reichlich = 64 * 1024; // far more than a real entry's texts
+
+    struct Stueck
+    {
+        std::uint32_t anfang = 0;
+        std::int32_t laenge = -1; // -1: not read
+    };
+
+    bool istLetztes(const Stueck& s) const
+    {
+        return s.laenge >= 0 && s.anfang + std::size_t(s.laenge) == m_bytes.size();
+    }
+
+    // Texts replaced out of order leave their old bytes behind. A hostile entry that
+    // alternates two long elements would so grow the buffer without bound; once the
+    // buffer is mostly such leftovers, the live texts are copied together.
+    void platzFuer(std::size_t dazu)
+    {
+        if (m_bytes.size() + dazu <= reichlich)
+            return;
+        std::size_t lebend = 0;
+        for (const Stueck& s : m_stuecke)
+            lebend += s.laenge > 0 ? std::size_t(s.laenge) : 0;
+        if (m_bytes.size() <= 2 * lebend + reichlich)
+            return;
+        std::string dicht;
+        dicht.reserve(lebend + dazu);
+        for (Stueck& s : m_stuecke) {
+            if (s.laenge < 0)
+                continue;
+            const std::uint32_t anfang = std::uint32_t(dicht.size());
+            dicht.append(std::string_view(m_bytes).substr(s.anfang, std::size_t(s.laenge)));
+            s.anfang = anfang;
+        }
+        m_bytes.swap(dicht);
+    }
+
+    std::string m_bytes; // UTF-8
+    std::array<Stueck, std::size_t(Feld::anzahl)> m_stuecke {};
+};
+
+// Carries the entries from the parser's thread to a second thread that makes postings of
+// them, in batches through a small ring: neither thread waits for the other on each entry,
+// and the entries' buffers are used again and again instead of allocated anew. The second
+// thread starts with the first entry, so a document without entries costs no thread.
+class Umsatzband
+{
+public:
+    explicit Umsatzband(std::function<void(Rohumsatz&)> mache)
+        : m_mache(std::move(mache))
+    {
+    }
+    ~Umsatzband() { beende(); }
+    Umsatzband(const Umsatzband&) = delete;
+    Umsatzband& operator=(const Umsatzband&) = delete;
+
+    // The place of the next entry, written in place by the parser's thread (it holds the
+    // stale contents of an earlier entry). It stays the same until `nimm` or `warte`.
+    Rohumsatz& platz()
+    {
+        Stapel& s = m_ring[m_geschrieben % ringGroesse];
+        if (s.anzahl == s.eintraege.size()) {
+            if (s.eintraege.empty())
+                s.eintraege.reserve(stapelGroesse); // places never move while in use
+            s.eintraege.emplace_back();
+        }
+        return s.eintraege[s.anzahl];
+    }
+
+    // Takes the entry in `platz()` over, to be made into a posting.
+    void nimm()
+    {
+        if (!m_faden.joinable())
+            m_faden = std::thread([this] { arbeite(); });
+        if (++m_ring[m_geschrieben % ringGroesse].anzahl == stapelGroesse)
+            uebergib();
+    }
+
+    // Returns once every entry taken so far is made into a posting.
+    void warte()
+    {
+        uebergib();
+        std::unique_lock lock(m_mutex);
+        m_frei.wait(lock, [&] { return m_verarbeitet == m_geschrieben; });
+    }
+
+    // Makes the rest and stops the second thread.
+    void beende()
+    {
+        if (!m_faden.joinable())
+            return;
+        uebergib();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ende = true;
+        }
+        m_arbeit.notify_one();
+        m_faden.join();
+    }
+
+    // What the second thread threw, once warte or beende returned; it makes nothing after that.
+    std::exception_ptr fehler() const { return m_fehler; }
+
+private:
+    static constexpr std::size_t stapelGroesse = 512;
+    static constexpr std::size_t ringGroesse = 4;
+    struct Stapel
+    {
+        std::vector<Rohumsatz> eintraege;
+        std::size_t anzahl = 0;
+    };
+
+    void uebergib()
+    {
+        if (m_ring[m_geschrieben % ringGroesse].anzahl == 0)
+            return;
+        std::unique_lock lock(m_mutex);
+        ++m_geschrieben;
+        m_arbeit.notify_one();
+        // The next batch of the ring is written only once the second thread is done with it.
+        m_frei.wait(lock, [&] { return m_geschrieben - m_verarbeitet < ringGroesse; });
+        m_ring[m_geschrieben % ringGroesse].anzahl = 0;
+    }
+
+    void arbeite()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_arbeit.wait(lock, [&] { return m_verarbeitet < m_geschrieben || m_ende; });
+            if (m_verarbeitet == m_geschrieben)
+                return;
+            Stapel& s = m_ring[m_verarbeitet % ringGroesse];
+            lock.unlock();
+            if (!m_fehler) {
+                try {
+                    for (std::size_t i = 0; i < s.anzahl; ++i)
+                        m_mache(s.eintraege[i]);
+                } catch (...) {
+                    m_fehler = std::current_exception();
+                }
+            }
+            lock.lock();
+            ++m_verarbeitet;
+            m_frei.notify_one();
+        }
+    }
+
+    std::function<void(Rohumsatz&)> m_mache;
+    std::array<Stapel, ringGroesse> m_ring;
+    std::mutex m_mutex;
+    std::condition_variable m_arbeit; // the second thread waits for a batch or the end
+    std::condition_variable m_frei; // the parser's thread waits for a batch made
+    std::size_t m_geschrieben = 0; // batches handed over
+    std::size_t m_verarbeitet = 0; // batches made into postings
+    bool m_ende = false;
+    std::exception_ptr m_fehler;
+    std::thread m_faden;
+};
+
 // Collects statements from the SAX events of libxml2. It keeps the path of open elements
-// and recognises the values it needs by the last names of that path.
+// and recognises the values it needs by the last names of that path. The postings are made
+// on a second thread (`mache`), which alone touches the id assigners and the statement's
+// list of postings until the parser's thread waits for it.
 class Sammler
 {
 public:
@@ -287,34 +549,38 @@ private:
     {
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).trimmed();
     }
-    std::optional<std::string_view> asciiWert() const;
-    // wert() for texts that repeat over the entries (names, booking texts and codes):
-    // the same text is made once and shared.
-    QString geteilterWert();
+    std::optional<std::string_view> asciiWert() const { return asciiGetrimmt(m_text); }
+    static std::optional<std::string_view> asciiGetrimmt(std::string_view t);
     // Keeps the element's text in `ziel` (its UTF-8, made into a string by textAus) when
     // its trimmed text is not empty and not `ausser`; NONREF is compared ignoring case.
-    struct Roh;
-    void behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein);
+    void behalte(Feld ziel, std::string_view ausser, bool ohneGrossKlein);
     void zweckAnhaengen(std::string_view zeile);
-    struct LetzteIBAN;
-    static QString ibanAus(const Roh& roh, LetzteIBAN& letzte);
     bool istSoll() const;
     std::optional<Decimal> betragAusText() const;
     void statusAusText();
-    std::optional<QDateTime> tagAusText();
+    std::optional<lesehilfen::Tagesteile> tagAusText();
     bool endeBeiAuszug(N name);
     void endeBeiUmsatz(N name);
     void schliesseSaldo();
     void schliesseAuszug();
     void schliesseUmsatz();
     void zaehleEintrag();
-    // The id assignment of the current statement's account, looked up once per account.
-    Kennungsvergabe& vergabe()
+    // Lets the second thread make every posting of the entries closed so far.
+    void warteAufPostings();
+
+    // The second thread's part.
+    void mache(const Rohumsatz& e);
+    // textAus for texts that repeat over the entries (names, booking texts and codes): the
+    // same text is made once and shared. Absent when the element was not read.
+    std::optional<QString> geteilt(const Rohumsatz& e, Feld f);
+    struct LetzteIBAN;
+    static QString ibanAus(std::string_view roh, LetzteIBAN& letzte);
+    // The id assignment of an account, looked up again only when the account changes.
+    Kennungsvergabe& vergabe(const QString& konto)
     {
-        const QString& konto = m_auszug.iban ? *m_auszug.iban : m_ohneIBAN;
         if (!m_vergabe || m_vergabeKonto != konto) {
             m_vergabe = &m_kennungen.fuer(konto);
-            m_vergabe->erwarte(m_erwartet - m_umsaetze);
+            m_vergabe->erwarte(m_erwartet - m_gemacht);
             m_vergabeKonto = konto;
         }
         return *m_vergabe;
@@ -327,15 +593,13 @@ private:
         return std::equal(namen.begin(), namen.end(), m_pfad.cend() - qsizetype(namen.size()));
     }
 
+    // The parser's thread.
     struct Namensplatz
     {
         const xmlChar* zeiger = nullptr;
         N n = N::andere;
     };
     std::array<Namensplatz, 128> m_namen {};
-    Kennungsvergaben& m_kennungen;
-    Kennungsvergabe* m_vergabe = nullptr; // stays valid while no other account is added
-    QString m_vergabeKonto;
     const QString m_ohneIBAN;
     lesehilfen::Mittage m_mittage;
     std::exception_ptr m_fehler;
@@ -349,7 +613,7 @@ private:
     qsizetype m_erwartet = 0;
     qsizetype m_umsaetze = 0; // postings of all statements so far
 
-    Auszug m_auszug;
+    Auszug m_auszug; // its postings are in m_liste until it closes
     bool m_inAuszug = false;
 
     std::optional<QString> m_saldoArt;
@@ -358,42 +622,20 @@ private:
     std::optional<QString> m_saldoDatum;
 
     bool m_inUmsatz = false;
-    std::optional<Decimal> m_betrag; // unsigned, as written
-    std::optional<QString> m_waehrung;
-    bool m_soll = false;
-    bool m_ausstehend = false; // the last non-empty status read is PDNG
-    std::optional<QDateTime> m_buchungstag;
-    std::optional<QDateTime> m_wertstellung;
-    std::optional<QString> m_zusatztext;
-    std::optional<QString> m_eintragsreferenz;
-    std::optional<QString> m_buchungsinfo; // TxDtls/AddtlTxInf
-    std::optional<QString> m_auftraggeber;
-    std::optional<QString> m_empfaenger;
-    // Texts that only some postings take are kept as the parser's bytes and made into
-    // strings when the entry closes, and only when taken.
-    struct Roh
-    {
-        std::string utf8;
-        bool da = false;
-        void setze(std::string_view text)
-        {
-            utf8.assign(text);
-            da = true;
-        }
-        void leere()
-        {
-            utf8.clear();
-            da = false;
-        }
-    };
-    Roh m_auftraggeberIBAN;
-    Roh m_empfaengerIBAN;
-    std::string m_zweck; // the purpose lines joined by " ", UTF-8
-    qsizetype m_zweckzeilen = 0;
-    Roh m_referenz;
-    Roh m_bankreferenz;
-    std::optional<QString> m_buchungsschluessel;
+    Rohumsatz* m_eintrag = nullptr; // the open entry, in its place in the band; set by the first Ntry
+    // The last day text read and its day: an entry's dates and the entries of one day repeat it.
+    std::string m_letzterTagText;
+    std::optional<lesehilfen::Tagesteile> m_letzterTag;
     json::Textvorrat m_vorrat;
+
+    // The second thread's, until the parser's thread waits for it.
+    Kennungsvergaben& m_kennungen;
+    Kennungsvergabe* m_vergabe = nullptr; // stays valid while no other account is added
+    QString m_vergabeKonto;
+    qsizetype m_gemacht = 0; // postings made so far
+    QList<Posting> m_liste; // the postings of the open statement
+    lesehilfen::Mittage m_mittageZwei;
+    json::Textvorrat m_vorratZwei;
     // The last IBAN text normalised and its result, one for each side: a statement names
     // the same debtor and creditor accounts again and again, and with a single memory an
     // alternation of debits and credits would normalise anew on most entries.
@@ -404,7 +646,9 @@ private:
     };
     LetzteIBAN m_letzteAuftraggeberIBAN;
     LetzteIBAN m_letzteEmpfaengerIBAN;
-    bool m_rueckgabe = false; // the entry carries return information (RtrInf)
+
+    // Last, so that the second thread ends before anything it uses is destroyed.
+    Umsatzband m_band { [this](Rohumsatz& e) { mache(e); } };
 };
 
 // An exception must not unwind through libxml2's frames: it is kept, the parser stopped,
@@ -503,9 +747,14 @@ void Sammler::lies(const QByteArray& daten)
             beschreibung = QString::fromUtf8(fehler->message).trimmed();
     }
     lesehilfen::xmlSchliessen(ctxt);
+    // The entries read before an error are made too: their ids count in the id assigners,
+    // which a fetch shares over its documents.
+    m_band.beende();
 
     if (m_fehler)
         std::rethrow_exception(m_fehler);
+    if (const std::exception_ptr fehler = m_band.fehler())
+        std::rethrow_exception(fehler);
     if (!wohlgeformt)
         throw LeseFehler::kaputt(beschreibung.isEmpty() ? QStringLiteral("unbekannter Fehler") : beschreibung);
 }
@@ -568,8 +817,12 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
     case N::Stmt:
     case N::Rpt:
         zaehleEintrag();
+        // Postings of entries outside a statement are dropped, as a statement's own are when
+        // another statement opens inside it; their ids stay counted.
+        warteAufPostings();
         m_auszug = Auszug {};
-        lesehilfen::reserviere(m_auszug.umsaetze, m_erwartet - m_umsaetze);
+        m_liste = QList<Posting>();
+        lesehilfen::reserviere(m_liste, m_erwartet - m_umsaetze);
         m_inAuszug = true;
         break;
     case N::Bal:
@@ -582,29 +835,12 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
     case N::Ntry:
         ++m_inNtry;
         m_inUmsatz = true;
-        m_betrag.reset();
-        m_waehrung.reset();
-        m_soll = false;
-        m_ausstehend = false;
-        m_buchungstag.reset();
-        m_wertstellung.reset();
-        m_zusatztext.reset();
-        m_eintragsreferenz.reset();
-        m_buchungsinfo.reset();
-        m_auftraggeber.reset();
-        m_empfaenger.reset();
-        m_auftraggeberIBAN.leere();
-        m_empfaengerIBAN.leere();
-        m_zweck.clear();
-        m_zweckzeilen = 0;
-        m_referenz.leere();
-        m_bankreferenz.leere();
-        m_buchungsschluessel.reset();
-        m_rueckgabe = false;
+        m_eintrag = &m_band.platz();
+        m_eintrag->leere();
         break;
     case N::RtrInf:
         if (m_inNtry > 0)
-            m_rueckgabe = true;
+            m_eintrag->rueckgabe = true;
         break;
     case N::Amt:
         // Five pointers per attribute: local name, prefix, namespace, value start, value end.
@@ -612,15 +848,15 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
             const xmlChar** a = attribute + 5 * i;
             if (a[1] != nullptr || ansicht(a[0]) != "Ccy")
                 continue;
-            const QString ccy = m_vorrat.text(QByteArrayView(a[3], a[4] - a[3]));
+            const std::string_view ccy(reinterpret_cast<const char*>(a[3]), std::size_t(a[4] - a[3]));
             if (m_inNtry > 0) {
                 // The posting carries the entry's own amount, so only that amount's currency
                 // names it. Nested amounts (instructed amount, card transaction in another
                 // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
                 if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry)
-                    m_waehrung = ccy;
+                    m_eintrag->setze(Feld::waehrung, ccy);
             } else if (m_inAuszug) {
-                m_auszug.waehrung = ccy;
+                m_auszug.waehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
             }
             break;
         }
@@ -726,11 +962,11 @@ void Sammler::endeBeiUmsatz(N name)
     switch (name) {
     case N::Amt:
         if (endetMit({ N::Ntry, N::Amt }))
-            m_betrag = betragAusText();
+            m_eintrag->betrag = betragAusText();
         break;
     case N::CdtDbtInd:
         if (endetMit({ N::Ntry, N::CdtDbtInd }))
-            m_soll = istSoll();
+            m_eintrag->soll = istSoll();
         break;
     case N::Sts:
         if (endetMit({ N::Ntry, N::Sts }))
@@ -740,45 +976,45 @@ void Sammler::endeBeiUmsatz(N name)
         if (endetMit({ N::Sts, N::Cd }))
             statusAusText();
         else if (endetMit({ N::BkTxCd, N::Prtry, N::Cd }))
-            m_buchungsschluessel = geteilterWert();
+            m_eintrag->setze(Feld::buchungsschluessel, m_text);
         break;
     case N::Dt:
     case N::DtTm:
         if (endetMit({ N::BookgDt, name }))
-            m_buchungstag = tagAusText();
+            m_eintrag->buchungstag = tagAusText();
         else if (endetMit({ N::ValDt, name }))
-            m_wertstellung = tagAusText();
+            m_eintrag->wertstellung = tagAusText();
         break;
     case N::AddtlNtryInf:
         if (endetMit({ N::Ntry, N::AddtlNtryInf }))
-            m_zusatztext = geteilterWert();
+            m_eintrag->setze(Feld::zusatztext, m_text);
         break;
     case N::NtryRef:
         if (endetMit({ N::Ntry, N::NtryRef }))
-            m_eintragsreferenz = wert();
+            m_eintrag->setze(Feld::eintragsreferenz, m_text);
         break;
     case N::AddtlTxInf:
         if (endetMit({ N::TxDtls, N::AddtlTxInf }))
-            m_buchungsinfo = wert();
+            m_eintrag->setze(Feld::buchungsinfo, m_text);
         break;
     case N::AcctSvcrRef:
         if (endetMit({ N::Ntry, N::AcctSvcrRef }) || endetMit({ N::Refs, N::AcctSvcrRef }))
-            behalte(m_bankreferenz, "NONREF", true);
+            behalte(Feld::bankreferenz, "NONREF", true);
         break;
     case N::Nm:
         if (endetMit({ N::RltdPties, N::Dbtr, N::Nm }) || endetMit({ N::Dbtr, N::Pty, N::Nm }))
-            m_auftraggeber = geteilterWert();
+            m_eintrag->setze(Feld::auftraggeber, m_text);
         else if (endetMit({ N::RltdPties, N::Cdtr, N::Nm }) || endetMit({ N::Cdtr, N::Pty, N::Nm }))
-            m_empfaenger = geteilterWert();
+            m_eintrag->setze(Feld::empfaenger, m_text);
         break;
     case N::IBAN:
         if (endetMit({ N::DbtrAcct, N::Id, N::IBAN }))
-            m_auftraggeberIBAN.setze(m_text);
+            m_eintrag->setze(Feld::auftraggeberIBAN, m_text);
         else if (endetMit({ N::CdtrAcct, N::Id, N::IBAN }))
-            m_empfaengerIBAN.setze(m_text);
+            m_eintrag->setze(Feld::empfaengerIBAN, m_text);
         break;
     case N::Ustrd:
-        if (endetMit({ N::RmtInf, N::Ustrd }) && m_zweckzeilen < lesehilfen::hoechstZwecke) {
+        if (endetMit({ N::RmtInf, N::Ustrd }) && m_eintrag->zweckzeilen < lesehilfen::hoechstZwecke) {
             if (const std::optional<std::string_view> t = asciiWert()) {
                 if (!t->empty())
                     zweckAnhaengen(*t);
@@ -789,7 +1025,7 @@ void Sammler::endeBeiUmsatz(N name)
         break;
     case N::EndToEndId:
         if (endetMit({ N::Refs, N::EndToEndId }))
-            behalte(m_referenz, "NOTPROVIDED", false);
+            behalte(Feld::referenz, "NOTPROVIDED", false);
         break;
     case N::Ntry:
         schliesseUmsatz();
@@ -801,9 +1037,8 @@ void Sammler::endeBeiUmsatz(N name)
 
 // The element's text trimmed as QString::trimmed trims, as bytes, when it is ASCII; absent
 // for other text, which the callers then take the long way.
-std::optional<std::string_view> Sammler::asciiWert() const
+std::optional<std::string_view> Sammler::asciiGetrimmt(std::string_view t)
 {
-    std::string_view t(m_text);
     for (const char c : t) {
         if (static_cast<unsigned char>(c) >= 0x80)
             return std::nullopt;
@@ -816,14 +1051,16 @@ std::optional<std::string_view> Sammler::asciiWert() const
     return t;
 }
 
-QString Sammler::geteilterWert()
+std::optional<QString> Sammler::geteilt(const Rohumsatz& e, Feld f)
 {
-    if (const std::optional<std::string_view> t = asciiWert())
-        return m_vorrat.text(QByteArrayView(t->data(), qsizetype(t->size())));
-    return wert();
+    if (!e.da(f))
+        return std::nullopt;
+    if (const std::optional<std::string_view> t = asciiGetrimmt(e.text(f)))
+        return m_vorratZwei.text(QByteArrayView(t->data(), qsizetype(t->size())));
+    return textAus(e.text(f));
 }
 
-void Sammler::behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein)
+void Sammler::behalte(Feld ziel, std::string_view ausser, bool ohneGrossKlein)
 {
     if (const std::optional<std::string_view> t = asciiWert()) {
         // ASCII text equals an ASCII word ignoring case exactly when QString finds it so.
@@ -832,27 +1069,27 @@ void Sammler::behalte(Roh& ziel, std::string_view ausser, bool ohneGrossKlein)
                   return a == b || (ohneGrossKlein && a >= 'a' && a <= 'z' && char(a - 32) == b);
               });
         if (!t->empty() && !gleich)
-            ziel.setze(*t);
+            m_eintrag->setze(ziel, *t);
         return;
     }
     const QString w = wert();
     const QLatin1StringView wort(ausser.data(), qsizetype(ausser.size()));
     if (!w.isEmpty() && w.compare(wort, ohneGrossKlein ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
-        ziel.setze(m_text);
+        m_eintrag->setze(ziel, m_text);
 }
 
 void Sammler::zweckAnhaengen(std::string_view zeile)
 {
-    if (m_zweckzeilen++ > 0)
-        m_zweck += ' ';
-    m_zweck.append(zeile);
+    if (m_eintrag->zweckzeilen++ > 0)
+        m_eintrag->haengeAn(Feld::zweck, " ");
+    m_eintrag->haengeAn(Feld::zweck, zeile);
 }
 
-QString Sammler::ibanAus(const Roh& roh, LetzteIBAN& letzte)
+QString Sammler::ibanAus(std::string_view roh, LetzteIBAN& letzte)
 {
-    if (roh.utf8 != letzte.roh || letzte.iban.isNull()) {
-        letzte.iban = IBAN::normalized(textAus(roh.utf8));
-        letzte.roh = roh.utf8;
+    if (roh != letzte.roh || letzte.iban.isNull()) {
+        letzte.iban = IBAN::normalized(textAus(roh));
+        letzte.roh = roh;
     }
     return letzte.iban;
 }
@@ -875,17 +1112,28 @@ void Sammler::statusAusText()
 {
     if (const std::optional<std::string_view> t = asciiWert()) {
         if (!t->empty())
-            m_ausstehend = *t == "PDNG";
+            m_eintrag->ausstehend = *t == "PDNG";
     } else if (const QString w = wert(); !w.isEmpty()) {
-        m_ausstehend = w == L("PDNG");
+        m_eintrag->ausstehend = w == L("PDNG");
     }
 }
 
-std::optional<QDateTime> Sammler::tagAusText()
+// The day of the element's text when tagAus would give it a noon, else absent.
+std::optional<lesehilfen::Tagesteile> Sammler::tagAusText()
 {
-    if (const std::optional<std::string_view> t = asciiWert())
-        return tagAus(lesehilfen::isoTag(*t), m_mittage);
-    return tag(wert(), m_mittage);
+    if (m_text == m_letzterTagText)
+        return m_letzterTag;
+    const std::optional<std::string_view> ascii = asciiWert();
+    std::optional<lesehilfen::Tagesteile> t
+        = ascii ? lesehilfen::isoTag(*ascii) : lesehilfen::isoTag(QStringView(wert()));
+    if (t && (t->tag > 31 || !lesehilfen::Mittage::hatMittag(t->jahr, t->monat, t->tag)))
+        t.reset();
+    // Only short texts are kept: a date is ten characters, a date-time some more.
+    if (m_text.size() <= 64) {
+        m_letzterTagText = m_text;
+        m_letzterTag = t;
+    }
+    return t;
 }
 
 void Sammler::schliesseSaldo()
@@ -907,6 +1155,8 @@ void Sammler::schliesseAuszug()
 {
     if (!m_inAuszug)
         return;
+    warteAufPostings();
+    m_auszug.umsaetze = std::exchange(m_liste, QList<Posting>());
     lesehilfen::gibUeberschussZurueck(m_auszug.umsaetze);
     auszuege.append(std::move(m_auszug));
     m_inAuszug = false;
@@ -924,47 +1174,77 @@ void Sammler::schliesseUmsatz()
     if (!m_inUmsatz)
         return;
     m_inUmsatz = false;
-    const std::optional<Decimal> wert = m_betrag ? std::optional(m_soll ? -*m_betrag : *m_betrag) : std::nullopt;
-    const std::optional<QDateTime>& buchung = m_buchungstag;
-    if (!wert || !buchung) {
+    if (!m_eintrag->betrag || !m_eintrag->buchungstag) {
         ++uebersprungen;
         return;
     }
     zaehleEintrag();
+    // Compared by identity, which costs no write to the shared text in the steady state
+    // (the entry handed back by the band took the same texts before).
+    const QString& konto = m_auszug.iban ? *m_auszug.iban : m_ohneIBAN;
+    if (!m_eintrag->konto.isSharedWith(konto))
+        m_eintrag->konto = konto;
+    if (!m_eintrag->auszugswaehrung.isSharedWith(m_auszug.waehrung))
+        m_eintrag->auszugswaehrung = m_auszug.waehrung;
+    m_band.nimm();
+    ++m_umsaetze;
+    // Whatever an enclosing entry still reads goes to a place no posting is made from.
+    m_eintrag = &m_band.platz();
+}
 
-    Posting p;
-    p.bookingDate = *buchung;
-    p.valueDate = m_wertstellung;
-    p.amount = *wert;
-    p.currencyCode = m_waehrung.value_or(m_auszug.waehrung);
+void Sammler::warteAufPostings()
+{
+    m_band.warte();
+    // An entry open around a statement (only in a broken document) moves to the new place.
+    if (m_inNtry > 0 && m_eintrag) {
+        Rohumsatz& neu = m_band.platz();
+        if (&neu != m_eintrag) {
+            neu = *m_eintrag;
+            m_eintrag = &neu;
+        }
+    }
+}
+
+void Sammler::mache(const Rohumsatz& e)
+{
+    Posting& p = m_liste.emplaceBack();
+    p.bookingDate = m_mittageZwei.um12(e.buchungstag->jahr, e.buchungstag->monat, e.buchungstag->tag).value();
+    if (e.wertstellung)
+        p.valueDate = m_mittageZwei.um12(e.wertstellung->jahr, e.wertstellung->monat, e.wertstellung->tag);
+    p.amount = e.soll ? -*e.betrag : *e.betrag;
+    p.currencyCode = e.da(Feld::waehrung) ? m_vorratZwei.text(e.bytes(Feld::waehrung)) : e.auszugswaehrung;
     // A returned payment names the parties of the original one: on a returned direct debit
     // the creditor is the account owner and the debtor the one who sent it back, on a
     // returned transfer the other way round.
-    const bool anEmpfaenger = m_soll != m_rueckgabe;
-    p.counterpartyName = gegenpartei(anEmpfaenger, m_auftraggeber, m_empfaenger, m_zusatztext);
-    if (anEmpfaenger ? m_empfaengerIBAN.da : m_auftraggeberIBAN.da)
-        p.counterpartyIBAN = nichtLeer(anEmpfaenger ? ibanAus(m_empfaengerIBAN, m_letzteEmpfaengerIBAN)
-                                                    : ibanAus(m_auftraggeberIBAN, m_letzteAuftraggeberIBAN));
-    if (m_zweckzeilen > 0)
-        p.purpose = QString::fromUtf8(m_zweck.data(), qsizetype(m_zweck.size()));
-    p.transactionText = m_zusatztext && !m_zusatztext->isEmpty() ? m_zusatztext : m_buchungsschluessel;
-    if (m_bankreferenz.da)
-        p.bankReference = textAus(m_bankreferenz.utf8);
-    else if (m_referenz.da)
-        p.bankReference = textAus(m_referenz.utf8);
+    const bool anEmpfaenger = e.soll != e.rueckgabe;
+    const std::optional<QString> zusatztext = geteilt(e, Feld::zusatztext);
+    p.counterpartyName
+        = gegenpartei(anEmpfaenger, geteilt(e, Feld::auftraggeber), geteilt(e, Feld::empfaenger), zusatztext);
+    if (e.da(anEmpfaenger ? Feld::empfaengerIBAN : Feld::auftraggeberIBAN))
+        p.counterpartyIBAN
+            = nichtLeer(anEmpfaenger ? ibanAus(e.text(Feld::empfaengerIBAN), m_letzteEmpfaengerIBAN)
+                                     : ibanAus(e.text(Feld::auftraggeberIBAN), m_letzteAuftraggeberIBAN));
+    if (e.zweckzeilen > 0)
+        p.purpose = QString::fromUtf8(e.bytes(Feld::zweck));
+    p.transactionText = zusatztext && !zusatztext->isEmpty() ? zusatztext : geteilt(e, Feld::buchungsschluessel);
+    const auto text = [&](Feld f) { return e.da(f) ? std::optional(textAus(e.text(f))) : std::nullopt; };
+    const std::optional<QString> eintragsreferenz = text(Feld::eintragsreferenz);
+    if (e.da(Feld::bankreferenz))
+        p.bankReference = textAus(e.text(Feld::bankreferenz));
+    else if (e.da(Feld::referenz))
+        p.bankReference = textAus(e.text(Feld::referenz));
     else
-        p.bankReference = m_eintragsreferenz;
-    p.isPending = m_ausstehend;
+        p.bankReference = eintragsreferenz;
+    p.isPending = e.ausstehend;
     // Our own export writes the id where the schemas allow 64 characters (AddtlTxInf);
     // NtryRef (at most 35) held it in files of earlier versions.
-    if (const std::optional<QString> eigene = eigeneKennung(m_eintragsreferenz))
+    if (const std::optional<QString> eigene = eigeneKennung(eintragsreferenz))
         p.id = *eigene;
-    else if (const std::optional<QString> info = eigeneKennung(m_buchungsinfo))
+    else if (const std::optional<QString> info = eigeneKennung(text(Feld::buchungsinfo)))
         p.id = *info;
     else // the booking date is noon of the day read, in this read's zone: its date is the local day
-        p.id = vergabe().kennung(buchung->date(), p);
-    m_auszug.umsaetze.append(std::move(p));
-    ++m_umsaetze;
+        p.id = vergabe(e.konto).kennung(p.bookingDate.date(), p);
+    ++m_gemacht;
 }
 
 std::optional<QDateTime> tag(const std::optional<QString>& text, lesehilfen::Mittage& mittage)

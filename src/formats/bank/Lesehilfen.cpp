@@ -39,6 +39,11 @@ Mittage::Mittage()
 {
 }
 
+bool Mittage::hatMittag(int jahr, int monat, int tag)
+{
+    return jahr >= 1 && monat >= 1 && monat <= 12 && tag >= 1 && QDate(jahr, monat, 1).isValid();
+}
+
 std::optional<QDateTime> Mittage::um12(int jahr, int monat, int tag)
 {
     if (jahr < 1 || monat < 1 || monat > 12 || tag < 1)

@@ -80,6 +80,8 @@ public:
     Mittage();
 
     std::optional<QDateTime> um12(int jahr, int monat, int tag);
+    // Whether um12 gives a noon for the day, decided without making it.
+    static bool hatMittag(int jahr, int monat, int tag);
 
 private:
     QTimeZone m_zone;

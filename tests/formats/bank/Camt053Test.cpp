@@ -421,3 +421,122 @@ TEST(Camt053, ZuTiefeVerschachtelungNenntDenGrund)
         EXPECT_EQ(e.text(), u"Die XML-Datei ließ sich nicht lesen: Die Elemente sind zu tief verschachtelt."_s);
     }
 }
+
+// Postings are made on a second thread in batches: over many batches, several statements
+// and entries outside any statement, every posting keeps its place, its texts and the id
+// that numbering the repeated contents in document order gives.
+TEST(Camt053, VieleEintraegeBehaltenReihenfolgeUndKennungen)
+{
+    const auto konto = [](const char* iban) -> QString {
+        return u"<Acct><Id><IBAN>"_s + QString::fromUtf8(iban) + u"</IBAN></Id><Ccy>EUR</Ccy></Acct>"_s;
+    };
+    // Seven contents repeat over the entries, so most ids carry a number; every fifth entry
+    // has no booking date and is skipped.
+    const auto eintraege = [](int von, int bis) -> QString {
+        QString text;
+        for (int i = von; i < bis; ++i) {
+            const QString tag = i % 5 == 4 ? QString() : u"<BookgDt><Dt>2026-03-02</Dt></BookgDt>"_s;
+            text += u"<Ntry><Amt Ccy=\"EUR\">"_s + QString::number(1 + i % 7) + u"</Amt><CdtDbtInd>DBIT</CdtDbtInd>"_s
+                + tag + u"<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>Händler "_s + QString::number(i % 7)
+                + u"</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Kauf</Ustrd></RmtInf></TxDtls></NtryDtls>"_s
+                + u"<AddtlNtryInf>Nr. "_s + QString::number(i) + u"</AddtlNtryInf></Ntry>"_s;
+        }
+        return text;
+    };
+    constexpr int erste = 2600; // more than the ring of batches holds at once
+    const QByteArray daten = (u"<Document><BkToCstmrStmt><Stmt>"_s + konto("DE02120300000000202051")
+        + eintraege(0, erste) + u"</Stmt>"_s + eintraege(erste, erste + 3) + u"<Stmt>"_s
+        + konto("DE89370400440532013000") + eintraege(erste + 3, erste + 40) + u"</Stmt></BkToCstmrStmt></Document>"_s)
+                                 .toUtf8();
+    Kennungsvergaben kennungen;
+    const Camt053::Ergebnis e = Camt053::lies(daten, kennungen);
+    ASSERT_EQ(e.auszuege.size(), 2);
+    EXPECT_EQ(e.uebersprungen, (erste + 40) / 5);
+
+    // The reference: the same postings numbered one by one, the entries outside a
+    // statement (on no account) included, although they are dropped.
+    Kennungsvergaben erwartet;
+    int i = 0;
+    const auto pruefe = [&](const QList<Posting>& umsaetze, const QString& iban, int bis) {
+        qsizetype n = 0;
+        for (; i < bis; ++i) {
+            if (i % 5 == 4)
+                continue;
+            SCOPED_TRACE(i);
+            Posting soll;
+            soll.bookingDate = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+            soll.amount = Decimal(-(1 + i % 7));
+            soll.counterpartyName = u"Händler "_s + QString::number(i % 7);
+            soll.purpose = u"Kauf"_s;
+            const QString id = erwartet.fuer(iban).kennung(soll);
+            if (umsaetze.isEmpty())
+                continue; // outside a statement
+            ASSERT_LT(n, umsaetze.size());
+            const Posting& p = umsaetze[n++];
+            EXPECT_EQ(p.amount, soll.amount);
+            EXPECT_EQ(p.counterpartyName, soll.counterpartyName);
+            EXPECT_EQ(p.transactionText, u"Nr. "_s + QString::number(i));
+            EXPECT_EQ(p.id, id);
+        }
+        EXPECT_EQ(n, umsaetze.size());
+    };
+    pruefe(e.auszuege[0].umsaetze, u"DE02120300000000202051"_s, erste);
+    pruefe({}, QString(), erste + 3);
+    pruefe(e.auszuege[1].umsaetze, u"DE89370400440532013000"_s, erste + 40);
+
+    // The assigners go on counting where the document ended.
+    Posting weiter;
+    weiter.bookingDate = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    weiter.amount = Decimal(-1);
+    weiter.counterpartyName = u"Händler 0"_s;
+    weiter.purpose = u"Kauf"_s;
+    EXPECT_EQ(kennungen.fuer(QString()).kennung(weiter), erwartet.fuer(QString()).kennung(weiter));
+    EXPECT_EQ(kennungen.fuer(u"DE02120300000000202051"_s).kennung(weiter),
+        erwartet.fuer(u"DE02120300000000202051"_s).kennung(weiter));
+}
+
+// An entry keeps its texts in one buffer: texts read again and again, interleaved with
+// each other and with purpose lines, still give the last text of each element and every
+// purpose line in order, also once the buffer has been compacted.
+TEST(Camt053, WechselndeTexteEinesEintrags)
+{
+    QString innen;
+    for (int k = 0; k < 20; ++k) {
+        innen += u"<NtryDtls><TxDtls><RltdPties><Cdtr><Nm>"_s + QString(5000, QChar(u'a' + k))
+            + u"</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Z"_s + QString::number(k)
+            + u"</Ustrd></RmtInf></TxDtls></NtryDtls><AddtlNtryInf>"_s + QString(5000, QChar(u'A' + k))
+            + u"</AddtlNtryInf>"_s;
+    }
+    const QList<Posting> umsaetze = Camt053::lies(dokument(eintrag(u"1"_s, u"DBIT"_s, innen))).umsaetze();
+    ASSERT_EQ(umsaetze.size(), 1);
+    const Posting& p = umsaetze.first();
+    EXPECT_EQ(p.counterpartyName, QString(5000, u't'));
+    EXPECT_EQ(p.transactionText, QString(5000, u'T'));
+    QStringList zeilen;
+    for (int k = 0; k < 20; ++k)
+        zeilen += u"Z"_s + QString::number(k);
+    EXPECT_EQ(p.purpose, zeilen.join(u' '));
+}
+
+// A statement opened inside an entry (a broken document) ends the outer statement's
+// postings as ever; the entry around it keeps what it read before and after, and its
+// posting, dropped outside any statement, still counts for the ids of the fetch.
+TEST(Camt053, AuszugInnerhalbEinesEintrags)
+{
+    const QByteArray daten = dokument(eintrag(u"2"_s, u"CRDT"_s)
+        + u"<Ntry><Amt Ccy=\"EUR\">1</Amt><CdtDbtInd>CRDT</CdtDbtInd><Stmt></Stmt>"
+          u"<BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s);
+    Kennungsvergaben kennungen;
+    const Camt053::Ergebnis e = Camt053::lies(daten, kennungen);
+    ASSERT_EQ(e.auszuege.size(), 1); // the inner one
+    EXPECT_TRUE(e.auszuege.first().umsaetze.isEmpty());
+    EXPECT_EQ(e.uebersprungen, 0);
+
+    Posting gleich;
+    gleich.bookingDate = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    gleich.amount = Decimal(1);
+    gleich.counterpartyName = u"Unbekannt"_s;
+    Kennungsvergaben erwartet;
+    erwartet.fuer(QString()).kennung(gleich);
+    EXPECT_EQ(kennungen.fuer(QString()).kennung(gleich), erwartet.fuer(QString()).kennung(gleich));
+}
