@@ -278,8 +278,9 @@ TEST(MoneyMoneyImport, TablesKeepTheirCellsWhateverTheirCommas)
     }
 }
 
-// CSV text is read row by row as views; it must give what its table gives, also past the
-// rows from which the posting list is sized.
+// CSV text is read row by row as views, a long one in pieces on several threads; it must
+// give what its table gives, also past the rows from which the posting list is sized and
+// with equal rows in different pieces.
 TEST(MoneyMoneyImport, TextReadsAsItsTable)
 {
     const char* const zeilen[] = {
@@ -289,9 +290,12 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         "31.04.2024;;;x;y;;;5;\n",
         "02.02.2024;;Miete;\u00A0Name\u00A0;\tZweck ;;;\u22125;CHF\r\n",
         "03.02.2024;kaputt;;n;z;;;1,234.5;usd\r",
+        "\uFEFF04.02.2024;;;n;z;;;1;\n",
+        "04.02.2024;;;\"n\n\";\"\"\"\n\";;;1;\n",
     };
     QString text = kopf;
-    for (int i = 0; i < 1100; ++i)
+    constexpr int anzahl = 5000; // some 300,000 characters: pieces for four threads
+    for (int i = 0; i < anzahl; ++i)
         text += QString::fromUtf8(zeilen[i % std::size(zeilen)]);
     const MoneyMoneyImport::Ergebnis e = lies(text);
     const MoneyMoneyImport::Ergebnis t = MoneyMoneyImport::parseTabelle(CSV::parseErraten(text), {});
@@ -307,7 +311,7 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         return QString();
     };
     ASSERT_EQ(e.umsaetze.size(), t.umsaetze.size());
-    EXPECT_EQ(e.umsaetze.size(), 1100 - e.uebersprungen);
+    EXPECT_EQ(e.umsaetze.size(), anzahl - e.uebersprungen);
     for (qsizetype i = 0; i < e.umsaetze.size(); ++i) {
         SCOPED_TRACE(i);
         Posting a = e.umsaetze[i];
