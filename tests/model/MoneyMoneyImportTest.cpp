@@ -155,6 +155,30 @@ TEST(MoneyMoneyImport, EqualRowsKeepIdsOfTheirOwn)
         EXPECT_EQ(nochmal.umsaetze[i].id, e.umsaetze[i].id);
 }
 
+// A long text is read in pieces; the n-th row of equal content still gets the n-th id, as
+// one Kennungsvergabe over all rows in order gives them, also when its equals lie in other
+// pieces.
+TEST(MoneyMoneyImport, RepeatsAcrossPiecesAreNumberedInRowOrder)
+{
+    QString text = kopf;
+    constexpr int anzahl = 6000; // some 380,000 characters: pieces for four threads
+    const QDate letzter(2024, 12, 31);
+    for (int i = 0; i < anzahl; ++i) {
+        // Newest first, as the export writes, so the rows keep their order.
+        text += CSV::dateString(letzter.addDays(-i / 2000)) + u";;;Laden "_s + QString::number(i % 3)
+            + u";Karte Nummer 12345678 vom Tag;;;-"_s + QString::number(i % 5) + u",00;EUR\n"_s;
+    }
+    const MoneyMoneyImport::Ergebnis e = lies(text);
+    ASSERT_EQ(e.umsaetze.size(), anzahl);
+    Kennungsvergabe kennungen;
+    for (qsizetype i = 0; i < e.umsaetze.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Posting& p = e.umsaetze[i];
+        EXPECT_EQ(p.counterpartyName, u"Laden "_s + QString::number(i % 3));
+        EXPECT_EQ(p.id, kennungen.kennung(p));
+    }
+}
+
 TEST(MoneyMoneyImport, TakesOnlyCurrencyCodes)
 {
     const struct
