@@ -230,7 +230,7 @@ public:
 
     // Room for the contents of `anzahl` postings in the id table at once.
     void erwarte(qsizetype anzahl) { m_vorkommen.reserve(anzahl); }
-    void uebernimm(Teil&& teil, qsizetype gesamt);
+    void uebernimm(Teil&& teil);
     Ergebnis ergebnis() &&;
 
 private:
@@ -250,7 +250,7 @@ private:
     Ergebnis m_ergebnis;
 };
 
-void Abschluss::uebernimm(Teil&& teil, qsizetype gesamt)
+void Abschluss::uebernimm(Teil&& teil)
 {
     for (qsizetype i = 0; i < teil.umsaetze.size(); ++i) {
         Posting& p = teil.umsaetze[i];
@@ -266,16 +266,11 @@ void Abschluss::uebernimm(Teil&& teil, qsizetype gesamt)
     m_ergebnis.uebersprungen += teil.uebersprungen;
     m_ergebnis.waehrungErsetzt += teil.waehrungErsetzt;
     QList<Posting>& umsaetze = m_ergebnis.umsaetze;
-    if (umsaetze.isEmpty()) {
-        // The first piece's list becomes the result's, made room in for all the others.
+    // The first piece's list has room for the others' postings (Zeilenleser::liesText).
+    if (umsaetze.isEmpty())
         umsaetze = std::move(teil.umsaetze);
-        if (gesamt > umsaetze.capacity()) {
-            umsaetze.reserve(gesamt);
-            Arbeitsspeicher::grosseSeiten(umsaetze.data(), std::size_t(umsaetze.capacity()) * sizeof(Posting));
-        }
-    } else {
+    else
         umsaetze.append(std::move(teil.umsaetze));
-    }
 }
 
 std::optional<QString> Abschluss::kategorie(QStringView zelle)
@@ -397,16 +392,14 @@ Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
     liesStueck(0);
 
     Abschluss abschluss(vorhandeneKategorien);
-    // As many as the first piece held, for each piece of about its length.
-    const qsizetype erste = teile[0].umsaetze.size();
-    const qsizetype geschaetzt = teile.size() == 1 ? erste : erste * qsizetype(teile.size()) * 17 / 16 + 64;
-    abschluss.erwarte(geschaetzt);
+    // As many as the first piece's list has room for: the rows of the whole text.
+    abschluss.erwarte(teile[0].umsaetze.capacity());
     for (std::size_t i = 0; i < teile.size(); ++i) {
         if (i > 0)
             weitere[i - 1].join();
         if (fehler[i])
             std::rethrow_exception(fehler[i]);
-        abschluss.uebernimm(std::move(teile[i]), geschaetzt);
+        abschluss.uebernimm(std::move(teile[i]));
     }
     return std::move(abschluss).ergebnis();
 }
@@ -437,9 +430,8 @@ Ergebnis parse(const CSV::Zeilen& zeilen, const Spaltenzuordnung::Zuordnung& zuo
         leser.lies(zeilen[i]);
     Teil teil = std::move(leser).teil();
     Abschluss abschluss(vorhandeneKategorien);
-    const qsizetype anzahl = teil.umsaetze.size();
-    abschluss.erwarte(anzahl);
-    abschluss.uebernimm(std::move(teil), anzahl);
+    abschluss.erwarte(teil.umsaetze.size());
+    abschluss.uebernimm(std::move(teil));
     return std::move(abschluss).ergebnis();
 }
 
