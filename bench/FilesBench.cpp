@@ -108,7 +108,8 @@ void csvImport(benchmark::State& state)
     }
     proUmsatz(state, text.toUtf8().size());
 }
-BENCHMARK(csvImport)->Unit(benchmark::kMillisecond);
+// Wall time: the import reads large texts on several threads.
+BENCHMARK(csvImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void ofxLesen(benchmark::State& state)
 {

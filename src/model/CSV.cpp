@@ -11,11 +11,6 @@ namespace {
 
 constexpr QChar bom = QChar(0xFEFF);
 
-QStringView ohneBom(QStringView text)
-{
-    return text.startsWith(bom) ? text.sliced(1) : text;
-}
-
 bool istZeilenumbruch(QChar c)
 {
     return c == u'\n' || c == u'\r';
@@ -64,9 +59,13 @@ std::optional<QDate> tagAus(QStringView text)
 
 } // namespace
 
+QStringView ohneBom(QStringView text)
+{
+    return text.startsWith(bom) ? text.sliced(1) : text;
+}
+
 void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile)
 {
-    text = ohneBom(text);
     // A field is one piece of the text (also "a;b" in quotes), or pieces joined in the
     // buffer once a quote splits it: where it lies is known when its row ends.
     struct Feld
@@ -167,8 +166,62 @@ void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(co
     zeilenEnde();
 }
 
+qsizetype zeilenende(QStringView text, qsizetype anfang)
+{
+    // A quote switches quoting on and off wherever it stands (a doubled one inside quotes
+    // twice), so a line end ends the row where the quotes before it are even.
+    bool inAnfuehrung = false;
+    for (qsizetype i = anfang; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            inAnfuehrung = !inAnfuehrung;
+        } else if (!inAnfuehrung && istZeilenumbruch(c)) {
+            return c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+        }
+    }
+    return text.size();
+}
+
+QList<QStringView> stuecke(QStringView text, qsizetype anzahl)
+{
+    QList<QStringView> ergebnis;
+    const qsizetype n = text.size();
+    qsizetype anfang = 0;
+    qsizetype i = 0; // the quotes before i are counted
+    bool inAnfuehrung = false;
+    qsizetype quote = text.indexOf(u'"');
+    // Quotes are few in the usual file: hopping from one to the next is much cheaper than
+    // looking at every character.
+    const auto zaehleBis = [&](qsizetype ziel) {
+        while (quote >= 0 && quote < ziel) {
+            inAnfuehrung = !inAnfuehrung;
+            quote = text.indexOf(u'"', quote + 1);
+        }
+        i = ziel;
+    };
+    for (qsizetype k = 1; k < anzahl; ++k) {
+        zaehleBis(std::max(i, n / anzahl * k));
+        qsizetype schnitt = -1;
+        while (schnitt < 0) {
+            const qsizetype lf = text.indexOf(u'\n', i);
+            if (lf < 0 || lf + 1 >= n)
+                break;
+            zaehleBis(lf + 1);
+            if (!inAnfuehrung && text[lf + 1] != bom)
+                schnitt = lf + 1;
+        }
+        if (schnitt < 0)
+            break;
+        ergebnis.append(text.sliced(anfang, schnitt - anfang));
+        anfang = schnitt;
+    }
+    ergebnis.append(text.sliced(anfang));
+    return ergebnis;
+}
+
 Zeilen parse(QStringView text, QChar trennzeichen)
 {
+    text = ohneBom(text);
     Zeilen zeilen;
     jedeZeile(text, trennzeichen, [&zeilen](const QList<QStringView>& felder) {
         QStringList zeile;
@@ -258,7 +311,7 @@ QString formelGeschuetzt(const QString& text)
     return wieFormel(text) ? u'\'' + text : text;
 }
 
-QString ohneFormelschutz(const QString& text)
+QStringView ohneFormelschutz(QStringView text)
 {
     return text.startsWith(u'\'') && wieFormel(text) ? text.sliced(1) : text;
 }

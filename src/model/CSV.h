@@ -23,10 +23,24 @@ using Zeilen = QList<QStringList>;
 // spreadsheet programs write "CSV UTF-8") is no part of the first field.
 Zeilen parse(QStringView text, QChar trennzeichen = u';');
 
+// The text without a leading byte order mark.
+QStringView ohneBom(QStringView text);
+
 // The same rows one by one, without a string per field: `zeile` gets each row's fields as
 // views into the text, or into a buffer for a field whose quotes had to be taken out, valid
-// until it returns.
+// until it returns. The text is taken as it is: a leading byte order mark is for the caller
+// to drop (ohneBom), so that a piece of a text (`stuecke`) reads as it does in the whole.
 void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile);
+
+// Where the row that begins at `anfang` ends in the text: the index after its line end (CR
+// LF counts as one), or the text's size.
+qsizetype zeilenende(QStringView text, qsizetype anfang);
+
+// The text cut into at most `anzahl` pieces of about equal length, each cut right after an
+// LF outside quotes and never before a byte order mark, so that `jedeZeile` over the pieces
+// in order gives the rows it gives over the whole text. Fewer pieces when the text has
+// fewer such places.
+QList<QStringView> stuecke(QStringView text, qsizetype anzahl);
 
 // ";", "," or tab, whichever occurs most often outside quotes in the first line; ";" on a
 // tie with ";" and when none occurs.
@@ -43,7 +57,7 @@ QString line(const QStringList& felder, QChar trennzeichen = u';');
 // or CR first, also behind apostrophes) gets a leading apostrophe; other texts stay.
 QString formelGeschuetzt(const QString& text);
 // The reverse for a cell read back: one leading apostrophe before such a start is dropped.
-QString ohneFormelschutz(const QString& text);
+QStringView ohneFormelschutz(QStringView text);
 
 // An amount in German notation: "." is grouping, "," the decimal separator, no-break
 // spaces are grouping; the longest leading number of ASCII digits counts ("12,50 EUR" is

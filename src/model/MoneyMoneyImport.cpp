@@ -3,12 +3,16 @@
 #include "model/BankDirectory.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
+#include "model/Textvorrat.h"
 #include "platform/Arbeitsspeicher.h"
 
 #include <QHash>
 #include <algorithm>
+#include <exception>
+#include <thread>
 #include <unicode/ucurr.h>
 #include <unordered_map>
+#include <vector>
 
 namespace pq::MoneyMoneyImport {
 
@@ -28,32 +32,50 @@ struct TextGleich
     bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
 };
 
+// What the rows of one piece of a table give before their categories and the ids of
+// repeated contents, which only the rows of the whole in order decide: new categories take
+// their colours in the order they are made, and the n-th posting of equal content gets an
+// id that counts the ones before it.
+struct Teil
+{
+    QList<Posting> umsaetze; // with the id of a first content, without category
+    struct Nachtrag
+    {
+        QDate lokalerTag; // the booking's calendar day, which the content id takes
+        QString kategorie; // the category cell
+    };
+    QList<Nachtrag> nachtraege; // one for each posting
+    int uebersprungen = 0;
+    int waehrungErsetzt = 0;
+};
+
+// Reads rows into a Teil. Each piece of a text has its own on its own thread.
 class Zeilenleser
 {
 public:
-    Zeilenleser(const Spaltenzuordnung::Zuordnung& zuordnung, const QList<Category>& kategorien, QString zielwaehrung)
-        : m_kategorien(kategorien)
-        , m_zielwaehrung(std::move(zielwaehrung))
-        , m_jetzt(QDateTime::currentDateTimeUtc())
+    Zeilenleser(const Spaltenzuordnung::Zuordnung& zuordnung, QString zielwaehrung, QDateTime jetzt)
+        : m_zielwaehrung(std::move(zielwaehrung))
+        , m_jetzt(std::move(jetzt))
     {
         for (Feld feld : Spaltenzuordnung::alleFelder())
             m_spalten[static_cast<size_t>(feld)] = zuordnung.value(feld, -1);
-        for (const Category& k : m_kategorien)
-            m_nachName.insert(k.name.toCaseFolded(), k.id); // the first of equal names wins
     }
 
-    // Room for the postings and their contents at once, as the statement readers make it: a
-    // list and an id table that grow step by step take fresh memory again and again.
+    // Room for the postings at once, as the statement readers make it: a list that grows
+    // step by step takes fresh memory again and again.
     void reserviere(qsizetype zeilen)
     {
-        QList<Posting>& umsaetze = m_ergebnis.umsaetze;
-        m_kennungen.erwarte(zeilen - umsaetze.size());
+        m_teil.nachtraege.reserve(zeilen);
+        QList<Posting>& umsaetze = m_teil.umsaetze;
         umsaetze.reserve(zeilen);
         Arbeitsspeicher::grosseSeiten(umsaetze.data(), std::size_t(umsaetze.capacity()) * sizeof(Posting));
     }
     // A row of strings (a spreadsheet's) or of views (CSV text's).
     template <class Zeile> void lies(const Zeile& zeile);
-    Ergebnis ergebnis() &&;
+    // The rows of a piece of CSV text, with room made for the rows of `platzFuer`
+    // characters of text like it.
+    void liesText(QStringView text, QChar trennzeichen, qsizetype platzFuer);
+    Teil teil() && { return std::move(m_teil); }
 
 private:
     // Noon of a day in local time and its calendar day there, which the content id takes.
@@ -75,23 +97,21 @@ private:
             return text;
         return Suchtext::ohneLeerzeichen(text);
     }
-    std::optional<QString> kategorie(QStringView zelle);
-    std::optional<QString> neueKategorie(const QString& name);
     // A local time costs a look at the zone file, and a table holds few distinct days.
     std::optional<Mittag> datum(QStringView zelle);
     QString waehrungAus(QStringView text);
 
     int m_spalten[8] = {}; // column of each field, -1 when not mapped
-    QList<Category> m_kategorien;
-    QHash<QString, QString> m_nachName; // case-folded name to id
-    // The id of each category cell text seen; texts are few and repeat on every row.
-    std::unordered_map<QString, std::optional<QString>, TextHash, TextGleich> m_nachZelle;
     QString m_zielwaehrung;
     QString m_letzteWaehrungszelle;
     std::optional<QString> m_letzteWaehrung;
     QDateTime m_jetzt;
-    Kennungsvergabe m_kennungen;
-    Ergebnis m_ergebnis;
+    Teil m_teil;
+    // Names, purposes and categories repeat from row to row; each kind has its own pool, so
+    // that the unique purposes do not push out the repeated names.
+    Textvorrat m_namen;
+    Textvorrat m_zwecke { 140 }; // a SEPA purpose line
+    Textvorrat m_kategorien;
     QHash<qint64, Mittag> m_tage;
     // The last two date cells read: booking and value dates alternate, and neighbouring
     // rows mostly share them.
@@ -103,7 +123,7 @@ template <class Zeile> void Zeilenleser::lies(const Zeile& zeile)
     const std::optional<Mittag> buchung = datum(zelle(zeile, Feld::datum));
     const std::optional<Decimal> betrag = buchung ? Spaltenzuordnung::betrag(zelle(zeile, Feld::betrag)) : std::nullopt;
     if (!buchung || !betrag) {
-        ++m_ergebnis.uebersprungen;
+        ++m_teil.uebersprungen;
         return;
     }
     Posting p;
@@ -117,20 +137,44 @@ template <class Zeile> void Zeilenleser::lies(const Zeile& zeile)
     p.currencyCode = waehrungAus(zelle(zeile, Feld::waehrung));
     // A text cell written with a leading apostrophe to keep spreadsheets from taking it
     // as a formula gets its own text back.
-    p.counterpartyName = CSV::ohneFormelschutz(zelle(zeile, Feld::name).toString());
+    p.counterpartyName = m_namen.text(CSV::ohneFormelschutz(zelle(zeile, Feld::name)));
     const QStringView gegenkonto = zelle(zeile, Feld::gegenkonto);
     if (!gegenkonto.isEmpty()) {
         QString iban = gegenkonto.toString();
         iban.removeIf([](QChar c) { return c.isSpace(); });
         if (!iban.isEmpty())
-            p.counterpartyIBAN = iban;
+            p.counterpartyIBAN = std::move(iban);
     }
-    p.purpose = CSV::ohneFormelschutz(zelle(zeile, Feld::zweck).toString());
+    p.purpose = m_zwecke.text(CSV::ohneFormelschutz(zelle(zeile, Feld::zweck)));
     p.isPending = false;
-    p.categoryID = kategorie(zelle(zeile, Feld::kategorie));
     p.addedAt = m_jetzt;
-    p.id = m_kennungen.kennung(buchung->lokalerTag, p);
-    m_ergebnis.umsaetze.append(std::move(p));
+    // The id the first posting of this content gets; the digest is most of the work of a
+    // row, and so it is made here, on the piece's thread.
+    p.id = p.inhaltsKennung();
+    m_teil.umsaetze.append(std::move(p));
+    m_teil.nachtraege.append(Teil::Nachtrag { buchung->lokalerTag, m_kategorien.text(zelle(zeile, Feld::kategorie)) });
+}
+
+void Zeilenleser::liesText(QStringView text, QChar trennzeichen, qsizetype platzFuer)
+{
+    qsizetype zeilen = 0;
+    CSV::jedeZeile(text, trennzeichen, [&](const QList<QStringView>& zeile) {
+        lies(zeile);
+        // Postings take some 300 bytes each, and a list that grows step by step copies
+        // them again and again: after the first rows, the list gets room for as many as
+        // the text holds at the same length per row.
+        constexpr qsizetype probe = 1024;
+        if (++zeilen != probe)
+            return;
+        for (qsizetype i = zeile.size() - 1; i >= 0; --i) {
+            // Where the row ends, from its last field that is a piece of the text.
+            const qsizetype ende = zeile[i].data() - text.data() + zeile[i].size();
+            if (zeile[i].data() >= text.data() && ende > 0 && ende <= text.size()) {
+                reserviere(qsizetype(double(probe) * double(platzFuer) / double(ende) * 1.0625 + 64));
+                break;
+            }
+        }
+    });
 }
 
 auto Zeilenleser::datum(QStringView zelle) -> std::optional<Mittag>
@@ -155,33 +199,6 @@ auto Zeilenleser::datum(QStringView zelle) -> std::optional<Mittag>
     return *it;
 }
 
-std::optional<QString> Zeilenleser::kategorie(QStringView zelle)
-{
-    if (zelle.isEmpty())
-        return std::nullopt;
-    if (const auto it = m_nachZelle.find(zelle); it != m_nachZelle.end())
-        return it->second;
-    const QString name = zelle.toString();
-    const std::optional<QString> id = neueKategorie(name);
-    if (m_nachZelle.size() < 20'000) // a hostile file of endless distinct names
-        m_nachZelle.emplace(name, id);
-    return id;
-}
-
-std::optional<QString> Zeilenleser::neueKategorie(const QString& name)
-{
-    const QString schluessel = name.toCaseFolded();
-    if (const auto it = m_nachName.constFind(schluessel); it != m_nachName.cend())
-        return *it;
-    const QStringList& farben = Category::colorNames();
-    const Category neu
-        = Category::neu(std::nullopt, name, farben[static_cast<int>(m_kategorien.size() % farben.size())]);
-    m_kategorien.append(neu);
-    m_ergebnis.neueKategorien.append(neu);
-    m_nachName.insert(schluessel, neu.id);
-    return neu.id;
-}
-
 QString Zeilenleser::waehrungAus(QStringView text)
 {
     if (text.isEmpty())
@@ -195,11 +212,95 @@ QString Zeilenleser::waehrungAus(QStringView text)
         return *m_letzteWaehrung;
     // "eur" or "Euro" would reach the account as its currency and make every later
     // statement export invalid; the row takes the target's currency and is reported.
-    ++m_ergebnis.waehrungErsetzt;
+    ++m_teil.waehrungErsetzt;
     return m_zielwaehrung;
 }
 
-Ergebnis Zeilenleser::ergebnis() &&
+// Takes the pieces' postings in the order of the rows and gives them their categories and
+// the ids of repeated contents.
+class Abschluss
+{
+public:
+    explicit Abschluss(const QList<Category>& kategorien)
+        : m_kategorien(kategorien)
+    {
+        for (const Category& k : m_kategorien)
+            m_nachName.insert(k.name.toCaseFolded(), k.id); // the first of equal names wins
+    }
+
+    // Room for the contents of `anzahl` postings in the id table at once.
+    void erwarte(qsizetype anzahl) { m_vorkommen.reserve(anzahl); }
+    void uebernimm(Teil&& teil);
+    Ergebnis ergebnis() &&;
+
+private:
+    std::optional<QString> kategorie(QStringView zelle);
+    std::optional<QString> neueKategorie(const QString& name);
+
+    QList<Category> m_kategorien;
+    QHash<QString, QString> m_nachName; // case-folded name to id
+    // The id of each category cell text seen; texts are few and repeat on every row.
+    std::unordered_map<QString, std::optional<QString>, TextHash, TextGleich> m_nachZelle;
+    // How often each content came so far, by the id of its first posting (Posting::stableID,
+    // which Kennungsvergabe gives the first), and the ids of the repeats: as one
+    // Kennungsvergabe over all postings in order numbers them, without its digest of every
+    // first content again.
+    QHash<QString, int> m_vorkommen;
+    Kennungsvergabe m_wiederholungen;
+    Ergebnis m_ergebnis;
+};
+
+void Abschluss::uebernimm(Teil&& teil)
+{
+    for (qsizetype i = 0; i < teil.umsaetze.size(); ++i) {
+        Posting& p = teil.umsaetze[i];
+        const Teil::Nachtrag& nachtrag = teil.nachtraege[i];
+        p.categoryID = kategorie(nachtrag.kategorie);
+        const int n = ++m_vorkommen[p.id];
+        if (n == 1)
+            continue;
+        if (n == 2)
+            m_wiederholungen.kennung(nachtrag.lokalerTag, p); // the first, which kept its id
+        p.id = m_wiederholungen.kennung(nachtrag.lokalerTag, p);
+    }
+    m_ergebnis.uebersprungen += teil.uebersprungen;
+    m_ergebnis.waehrungErsetzt += teil.waehrungErsetzt;
+    QList<Posting>& umsaetze = m_ergebnis.umsaetze;
+    // The first piece's list has room for the others' postings (Zeilenleser::liesText).
+    if (umsaetze.isEmpty())
+        umsaetze = std::move(teil.umsaetze);
+    else
+        umsaetze.append(std::move(teil.umsaetze));
+}
+
+std::optional<QString> Abschluss::kategorie(QStringView zelle)
+{
+    if (zelle.isEmpty())
+        return std::nullopt;
+    if (const auto it = m_nachZelle.find(zelle); it != m_nachZelle.end())
+        return it->second;
+    const QString name = zelle.toString();
+    const std::optional<QString> id = neueKategorie(name);
+    if (m_nachZelle.size() < 20'000) // a hostile file of endless distinct names
+        m_nachZelle.emplace(name, id);
+    return id;
+}
+
+std::optional<QString> Abschluss::neueKategorie(const QString& name)
+{
+    const QString schluessel = name.toCaseFolded();
+    if (const auto it = m_nachName.constFind(schluessel); it != m_nachName.cend())
+        return *it;
+    const QStringList& farben = Category::colorNames();
+    const Category neu
+        = Category::neu(std::nullopt, name, farben[static_cast<int>(m_kategorien.size() % farben.size())]);
+    m_kategorien.append(neu);
+    m_ergebnis.neueKategorien.append(neu);
+    m_nachName.insert(schluessel, neu.id);
+    return neu.id;
+}
+
+Ergebnis Abschluss::ergebnis() &&
 {
     // Our own export writes the newest first already; sorting would only move every posting.
     const auto neuereZuerst = [](const Posting& a, const Posting& b) { return a.bookingDate > b.bookingDate; };
@@ -207,6 +308,10 @@ Ergebnis Zeilenleser::ergebnis() &&
         sortiereNachBuchungsdatum(m_ergebnis.umsaetze);
     return std::move(m_ergebnis);
 }
+
+// A text shorter than this is read on one thread: starting threads would cost more.
+constexpr qsizetype kleinstesStueck = 64 * 1024;
+constexpr unsigned hoechstensFaeden = 4;
 
 } // namespace
 
@@ -241,48 +346,62 @@ ImportError ImportError::unbekanntesFormat(const QString& kopf)
 
 Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
 {
-    // Row by row, as parseTabelle reads the rows of CSV::parseErraten, without a string
-    // for every cell of the file.
-    std::optional<Zeilenleser> leser;
-    // Where a row ends in the text, from its last field that is a piece of it.
-    const auto ende = [&text](const QList<QStringView>& zeile) -> qsizetype {
-        for (qsizetype i = zeile.size() - 1; i >= 0; --i) {
-            const qsizetype anfang = zeile[i].data() - text.constData();
-            if (anfang >= 0 && anfang <= text.size())
-                return anfang + zeile[i].size();
-        }
-        return -1;
-    };
+    const QStringView ganz = CSV::ohneBom(text);
+    const QChar trennzeichen = CSV::trennzeichen(ganz);
+    // The first row with content is the header.
+    QStringList kopf;
     qsizetype kopfEnde = 0;
-    qsizetype zeilen = 0;
-    CSV::jedeZeile(text, CSV::trennzeichen(text), [&](const QList<QStringView>& zeile) {
-        if (leser) {
-            leser->lies(zeile);
-            // Postings take some 300 bytes each, and a list that grows step by step copies
-            // them again and again: after the first rows, the list gets room for as many
-            // as the rest of the text holds at the same length per row.
-            constexpr qsizetype probe = 1024;
-            if (++zeilen == probe) {
-                const qsizetype gelesen = ende(zeile) - kopfEnde;
-                if (gelesen > 0)
-                    leser->reserviere(
-                        qsizetype(double(probe) * double(text.size() - kopfEnde) / double(gelesen) * 1.0625 + 64));
-            }
-            return;
-        }
-        QStringList kopf;
-        kopf.reserve(zeile.size());
-        for (const QStringView zelle : zeile)
-            kopf.append(zelle.toString());
-        const Spaltenzuordnung::Zuordnung zuordnung = Spaltenzuordnung::erraten(kopf);
-        if (!Spaltenzuordnung::vollstaendig(zuordnung))
-            throw ImportError::unbekanntesFormat(kopf.join(u';'));
-        leser.emplace(zuordnung, vorhandeneKategorien, zielwaehrung);
-        kopfEnde = std::max<qsizetype>(ende(zeile), 0);
-    });
-    if (!leser)
+    while (kopf.isEmpty() && kopfEnde < ganz.size()) {
+        const qsizetype ende = CSV::zeilenende(ganz, kopfEnde);
+        CSV::jedeZeile(ganz.sliced(kopfEnde, ende - kopfEnde), trennzeichen, [&kopf](const QList<QStringView>& zeile) {
+            for (const QStringView zelle : zeile)
+                kopf.append(zelle.toString());
+        });
+        kopfEnde = ende;
+    }
+    if (kopf.isEmpty())
         throw ImportError::unbekanntesFormat(QStringLiteral("(leer)"));
-    return std::move(*leser).ergebnis();
+    const Spaltenzuordnung::Zuordnung zuordnung = Spaltenzuordnung::erraten(kopf);
+    if (!Spaltenzuordnung::vollstaendig(zuordnung))
+        throw ImportError::unbekanntesFormat(kopf.join(u';'));
+
+    // The rows are read in pieces on several threads, each piece into its own list; ids and
+    // categories are given in the order of the rows as each piece is done.
+    const QStringView rest = ganz.sliced(kopfEnde);
+    const unsigned faeden = std::clamp(std::thread::hardware_concurrency(), 1u, hoechstensFaeden);
+    const QList<QStringView> stuecke
+        = CSV::stuecke(rest, std::clamp<qsizetype>(rest.size() / kleinstesStueck, 1, faeden));
+    const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+    std::vector<Teil> teile(std::size_t(stuecke.size()));
+    std::vector<std::exception_ptr> fehler(teile.size());
+    const auto liesStueck = [&](std::size_t i) {
+        try {
+            Zeilenleser leser(zuordnung, zielwaehrung, jetzt);
+            // The first piece's list becomes the result's: it gets room for all rows.
+            const QStringView stueck = stuecke[qsizetype(i)];
+            leser.liesText(stueck, trennzeichen, i == 0 ? rest.size() : stueck.size());
+            teile[i] = std::move(leser).teil();
+        } catch (...) {
+            fehler[i] = std::current_exception();
+        }
+    };
+    std::vector<std::jthread> weitere; // joined also when an exception leaves
+    weitere.reserve(teile.size() - 1);
+    for (std::size_t i = 1; i < teile.size(); ++i)
+        weitere.emplace_back(liesStueck, i);
+    liesStueck(0);
+
+    Abschluss abschluss(vorhandeneKategorien);
+    // As many as the first piece's list has room for: the rows of the whole text.
+    abschluss.erwarte(teile[0].umsaetze.capacity());
+    for (std::size_t i = 0; i < teile.size(); ++i) {
+        if (i > 0)
+            weitere[i - 1].join();
+        if (fehler[i])
+            std::rethrow_exception(fehler[i]);
+        abschluss.uebernimm(std::move(teile[i]));
+    }
+    return std::move(abschluss).ergebnis();
 }
 
 Ergebnis parseTabelle(
@@ -305,11 +424,15 @@ Ergebnis parseTabelle(
 Ergebnis parse(const CSV::Zeilen& zeilen, const Spaltenzuordnung::Zuordnung& zuordnung,
     const QList<Category>& vorhandeneKategorien, const QString& zielwaehrung)
 {
-    Zeilenleser leser(zuordnung, vorhandeneKategorien, zielwaehrung);
+    Zeilenleser leser(zuordnung, zielwaehrung, QDateTime::currentDateTimeUtc());
     leser.reserviere(zeilen.size());
     for (qsizetype i = 1; i < zeilen.size(); ++i)
         leser.lies(zeilen[i]);
-    return std::move(leser).ergebnis();
+    Teil teil = std::move(leser).teil();
+    Abschluss abschluss(vorhandeneKategorien);
+    abschluss.erwarte(teil.umsaetze.size());
+    abschluss.uebernimm(std::move(teil));
+    return std::move(abschluss).ergebnis();
 }
 
 std::optional<QString> waehrung(QStringView zelle)

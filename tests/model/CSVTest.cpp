@@ -109,6 +109,83 @@ TEST(CSV, ParseSplitsRowsAndFieldsWithQuoting)
     EXPECT_EQ(CSV::parse(u"a,b"_s, u','), zeilen({ { "a", "b" } }));
 }
 
+// A text cut into pieces reads, piece after piece, into the rows of the whole: cuts only
+// at line feeds outside quotes (doubled quotes, quoted line breaks, an unclosed quote), never
+// before a byte order mark, which is part of a field inside the text.
+TEST(CSV, PiecesReadAsTheWholeText)
+{
+    const char* const texte[] = {
+        "a;b\nc;d\n\ne;f",
+        "\"x\ny\";1\n\"\"\"\n\";2\r\n3;\"4\n5\"\r\n\n",
+        "a\n\xEF\xBB\xBF"
+        "b\n\xEF\xBB\xBF"
+        "c;d\nx",
+        "a;\"b\nc\nd\ne\nf",
+        "ab\"c\nd\"e\nf\rg\r\nh\n",
+        "\n\n\n\n\n\n",
+        "",
+    };
+    const auto zeilenVon = [](const QList<QStringView>& stuecke) {
+        Zeilen zeilen;
+        for (const QStringView stueck : stuecke) {
+            CSV::jedeZeile(stueck, u';', [&zeilen](const QList<QStringView>& felder) {
+                QStringList zeile;
+                for (const QStringView f : felder)
+                    zeile.append(f.toString());
+                zeilen.append(zeile);
+            });
+        }
+        return zeilen;
+    };
+    for (const char* t : texte) {
+        const QString text = QString::fromUtf8(t);
+        const Zeilen ganz = zeilenVon({ text });
+        for (qsizetype anzahl = 1; anzahl <= text.size() + 1; ++anzahl) {
+            SCOPED_TRACE(testing::Message() << t << " in " << anzahl);
+            const QList<QStringView> stuecke = CSV::stuecke(text, anzahl);
+            ASSERT_FALSE(stuecke.isEmpty());
+            EXPECT_LE(stuecke.size(), anzahl);
+            QString zusammen;
+            for (qsizetype i = 0; i < stuecke.size(); ++i) {
+                zusammen += stuecke[i];
+                if (i > 0) {
+                    EXPECT_TRUE(stuecke[i - 1].endsWith(u'\n'));
+                    EXPECT_FALSE(stuecke[i].startsWith(QChar(0xFEFF)));
+                }
+            }
+            EXPECT_EQ(zusammen, text);
+            EXPECT_EQ(zeilenVon(stuecke), ganz);
+        }
+    }
+    // The most pieces there are line feeds outside quotes to cut after.
+    EXPECT_EQ(CSV::stuecke(u"a\nb\nc\nd"_s, 10).size(), 4);
+    EXPECT_EQ(CSV::stuecke(u"\"a\nb\nc\"\nd"_s, 10).size(), 2);
+}
+
+TEST(CSV, RowEndIsTheLineEndOutsideQuotes)
+{
+    const struct
+    {
+        const char* text;
+        qsizetype anfang;
+        qsizetype ende;
+    } faelle[] = {
+        { "a;b\nc", 0, 4 },
+        { "a;b\r\nc", 0, 5 },
+        { "a;b\rc", 0, 4 },
+        { "\"a\nb\";c\nd", 0, 8 },
+        { "\"a\"\"\nb\"\nc", 0, 8 },
+        { "a;\"b\nc", 0, 6 },
+        { "x\ny\r\n", 2, 5 },
+        { "\n", 0, 1 },
+        { "", 0, 0 },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        EXPECT_EQ(CSV::zeilenende(QString::fromUtf8(fall.text), fall.anfang), fall.ende);
+    }
+}
+
 TEST(CSV, GuessesTheDelimiterFromTheFirstLine)
 {
     const struct

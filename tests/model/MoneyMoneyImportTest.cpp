@@ -155,6 +155,30 @@ TEST(MoneyMoneyImport, EqualRowsKeepIdsOfTheirOwn)
         EXPECT_EQ(nochmal.umsaetze[i].id, e.umsaetze[i].id);
 }
 
+// A long text is read in pieces; the n-th row of equal content still gets the n-th id, as
+// one Kennungsvergabe over all rows in order gives them, also when its equals lie in other
+// pieces.
+TEST(MoneyMoneyImport, RepeatsAcrossPiecesAreNumberedInRowOrder)
+{
+    QString text = kopf;
+    constexpr int anzahl = 6000; // some 380,000 characters: pieces for four threads
+    const QDate letzter(2024, 12, 31);
+    for (int i = 0; i < anzahl; ++i) {
+        // Newest first, as the export writes, so the rows keep their order.
+        text += CSV::dateString(letzter.addDays(-i / 2000)) + u";;;Laden "_s + QString::number(i % 3)
+            + u";Karte Nummer 12345678 vom Tag;;;-"_s + QString::number(i % 5) + u",00;EUR\n"_s;
+    }
+    const MoneyMoneyImport::Ergebnis e = lies(text);
+    ASSERT_EQ(e.umsaetze.size(), anzahl);
+    Kennungsvergabe kennungen;
+    for (qsizetype i = 0; i < e.umsaetze.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Posting& p = e.umsaetze[i];
+        EXPECT_EQ(p.counterpartyName, u"Laden "_s + QString::number(i % 3));
+        EXPECT_EQ(p.id, kennungen.kennung(p));
+    }
+}
+
 TEST(MoneyMoneyImport, TakesOnlyCurrencyCodes)
 {
     const struct
@@ -278,8 +302,9 @@ TEST(MoneyMoneyImport, TablesKeepTheirCellsWhateverTheirCommas)
     }
 }
 
-// CSV text is read row by row as views; it must give what its table gives, also past the
-// rows from which the posting list is sized.
+// CSV text is read row by row as views, a long one in pieces on several threads; it must
+// give what its table gives, also past the rows from which the posting list is sized and
+// with equal rows in different pieces.
 TEST(MoneyMoneyImport, TextReadsAsItsTable)
 {
     const char* const zeilen[] = {
@@ -289,9 +314,12 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         "31.04.2024;;;x;y;;;5;\n",
         "02.02.2024;;Miete;\u00A0Name\u00A0;\tZweck ;;;\u22125;CHF\r\n",
         "03.02.2024;kaputt;;n;z;;;1,234.5;usd\r",
+        "\uFEFF04.02.2024;;;n;z;;;1;\n",
+        "04.02.2024;;;\"n\n\";\"\"\"\n\";;;1;\n",
     };
     QString text = kopf;
-    for (int i = 0; i < 1100; ++i)
+    constexpr int anzahl = 5000; // some 300,000 characters: pieces for four threads
+    for (int i = 0; i < anzahl; ++i)
         text += QString::fromUtf8(zeilen[i % std::size(zeilen)]);
     const MoneyMoneyImport::Ergebnis e = lies(text);
     const MoneyMoneyImport::Ergebnis t = MoneyMoneyImport::parseTabelle(CSV::parseErraten(text), {});
@@ -307,7 +335,7 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         return QString();
     };
     ASSERT_EQ(e.umsaetze.size(), t.umsaetze.size());
-    EXPECT_EQ(e.umsaetze.size(), 1100 - e.uebersprungen);
+    EXPECT_EQ(e.umsaetze.size(), anzahl - e.uebersprungen);
     for (qsizetype i = 0; i < e.umsaetze.size(); ++i) {
         SCOPED_TRACE(i);
         Posting a = e.umsaetze[i];
