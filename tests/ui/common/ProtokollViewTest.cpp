@@ -57,7 +57,11 @@ struct Aufbau
     }
 };
 
-const QString heute = Protokoll::dateiname(QDateTime::currentDateTime());
+// Asked when a test runs, not when the program starts: the test main sets the time zone.
+QString heute()
+{
+    return Protokoll::dateiname(QDateTime::currentDateTime());
+}
 
 } // namespace
 
@@ -125,7 +129,7 @@ TEST(ProtokollViewTest, SwitchingWritesItsOwnLine)
     ProtokollView& v = *a.view;
     v.schalter()->click();
     EXPECT_TRUE(a.protokoll->aktiv());
-    ASSERT_EQ(a.tage(), QStringList { heute });
+    ASSERT_EQ(a.tage(), QStringList { heute() });
     EXPECT_TRUE(a.gezeigt().startsWith(u"Pennyquill"_s)) << a.gezeigt().toStdString();
     EXPECT_TRUE(a.gezeigt().trimmed().endsWith(u"[Start]  Protokoll eingeschaltet"_s)) << a.gezeigt().toStdString();
 
