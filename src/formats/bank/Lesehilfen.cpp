@@ -88,20 +88,6 @@ qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster)
     return std::min(qsizetype(double(anzahl) * double(daten.size()) / double(probe) * 1.125), maxEintraege);
 }
 
-QString Textvorrat::text(QStringView text)
-{
-    // Long texts rarely repeat; they are made as they are. So is the empty text, which
-    // stays non-null when it is not null.
-    if (text.size() > 64 || text.isEmpty())
-        return text.toString();
-    if (!m_texte)
-        m_texte = std::make_unique<QString[]>(groesse);
-    QString& platz = m_texte[qHash(text) & (groesse - 1)];
-    if (platz != text)
-        platz = text.toString();
-    return platz;
-}
-
 namespace {
 
 struct Quelle

@@ -115,19 +115,6 @@ template <class T> void gibUeberschussZurueck(QList<T>& liste)
         liste.squeeze();
 }
 
-// The short texts that repeat over the postings of one read (booking texts, names,
-// transaction codes), each kept once: a posting shares the kept text instead of allocating
-// its own. The UTF-16 counterpart of json::Textvorrat.
-class Textvorrat
-{
-public:
-    QString text(QStringView text);
-
-private:
-    static constexpr qsizetype groesse = 256;
-    std::unique_ptr<QString[]> m_texte;
-};
-
 // libxml2's SAX parser over the bytes as they are, pulled in pieces (no copy of the whole
 // document), with the options every XML reader here uses: no network, no DTD loading, no
 // entity substitution, libxml2's own bounds on entity expansion and depth (never

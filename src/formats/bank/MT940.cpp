@@ -2,6 +2,7 @@
 
 #include "formats/bank/Lesehilfen.h"
 #include "model/IBAN.h"
+#include "model/Textvorrat.h"
 #include "platform/Dateien.h"
 
 #include <QStringDecoder>
@@ -322,7 +323,7 @@ private:
     QString m_kopftext; // the open :61: line, which the views of m_kopf point into
     std::optional<Kopfteile> m_kopf;
     Verwendungspuffer m_puffer;
-    lesehilfen::Textvorrat m_texte; // booking texts, names and transaction codes
+    Textvorrat m_texte; // booking texts, names and transaction codes
     QString m_letzteIBAN; // the last counterparty IBAN text read, and its valid normal form
     std::optional<QString> m_letzteGueltig;
     QList<Auszug> m_fertig;
