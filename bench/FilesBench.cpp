@@ -122,7 +122,8 @@ void ofxLesen(benchmark::State& state)
     }
     proUmsatz(state, bytes.size());
 }
-BENCHMARK(ofxLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A large file is read on several threads: CPU time of the whole process beside the wall time.
+BENCHMARK(ofxLesen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void xlsxSchreiben(benchmark::State& state)
 {

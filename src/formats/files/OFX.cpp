@@ -1,7 +1,6 @@
 #include "formats/files/OFX.h"
 
 #include "model/IBAN.h"
-#include "model/Kennungsvergaben.h"
 #include "platform/Arbeitsspeicher.h"
 #include "platform/Dateien.h"
 
@@ -9,10 +8,13 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace pq::OFX {
 
@@ -163,9 +165,10 @@ using Utf8Text = Bytetext<ausUtf8>;
 using Latin1Text = Bytetext<ausLatin1>;
 using Windows1252Text = Bytetext<ausWindows1252>;
 
-// Calls `weiter(art, name, wert)` with each token in order; the value is trimmed but raw
-// (not yet entity-decoded) and only set for fields.
-template <class K, class Fn> void jedeMarke(Ansicht<typename K::Zeichen> text, Fn&& weiter)
+// Calls `weiter(art, name, wert)` with each token in order until it returns false; the value
+// is trimmed but raw (not yet entity-decoded) and only set for fields. Gives the offset of
+// the "<" of the token it stopped at, or the text's size.
+template <class K, class Fn> size_t jedeMarke(Ansicht<typename K::Zeichen> text, Fn&& weiter)
 {
     using Z = typename K::Zeichen;
     constexpr size_t keins = Ansicht<Z>::npos;
@@ -174,16 +177,17 @@ template <class K, class Fn> void jedeMarke(Ansicht<typename K::Zeichen> text, F
     while (pos < n) {
         const size_t auf = text.find(Z('<'), pos);
         if (auf == keins)
-            return;
+            return n;
         const size_t zu = text.find(Z('>'), auf + 1);
         if (zu == keins)
-            return;
+            return n;
         const Ansicht<Z> tag = ohneBlanks(text.substr(auf + 1, zu - auf - 1));
         pos = zu + 1;
         if (!tag.empty() && (tag.front() == Z('?') || tag.front() == Z('!')))
             continue;
         if (!tag.empty() && tag.front() == Z('/')) {
-            weiter(Marke::Art::ende, tag.substr(1), Ansicht<Z>());
+            if (!weiter(Marke::Art::ende, tag.substr(1), Ansicht<Z>()))
+                return auf;
             continue;
         }
         size_t naechste = text.find(Z('<'), pos);
@@ -191,12 +195,51 @@ template <class K, class Fn> void jedeMarke(Ansicht<typename K::Zeichen> text, F
             naechste = n;
         const Ansicht<Z> wert = K::getrimmt(text.substr(pos, naechste - pos));
         if (K::leer(wert)) {
-            weiter(Marke::Art::beginn, tag, Ansicht<Z>());
+            if (!weiter(Marke::Art::beginn, tag, Ansicht<Z>()))
+                return auf;
         } else {
-            weiter(Marke::Art::feld, tag, wert);
+            if (!weiter(Marke::Art::feld, tag, wert))
+                return auf;
             pos = naechste;
         }
     }
+    return n;
+}
+
+// A text shorter than this is read on one thread: starting threads would cost more.
+constexpr size_t kleinstesStueck = 64 * 1024;
+constexpr unsigned hoechstensFaeden = 4;
+
+// Where a large text is cut into pieces, the text's size last: before a "<STMTTRN>" that the
+// tokenizer takes as a tag of its own, which it does when the nearest "<" or ">" before it
+// is a ">". Each piece then gives the tokens the whole text gives there. The first piece,
+// read on the calling thread, which also takes over the others' postings, is half as long.
+template <class Z> std::vector<size_t> grenzen(Ansicht<Z> text)
+{
+    constexpr size_t keins = Ansicht<Z>::npos;
+    static constexpr Z muster[] = { '<', 'S', 'T', 'M', 'T', 'T', 'R', 'N', '>' };
+    static constexpr Z klammern[] = { '<', '>' };
+    std::vector<size_t> g { 0 };
+    if (text.size() < 2 * kleinstesStueck) {
+        g.push_back(text.size());
+        return g;
+    }
+    const unsigned faeden = std::clamp(std::thread::hardware_concurrency(), 1u, hoechstensFaeden);
+    const size_t anzahl = std::clamp<size_t>(text.size() / kleinstesStueck, 1, faeden);
+    for (size_t i = 1; i < anzahl; ++i) {
+        size_t pos = std::max(g.back() + 1, text.size() / (2 * anzahl - 1) * (2 * i - 1));
+        while ((pos = text.find(Ansicht<Z>(muster, std::size(muster)), pos)) != keins) {
+            const size_t vorher = text.find_last_of(Ansicht<Z>(klammern, std::size(klammern)), pos - 1);
+            if (vorher != keins && text[vorher] == Z('>'))
+                break;
+            ++pos;
+        }
+        if (pos == keins)
+            break;
+        g.push_back(pos);
+    }
+    g.push_back(text.size());
+    return g;
 }
 
 // yyyyMMdd of the first eight characters as one number; only ASCII digits count.
@@ -367,10 +410,38 @@ private:
         std::optional<QString> gegenIBAN; // ACCTID in BANKACCTTO or CCACCTTO, when an IBAN
     };
 
+    // What the reader of a piece after the first made on its own thread, as if the piece
+    // began inside a statement, outside a counterparty account: the transactions up to the
+    // first token that needs to know the statement (`halt`), which the whole text's reader
+    // then reads on from, with the transaction open there.
+    struct Stueck
+    {
+        QList<Posting> umsaetze; // without currency and with the ids of first contents
+        std::vector<QDate> tage; // the local day of each posting to be numbered, none for own ids
+        int uebersprungen = 0;
+        std::optional<Umsatz> offen;
+        bool gegenkonto = false;
+        size_t halt = 0; // offset in the piece
+    };
+
+    // How often each content came so far in one account, by the id of its first posting,
+    // and the ids of the repeats: as one Kennungsvergabe over the account's postings in
+    // order numbers them, while the digest of a first content can be made on any thread.
+    struct Zaehlung
+    {
+        QHash<QString, int> vorkommen;
+        Kennungsvergabe wiederholungen;
+    };
+
+    void laufe(size_t anfang, size_t ende);
+    Stueck liesStueck(A stueck);
+    void uebernimm(Stueck&& stueck, size_t anfang, size_t ende);
+    bool nurUmsatz(Marke::Art art, A name) const;
+
     // A value's text, shared with the equal values read before: counterparties repeat over
     // a statement, and each would otherwise cost a string of its own.
     QString geteilt(A wert);
-    void marke(Marke::Art art, A name, A wert);
+    bool marke(Marke::Art art, A name, A wert);
     void nimmUmsatzfeld(A name, A wert);
     void nimmAuszugsfeld(A name, const QString& wert);
     std::optional<Mittag> mittag(A wert);
@@ -378,7 +449,8 @@ private:
     void schliesseUmsatz();
     void schliesseAuszug();
     void reserviere(QList<Posting>& umsaetze) const;
-    Kennungsvergabe& vergabe();
+    Zaehlung& zaehlung();
+    void vergib(Posting& p, const QDate& lokalerTag);
     void zaehle()
     {
         if (++m_eintraege > maxEintraege)
@@ -406,8 +478,10 @@ private:
     bool m_sahOFX = false;
     int m_uebersprungen = 0;
     qsizetype m_eintraege = 0;
-    Kennungsvergaben m_kennungen;
-    Kennungsvergabe* m_vergabe = nullptr; // of the current statement's account, once asked for
+    QHash<QString, Zaehlung> m_zaehlungen; // by account
+    Zaehlung* m_zaehlung = nullptr; // of the current statement's account, once asked for
+    bool m_stueck = false; // reading a piece on its own thread
+    std::vector<QDate> m_tage; // of the piece's postings, as Stueck::tage
     QHash<int, Mittag> m_mittage;
     struct Geteilt
     {
@@ -422,7 +496,31 @@ private:
 template <class K> Ergebnis Leser<K>::lies(A text)
 {
     m_text = text;
-    jedeMarke<K>(text, [this](Marke::Art art, A name, A wert) { marke(art, name, wert); });
+    // The pieces after the first are read on threads of their own while this one reads the
+    // first, then taken over in order.
+    const std::vector<size_t> g = grenzen(text);
+    const size_t weitere = g.size() - 2;
+    std::vector<Stueck> stuecke(weitere);
+    std::vector<std::exception_ptr> fehler(weitere);
+    std::vector<std::jthread> faeden; // joined also when an exception leaves
+    faeden.reserve(weitere);
+    for (size_t i = 0; i < weitere; ++i) {
+        faeden.emplace_back([&, i] {
+            try {
+                Leser<K> leser;
+                stuecke[i] = leser.liesStueck(text.substr(g[i + 1], g[i + 2] - g[i + 1]));
+            } catch (...) {
+                fehler[i] = std::current_exception();
+            }
+        });
+    }
+    laufe(g[0], g[1]);
+    for (size_t i = 0; i < weitere; ++i) {
+        faeden[i].join();
+        if (fehler[i])
+            std::rethrow_exception(fehler[i]);
+        uebernimm(std::move(stuecke[i]), g[i + 1], g[i + 2]);
+    }
     schliesseUmsatz();
     schliesseAuszug();
     if (!m_sahOFX)
@@ -432,8 +530,69 @@ template <class K> Ergebnis Leser<K>::lies(A text)
     return Ergebnis { std::move(m_auszuege), m_uebersprungen };
 }
 
-template <class K> void Leser<K>::marke(Marke::Art art, A name, A wert)
+template <class K> void Leser<K>::laufe(size_t anfang, size_t ende)
 {
+    jedeMarke<K>(m_text.substr(anfang, ende - anfang),
+        [this](Marke::Art art, A name, A wert) { return marke(art, name, wert); });
+}
+
+template <class K> auto Leser<K>::liesStueck(A stueck) -> Stueck
+{
+    m_stueck = true;
+    m_text = stueck;
+    m_auszug = Auszug {};
+    const size_t halt = jedeMarke<K>(stueck, [this](Marke::Art art, A name, A wert) { return marke(art, name, wert); });
+    return Stueck { std::move(m_auszug->umsaetze), std::move(m_tage), m_uebersprungen, std::move(m_umsatz),
+        m_gegenkonto, halt };
+}
+
+template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size_t ende)
+{
+    // The piece's reader assumed what is mostly so; otherwise the piece is read here again.
+    if (!m_auszug || m_gegenkonto) {
+        laufe(anfang, ende);
+        return;
+    }
+    schliesseUmsatz(); // as the piece's first token, its "<STMTTRN>", does
+    QList<Posting>& umsaetze = m_auszug->umsaetze;
+    if (umsaetze.capacity() < umsaetze.size() + stueck.umsaetze.size())
+        umsaetze.reserve(umsaetze.size() + stueck.umsaetze.size());
+    for (qsizetype i = 0; i < stueck.umsaetze.size(); ++i) {
+        zaehle();
+        Posting& p = stueck.umsaetze[i];
+        p.currencyCode = m_auszug->waehrung;
+        if (const QDate& tag = stueck.tage[size_t(i)]; tag.isValid())
+            vergib(p, tag);
+        umsaetze.append(std::move(p));
+    }
+    m_uebersprungen += stueck.uebersprungen;
+    m_umsatz = std::move(stueck.offen);
+    m_gegenkonto = stueck.gegenkonto;
+    laufe(anfang + stueck.halt, ende);
+}
+
+// Whether a piece's reader can take the token without knowing the statement it is in. It
+// also stops after a share of the bound on postings, so that the pieces of a hostile file
+// together do not hold many more postings than the bound before it is found exceeded.
+template <class K> bool Leser<K>::nurUmsatz(Marke::Art art, A name) const
+{
+    switch (art) {
+    case Marke::Art::beginn:
+        if (ist(name, "STMTTRN"))
+            return m_auszug->umsaetze.size() < maxEintraege / hoechstensFaeden;
+        return !ist(name, "OFX") && !ist(name, "STMTRS");
+    case Marke::Art::ende:
+        return !ist(name, "STMTRS");
+    case Marke::Art::feld:
+        return m_umsatz.has_value();
+    }
+    return false;
+}
+
+template <class K> bool Leser<K>::marke(Marke::Art art, A name, A wert)
+{
+    if (m_stueck && !nurUmsatz(art, name))
+        return false;
     m_position = static_cast<size_t>(name.data() - m_text.data());
     switch (art) {
     case Marke::Art::beginn:
@@ -470,6 +629,7 @@ template <class K> void Leser<K>::marke(Marke::Art art, A name, A wert)
             nimmAuszugsfeld(name, text(wert));
         break;
     }
+    return true;
 }
 
 template <class K> QString Leser<K>::geteilt(A wert)
@@ -524,10 +684,10 @@ template <class K> void Leser<K>::nimmAuszugsfeld(A name, const QString& wert)
             a.waehrung = wert;
     } else if (ist(name, "BANKID")) {
         a.bankleitzahl = wert;
-        m_vergabe = nullptr;
+        m_zaehlung = nullptr;
     } else if (ist(name, "ACCTID")) {
         a.kontonummer = wert;
-        m_vergabe = nullptr;
+        m_zaehlung = nullptr;
         const QString iban = IBAN::normalized(wert);
         a.iban = IBAN::isValid(iban) ? std::optional<QString>(iban) : std::nullopt;
     } else if (ist(name, "ACCTTYPE")) {
@@ -575,16 +735,29 @@ template <class K> auto Leser<K>::mittagZu(int schluessel) -> std::optional<Mitt
     return *m_mittage.insert(schluessel, Mittag { *zeit, zeit->toLocalTime().date() });
 }
 
-template <class K> Kennungsvergabe& Leser<K>::vergabe()
+template <class K> auto Leser<K>::zaehlung() -> Zaehlung&
 {
     // Equal transactions of one account (two card payments of the same amount on one
     // day) must keep ids of their own, or the store would keep only one of them.
-    if (!m_vergabe) {
+    if (!m_zaehlung) {
         const QString konto
             = m_auszug->bankleitzahl.value_or(QString()) + u'/' + m_auszug->kontonummer.value_or(QString());
-        m_vergabe = &m_kennungen.fuer(konto);
+        m_zaehlung = &m_zaehlungen[konto];
     }
-    return *m_vergabe;
+    return *m_zaehlung;
+}
+
+// Gives a posting that has the id of its first content the id one Kennungsvergabe of its
+// account gives.
+template <class K> void Leser<K>::vergib(Posting& p, const QDate& lokalerTag)
+{
+    Zaehlung& z = zaehlung();
+    const int n = ++z.vorkommen[p.id];
+    if (n == 1)
+        return;
+    if (n == 2)
+        z.wiederholungen.kennung(lokalerTag, p); // the first, which kept its id
+    p.id = z.wiederholungen.kennung(lokalerTag, p);
 }
 
 template <class K> void Leser<K>::schliesseUmsatz()
@@ -599,7 +772,8 @@ template <class K> void Leser<K>::schliesseUmsatz()
     }
     if (!m_auszug)
         return;
-    zaehle();
+    if (!m_stueck)
+        zaehle();
     Posting p;
     p.bookingDate = u.gebucht->zeit;
     p.valueDate = std::move(u.valuta);
@@ -615,10 +789,19 @@ template <class K> void Leser<K>::schliesseUmsatz()
     p.transactionText = std::move(u.buchungstext);
     p.bankReference = u.kennung ? u.kennung : u.referenz;
     p.isPending = false;
-    if (const std::optional<QString> eigene = Posting::eigeneKennung(u.kennung))
+    // The digest of the content is most of a posting's work; only the numbering of repeats
+    // needs the postings in order.
+    QDate zuNummern;
+    if (const std::optional<QString> eigene = Posting::eigeneKennung(u.kennung)) {
         p.id = *eigene;
-    else
-        p.id = vergabe().kennung(u.gebucht->lokalerTag, p);
+    } else {
+        p.id = p.inhaltsKennung();
+        zuNummern = u.gebucht->lokalerTag;
+    }
+    if (m_stueck)
+        m_tage.push_back(zuNummern);
+    else if (zuNummern.isValid())
+        vergib(p, zuNummern);
     m_auszug->umsaetze.append(std::move(p));
     reserviere(m_auszug->umsaetze);
 }
@@ -637,8 +820,8 @@ template <class K> void Leser<K>::reserviere(QList<Posting>& umsaetze) const
     umsaetze.reserve(platz);
     Arbeitsspeicher::grosseSeiten(umsaetze.data(), std::size_t(umsaetze.capacity()) * sizeof(Posting));
     // Transactions without an id of their own so far: the rest will mostly lack one too.
-    if (m_vergabe)
-        m_vergabe->erwarte(platz - umsaetze.size());
+    if (m_zaehlung)
+        m_zaehlung->vorkommen.reserve(m_zaehlung->vorkommen.size() + platz - umsaetze.size());
 }
 
 template <class K> void Leser<K>::schliesseAuszug()
@@ -652,7 +835,7 @@ template <class K> void Leser<K>::schliesseAuszug()
         m_auszuege.append(std::move(*m_auszug));
     }
     m_auszug.reset();
-    m_vergabe = nullptr;
+    m_zaehlung = nullptr;
 }
 
 template <class K> Ergebnis gelesen(Ansicht<typename K::Zeichen> text)
@@ -766,6 +949,7 @@ QList<Marke> marken(QStringView text)
     jedeMarke<Utf16Text>(ansicht(text), [&liste](Marke::Art art, Ansicht<char16_t> name, Ansicht<char16_t> wert) {
         liste.append(Marke { art, sicht(name).toString(),
             art == Marke::Art::feld ? entschluesselt(sicht(wert).toString()) : QString() });
+        return true;
     });
     return liste;
 }

@@ -423,3 +423,75 @@ TEST(OFX, LongStatementBesideAShortOne)
     ASSERT_EQ(e.auszuege[1].umsaetze.size(), 2);
     EXPECT_EQ(e.auszuege[1].umsaetze[1].amount, d("8"));
 }
+
+// A large text is read in pieces on several threads. Padding after the end leaves no
+// "<STMTTRN>" at the places the text would be cut, so the same text padded to four times
+// its size is read on one thread, and both must give the same statements, postings and ids:
+// across the cuts for repeated contents (numbered per account, also when an account's
+// statement comes again), with the currency of the statement, and where a piece cannot be
+// read on its own (a counterparty aggregate left open, transactions outside a statement).
+TEST(OFX, TextReadInPiecesReadsAsOnOneThread)
+{
+    const auto transaktionen = [](int von, int bis, const QByteArray& vorher) -> QByteArray {
+        QByteArray t;
+        for (int i = von; i < bis; ++i) {
+            // A fake tag in a comment before every transaction, where the text may be cut.
+            t += "<!-- <STMTTRN> -->" + vorher + "<STMTTRN><TRNTYPE>POS<DTPOSTED>202403"
+                + QByteArray::number(10 + i / 400) + "<TRNAMT>-" + QByteArray::number(i % 7) + ".25<NAME>Laden "
+                + QByteArray::number(i % 5);
+            if (i % 11 == 0)
+                t += "<BANKACCTTO><BANKID>x<ACCTID>DE89370400440532013000</BANKACCTTO>";
+            if (i % 13 == 0)
+                t += "<FITID>" + QByteArray::number(i).rightJustified(64, 'a');
+            if (i % 17 == 0)
+                t += "<MEMO>Zweck &amp; mehr";
+            if (i % 19 == 0)
+                t.replace(t.lastIndexOf("<TRNAMT>"), 9, "<TRNAMT>x"); // skipped
+            if (i % 3 != 0)
+                t += "</STMTTRN>"; // left open otherwise, as SGML allows
+        }
+        return t;
+    };
+    const auto anfang = [](const char* konto, const char* waehrung) -> QByteArray {
+        return QByteArray("<STMTRS><CURDEF>") + waehrung + "<BANKACCTFROM><BANKID>12345678<ACCTID>" + konto
+            + "</BANKACCTFROM><BANKTRANLIST>";
+    };
+    const QByteArray ende = "</BANKTRANLIST><LEDGERBAL><BALAMT>1.00<DTASOF>20240331</LEDGERBAL></STMTRS>";
+    const struct
+    {
+        const char* wie;
+        QByteArray ofx;
+    } faelle[] = {
+        { "statements of two accounts",
+            anfang("1", "EUR") + transaktionen(0, 1000, {}) + ende + anfang("2", "USD") + transaktionen(1000, 1500, {})
+                + ende + anfang("1", "EUR") + transaktionen(1500, 2600, {}) + ende },
+        { "counterparty left open", anfang("1", "EUR") + transaktionen(0, 2600, "<BANKACCTTO>") + ende },
+        { "transactions outside a statement",
+            transaktionen(0, 1300, {}) + anfang("1", "EUR") + transaktionen(1300, 2600, {}) + ende },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        const QByteArray ofx = sgmlKopf + "<OFX>" + fall.ofx + "</OFX>";
+        ASSERT_GT(ofx.size(), 4 * 64 * 1024);
+        const QByteArray aufgefuellt = ofx + QByteArray(3 * ofx.size(), ' ');
+        const OFX::Ergebnis e = OFX::lies(ofx);
+        EXPECT_EQ(e, OFX::lies(aufgefuellt));
+        if (&fall == faelle) {
+            const QString text = QString::fromLatin1(ofx);
+            EXPECT_EQ(OFX::lies(text), OFX::lies(text + QString(3 * text.size(), u' ')));
+        }
+        // The numbering is the one of a Kennungsvergabe per account over the postings in order.
+        QHash<QString, Kennungsvergabe> vergaben;
+        QSet<QString> ids;
+        for (const OFX::Auszug& a : e.auszuege) {
+            for (const Posting& p : a.umsaetze) {
+                if (!p.bankReference || p.bankReference->size() != 64) {
+                    EXPECT_EQ(p.id, vergaben[*a.kontonummer].kennung(p));
+                }
+                ids.insert(*a.kontonummer + u'/' + p.id);
+            }
+        }
+        EXPECT_EQ(ids.size(), e.umsaetze().size()); // ids of their own within each account
+        EXPECT_GT(e.uebersprungen, 0);
+    }
+}
