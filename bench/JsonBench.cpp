@@ -101,13 +101,24 @@ QByteArray form(const QByteArray& name, qsizetype bytes)
         element = R"({"postings":[{}]})";
     else if (name == "leereUmsaetze")
         element = R"({"postings":[]})";
+    // One account whose single list holds nothing but empty postings, which the threads
+    // that read a large list would each need a whole posting's room for.
+    else if (name == "leereImKontoUmsaetze")
+        element = "{}";
     else if (name == "knappeUmsaetze")
         element = R"({"postings":[{"id":"","bookingDate":"2020-01-01T00:00:00Z","amount":0,"currencyCode":"",)"
                   R"("counterpartyName":"","purpose":"","isPending":false}]})";
     else
         return {};
-    const QByteArray anfang = istDatenbank(name) ? R"({"formatVersion":1,"root":{"accounts":)" : "";
-    const QByteArray ende = istDatenbank(name) ? "}}" : "";
+    QByteArray anfang;
+    QByteArray ende;
+    if (name == "leereImKontoUmsaetze") {
+        anfang = R"({"formatVersion":1,"root":{"accounts":[{"postings":)";
+        ende = "}]}}";
+    } else if (istDatenbank(name)) {
+        anfang = R"({"formatVersion":1,"root":{"accounts":)";
+        ende = "}}";
+    }
     QByteArray text;
     text.reserve(bytes + element.size() + 2);
     text.append(anfang);
@@ -177,6 +188,7 @@ BENCHMARK_CAPTURE(BM_SpitzeFeindlich, verschachtelt, "verschachtelt")->Arg(8)->A
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, kaputteUmsaetze, "kaputteUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereUmsaetze, "leereUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK_CAPTURE(BM_SpitzeFeindlich, knappeUmsaetze, "knappeUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SpitzeFeindlich, leereImKontoUmsaetze, "leereImKontoUmsaetze")->Arg(8)->Arg(64)->Iterations(1);
 BENCHMARK(BM_Kodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dekodieren)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurParsen)->Unit(benchmark::kMillisecond);

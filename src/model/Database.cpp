@@ -85,6 +85,8 @@ public:
         static_cast<VorgeleseneUmsaetze&>(liste).liste.resize(anzahl);
     }
 
+    qsizetype platzJeElement() const override { return sizeof(Posting); }
+
     void liesAn(Vorgelesen& liste, qsizetype index, const Value& element, Textvorrat& vorrat) const override
     {
         // The list is unshared and keeps its size while the threads read, so data() neither

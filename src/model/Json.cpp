@@ -535,6 +535,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
         char* const klammer = m_strom->src_;
         Q_ASSERT(*klammer == '[');
         char* p = nachLeerraum(klammer + 1, m_textEnde);
+        char* schluss = nullptr; // the list's closing bracket
         for (;;) {
             if (p == m_textEnde || *p != '{')
                 return;
@@ -557,12 +558,18 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
                 lauf = nullptr;
             }
             if (letztes) {
-                // The reader takes one byte after this returns and then sees the bracket.
-                m_strom->src_ = q - 1;
+                schluss = q;
                 break;
             }
             p = nachLeerraum(q + 1, m_textEnde);
         }
+        // A short list is not worth a thread's wake-up; and within the memory bound of a
+        // document (about ten bytes per byte of text).
+        if (schluss - klammer < m_kleinsteListe
+            || anzahl > (schluss - klammer) * 8 / std::max<qsizetype>(m_vorleser->platzJeElement(), 1))
+            return;
+        // The reader takes one byte after this returns and then sees the closing bracket.
+        m_strom->src_ = schluss - 1;
         m_vorgelesen.push_back(m_vorleser->liste(offen.rolle));
         offen.liste = m_vorgelesen.back().get();
         m_vorleser->bereite(*offen.liste, anzahl);
@@ -643,6 +650,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
     rapidjson::InsituStringStream* m_strom = nullptr;
     char* m_textEnde = nullptr;
     qsizetype m_abschnittBeginn = 0;
+    qsizetype m_kleinsteListe = 0; // bytes of text a list needs to be handed over
 };
 
 namespace {
@@ -958,6 +966,8 @@ Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Spei
         bau.m_verteilung = &*verteilung;
         bau.m_strom = &stream;
         bau.m_textEnde = text + n;
+        // With a number of threads asked for, every list goes to them (as the tests want).
+        bau.m_kleinsteListe = limits.faeden > 0 ? 0 : 64 * 1024;
     }
     const rapidjson::ParseResult ergebnis = reader.Parse<leseFlags>(stream, bau);
 

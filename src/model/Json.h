@@ -302,6 +302,10 @@ public:
     // after those (read one by one) come through `lies`, after the prepared places. Errors as
     // for `lies`.
     virtual void bereite(Vorgelesen& liste, qsizetype anzahl) const = 0;
+    // The bytes one prepared place takes before it is read: a list whose elements are far
+    // shorter in the text than that (a hostile "[{},{},…]") is read one by one instead, so
+    // that preparing it never takes much more memory than the text.
+    virtual qsizetype platzJeElement() const = 0;
     virtual void liesAn(Vorgelesen& liste, qsizetype index, const Value& element, Textvorrat& vorrat) const = 0;
 };
 

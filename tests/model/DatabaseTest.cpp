@@ -307,6 +307,7 @@ TEST(DatabaseJson, VorausgeleseneUmsaetzeWieAusDemBaum)
         datenbank("[" + konto("[" + umsatz + "," + ohneId + "]") + "]"),
         datenbank("[]", gruppe("[" + konto("[" + umsatz + "," + textBetrag + "]") + "]")),
         datenbank("[" + konto("[" + umsatz + ",7]") + "]"),
+        datenbank("[" + konto("[{},{}, {}]") + "]"),
         datenbank("[" + konto(R"({"0":1})") + "]"),
         // The account's earlier field fails first, as the record reads its fields in order.
         datenbank("[" + konto("[" + ohneId + "]", R"("symbolName":7,)") + "]"),
