@@ -363,7 +363,6 @@ char* containerEnde(char* p, const char* ende)
 // separated by a comma and whitespace.
 struct Lauf
 {
-    const Vorleser* vorleser;
     Vorgelesen* liste;
     char* anfang;
     char* ende;
@@ -554,7 +553,7 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
             }
             ++anzahl;
             if (letztes || anzahl - laufErster == laufLaenge) {
-                laeufe.push_back(Lauf { m_vorleser, nullptr, lauf, e, laufErster, anzahl - laufErster, tiefe });
+                laeufe.push_back(Lauf { nullptr, lauf, e, laufErster, anzahl - laufErster, tiefe });
                 lauf = nullptr;
             }
             if (letztes) {
@@ -663,9 +662,10 @@ namespace {
 class Verteilung
 {
 public:
-    Verteilung(char* text, const Limits& limits, int helfer)
+    Verteilung(char* text, const Limits& limits, const Vorleser& vorleser, int helfer)
         : m_text(text)
         , m_limits(limits)
+        , m_vorleser(vorleser)
         , m_helfer(helfer)
     {
     }
@@ -862,6 +862,7 @@ private:
     const char* m_text;
     const char* m_textEnde = nullptr;
     const Limits& m_limits;
+    const Vorleser& m_vorleser;
     const int m_helfer;
     bool m_surrogatMoeglich = true;
     std::vector<Stueck> m_stuecke;
@@ -912,7 +913,7 @@ void Verteilung::lies(Lauf& lauf, Platz& platz) const
         // After a record's error only the syntax and the count matter.
         if (lauf.fehlerIndex < 0) {
             try {
-                lauf.vorleser->liesAn(*lauf.liste, lauf.erster + i, platz.band.get()[0], platz.vorrat);
+                m_vorleser.liesAn(*lauf.liste, lauf.erster + i, platz.band.get()[0], platz.vorrat);
             } catch (const JsonFehler& e) {
                 lauf.fehlerIndex = lauf.erster + i;
                 lauf.fehler = e.text() + eintragsKontext(lauf.fehlerIndex);
@@ -944,7 +945,7 @@ Dokument Knotenbau::baue(char* text, qsizetype n, std::unique_ptr<Dokument::Spei
     std::optional<Verteilung> verteilung;
     bool surrogatMoeglich;
     if (vorleser && faeden > 1) {
-        verteilung.emplace(text, limits, faeden - 1);
+        verteilung.emplace(text, limits, *vorleser, faeden - 1);
         surrogatMoeglich = verteilung->pruefeVorab(n);
     } else {
         if (const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(text, n)); fehler >= 0)

@@ -7,6 +7,7 @@
 #include "platform/Arbeitsspeicher.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -368,7 +369,7 @@ Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
     // The rows are read in pieces on several threads, each piece into its own list; ids and
     // categories are given in the order of the rows as each piece is done.
     const QStringView rest = ganz.sliced(kopfEnde);
-    const unsigned faeden = std::clamp(std::thread::hardware_concurrency(), 1u, hoechstensFaeden);
+    const unsigned faeden = std::clamp(static_cast<unsigned>(QThread::idealThreadCount()), 1u, hoechstensFaeden);
     const QList<QStringView> stuecke
         = CSV::stuecke(rest, std::clamp<qsizetype>(rest.size() / kleinstesStueck, 1, faeden));
     const QDateTime jetzt = QDateTime::currentDateTimeUtc();

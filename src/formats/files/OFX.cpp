@@ -5,6 +5,7 @@
 #include "platform/Dateien.h"
 
 #include <QStringDecoder>
+#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -224,7 +225,7 @@ template <class Z> std::vector<size_t> grenzen(Ansicht<Z> text)
         g.push_back(text.size());
         return g;
     }
-    const unsigned faeden = std::clamp(std::thread::hardware_concurrency(), 1u, hoechstensFaeden);
+    const unsigned faeden = std::clamp(static_cast<unsigned>(QThread::idealThreadCount()), 1u, hoechstensFaeden);
     const size_t anzahl = std::clamp<size_t>(text.size() / kleinstesStueck, 1, faeden);
     for (size_t i = 1; i < anzahl; ++i) {
         size_t pos = std::max(g.back() + 1, text.size() / (2 * anzahl - 1) * (2 * i - 1));
