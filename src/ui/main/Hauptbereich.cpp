@@ -128,6 +128,12 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     }
     connect(&store, &AccountStore::showingSampleDataChanged, this,
         [this] { m_band->setVisible(m_store.showingSampleData()); });
+    // A lock hides the data: no sheet may stay open over the unlock face with a balance or a
+    // half-finished bank dialogue. Clearing the fields closes each sheet through its control.
+    connect(&store, &AccountStore::phaseChanged, this, [this] {
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            schliesseBlaetter();
+    });
     baueDialoge();
     m_zustand.liesAuszuege();
     aktualisiereSeitenleiste();
@@ -135,6 +141,18 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
 }
 
 Hauptbereich::~Hauptbereich() = default;
+
+void Hauptbereich::schliesseBlaetter()
+{
+    m_zustand.aendere([](Hauptzustand::Felder& f) { f = Hauptzustand::Felder {}; });
+    if (m_kontoseite) {
+        KontoseiteModell& seite = m_kontoseite->modell();
+        seite.setzeHinweis(std::nullopt);
+        seite.setzeAuftragsfenster(std::nullopt);
+        seite.setzeUmsatzfenster(std::nullopt);
+        seite.setzeUmsatzZumLoeschen(std::nullopt);
+    }
+}
 
 QWidget* Hauptbereich::baueDetailspalte()
 {

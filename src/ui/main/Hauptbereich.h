@@ -113,6 +113,9 @@ public:
     {
         m_wertfensteroeffner = std::move(oeffne);
     }
+    // Clears every sheet field of the window and of the account page, so each open sheet
+    // closes (done when the database is locked).
+    void schliesseBlaetter();
     // The page of the selected account, one for successive accounts.
     Kontoseite* kontoseite() const { return m_kontoseite; }
     // Where the account page's statements go; it must outlive this. None prints nothing.

@@ -1,0 +1,128 @@
+#include "ui/main/Programm.h"
+
+#include "app/AbrufSteuerung.h"
+#include "app/AutoLock.h"
+#include "app/Bankdienst.h"
+#include "app/TanCoordinator.h"
+#include "app/UIState.h"
+#include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
+#include "platform/Protokoll.h"
+#include "platform/Schluesselbund.h"
+#include "store/AccountStore.h"
+#include "ui/bank/PayPalZugangView.h"
+#include "ui/common/AboutView.h"
+#include "ui/common/Design.h"
+#include "ui/common/Fensterregister.h"
+#include "ui/common/HandbuchView.h"
+#include "ui/common/ProtokollView.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/reports/Auszugsdrucker.h"
+#include "ui/setup/Arbeitsplatz.h"
+#include "ui/setup/SettingsView.h"
+
+#include <QApplication>
+
+namespace pq {
+
+namespace {
+
+FinTSDienst::Umgebung vervollstaendigt(FinTSDienst::Umgebung umgebung, const Programm::Eingaben& e)
+{
+    if (!umgebung.schluesselbund)
+        umgebung.schluesselbund = &e.schluesselbund;
+    if (!umgebung.einstellungen)
+        umgebung.einstellungen = &e.einstellungen;
+    if (!umgebung.buch && e.protokoll)
+        umgebung.buch = e.protokoll;
+    return umgebung;
+}
+
+} // namespace
+
+Programm::Programm(Eingaben e, QObject* parent)
+    : QObject(parent)
+    , m_store(e.store)
+    , m_einstellungen(e.einstellungen)
+    , m_schluesselbund(e.schluesselbund)
+    , m_umgebung(vervollstaendigt(e.umgebung, e))
+    , m_ui(e.ui ? *e.ui : UIState::geteilt())
+    , m_protokoll(e.protokoll ? *e.protokoll : Protokoll::geteilt())
+    , m_meldungen(e.meldungen)
+    , m_tan(std::make_unique<TanCoordinator>())
+    , m_fenster(std::make_unique<Fensterregister>())
+    , m_autoLock(std::make_unique<AutoLock>(m_einstellungen, AutoLock::Uhr {}, e.ruhe))
+    , m_auszugsdrucker(std::make_unique<Auszugsdrucker>(m_einstellungen))
+{
+    registriereFenster();
+    m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
+    ContentView& inhalt = *m_hauptfenster->inhalt();
+    inhalt.inhalt()->setzeKontodrucker(m_auszugsdrucker.get());
+    inhalt.inhalt()->verwendeSchluesselbund(m_schluesselbund);
+    if (e.meldungen)
+        inhalt.verwendeMeldungen(*e.meldungen);
+
+    AbrufSteuerung::Dienste dienste;
+    dienste.bank = e.bank ? e.bank : Bankdienst::echt(m_umgebung);
+    dienste.schluesselbund = &m_schluesselbund;
+    dienste.einstellungen = &m_einstellungen;
+    inhalt.abrufSteuerung().setzeDienste(std::move(dienste));
+
+    registriereBlaetter();
+    registriereTanAbfrage();
+
+    auto toenen = [this] {
+        Design::toeneAnwendung(
+            Design::accent(m_einstellungen.text(Einstellungsschluessel::akzentfarbe()), QApplication::palette()));
+    };
+    toenen();
+    m_einstellungen.beiAenderung(Einstellungsschluessel::akzentfarbe(), m_hauptfenster.get(), toenen);
+
+    m_autoLock->folgt(m_store);
+}
+
+Programm::~Programm()
+{
+    // The main window's jobs and sheets go before the services they use.
+    m_hauptfenster.reset();
+}
+
+void Programm::zeige()
+{
+    m_hauptfenster->show();
+    m_autoLock->start();
+}
+
+void Programm::registriereFenster()
+{
+    Fensterregister& f = *m_fenster;
+    f.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
+    f.registriere(Fensterregister::handbuch(), [](const std::optional<QString>&) { return new HandbuchView; });
+    f.registriere(Fensterregister::protokoll(),
+        [this](const std::optional<QString>&) { return new ProtokollView(m_protokoll); });
+    f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
+        return new SettingsView(
+            { m_einstellungen, m_store, m_protokoll, Arbeitsplatz::system(), m_meldungen });
+    });
+}
+
+void Programm::registriereBlaetter()
+{
+    Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
+    Hauptbereich::Blattfabriken fabriken;
+    fabriken.paypalZugang = [](QWidget& eltern, const QString& kontoname,
+                                const std::optional<PayPal::Zugang>& vorhanden,
+                                std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
+        return new PayPalZugangView(
+            kontoname, vorhanden, std::move(sichern), std::move(schliessen), PayPalZugangModell::Pruefer {}, &eltern);
+    };
+    bereich.setzeBlattfabriken(std::move(fabriken));
+}
+
+void Programm::registriereTanAbfrage()
+{
+}
+
+} // namespace pq

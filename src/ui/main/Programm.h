@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fints/dialog/FinTSDienst.h"
+
+#include <QObject>
+#include <memory>
+
+namespace pq {
+
+class AbrufSteuerung;
+class AccountStore;
+class Auszugsdrucker;
+class AutoLock;
+class Bankdienst;
+class Einstellungen;
+class Fensterregister;
+class Hauptfenster;
+class Meldungsquelle;
+class Protokoll;
+class Ruhesignale;
+class Schluesselbund;
+class TanCoordinator;
+class UIState;
+
+// The program as it runs: the main window with every sheet factory, window and hook it
+// offers, the window registry, the automatic lock and the accent colour. main() builds one
+// after the single-instance check; end-to-end tests build it the same way over a store in a
+// temporary folder, a throwaway keyring and a scripted bank. Whatever the program can open is
+// registered here, so a slot left empty is a window not built yet.
+class Programm : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Eingaben
+    {
+        AccountStore& store;
+        Einstellungen& einstellungen;
+        Schluesselbund& schluesselbund;
+        // The bank's connection settings; its keyring and settings are set to the two above
+        // where left empty.
+        FinTSDienst::Umgebung umgebung = {};
+        // Null: the shared one.
+        UIState* ui = nullptr;
+        // Null: the shared log.
+        Protokoll* protokoll = nullptr;
+        // The maker's messages; none are looked up without one.
+        Meldungsquelle* meldungen = nullptr;
+        // Sleep and screen-lock signals for the automatic lock; none: only the idle timer.
+        Ruhesignale* ruhe = nullptr;
+        // Null: the FinTS service over `umgebung`.
+        std::shared_ptr<Bankdienst> bank;
+    };
+
+    explicit Programm(Eingaben eingaben, QObject* parent = nullptr);
+    ~Programm() override;
+
+    Hauptfenster& hauptfenster() const { return *m_hauptfenster; }
+    TanCoordinator& tan() const { return *m_tan; }
+    UIState& ui() const { return m_ui; }
+    Fensterregister& fenster() const { return *m_fenster; }
+    AutoLock& autoLock() const { return *m_autoLock; }
+    const FinTSDienst::Umgebung& umgebung() const { return m_umgebung; }
+
+    // Shows the main window and starts the idle timer of the automatic lock.
+    void zeige();
+
+private:
+    void registriereFenster();
+    void registriereBlaetter();
+    void registriereTanAbfrage();
+
+    AccountStore& m_store;
+    Einstellungen& m_einstellungen;
+    Schluesselbund& m_schluesselbund;
+    FinTSDienst::Umgebung m_umgebung;
+    UIState& m_ui;
+    Protokoll& m_protokoll;
+    Meldungsquelle* m_meldungen;
+    std::unique_ptr<TanCoordinator> m_tan;
+    std::unique_ptr<Fensterregister> m_fenster;
+    std::unique_ptr<AutoLock> m_autoLock;
+    std::unique_ptr<Auszugsdrucker> m_auszugsdrucker;
+    std::unique_ptr<Hauptfenster> m_hauptfenster;
+};
+
+} // namespace pq
