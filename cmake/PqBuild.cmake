@@ -1,6 +1,18 @@
 # Shared build settings: warnings, sanitizers, the Qt precompiled header and the
 # helpers every folder uses to declare its library and its tests.
 
+# Developer builds go through ccache when it is there; checkouts side by side (worktrees) share
+# its hits through the common base folder. CI builds from a cold cache and skips it.
+option(PQ_CCACHE "Compile through ccache when it is installed" ON)
+find_program(PQ_CCACHE_PROGRAM ccache)
+if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT "$ENV{CI}" STREQUAL "true" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    get_filename_component(pq_ccache_base "${CMAKE_SOURCE_DIR}/.." ABSOLUTE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${pq_ccache_base}"
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "${PQ_CCACHE_PROGRAM}")
+endif()
+
 add_library(pq_build_options INTERFACE)
 # -pthread everywhere: libsecret's flags bring it (and _REENTRANT), which must match the shared PCH.
 target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)

@@ -47,7 +47,17 @@ std::optional<QString> ganzeEinheiten(QStringView text)
 
 } // namespace
 
-std::optional<Decimal> betrag(QStringView text)
+BetragOptionen BetragOptionen::auftrag()
+{
+    return { .nurPositiv = true, .hoechstens = Decimal::parse(QStringLiteral("999999999.99")) };
+}
+
+BetragOptionen BetragOptionen::prozent()
+{
+    return { .nurPositiv = true, .hoechstens = Decimal(100) };
+}
+
+std::optional<Decimal> betrag(QStringView text, const BetragOptionen& optionen)
 {
     QStringView rest = Suchtext::ohneBlanks(text);
     bool negativ = false;
@@ -91,7 +101,11 @@ std::optional<Decimal> betrag(QStringView text)
         return std::nullopt;
     try {
         const Decimal cents = gelesen->gerundet(2, Decimal::Rundung::halbWeg);
-        if (cents.isZero())
+        if (cents.isZero() && (!optionen.nullErlaubt || optionen.nurPositiv))
+            return std::nullopt;
+        if (optionen.nurPositiv && cents.isNegative())
+            return std::nullopt;
+        if (optionen.hoechstens && *optionen.hoechstens < cents)
             return std::nullopt;
         return cents;
     } catch (const DecimalFehler&) {

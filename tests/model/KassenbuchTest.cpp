@@ -172,3 +172,58 @@ TEST(Kassenbuch, AmountTypedByHand)
 
 } // namespace
 } // namespace pq
+
+namespace pq {
+namespace {
+
+// Each field's limits over the same reader: balances take zero, orders and percentages
+// only values above zero up to their cap; "12.50" is never read as 1250.
+TEST(Kassenbuch, BetragNachFeldart)
+{
+    using O = Kassenbuch::BetragOptionen;
+    struct Fall {
+        const char16_t* text;
+        const char* buchung;
+        const char* saldo;
+        const char* auftrag;
+        const char* prozent;
+    };
+    const Fall faelle[] = {
+        { u"12.5", "12.50", "12.50", "12.50", "12.50" },
+        { u"12.50", "12.50", "12.50", "12.50", "12.50" },
+        { u"2,5", "2.50", "2.50", "2.50", "2.50" },
+        { u"1.234,56", "1234.56", "1234.56", "1234.56", nullptr },
+        { u"1 234,56", nullptr, nullptr, nullptr, nullptr },
+        { u"0,00", nullptr, "0.00", nullptr, nullptr },
+        { u"-0,00", nullptr, "0.00", nullptr, nullptr },
+        { u"0,004", nullptr, "0.00", nullptr, nullptr },
+        { u"-12,30", "-12.30", "-12.30", nullptr, nullptr },
+        { u"-5", "-5.00", "-5.00", nullptr, nullptr },
+        { u"100", "100.00", "100.00", "100.00", "100.00" },
+        { u"100,5", "100.50", "100.50", "100.50", nullptr },
+        { u"999.999.999,99", "999999999.99", "999999999.99", "999999999.99", nullptr },
+        { u"999.999.999,995", "1000000000.00", "1000000000.00", nullptr, nullptr },
+        { u"1.000.000.000,00", "1000000000.00", "1000000000.00", nullptr, nullptr },
+        { u"", nullptr, nullptr, nullptr, nullptr },
+    };
+    const std::pair<const char*, O> arten[]
+        = { { "buchung", O::buchung() }, { "saldo", O::saldo() }, { "auftrag", O::auftrag() },
+              { "prozent", O::prozent() } };
+    for (const Fall& f : faelle) {
+        const char* erwartet[] = { f.buchung, f.saldo, f.auftrag, f.prozent };
+        for (std::size_t i = 0; i < std::size(arten); ++i) {
+            const QString text = QString::fromUtf16(f.text);
+            SCOPED_TRACE(text.toStdString() + " als " + arten[i].first);
+            const std::optional<Decimal> gelesen = Kassenbuch::betrag(text, arten[i].second);
+            if (!erwartet[i]) {
+                EXPECT_FALSE(gelesen) << gelesen->toString().toStdString();
+                continue;
+            }
+            ASSERT_TRUE(gelesen);
+            EXPECT_EQ(gelesen->toString(), QString::fromLatin1(erwartet[i]));
+        }
+    }
+}
+
+} // namespace
+} // namespace pq
