@@ -11,6 +11,7 @@
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
 #include "ui/bank/PayPalZugangView.h"
+#include "ui/bank/TanPromptHost.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
@@ -123,6 +124,9 @@ void Programm::registriereBlaetter()
 
 void Programm::registriereTanAbfrage()
 {
+    // Every question of a bank dialogue, the wizard's included, is answered in its prompt; it
+    // lives and goes with the main window.
+    new TanPromptHost(*m_tan, *m_hauptfenster, m_hauptfenster.get());
 }
 
 } // namespace pq
