@@ -18,6 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What a question the coordinator gave up on receives: an answer, but no text.
+const std::optional<std::optional<QString>> keineAntwort = std::optional<QString>();
+
 // A main window with the host over a coordinator; `abbrueche` counts how often the
 // coordinator's cancel stopped the (pretended) bank job.
 struct Host
@@ -158,7 +161,7 @@ TEST(TanPromptHost, EveryWayOfDismissingCancelsExactlyOnce)
         EXPECT_TRUE(Host::weg(p));
         QTest::qWait(20);
         EXPECT_EQ(h.abbrueche, 1);
-        EXPECT_EQ(antwort->wert(), std::optional<std::optional<QString>>(std::nullopt));
+        EXPECT_EQ(antwort->wert(), keineAntwort);
         EXPECT_FALSE(h.tan.zeigtAnfrage());
         EXPECT_EQ(h.host.prompt(), nullptr);
         if (weg != Weg::elternWeg)
@@ -177,7 +180,7 @@ TEST(TanPromptHost, ClearedRequestClosesWithoutCancel)
     h.tan.reset();
     EXPECT_TRUE(Host::weg(p));
     EXPECT_EQ(h.abbrueche, 0);
-    EXPECT_EQ(antwort->wert(), std::optional<std::optional<QString>>(std::nullopt));
+    EXPECT_EQ(antwort->wert(), keineAntwort);
 
     h.tan.setzeAbbruch([&h] { ++h.abbrueche; });
     h.tan.zeige(TanRequest::approveInApp(QString()));
@@ -211,7 +214,7 @@ TEST(TanPromptHost, EachRequestGetsAFreshPrompt)
     // the job is not stopped.
     QTest::keyClicks(p2->feld(), u"222"_s);
     const TextAntwort dritte = h.tan.frage(TanRequest::pinEingeben(u"Bank"_s));
-    EXPECT_EQ(zweite->wert(), std::optional<std::optional<QString>>(std::nullopt));
+    EXPECT_EQ(zweite->wert(), keineAntwort);
     QPointer<TanPromptView> p3 = h.prompt();
     ASSERT_TRUE(p3);
     EXPECT_NE(p3, p2);

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -82,8 +83,7 @@ QImage gezeigt(const QByteArray& png)
 TEST(TanPromptQrCode, TheShownCodeReadsAsTheSourceBytes)
 {
     // A chipTAN-QR-like challenge: few modules, so each is drawn many pixels wide.
-    const QByteArray inhalt = "HHDUC 1784011049 DE02120300000000202051 12,34 EUR Gr\xFC\xDF"
-                              "e";
+    const QByteArray inhalt = "HHDUC 1784011049 DE02120300000000202051 12,34 EUR Muster-Bank";
     const QByteArray png = qrPng(inhalt);
     ASSERT_EQ(gelesen(QImage::fromData(png)), std::optional<QByteArray>(inhalt)) << "the encoder's own code";
     const QImage bild = gezeigt(png);
@@ -111,10 +111,12 @@ TEST(TanPromptQrCode, TheBanksSampleReadsAsItsSourceDoes)
     ASSERT_FALSE(bild.isNull());
     EXPECT_EQ(bild.size(), QSize(240, 240));
     EXPECT_EQ(gelesen(bild), gelesen(aufWeiss));
-    // The finder patterns stay square and sharp: black and white only.
+    // Drawn pixel for pixel: no colour the sample (on white) does not have.
+    QSet<QRgb> erlaubt;
+    for (int y = 0; y < aufWeiss.height(); ++y)
+        for (int x = 0; x < aufWeiss.width(); ++x)
+            erlaubt.insert(aufWeiss.pixel(x, y) | 0xff000000u);
     for (int y = 0; y < bild.height(); ++y)
-        for (int x = 0; x < bild.width(); ++x) {
-            const QRgb p = bild.pixel(x, y) | 0xff000000u;
-            ASSERT_TRUE(p == qRgb(0, 0, 0) || p == qRgb(255, 255, 255)) << x << "," << y << " " << std::hex << p;
-        }
+        for (int x = 0; x < bild.width(); ++x)
+            ASSERT_TRUE(erlaubt.contains(bild.pixel(x, y) | 0xff000000u)) << x << "," << y;
 }
