@@ -290,9 +290,10 @@ void TanPromptView::passeHoeheAn()
     for (int runde = 0; runde < 4; ++runde) {
         layout()->invalidate();
         layout()->activate();
-        int hoehe = layout()->totalSizeHint().height();
-        if (layout()->hasHeightForWidth())
-            hoehe = std::max(hoehe, layout()->totalHeightForWidth(w));
+        // The size hints of wrapped texts are measured at a width of their own choosing, which
+        // is not the prompt's: only the height for the real width counts.
+        const int hoehe
+            = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : layout()->totalSizeHint().height();
         if (hoehe == height() && minimumHeight() == hoehe && width() == w)
             break;
         setFixedHeight(hoehe);
