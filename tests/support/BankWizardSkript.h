@@ -20,7 +20,7 @@ inline const QString bankname = QStringLiteral("Testbank eG");
 inline const QString ort = QStringLiteral("Teststadt");
 inline const QString ohneAdresseBlz = QStringLiteral("10000002");
 inline const QString pin = QStringLiteral("Pq9!7531");
-inline const QString tan = QStringLiteral("777666");
+inline const QString tanNummer = QStringLiteral("777666");
 inline const QString angenommen = QStringLiteral("HIRMG:2:2+0010::Nachricht entgegengenommen.'");
 inline const QString dialogEnde = QStringLiteral("HIRMG:2:2+0100::Dialog beendet.'");
 inline const QString ohneSca = QStringLiteral(
@@ -205,14 +205,8 @@ inline QList<BankSchritt> anmeldungMitTan(
                  + hitan + u'\''),
         schritt(angenommen + QStringLiteral("HIRMS:3:2:3+0020::Auftrag ausgeführt.'HITAN:4:7:3+2++REF-1'")
                 + upd(konten),
-            tan),
+            tanNummer),
         schritt(dialogEnde) };
-}
-
-inline QList<BankSchritt> operator+(QList<BankSchritt> a, const QList<BankSchritt>& b)
-{
-    a.append(b);
-    return a;
 }
 
 } // namespace pq::test::wizard

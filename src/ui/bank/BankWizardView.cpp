@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -441,9 +442,11 @@ void BankWizardView::aktualisiere()
         zeigeKonten();
         return;
     }
-    QWidget* seite = m_rahmen.value(int(step));
-    if (m_stapel->currentWidget() != seite) {
+    WizardFrame* seite = m_rahmen.value(int(step));
+    if (m_stapel->currentWidget() != seite || !seite->weiterKnopf()->isDefault()) {
         m_stapel->setCurrentWidget(seite);
+        // One default button per dialog: the continue button of the page on show.
+        seite->weiterKnopf()->setDefault(true);
         // The first field of the new page takes the keys.
         if (step == Step::credentials)
             (m_anmeldename->text().isEmpty() ? m_anmeldename : m_pin)->setFocus();
@@ -464,6 +467,7 @@ void BankWizardView::zeigeKonten()
         m_stapel);
     m_stapel->addWidget(m_konten);
     m_stapel->setCurrentWidget(m_konten);
+    m_konten->uebernehmenKnopf()->setDefault(true);
     m_konten->gruppenfeld()->setFocus();
 }
 

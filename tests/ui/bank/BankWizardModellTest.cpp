@@ -45,7 +45,7 @@ protected:
         QString alles;
         for (const QString& datei : buch->dateien())
             alles += QString::fromUtf8(dateiLesen(datei));
-        for (const QString& g : { pin, tan }) {
+        for (const QString& g : { pin, tanNummer }) {
             for (const QString& form : { g, FinTSSyntax::entwerte(g) })
                 EXPECT_FALSE(alles.contains(form)) << "the log holds " << form.toStdString();
         }
@@ -316,7 +316,7 @@ TEST_F(BankWizardModellTest, MethodMediumLogonAndStoredAccess)
     EXPECT_EQ(*tanKoordinator.request(), TanRequest::enterTAN(u"Bitte TAN eingeben"_s));
     // The prompt's cancel belongs to this operation while it runs.
     EXPECT_TRUE(tanKoordinator.hatAbbruch());
-    tanKoordinator.submit(tan);
+    tanKoordinator.submit(tanNummer);
     warteBisFrei(*w);
     ASSERT_EQ(w->step(), Step::konten) << w->errorMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(tanKoordinator.hatAbbruch());
@@ -514,7 +514,9 @@ TEST_F(BankWizardModellTest, CancelWhileTheLogonWaitsForTheTan)
 // The prompt's own cancel ends the running operation; the page stays with the text.
 TEST_F(BankWizardModellTest, ThePromptsCancelEndsTheOperationOnly)
 {
-    SkriptBank bank(pin, verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungMitTan({ giro }));
+    SkriptBank bank(pin,
+        verfahrensabfrage({ pushTan }) + synchronisierung() + medienabfrage({ medium(u"Alt"_s, u"2"_s) })
+            + anmeldungMitTan({ giro }));
     auto w = wizard(&bank);
     bisZurAnmeldung(*w);
     w->weiter();

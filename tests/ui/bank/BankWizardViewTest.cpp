@@ -170,7 +170,7 @@ TEST_F(BankWizardViewTest, PagesFollowTheModelAndEscapeDoesNothing)
     QTest::keyClicks(view->adressfeld(), u"http://x.example"_s);
     EXPECT_EQ(view->adresshinweis()->text(), u"Das ist keine https-Adresse."_s);
     EXPECT_FALSE(view->rahmen(Step::identify)->weiterKnopf()->isEnabled());
-    view->adressfeld()->clear();
+    view->adressfeld()->selectAll();
     QTest::keyClick(view->adressfeld(), Qt::Key_Backspace);
     EXPECT_TRUE(view->rahmen(Step::identify)->weiterKnopf()->isEnabled());
 

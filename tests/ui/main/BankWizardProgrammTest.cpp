@@ -18,9 +18,12 @@
 #include "support/TestHttpsServer.h"
 #include "support/TestSupport.h"
 #include "support/TestUhr.h"
+#include "support/Wegwerfkeyring.h"
 #include "ui/bank/BankWizardView.h"
 #include "ui/bank/GemeldeteKontenView.h"
 #include "ui/bank/WizardFrame.h"
+#include "ui/common/Design.h"
+#include "ui/common/Fliesstext.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -28,7 +31,9 @@
 #include "ui/main/Programm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -71,6 +76,8 @@ BankAccount imBestand(const Konto& k)
     return a;
 }
 
+const char* const imKeyring = "PQ_WIZARD_IM_KEYRING";
+
 class BankWizardProgrammTest : public HttpsServerTest
 {
 protected:
@@ -86,9 +93,12 @@ protected:
         u.uhr = &uhr;
         u.buch = &buch;
         u.jetzt = [] { return QDateTime(QDate(2026, 11, 17), QTime(10, 0)); };
+        // Inside the throw-away keyring the program uses the system's.
+        Schluesselbund& bund
+            = qEnvironmentVariableIsSet(imKeyring) ? Schluesselbund::system() : static_cast<Schluesselbund&>(o.schluesselbund);
         programm.emplace(Programm::Eingaben { .store = o.store(),
             .einstellungen = o.einstellungen,
-            .schluesselbund = o.schluesselbund,
+            .schluesselbund = bund,
             .umgebung = u,
             .ui = &ui,
             .protokoll = &buch });
@@ -105,7 +115,7 @@ protected:
             for (const QString& datei : buch.dateien())
                 alles += QString::fromUtf8(dateiLesen(datei));
             EXPECT_FALSE(alles.isEmpty());
-            for (const QString& g : { pin, tan }) {
+            for (const QString& g : { pin, tanNummer }) {
                 for (const QString& form : { g, FinTSSyntax::entwerte(g) })
                     EXPECT_FALSE(alles.contains(form)) << "the log holds " << form.toStdString();
             }
@@ -210,7 +220,7 @@ QList<QStringList> vorfaelle(const SkriptBank& bank)
 QString kennungIn(const BankAnfrage& a)
 {
     const FinTS::Segment* hkidn = a.segment(u"HKIDN"_s);
-    return hkidn ? FinTS::Lesen::text(*hkidn, 3).value_or(QString()) : QString();
+    return hkidn ? FinTS::Lesen::text(*hkidn, 1).value_or(QString()) : QString();
 }
 
 } // namespace
@@ -254,7 +264,7 @@ TEST_F(BankWizardProgrammTest, SetsUpABankTakesOverItsAccountsAndFetchesThem)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tanKoordinator().wartetAufText(); }, 30'000));
     ASSERT_TRUE(tanKoordinator().request());
     EXPECT_EQ(*tanKoordinator().request(), TanRequest::enterTAN(u"Bitte scannen"_s, png));
-    tanKoordinator().submit(tan);
+    tanKoordinator().submit(tanNummer);
     warteBisFrei(*w);
     ASSERT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(tanKoordinator().request());
@@ -312,7 +322,7 @@ TEST_F(BankWizardProgrammTest, SetsUpABankTakesOverItsAccountsAndFetchesThem)
     };
     EXPECT_EQ(vorfaelle(bank), erwartet);
     EXPECT_EQ(bank.anfragen().at(0).sicherheitsfunktion, u"999"_s);
-    EXPECT_EQ(bank.anfragen().at(8).tan, tan);
+    EXPECT_EQ(bank.anfragen().at(8).tan, tanNummer);
 }
 
 // A second login at the same bank: its accounts are fetched with it, not with the bank's first.
@@ -344,7 +354,7 @@ TEST_F(BankWizardProgrammTest, ASecondLoginsAccountsAreFetchedWithIt)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return programm->hauptfenster().inhalt()->bankHinweis().has_value(); }, 30'000));
     EXPECT_EQ(programm->hauptfenster().inhalt()->bankHinweis()->titel, u"Abruf beendet"_s);
-    const BankAnfrage& anmeldung = bank.anfragen().at(bank.anfragen().size() - 4);
+    const BankAnfrage& anmeldung = bank.anfragen().at(bank.anfragen().size() - 3);
     EXPECT_EQ(kennungIn(anmeldung), u"zweiter@user"_s);
     EXPECT_EQ(anmeldung.pin, pin);
     EXPECT_EQ(o.einstellungen.text(FinTSDienst::zugangsschluessel(o.store().accounts().value(0).id)),
@@ -381,7 +391,9 @@ TEST_F(BankWizardProgrammTest, CancelStopsTheRunningOperation)
                 return t.request() && std::holds_alternative<TanRequest::ApproveInApp>(t.request()->fall);
             } },
         { "lock while the logon waits for the TAN", Wie::sperren,
-            verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungMitTan({ giro }), 5, Step::tanMethod,
+            verfahrensabfrage({ pushTan }) + synchronisierung() + medienabfrage({ medium(u"Alt"_s, u"2"_s) })
+                + anmeldungMitTan({ giro }),
+            8, Step::tanMethod,
             [](TanCoordinator& t) { return t.wartetAufText(); } },
     };
     for (const Zeile& fall : faelle) {
@@ -468,4 +480,121 @@ TEST_F(BankWizardProgrammTest, EditingTheAccessOfABankAccountRenewsItsLogin)
     EXPECT_EQ(neu->tanMedium, std::nullopt);
     EXPECT_EQ(neu->pin, pin);
     EXPECT_EQ(o.store().accounts().size(), 1);
+}
+
+// A wrong PIN, an unreachable bank and a keyring that refuses: the German text in red on the
+// page, the inputs kept, and "Weiter" tries again, on the login page with a fresh session.
+TEST_F(BankWizardProgrammTest, FailuresKeepTheInputsAndAllowAnotherTry)
+{
+    enum class Fall { falschePin, unerreichbar, schluesselbund };
+    struct Zeile
+    {
+        const char* name;
+        Fall fall;
+        QList<BankSchritt> schritte;
+        Step seite;
+        QString text;
+    };
+    const QString pinFalsch = u"HIRMG:2:2+9800::Dialog abgebrochen.'HIRMS:3:2:1+9942::PIN falsch.'"_s;
+    const Zeile faelle[] = {
+        { "wrong PIN", Fall::falschePin, QList<BankSchritt> { schritt(pinFalsch), schritt(dialogEnde) },
+            Step::credentials, u"Dialog abgebrochen.\nPIN falsch."_s },
+        { "unreachable bank", Fall::unerreichbar, {}, Step::credentials, {} },
+        { "refusing keyring", Fall::schluesselbund,
+            verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungOhneTan({ giro }), Step::tanMethod,
+            BankZugangSpeicher::Fehler(-25308).text() },
+    };
+    for (const Zeile& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        o.schluesselbund.scheitereMit(fall.fall == Fall::schluesselbund ? std::optional<qint32>(-25308) : std::nullopt);
+        // The unreachable bank: an address where nothing listens.
+        std::optional<Bankliste> anderswo;
+        if (fall.fall == Fall::unerreichbar) {
+            liste.reset();
+            anderswo.emplace(u"https://127.0.0.1:9/fints"_s);
+        }
+        SkriptBank bank(pin,
+            fall.schritte + verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungOhneTan({ giro }));
+        bedienMit(bank);
+        BankWizardView* w = oeffneAssistent();
+        ASSERT_TRUE(w);
+        meldeAn(*w);
+        warteBisFrei(*w);
+        if (fall.seite == Step::tanMethod) {
+            ASSERT_EQ(w->modell().step(), Step::tanMethod);
+            QTest::mouseClick(w->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+            warteBisFrei(*w);
+        }
+        ASSERT_EQ(w->modell().step(), fall.seite);
+        Fliesstext* fehler = w->fehlerzeile(fall.seite);
+        EXPECT_TRUE(fehler->isVisible());
+        if (!fall.text.isEmpty())
+            EXPECT_EQ(fehler->text(), fall.text);
+        else
+            EXPECT_FALSE(fehler->text().isEmpty());
+        EXPECT_EQ(fehler->palette().color(QPalette::WindowText), Design::warnText(*fehler));
+        EXPECT_EQ(w->anmeldefeld()->text(), u"test@user"_s);
+        if (fall.seite == Step::credentials)
+            EXPECT_EQ(w->pinfeld()->text(), pin);
+        EXPECT_EQ(o.schluesselbund.anzahl(), 0);
+
+        // Again, with the bank back and the keyring willing.
+        o.schluesselbund.scheitereMit(std::nullopt);
+        if (anderswo) {
+            anderswo.reset();
+            liste.emplace(server->url(u"/fints"_s).toString());
+        }
+        const std::shared_ptr<FinTSSitzung> vorher = w->modell().sitzung();
+        const qsizetype gesendet = bank.anfragen().size();
+        QTest::mouseClick(w->aktuellerRahmen()->weiterKnopf(), Qt::LeftButton);
+        warteBisFrei(*w);
+        if (fall.seite == Step::credentials) {
+            EXPECT_NE(w->modell().sitzung(), vorher) << "a fresh session";
+            ASSERT_GT(bank.anfragen().size(), gesendet);
+            EXPECT_EQ(bank.anfragen().at(gesendet).nachrichtennummer, 1);
+            ASSERT_EQ(w->modell().step(), Step::tanMethod);
+            QTest::mouseClick(w->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+            warteBisFrei(*w);
+        }
+        EXPECT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
+        EXPECT_EQ(o.schluesselbund.anzahl(), 1);
+        QTest::mouseClick(w->konten()->abbrechenKnopf(), Qt::LeftButton);
+        warteBisZu();
+        BankZugangSpeicher::loesche(blz + u":test@user"_s, o.schluesselbund);
+    }
+}
+
+// The access goes to a real Secret Service (a throw-away gnome-keyring on a private D-Bus
+// session): without "PIN speichern" it holds no PIN, and no customer id equal to the login.
+TEST_F(BankWizardProgrammTest, TheAccessGoesToTheSystemKeyring)
+{
+    if (qEnvironmentVariableIsSet(imKeyring)) {
+        SkriptBank bank(pin, verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungOhneTan({ giro }));
+        bedienMit(bank);
+        BankWizardView* w = oeffneAssistent();
+        ASSERT_TRUE(w);
+        meldeAn(*w, u"test@user"_s, false);
+        warteBisFrei(*w);
+        ASSERT_EQ(w->modell().step(), Step::tanMethod) << w->modell().errorMessage().value_or(QString()).toStdString();
+        QTest::mouseClick(w->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+        warteBisFrei(*w);
+        ASSERT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
+        QTest::mouseClick(w->konten()->abbrechenKnopf(), Qt::LeftButton);
+        warteBisZu();
+        EXPECT_TRUE(BankZugangSpeicher::lies(blz + u":test@user"_s, Schluesselbund::system()));
+        return;
+    }
+    PQ_SKIP_OR_FAIL_IF(fehlenderWegwerfkeyring());
+    QTemporaryDir tmp;
+    const auto lauf = imWegwerfkeyring(tmp.path(), QString::fromLatin1(imKeyring),
+        u"secret-tool lookup service "_s + BankZugangSpeicher::dienst() + u" account \"12345678:test@user\" > "
+                                                                              u"\"$tmp/zugang\""_s);
+    ASSERT_EQ(lauf.exitCode, 0) << lauf.stdOut.constData() << lauf.stdErr.constData();
+    const std::optional<Bankzugang> z = BankZugangSpeicher::dekodiere(dateiLesen(tmp.filePath(u"zugang"_s)));
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->benutzerkennung, u"test@user"_s);
+    EXPECT_EQ(z->kundenID, std::nullopt);
+    EXPECT_EQ(z->pin, std::nullopt);
+    EXPECT_EQ(z->tanVerfahren, u"942"_s);
+    EXPECT_EQ(z->kundensystemID, u"SYS-4711"_s);
 }
