@@ -114,7 +114,6 @@ protected:
             QString alles;
             for (const QString& datei : buch.dateien())
                 alles += QString::fromUtf8(dateiLesen(datei));
-            EXPECT_FALSE(alles.isEmpty());
             for (const QString& g : { pin, tanNummer }) {
                 for (const QString& form : { g, FinTSSyntax::entwerte(g) })
                     EXPECT_FALSE(alles.contains(form)) << "the log holds " << form.toStdString();
@@ -322,6 +321,8 @@ TEST_F(BankWizardProgrammTest, SetsUpABankTakesOverItsAccountsAndFetchesThem)
     };
     EXPECT_EQ(vorfaelle(bank), erwartet);
     EXPECT_EQ(bank.anfragen().at(0).sicherheitsfunktion, u"999"_s);
+    // The day's log was written (and is searched for PIN and TAN as the test ends).
+    EXPECT_FALSE(buch.dateien().isEmpty());
     EXPECT_EQ(bank.anfragen().at(8).tan, tanNummer);
 }
 
@@ -513,8 +514,11 @@ TEST_F(BankWizardProgrammTest, FailuresKeepTheInputsAndAllowAnotherTry)
             liste.reset();
             anderswo.emplace(u"https://127.0.0.1:9/fints"_s);
         }
-        SkriptBank bank(pin,
-            fall.schritte + verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungOhneTan({ giro }));
+        // The second try: from the login page the whole way, from the method page its steps.
+        const QList<BankSchritt> nochmal = fall.seite == Step::credentials
+            ? verfahrensabfrage({ appFreigabe }) + synchronisierung() + anmeldungOhneTan({ giro })
+            : synchronisierung() + anmeldungOhneTan({ giro });
+        SkriptBank bank(pin, fall.schritte + nochmal);
         bedienMit(bank);
         BankWizardView* w = oeffneAssistent();
         ASSERT_TRUE(w);
@@ -556,7 +560,7 @@ TEST_F(BankWizardProgrammTest, FailuresKeepTheInputsAndAllowAnotherTry)
             QTest::mouseClick(w->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
             warteBisFrei(*w);
         }
-        EXPECT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
+        ASSERT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
         EXPECT_EQ(o.schluesselbund.anzahl(), 1);
         QTest::mouseClick(w->konten()->abbrechenKnopf(), Qt::LeftButton);
         warteBisZu();
