@@ -67,7 +67,6 @@ QVBoxLayout* spalteIn(QWidget* w, int abstand)
 {
     auto* s = new QVBoxLayout(w);
     s->setSpacing(abstand);
-    s->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return s;
 }
 

@@ -98,6 +98,18 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
     m_liste->setFixedHeight(252);
     m_liste->setFrameShape(QFrame::Box);
     m_liste->setAccessibleName(QStringLiteral("Gemeldete Konten"));
+    {
+        // A light mark for the marked row, so the grey detail lines on it stay readable.
+        QPalette p = m_liste->palette();
+        const QColor akzent = p.color(QPalette::Highlight);
+        const QColor grund = p.color(QPalette::Base);
+        const auto mische = [&](int a, int b) { return (a * 22 + b * 78) / 100; };
+        p.setColor(QPalette::Highlight,
+            QColor(mische(akzent.red(), grund.red()), mische(akzent.green(), grund.green()),
+                mische(akzent.blue(), grund.blue())));
+        p.setColor(QPalette::HighlightedText, p.color(QPalette::Text));
+        m_liste->setPalette(p);
+    }
     spalte->addWidget(m_liste);
     baueListe();
     connect(m_liste, &QListWidget::currentRowChanged, this, [this](int zeile) {

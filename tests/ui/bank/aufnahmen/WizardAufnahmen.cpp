@@ -168,7 +168,7 @@ int main(int argc, char** argv)
             ok &= speichere(w, ziel, QStringLiteral("wizard-konten") + masz);
             w->close();
         }
-        // The accounts page when every account is there already, and for an empty report.
+        // The accounts page for an empty report, and when every account is there already.
         {
             Umfeld u;
             GemeldeteKontenView alle(bankname, {}, {}, std::nullopt, {}, {});
@@ -176,6 +176,18 @@ int main(int argc, char** argv)
             alle.show();
             QTest::qWaitForWindowExposed(&alle);
             ok &= speichere(&alle, ziel, QStringLiteral("wizard-konten-leer") + masz);
+            FinTS::GemeldetesKonto g;
+            g.kontonummer = giro.nummer;
+            g.bankleitzahl = blz;
+            g.iban = giro.iban;
+            g.kontoart = 1;
+            g.produkt = giro.name;
+            g.inhaber = giro.inhaber;
+            GemeldeteKontenView da(bankname, { g }, { imBestand(giro) }, std::nullopt, {}, {});
+            da.setParent(&fenster, Qt::Dialog);
+            da.show();
+            QTest::qWaitForWindowExposed(&da);
+            ok &= speichere(&da, ziel, QStringLiteral("wizard-konten-alle-da") + masz);
         }
     }
     return ok ? 0 : 1;
