@@ -602,3 +602,46 @@ TEST_F(BankWizardProgrammTest, TheAccessGoesToTheSystemKeyring)
     EXPECT_EQ(z->tanVerfahren, u"942"_s);
     EXPECT_EQ(z->kundensystemID, u"SYS-4711"_s);
 }
+
+// The take-over of a wizard's result: an entry that is no account (the bank's stand-in, an
+// entry without number) never becomes one, and every new account remembers the login it came
+// with, so its fetch uses that login and not the bank's first.
+TEST_F(BankWizardProgrammTest, TakeOverSkipsStandInsAndRemembersTheLogin)
+{
+    const auto eintrag = [](const Konto& k) {
+        FinTS::GemeldetesKonto g;
+        g.kontonummer = k.nummer;
+        g.bankleitzahl = blz;
+        if (!k.iban.isEmpty())
+            g.iban = k.iban;
+        g.inhaber = k.inhaber;
+        KontoUebernahme e;
+        e.konto = g;
+        e.name = k.name.isEmpty() ? u"Platzhalter"_s : k.name;
+        e.symbol = u"banknote"_s;
+        e.farbe = u"blau"_s;
+        return e;
+    };
+    Bankzugang zugang;
+    zugang.bankleitzahl = blz;
+    zugang.benutzerkennung = u"zweiter@user"_s;
+    KontoUebernahme ohneNummer = eintrag(tagesgeld);
+    ohneNummer.konto.kontonummer.clear();
+    ohneNummer.konto.iban = u"DE44120300000000777777"_s;
+    const BankEinrichtung einrichtung { BankInfo { blz, bankname, ort, {}, {} }, zugang, u"Zweitbank"_s,
+        { eintrag(platzhalter), eintrag(giro), ohneNummer, eintrag(spar) } };
+    // No access is stored: the fetch that follows contacts no bank.
+    programm->hauptfenster().inhalt()->abrufSteuerung().uebernehme(einrichtung);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return programm->hauptfenster().inhalt()->bankHinweis().has_value(); }, 10'000));
+    const std::optional<AccountGroup> g = gruppe(u"Zweitbank"_s);
+    ASSERT_TRUE(g);
+    QStringList namen;
+    for (const BankAccount& k : g->accounts) {
+        namen.append(k.displayName);
+        EXPECT_EQ(o.einstellungen.text(FinTSDienst::zugangsschluessel(k.id)), blz + u":zweiter@user"_s);
+    }
+    EXPECT_EQ(namen, (QStringList { giro.name, spar.name }));
+    EXPECT_EQ(o.store().accounts().size(), 2);
+    EXPECT_TRUE(server->anfragen.isEmpty());
+}
