@@ -783,9 +783,13 @@ QList<BankAccount> AbrufSteuerung::betroffeneKonten(const Zahlungsauftrag& auftr
 void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
 {
     QList<BankAccount> gebaut;
-    for (const KontoUebernahme& e : einrichtung.konten)
+    for (const KontoUebernahme& e : einrichtung.konten) {
+        // An entry without an account number, or the bank's anonymous stand-in, is no account.
+        if (!e.konto.istKonto())
+            continue;
         gebaut.append(FinTS::neuesKonto(
             e.konto, e.name, e.symbol, e.farbe.isEmpty() ? std::nullopt : std::optional<QString>(e.farbe)));
+    }
     QSet<QString> vorhanden;
     for (const BankAccount& k : m_store.accounts())
         vorhanden.insert(k.id);
@@ -794,6 +798,9 @@ void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
         if (!vorhanden.contains(k.id))
             neue.append(k);
     }
+    // The new accounts are fetched with the login that reported them, not with the bank's first.
+    for (const BankAccount& k : neue)
+        einstellungen().setzen(FinTSDienst::zugangsschluessel(k.id), einrichtung.zugang.kennung());
     m_store.lege(gebaut, einrichtung.gruppenname).then(this, [this, neue](int) {
         if (neue.isEmpty()) {
             melde(QStringLiteral("Kein neues Konto"),

@@ -1,6 +1,7 @@
 #include "ui/main/Hauptbereich.h"
 
 #include "app/AppConfig.h"
+#include "fints/dialog/FinTSDienst.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "model/Category.h"
@@ -532,25 +533,51 @@ void Hauptbereich::baueDialoge()
                 eltern, m_store.categories(), std::move(k), schliessen([](F& x) { x.showingCategories = false; }));
         });
     baueBlatt(
-        QStringLiteral("bankassistent"), [f] { return f->showingWizard; }, leere([](F& x) { x.showingWizard = false; }),
-        [this, schliessen](QWidget& eltern) -> QDialog* {
+        QStringLiteral("bankassistent"), [f] { return f->showingWizard || f->zugangErneuern.has_value(); },
+        leere([](F& x) {
+            x.showingWizard = false;
+            x.zugangErneuern.reset();
+        }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
             // The wizard's dialogue asks through the one prompt, which a running action holds.
             if (!m_fabriken.bankassistent || !m_bankaktionen.tan
                 || (m_bankaktionen.weigere && m_bankaktionen.weigere()))
                 return nullptr;
+            // "Zugangsdaten bearbeiten …": the login the account is fetched with is renewed.
+            std::optional<Bankzugang> bisher;
+            if (f->zugangErneuern) {
+                FinTSDienst::Umgebung umgebung;
+                umgebung.schluesselbund = m_schluesselbund;
+                umgebung.einstellungen = &m_einstellungen;
+                bisher = FinTSDienst::zugangFuer(*f->zugangErneuern, umgebung);
+            }
             QPointer<Hauptbereich> selbst(this);
-            auto fertig = [selbst](const BankEinrichtung& einrichtung) {
+            auto fertig = [selbst, erneuert = bisher.has_value()](const BankEinrichtung& einrichtung) {
                 if (!selbst)
                     return;
                 // The sheet closes first; the take-over runs with the window back to normal.
-                selbst->m_zustand.aendere([](F& x) { x.showingWizard = false; });
-                QTimer::singleShot(0, selbst.data(), [selbst, einrichtung] {
-                    if (selbst && selbst->m_bankaktionen.uebernehme)
+                selbst->m_zustand.aendere([](F& x) {
+                    x.showingWizard = false;
+                    x.zugangErneuern.reset();
+                });
+                QTimer::singleShot(0, selbst.data(), [selbst, einrichtung, erneuert] {
+                    if (!selbst)
+                        return;
+                    if (erneuert && einrichtung.konten.isEmpty()) {
+                        selbst->m_zustand.melde(QStringLiteral("Zugangsdaten erneuert"),
+                            QStringLiteral("Die Zugangsdaten für „")
+                                + einrichtung.zugang.institut.value_or(einrichtung.bank.name)
+                                + QStringLiteral("“ sind im Schlüsselbund hinterlegt."));
+                    } else if (selbst->m_bankaktionen.uebernehme) {
                         selbst->m_bankaktionen.uebernehme(einrichtung);
+                    }
                 });
             };
             return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *m_bankaktionen.tan,
-                m_store.accounts(), fertig, schliessen([](F& x) { x.showingWizard = false; }));
+                m_store.accounts(), bisher, fertig, schliessen([](F& x) {
+                    x.showingWizard = false;
+                    x.zugangErneuern.reset();
+                }));
         });
 }
 

@@ -69,9 +69,10 @@ public:
         std::function<QDialog*(
             QWidget& eltern, const QList<Category>& categories, Kategorieaktionen aktionen, Schliessen close)>
             kategorien;
+        // `bisher`: the stored access of the login to renew; none sets up a new bank.
         std::function<QDialog*(QWidget& eltern, const QString& productID, TanCoordinator& tan,
-            const QList<BankAccount>& vorhandene, std::function<void(const BankEinrichtung&)> onFinish,
-            Schliessen onCancel)>
+            const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
+            std::function<void(const BankEinrichtung&)> onFinish, Schliessen onCancel)>
             bankassistent;
     };
 

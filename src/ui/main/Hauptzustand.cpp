@@ -261,13 +261,10 @@ Kontoaktionen Hauptzustand::kontoaktionen()
     a.entfernen = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumEntfernen = k; }); };
     a.aktualisieren = [this](const BankAccount& k) { aktualisiere({ k }); };
     a.zugangsdaten = [this](const BankAccount& k) {
-        if (k.istPayPal()) {
+        if (k.istPayPal())
             aendere([&](Felder& f) { f.paypalZugangFuer = k; });
-        } else if (m_hinweis) {
-            m_hinweis(QStringLiteral("Noch keine Zugangsdaten"),
-                QStringLiteral("Zugangsdaten werden im Einrichtungsassistenten hinterlegt und im Schlüsselbund "
-                               "verwahrt. Den Assistenten gibt es, sobald Pennyquill mit der Bank sprechen darf."));
-        }
+        else if (k.istAbrufbar()) // an offline or closed account has no login
+            aendere([&](Felder& f) { f.zugangErneuern = k; });
     };
     a.neueKontenSuchen = [this] {
         if (m_hinweis)

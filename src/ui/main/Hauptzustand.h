@@ -129,6 +129,8 @@ public:
         std::optional<AccountGroup> gruppeZumBearbeiten;
         bool zeigtAuszugseinstellungen = false;
         bool showingWizard = false;
+        // The bank account whose login the wizard renews.
+        std::optional<BankAccount> zugangErneuern;
         bool showingCategories = false;
     };
     const Felder& felder() const { return m_felder; }

@@ -10,6 +10,8 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
+#include "app/AppConfig.h"
+#include "ui/bank/BankWizardView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/bank/TanPromptHost.h"
 #include "ui/common/AboutView.h"
@@ -118,6 +120,18 @@ void Programm::registriereBlaetter()
                                 std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
         return new PayPalZugangView(
             kontoname, vorhanden, std::move(sichern), std::move(schliessen), PayPalZugangModell::Pruefer {}, &eltern);
+    };
+    fabriken.bankassistent = [this](QWidget& eltern, const QString& productID, TanCoordinator& tan,
+                                 const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
+                                 std::function<void(const BankEinrichtung&)> onFinish, std::function<void()> onCancel) {
+        BankWizardModell::Eingaben e { .tan = tan,
+            .vorhandene = vorhandene,
+            .onFinish = std::move(onFinish),
+            .onCancel = std::move(onCancel),
+            .produkt = { productID, AppConfig::fassung() },
+            .umgebung = m_umgebung,
+            .bisher = bisher };
+        return new BankWizardView(std::move(e), &eltern);
     };
     bereich.setzeBlattfabriken(std::move(fabriken));
 }

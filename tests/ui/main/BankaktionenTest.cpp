@@ -452,7 +452,7 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
         return new QDialog(&eltern);
     };
     fabriken.bankassistent = [&](QWidget& eltern, const QString&, TanCoordinator& tan, const QList<BankAccount>& konten,
-                                 auto fertigt, auto gibtAuf) {
+                                 const std::optional<Bankzugang>&, auto fertigt, auto gibtAuf) {
         EXPECT_EQ(&tan, &f.tan);
         vorhandene = konten;
         fertig = fertigt;

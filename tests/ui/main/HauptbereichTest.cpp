@@ -240,7 +240,9 @@ TEST(Hauptbereich, Kontobefehle)
     EXPECT_EQ(b.ui.kontolage(), (UIState::Kontolage { true, false, true }));
     b.ui.setzeKontobefehl(K::zugangsdaten);
     b.ui.setzeKontobefehl(K::neueKontenSuchen);
-    EXPECT_EQ(b.hinweise, (QStringList { u"Noch keine Zugangsdaten"_s, u"Suche noch nicht möglich"_s }));
+    // An offline account has no login to renew.
+    EXPECT_EQ(b.hinweise, (QStringList { u"Suche noch nicht möglich"_s }));
+    EXPECT_FALSE(z.felder().zugangErneuern);
     // The account's page on show takes the print wish at once.
     b.ui.setzeKontobefehl(K::drucken);
     EXPECT_FALSE(b.ui.druckWunsch());
