@@ -10,6 +10,9 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
+#include "ui/bank/AccountEditView.h"
+#include "ui/bank/GroupEditView.h"
+#include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Design.h"
@@ -117,6 +120,23 @@ void Programm::registriereBlaetter()
                                 std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
         return new PayPalZugangView(
             kontoname, vorhanden, std::move(sichern), std::move(schliessen), PayPalZugangModell::Pruefer {}, &eltern);
+    };
+    fabriken.kontoAnlegen = [](QWidget& eltern, const QStringList& gruppen, const QString& kontoart,
+                                const QList<BankAccount>& vorhandene,
+                                std::function<void(const BankAccount&, const QString&)> anlegen,
+                                std::function<void()> schliessen) {
+        return new KontoAnlegenView(
+            gruppen, kontoart, vorhandene, std::move(anlegen), std::move(schliessen), {}, &eltern);
+    };
+    fabriken.kontoBearbeiten = [](QWidget& eltern, const BankAccount& konto,
+                                   std::function<QFuture<void>(const Kontoeinstellungen&)> speichern,
+                                   std::function<void()> schliessen) {
+        return new AccountEditView(konto, std::move(speichern), std::move(schliessen), &eltern);
+    };
+    fabriken.gruppeBearbeiten = [](QWidget& eltern, const AccountGroup& gruppe,
+                                    std::function<QFuture<void>(const AccountGroup&)> speichern,
+                                    std::function<void()> schliessen) {
+        return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
     };
     bereich.setzeBlattfabriken(std::move(fabriken));
 }
