@@ -418,7 +418,7 @@ TEST(AccountEditModell, WhatSichernHandsOver)
             } },
     };
     const Kontoeinstellungen unberuehrt { u"Giro"_s, u"Privatgiro"_s, u"creditcard"_s, u"rot"_s, std::nullopt, true,
-        true, u"Erika"_s, u"Girokonto"_s };
+        true, u"Erika"_s, u"Bargeld"_s };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         AccountEditModell m(k, {}, {});
@@ -627,7 +627,7 @@ TEST(Kontoblaetter, AKnownIbanDisablesAnlegen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&blatt));
     EXPECT_EQ(blatt.windowTitle(), u"Konto hinzufügen"_s);
     QTest::keyClicks(blatt.nameFeld(), u"Zweitgiro"_s);
-    QTest::mouseClick(blatt.offlineSchalter(), Qt::LeftButton);
+    blatt.offlineSchalter()->click();
     EXPECT_FALSE(blatt.offlineSchalter()->isChecked());
     EXPECT_TRUE(blatt.ibanZeileText().startsWith(u"Ein Konto, das abgerufen werden soll"_s));
     QTest::keyClicks(blatt.ibanFeld(), u"de27 1002 0030 0012 3456 78"_s);
