@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -69,7 +70,7 @@ Kontoblatt::Kontoblatt(int breite, const QString& knopf, const std::optional<Hel
     m_formular->setObjectName(QStringLiteral("formular"));
     m_abschnitte = new QVBoxLayout(m_formular);
     m_abschnitte->setContentsMargins(20, 8, 20, 12);
-    m_abschnitte->setSpacing(10);
+    m_abschnitte->setSpacing(4);
     m_rolle->setWidget(m_formular);
     spalte->addWidget(m_rolle, 1);
 
@@ -161,6 +162,7 @@ QFormLayout* Kontoblatt::abschnitt(const QString& titel)
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setVerticalSpacing(4);
     m_abschnitte->addWidget(box);
     return form;
 }
@@ -172,6 +174,7 @@ Fliesstext* Kontoblatt::notiz(QFormLayout& abschnitt, const QString& name)
     verkleinere(*text);
     Design::alsSekundaertext(*text);
     abschnitt.addRow(text);
+    m_notizen.append({ text, &abschnitt, 0 });
     return text;
 }
 
@@ -190,6 +193,7 @@ QWidget* Kontoblatt::symbolzeile(QFormLayout& abschnitt, const QString& symbol, 
     verkleinere(*text);
     layout->addWidget(text, 1);
     abschnitt.addRow(zeile);
+    m_notizen.append({ text, &abschnitt, groesse + layout->spacing() });
     zeile->hide();
     return zeile;
 }
@@ -204,21 +208,34 @@ void Kontoblatt::passeHoeheAn()
 {
     // Fonts and styles first: a text measured before them wraps differently on the screen.
     ensurePolished();
+    // A wrapped note asks for the height its text needs at the width it gets; a note without
+    // a maximum width guesses a narrower one and asks for too much. Lay the form out at the
+    // sheet's width and give each note exactly the width of its row.
+    const QScrollBar* leiste = m_rolle->verticalScrollBar();
+    m_formular->resize(m_breite - (leiste->isVisibleTo(m_rolle) ? leiste->sizeHint().width() : 0),
+        std::max(1, m_formular->height()));
+    m_formular->layout()->activate();
+    for (const Notiz& n : std::as_const(m_notizen)) {
+        n.form->parentWidget()->ensurePolished();
+        n.form->activate();
+        const int breite = n.form->contentsRect().width() - n.daneben;
+        if (breite > 50 && n.text->maximumWidth() != breite) {
+            n.text->setMaximumWidth(breite);
+            n.text->updateGeometry();
+        }
+    }
     QLayout* innen = m_formular->layout();
-    // Wrapped texts measure themselves at the width they were last given: measure until it holds.
     for (int runde = 0; runde < 3; ++runde) {
         innen->invalidate();
         innen->activate();
-        int formular = innen->totalSizeHint().height();
-        if (innen->hasHeightForWidth())
-            formular = std::max(formular, innen->totalHeightForWidth(m_breite));
+        const int formular = innen->totalSizeHint().height();
         m_rolle->setFixedHeight(formular);
         layout()->invalidate();
         layout()->activate();
         const int rest = layout()->totalSizeHint().height() - formular;
         // As high as the content, but never past the screen: the form scrolls then.
         const QScreen* bildschirm = screen();
-        const int platz = bildschirm ? bildschirm->availableGeometry().height() - 60 : 100000;
+        const int platz = bildschirm ? bildschirm->availableGeometry().height() - 48 : 100000;
         const int sichtbar = std::max(120, std::min(formular, platz - rest));
         m_rolle->setFixedHeight(sichtbar);
         const int hoehe = rest + sichtbar;

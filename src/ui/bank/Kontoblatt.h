@@ -3,6 +3,7 @@
 #include "app/HelpText.h"
 
 #include <QDialog>
+#include <QList>
 #include <functional>
 #include <optional>
 
@@ -68,7 +69,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A wrapped note with the form it spans and what stands beside it in its row.
+    struct Notiz
+    {
+        QWidget* text;
+        QFormLayout* form;
+        int daneben;
+    };
+
     int m_breite;
+    QList<Notiz> m_notizen;
     std::function<void()> m_close;
     std::function<void()> m_abbruch;
     bool m_geschlossen = false;

@@ -108,7 +108,7 @@ int main(int argc, char** argv)
             tippe(blatt.ibanFeld(), QStringLiteral("DE62 1002 0030 0011 1111 11"));
             tippe(blatt.kontostandFeld(), QStringLiteral("1.234,56"));
             blatt.modell().setzeGruppe(QString());
-            tippe(blatt.neueGruppeFeld(), QStringLiteral("Rücklagen"));
+            blatt.modell().setzeNeueGruppe(QStringLiteral("Rücklagen"));
             zeige(blatt, QStringLiteral("konto-anlegen-bank"));
         }
         {
