@@ -42,8 +42,8 @@ AccountEditModell::AccountEditModell(
     , m_offline(m_konto.istOffline())
     , m_aufgeloest(m_konto.istAufgeloest())
     , m_inhaber(m_konto.owner.value_or(QString()))
-    , m_kontoart(m_konto.kontoart.value_or(
-          m_konto.istOffline() ? QStringLiteral("Bargeld") : QStringLiteral("Girokonto")))
+    , m_kontoart(
+          m_konto.kontoart.value_or(m_konto.istOffline() ? QStringLiteral("Bargeld") : QStringLiteral("Girokonto")))
 {
 }
 

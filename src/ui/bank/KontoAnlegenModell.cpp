@@ -120,8 +120,9 @@ KontoAnlegenModell::IbanZeile KontoAnlegenModell::ibanZeile() const
     using Art = IbanZeile::Art;
     if (m_iban.isEmpty() && !m_offline && !istPayPal())
         return { Art::info,
-            QStringLiteral("Ein Konto, das abgerufen werden soll, braucht die IBAN – aus ihr erkennt Pennyquill die Bank. "
-                           "Für eine Bargeldkasse den Schalter unten umlegen.") };
+            QStringLiteral(
+                "Ein Konto, das abgerufen werden soll, braucht die IBAN – aus ihr erkennt Pennyquill die Bank. "
+                "Für eine Bargeldkasse den Schalter unten umlegen.") };
     if (!ibanBrauchbar())
         return { Art::warnung, QStringLiteral("Diese IBAN stimmt nicht.") };
     if (gibtEsSchon())

@@ -138,7 +138,9 @@ void KontoAnlegenView::zeige()
     m_ibanInfo->setVisible(zeile.art == Art::info);
     m_ibanWarnung->setVisible(zeile.art == Art::warnung);
     m_ibanBank->setVisible(zeile.art == Art::bank);
-    (zeile.art == Art::info ? m_ibanInfoText : zeile.art == Art::warnung ? m_ibanWarnungText : m_ibanBank)
+    (zeile.art == Art::info             ? m_ibanInfoText
+            : zeile.art == Art::warnung ? m_ibanWarnungText
+                                        : m_ibanBank)
         ->setText(zeile.text);
 
     // A kind the list lacks shows no selection.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/bank/Kontoblatt.h"
 #include "ui/bank/KontoAnlegenModell.h"
+#include "ui/bank/Kontoblatt.h"
 
 class QCheckBox;
 class QComboBox;

@@ -212,8 +212,8 @@ void Kontoblatt::passeHoeheAn()
     // a maximum width guesses a narrower one and asks for too much. Lay the form out at the
     // sheet's width and give each note exactly the width of its row.
     const QScrollBar* leiste = m_rolle->verticalScrollBar();
-    m_formular->resize(m_breite - (leiste->isVisibleTo(m_rolle) ? leiste->sizeHint().width() : 0),
-        std::max(1, m_formular->height()));
+    m_formular->resize(
+        m_breite - (leiste->isVisibleTo(m_rolle) ? leiste->sizeHint().width() : 0), std::max(1, m_formular->height()));
     m_formular->layout()->activate();
     for (const Notiz& n : std::as_const(m_notizen)) {
         n.form->parentWidget()->ensurePolished();

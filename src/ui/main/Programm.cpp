@@ -121,23 +121,22 @@ void Programm::registriereBlaetter()
         return new PayPalZugangView(
             kontoname, vorhanden, std::move(sichern), std::move(schliessen), PayPalZugangModell::Pruefer {}, &eltern);
     };
-    fabriken.kontoAnlegen = [](QWidget& eltern, const QStringList& gruppen, const QString& kontoart,
-                                const QList<BankAccount>& vorhandene,
-                                std::function<void(const BankAccount&, const QString&)> anlegen,
-                                std::function<void()> schliessen) {
-        return new KontoAnlegenView(
-            gruppen, kontoart, vorhandene, std::move(anlegen), std::move(schliessen), {}, &eltern);
-    };
-    fabriken.kontoBearbeiten = [](QWidget& eltern, const BankAccount& konto,
-                                   std::function<QFuture<void>(const Kontoeinstellungen&)> speichern,
-                                   std::function<void()> schliessen) {
-        return new AccountEditView(konto, std::move(speichern), std::move(schliessen), &eltern);
-    };
-    fabriken.gruppeBearbeiten = [](QWidget& eltern, const AccountGroup& gruppe,
-                                    std::function<QFuture<void>(const AccountGroup&)> speichern,
-                                    std::function<void()> schliessen) {
-        return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
-    };
+    fabriken.kontoAnlegen
+        = [](QWidget& eltern, const QStringList& gruppen, const QString& kontoart, const QList<BankAccount>& vorhandene,
+              std::function<void(const BankAccount&, const QString&)> anlegen, std::function<void()> schliessen) {
+              return new KontoAnlegenView(
+                  gruppen, kontoart, vorhandene, std::move(anlegen), std::move(schliessen), {}, &eltern);
+          };
+    fabriken.kontoBearbeiten
+        = [](QWidget& eltern, const BankAccount& konto,
+              std::function<QFuture<void>(const Kontoeinstellungen&)> speichern, std::function<void()> schliessen) {
+              return new AccountEditView(konto, std::move(speichern), std::move(schliessen), &eltern);
+          };
+    fabriken.gruppeBearbeiten
+        = [](QWidget& eltern, const AccountGroup& gruppe, std::function<QFuture<void>(const AccountGroup&)> speichern,
+              std::function<void()> schliessen) {
+              return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
+          };
     bereich.setzeBlattfabriken(std::move(fabriken));
 }
 

@@ -187,8 +187,8 @@ TEST(KontoAnlegenModell, TheAccountItMakes)
         EXPECT_EQ(m.ibanPlatzhalter(), u"erforderlich"_s);
         EXPECT_EQ(m.ibanZeile().art, KontoAnlegenModell::IbanZeile::Art::info);
         m.setzeIban(u"de27 1002 0030 0012 3456 78"_s);
-        EXPECT_EQ(m.ibanZeile(), (KontoAnlegenModell::IbanZeile { KontoAnlegenModell::IbanZeile::Art::bank,
-                                     u"Testbank, Berlin"_s }));
+        EXPECT_EQ(m.ibanZeile(),
+            (KontoAnlegenModell::IbanZeile { KontoAnlegenModell::IbanZeile::Art::bank, u"Testbank, Berlin"_s }));
         m.setzeInhaber(u" Erika Muster "_s);
         m.setzeGruppe(u"Reisen"_s);
         m.setzeNeueGruppe(u"ignoriert"_s);
@@ -273,8 +273,7 @@ TEST(AccountEditModell, Filling)
     const Fall faelle[] = {
         { "halves of a cent", [](BankAccount& k) { k.balance = d("1234.5"); }, u"1234,50"_s, u"Girokonto"_s,
             u"grau"_s },
-        { "negative below one", [](BankAccount& k) { k.balance = d("-0.5"); }, u"-0,50"_s, u"Girokonto"_s,
-            u"grau"_s },
+        { "negative below one", [](BankAccount& k) { k.balance = d("-0.5"); }, u"-0,50"_s, u"Girokonto"_s, u"grau"_s },
         { "more decimals", [](BankAccount& k) { k.balance = d("12.345"); }, u"12,35"_s, u"Girokonto"_s, u"grau"_s },
         { "offline without a kind", [](BankAccount& k) { k.offline = true; }, u"0,00"_s, u"Bargeld"_s, u"grau"_s },
         { "a kind the list lacks",
@@ -315,8 +314,9 @@ TEST(AccountEditModell, BankRows)
     BankAccount offline = konto(u"offline:0badf00d"_s, u"Kasse"_s);
     offline.offline = true;
     using Z = AccountEditModell::Bankzeile;
-    const QString adressnote = u"Dorthin spricht Pennyquill beim Abruf – verschlüsselt über TLS. Die Adresse stammt "
-                               u"aus der mitgelieferten Bankenliste; eine neuere holt Hilfe ▸ Bankdaten aktualisieren."_s;
+    const QString adressnote
+        = u"Dorthin spricht Pennyquill beim Abruf – verschlüsselt über TLS. Die Adresse stammt "
+          u"aus der mitgelieferten Bankenliste; eine neuere holt Hilfe ▸ Bankdaten aktualisieren."_s;
     struct Fall
     {
         const char* name;
@@ -548,8 +548,8 @@ TEST(Kontoblaetter, AFetchMergedWhileTheEditorIsOpenKeepsBalanceAndTime)
 
     int geschlossen = 0;
     AccountEditView blatt(
-        store.accounts().value(0),
-        [&](const Kontoeinstellungen& e) { return store.updateAccountSettings(giro.id, e); }, [&] { ++geschlossen; });
+        store.accounts().value(0), [&](const Kontoeinstellungen& e) { return store.updateAccountSettings(giro.id, e); },
+        [&] { ++geschlossen; });
     blatt.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&blatt));
 
@@ -557,7 +557,8 @@ TEST(Kontoblaetter, AFetchMergedWhileTheEditorIsOpenKeepsBalanceAndTime)
     BankAccount abruf = giro;
     abruf.balance = d("250.75");
     abruf.lastUpdate = QDateTime(QDate(2026, 11, 20), QTime(8, 0), Qt::UTC);
-    abruf.saldostaende = QList<Saldostand> { Saldostand { QDateTime(QDate(2026, 11, 20), QTime(0, 0), Qt::UTC), d("250.75") } };
+    abruf.saldostaende
+        = QList<Saldostand> { Saldostand { QDateTime(QDate(2026, 11, 20), QTime(0, 0), Qt::UTC), d("250.75") } };
     abruf.postings = { umsatz(tag(19), "150.75", u"Gehalt"_s, u"Firma"_s, ibanB) };
     abruf.abrufFehler = std::nullopt;
     warte(store.uebernehme(QList<BankAccount> { abruf }, u"Bank"_s));

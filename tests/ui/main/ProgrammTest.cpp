@@ -1,33 +1,33 @@
+#include "ui/main/Programm.h"
+#include "app/Menubefehle.h"
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
 #include "support/ModelTestHilfen.h"
-#include "app/Menubefehle.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/bank/AccountEditView.h"
 #include "ui/bank/GroupEditView.h"
 #include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
-#include "ui/main/Menuleiste.h"
-#include "ui/sidebar/SidebarView.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
-#include "ui/main/Programm.h"
+#include "ui/main/Menuleiste.h"
+#include "ui/sidebar/SidebarView.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -140,10 +140,10 @@ TEST(Programm, EveryAccountEntryOpensItsSheet)
     // entries must reach its factory all the same.
     int assistent = 0;
     Hauptbereich::Blattfabriken fabriken = bereich.blattfabriken();
-    fabriken.bankassistent = [&assistent, echt = fabriken.bankassistent](QWidget& eltern, const QString& produkt,
-                                 TanCoordinator& tan, const QList<BankAccount>& vorhandene,
-                                 std::function<void(const BankEinrichtung&)> fertig,
-                                 std::function<void()> abbruch) -> QDialog* {
+    fabriken.bankassistent
+        = [&assistent, echt = fabriken.bankassistent](QWidget& eltern, const QString& produkt, TanCoordinator& tan,
+              const QList<BankAccount>& vorhandene, std::function<void(const BankEinrichtung&)> fertig,
+              std::function<void()> abbruch) -> QDialog* {
         ++assistent;
         return echt ? echt(eltern, produkt, tan, vorhandene, std::move(fertig), std::move(abbruch))
                     : new QDialog(&eltern);

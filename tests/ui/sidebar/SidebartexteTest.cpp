@@ -71,4 +71,3 @@ TEST(Sidebartexte, Hilfetexte)
         u"Der letzte Abruf ging schief: Zeitüberschreitung\nDer Kontostand stammt vom Abruf davor."_s);
     EXPECT_EQ(Sidebartexte::kategorienhilfe(u"Miete"_s), u"Alle Umsätze der Kategorie „Miete“ über alle Konten"_s);
 }
-

@@ -37,8 +37,8 @@ void tippe(QLineEdit* feld, const QString& text)
 
 BankAccount giro()
 {
-    BankAccount k = BankAccount::neu(QStringLiteral("10020030"), QStringLiteral("DE27100200300012345678"),
-        QStringLiteral("Giro Direkt"));
+    BankAccount k = BankAccount::neu(
+        QStringLiteral("10020030"), QStringLiteral("DE27100200300012345678"), QStringLiteral("Giro Direkt"));
     k.iban = QStringLiteral("DE27 1002 0030 0012 3456 78");
     k.bic = QStringLiteral("TESTDEBBXXX");
     k.accountNumber = QStringLiteral("12345678");
@@ -127,8 +127,8 @@ int main(int argc, char** argv)
             zeige(blatt, QStringLiteral("konto-bearbeiten-bank"));
         }
         {
-            BankAccount kasse = BankAccount::neu(QStringLiteral("offline"), QStringLiteral("0badf00d"),
-                QStringLiteral("Bargeldkasse"));
+            BankAccount kasse = BankAccount::neu(
+                QStringLiteral("offline"), QStringLiteral("0badf00d"), QStringLiteral("Bargeldkasse"));
             kasse.offline = true;
             kasse.aufgeloest = true;
             kasse.balance = Decimal::parse(QStringLiteral("-12.3")).value();
@@ -139,7 +139,8 @@ int main(int argc, char** argv)
 
         // Group editor, with totals in two currencies.
         {
-            BankAccount dollar = BankAccount::neu(QStringLiteral("offline"), QStringLiteral("usd"), QStringLiteral("USD"));
+            BankAccount dollar
+                = BankAccount::neu(QStringLiteral("offline"), QStringLiteral("usd"), QStringLiteral("USD"));
             dollar.currencyCode = QStringLiteral("USD");
             dollar.balance = Decimal::parse(QStringLiteral("310")).value();
             const AccountGroup gruppe { QStringLiteral("testbank"), QStringLiteral("Testbank"), std::nullopt,
