@@ -2,8 +2,8 @@
 # Saves pictures of the setup, unlock and split faces and the account page at two window sizes, the settings window's
 # tabs at two sizes and its sheets, the about window on a 1440×900 screen, the manual, the
 # log window and the message views, the balance chart, securities list and posting editor, and
-# the PayPal access sheet, the TAN prompt's four kinds of question and every page of the bank setup wizard,
-# as PNGs.
+# the PayPal access sheet, the TAN prompt's four kinds of question, every page of the bank setup wizard
+# and the sheets for new accounts, account settings and groups, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
@@ -16,6 +16,7 @@ ui/account/pq_kontoteile_aufnahmen
 ui/bank/pq_paypal_aufnahmen
 ui/bank/pq_tan_aufnahmen
 ui/bank/pq_wizard_aufnahmen
+ui/bank/pq_kontoblaetter_aufnahmen
 "
 programme=""
 for programm in $liste; do programme="$programme ${programm##*/}"; done

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutexLocker>
+#include <algorithm>
 
 namespace pq {
 
@@ -721,6 +722,17 @@ QFuture<void> AccountStore::save(Speicherart)
 QFuture<void> AccountStore::updateAccount(const BankAccount& konto)
 {
     aendereRoot([&](AccountGroup& root) { root.updateAccount(konto); });
+    return save(Speicherart::aenderung);
+}
+
+QFuture<void> AccountStore::updateAccountSettings(const QString& kontoID, const Kontoeinstellungen& einstellungen)
+{
+    const QList<BankAccount> alle = m_root.allAccounts();
+    if (std::none_of(alle.cbegin(), alle.cend(), [&](const BankAccount& a) { return a.id == kontoID; }))
+        return QtFuture::makeReadyFuture();
+    aendereRoot([&](AccountGroup& root) {
+        root.updateAccountFields(kontoID, [&](BankAccount& a) { einstellungen.wendeAn(a); });
+    });
     return save(Speicherart::aenderung);
 }
 

@@ -6,6 +6,7 @@
 #include "model/Database.h"
 #include "model/Empfaenger.h"
 #include "model/Kontenabgleich.h"
+#include "model/Kontoeinstellungen.h"
 #include "model/MoneyMoneyUebernahme.h"
 #include "model/Posting.h"
 #include "model/Vorlage.h"
@@ -156,6 +157,9 @@ public:
     QFuture<void> markSeen(const QString& kontoID);
     QFuture<void> setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer);
     QFuture<void> updateGroup(const AccountGroup& gruppe);
+    // The account editor's fields applied to the account as it is stored now, so a fetch merged
+    // while the editor was open keeps what it brought; an account that is gone changes nothing.
+    QFuture<void> updateAccountSettings(const QString& kontoID, const Kontoeinstellungen& einstellungen);
 
     // The keychain that holds the accounts' PayPal credentials (the system's by default);
     // it must outlive the store.

@@ -472,8 +472,8 @@ void Hauptbereich::baueDialoge()
                             selbst->m_zustand.aendere([&](F& x) { x.paypalZugangFuer = konto; });
                     });
             };
-            return m_fabriken.kontoAnlegen(
-                eltern, gruppen, f->kontoAnlegen->kontoart, anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
+            return m_fabriken.kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart, m_store.accounts(), anlegen,
+                schliessen([](F& x) { x.kontoAnlegen.reset(); }));
         });
     baueBlatt(
         QStringLiteral("paypalZugang"), [f] { return f->paypalZugangFuer.has_value(); },
@@ -503,8 +503,12 @@ void Hauptbereich::baueDialoge()
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
             if (!m_fabriken.kontoBearbeiten || !f->kontoZumBearbeiten)
                 return nullptr;
+            // The edited fields go onto the account as stored when saving, not the copy taken
+            // here: a fetch merged while the sheet is open keeps what it brought.
+            const QString id = f->kontoZumBearbeiten->id;
             return m_fabriken.kontoBearbeiten(
-                eltern, *f->kontoZumBearbeiten, [this](const BankAccount& k) { return m_store.updateAccount(k); },
+                eltern, *f->kontoZumBearbeiten,
+                [this, id](const Kontoeinstellungen& e) { return m_store.updateAccountSettings(id, e); },
                 schliessen([](F& x) { x.kontoZumBearbeiten.reset(); }));
         });
     baueBlatt(

@@ -4,6 +4,7 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "model/Kontoeinstellungen.h"
 #include "model/PayPalZugang.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -41,7 +42,9 @@ public:
     struct Blattfabriken
     {
         using Schliessen = std::function<void()>;
+        // `vorhandene`: every account of the store, so the sheet makes none the tree holds.
         std::function<QDialog*(QWidget& eltern, const QStringList& gruppen, const QString& kontoart,
+            const QList<BankAccount>& vorhandene,
             std::function<void(const BankAccount& konto, const QString& gruppe)> anlegen, Schliessen close)>
             kontoAnlegen;
         std::function<QDialog*(QWidget& eltern, const QString& kontoname,
@@ -51,8 +54,9 @@ public:
         std::function<QDialog*(QWidget& eltern, const AccountGroup& gruppe,
             std::function<QFuture<void>(const AccountGroup&)> speichern, Schliessen close)>
             gruppeBearbeiten;
+        // `speichern` applies the edited fields to the account as stored by then.
         std::function<QDialog*(QWidget& eltern, const BankAccount& konto,
-            std::function<QFuture<void>(const BankAccount&)> speichern, Schliessen close)>
+            std::function<QFuture<void>(const Kontoeinstellungen&)> speichern, Schliessen close)>
             kontoBearbeiten;
         // The statement-fetching switch of each account; `setze(id, wert)` writes one.
         std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten,
@@ -102,6 +106,7 @@ public:
     QDialog* dialog(const QString& name) const;
 
     void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);

@@ -12,6 +12,9 @@
 #include "store/AccountStore.h"
 #include "app/AppConfig.h"
 #include "ui/bank/BankWizardView.h"
+#include "ui/bank/AccountEditView.h"
+#include "ui/bank/GroupEditView.h"
+#include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/bank/TanPromptHost.h"
 #include "ui/common/AboutView.h"
@@ -133,6 +136,22 @@ void Programm::registriereBlaetter()
             .bisher = bisher };
         return new BankWizardView(std::move(e), &eltern);
     };
+    fabriken.kontoAnlegen
+        = [](QWidget& eltern, const QStringList& gruppen, const QString& kontoart, const QList<BankAccount>& vorhandene,
+              std::function<void(const BankAccount&, const QString&)> anlegen, std::function<void()> schliessen) {
+              return new KontoAnlegenView(
+                  gruppen, kontoart, vorhandene, std::move(anlegen), std::move(schliessen), {}, &eltern);
+          };
+    fabriken.kontoBearbeiten
+        = [](QWidget& eltern, const BankAccount& konto,
+              std::function<QFuture<void>(const Kontoeinstellungen&)> speichern, std::function<void()> schliessen) {
+              return new AccountEditView(konto, std::move(speichern), std::move(schliessen), &eltern);
+          };
+    fabriken.gruppeBearbeiten
+        = [](QWidget& eltern, const AccountGroup& gruppe, std::function<QFuture<void>(const AccountGroup&)> speichern,
+              std::function<void()> schliessen) {
+              return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
+          };
     bereich.setzeBlattfabriken(std::move(fabriken));
 }
 

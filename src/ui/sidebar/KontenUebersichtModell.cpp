@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/IBAN.h"
 #include "platform/Einstellungen.h"
+#include "ui/common/Geldtexte.h"
 #include "ui/sidebar/Sidebartexte.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ QString KontenUebersichtModell::anzahlText() const
 
 QString KontenUebersichtModell::summenText() const
 {
-    return m_gruppe.hatLebendeKonten() ? Sidebartexte::summen(m_gruppe.totals()) : QString();
+    return m_gruppe.hatLebendeKonten() ? Geldtexte::summen(m_gruppe.totals()) : QString();
 }
 
 std::optional<QString> KontenUebersichtModell::hinweis() const

@@ -2,6 +2,7 @@
 
 #include "model/Geldformat.h"
 #include "model/Kategorienbericht.h"
+#include "ui/common/Geldtexte.h"
 
 #include <algorithm>
 #include <functional>
@@ -190,7 +191,7 @@ SidebarModell::Vorrat::Gruppe gruppenknoten(
     z.hilfe = Sidebartexte::gruppenhilfe(g.name, ergebnis.anzahl);
     // A currency shows up in the sums exactly when a live account holds it.
     if (!ergebnis.summen.isEmpty())
-        z.betrag = Sidebartexte::summen(ergebnis.summen);
+        z.betrag = Geldtexte::summen(ergebnis.summen);
     z.tag = SidebarItem::gruppe(g.id);
     z.level = level;
     z.platz = platz;

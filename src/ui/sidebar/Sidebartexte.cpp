@@ -8,19 +8,6 @@
 
 namespace pq::Sidebartexte {
 
-QString summen(const QMap<QString, Decimal>& summen)
-{
-    QStringList teile;
-    const QString eur = QStringLiteral("EUR");
-    if (summen.contains(eur))
-        teile.append(formattedMoney(summen.value(eur), eur));
-    for (auto it = summen.cbegin(); it != summen.cend(); ++it) {
-        if (it.key() != eur)
-            teile.append(formattedMoney(it.value(), it.key()));
-    }
-    return teile.join(QStringLiteral(" · "));
-}
-
 QString gruppenhilfe(const AccountGroup& gruppe)
 {
     return gruppenhilfe(gruppe.name, gruppe.allAccounts().size());

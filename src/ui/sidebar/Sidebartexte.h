@@ -32,10 +32,6 @@ struct Auszugsgruppe
 // The texts and groupings of the sidebar rows, as plain functions.
 namespace Sidebartexte {
 
-// The totals per currency as money, "EUR" first, then by currency code, joined by " · ";
-// empty for no totals.
-QString summen(const QMap<QString, Decimal>& summen);
-
 QString gruppenhilfe(const AccountGroup& gruppe);
 QString gruppenhilfe(const QString& name, qsizetype anzahlKonten);
 QString kontohilfe(const BankAccount& konto, bool imAbruf);

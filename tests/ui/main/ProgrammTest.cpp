@@ -1,20 +1,36 @@
+#include "ui/main/Programm.h"
+#include "app/Menubefehle.h"
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
 #include "support/ModelTestHilfen.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
+#include "ui/bank/AccountEditView.h"
+#include "ui/bank/GroupEditView.h"
+#include "ui/bank/BankWizardView.h"
+#include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
-#include "ui/main/Programm.h"
+#include "ui/main/Menuleiste.h"
+#include "ui/sidebar/SidebarView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace pq;
 using namespace pq::test;
@@ -46,6 +62,35 @@ struct Komponiert
         ui.setzeKontobefehl(befehl);
     }
 };
+
+// Runs the entry of a sidebar row's menu, found by its text at any depth.
+bool waehle(const QList<Menueintrag>& menue, const QString& text)
+{
+    for (const Menueintrag& e : menue) {
+        if (e.art == Menueintrag::Art::aktion && e.text == text && e.aktiv) {
+            e.aktion();
+            return true;
+        }
+        if (waehle(e.eintraege, text))
+            return true;
+    }
+    return false;
+}
+
+// Runs the entry of the toolbar's "Hinzufügen" menu with that text.
+bool hinzufuegen(Hauptbereich& bereich, const QString& text)
+{
+    auto* knopf = bereich.werkzeuge()->findChild<QToolButton*>(u"werkzeugHinzufuegen"_s);
+    if (!knopf || !knopf->menu())
+        return false;
+    for (QAction* a : knopf->menu()->actions()) {
+        if (a->text() == text && a->isEnabled()) {
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
 
 BankAccount paypalKonto()
 {
@@ -85,5 +130,131 @@ TEST(Programm, PayPalAccessOpensItsSheetAndALockClosesIt)
     k.o.store().lock();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !k.bereich().dialog(u"paypalZugang"_s); }, 10'000));
     EXPECT_FALSE(k.bereich().zustand().felder().paypalZugangFuer);
+    EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
+}
+
+TEST(Programm, EveryAccountEntryOpensItsSheet)
+{
+    Komponiert k;
+    Hauptbereich& bereich = k.bereich();
+
+    // Opens the sheet `name` through `oeffne`, checks its kind and title, closes it again.
+    auto pruefe = [&](const char* wege, const QString& name, auto* art, const QString& titel,
+                      const std::function<void()>& oeffne) {
+        SCOPED_TRACE(wege);
+        oeffne();
+        QDialog* blatt = bereich.dialog(name);
+        ASSERT_NE(blatt, nullptr);
+        EXPECT_NE(qobject_cast<std::remove_pointer_t<decltype(art)>*>(blatt), nullptr);
+        EXPECT_EQ(blatt->windowTitle(), titel);
+        EXPECT_EQ(blatt->parentWidget()->window(), &k.programm.hauptfenster());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(blatt));
+        blatt->reject();
+        EXPECT_EQ(bereich.dialog(name), nullptr);
+    };
+    KontoAnlegenView* anlegen = nullptr;
+
+    // The empty start page and the toolbar's "Hinzufügen".
+    ASSERT_TRUE(bereich.findChild<QPushButton*>(u"kontoHinzufuegen"_s));
+    pruefe("start page", u"kontoAnlegen"_s, anlegen, u"Konto hinzufügen"_s,
+        [&] { bereich.findChild<QPushButton*>(u"kontoHinzufuegen"_s)->click(); });
+    pruefe("Hinzufügen › Konto von Hand anlegen", u"kontoAnlegen"_s, anlegen, u"Konto hinzufügen"_s,
+        [&] { EXPECT_TRUE(hinzufuegen(bereich, u"Konto von Hand anlegen …"_s)); });
+    pruefe("Hinzufügen › PayPal-Konto hinzufügen", u"kontoAnlegen"_s, anlegen, u"PayPal-Konto hinzufügen"_s,
+        [&] { EXPECT_TRUE(hinzufuegen(bereich, u"PayPal-Konto hinzufügen …"_s)); });
+    BankWizardView* assistent = nullptr;
+    pruefe("start page › Bank einrichten", u"bankassistent"_s, assistent, u"Konto hinzufügen"_s,
+        [&] { bereich.findChild<QPushButton*>(u"bankEinrichten"_s)->click(); });
+    pruefe("Hinzufügen › Bank mit FinTS einrichten", u"bankassistent"_s, assistent, u"Konto hinzufügen"_s,
+        [&] { EXPECT_TRUE(hinzufuegen(bereich, u"Bank mit FinTS einrichten …"_s)); });
+
+    // A PayPal account made in the sheet is stored, then its access sheet follows.
+    EXPECT_TRUE(hinzufuegen(bereich, u"PayPal-Konto hinzufügen …"_s));
+    auto* blatt = qobject_cast<KontoAnlegenView*>(bereich.dialog(u"kontoAnlegen"_s));
+    ASSERT_TRUE(blatt);
+    QTest::keyClick(blatt->nameFeld(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich.dialog(u"paypalZugang"_s) != nullptr; }, 30'000));
+    EXPECT_EQ(bereich.dialog(u"kontoAnlegen"_s), nullptr);
+    ASSERT_EQ(k.o.store().accounts().size(), 1);
+    const BankAccount paypal = k.o.store().accounts().value(0);
+    EXPECT_TRUE(paypal.istPayPal());
+    EXPECT_EQ(k.o.store().root().groups.value(0).name, u"Eigene Konten"_s);
+    bereich.dialog(u"paypalZugang"_s)->reject();
+
+    // Account settings from the menu bar and the sidebar, the group editor from the sidebar,
+    // the PayPal access from both.
+    Menuleiste& menues = *k.programm.hauptfenster().menues();
+    SidebarView& leiste = *bereich.seitenleiste();
+    const QString gruppe = k.o.store().root().groups.value(0).id;
+    AccountEditView* konto = nullptr;
+    GroupEditView* bereichsblatt = nullptr;
+    PayPalZugangView* zugang = nullptr;
+    auto menuebefehl = [&](Menubefehle::Befehl befehl) {
+        bereich.zustand().setzeSelection(SidebarItem::account(paypal.id));
+        QAction* a = menues.aktion(befehl);
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+    };
+    auto zeilenmenue = [&](const SidebarItem& item, const QString& text) {
+        EXPECT_TRUE(waehle(leiste.menue(leiste.modell().index(item)), text));
+    };
+    pruefe("menu bar › Kontoeinstellungen", u"kontoBearbeiten"_s, konto, u"Kontoeinstellungen"_s,
+        [&] { menuebefehl(Menubefehle::Befehl::kontoeinstellungen); });
+    pruefe("sidebar › Kontoeinstellungen", u"kontoBearbeiten"_s, konto, u"Kontoeinstellungen"_s,
+        [&] { zeilenmenue(SidebarItem::account(paypal.id), u"Kontoeinstellungen …"_s); });
+    pruefe("sidebar › Bereich bearbeiten", u"gruppeBearbeiten"_s, bereichsblatt, u"Bereich bearbeiten"_s,
+        [&] { zeilenmenue(SidebarItem::gruppe(gruppe), u"Bereich bearbeiten …"_s); });
+    pruefe("menu bar › Zugangsdaten bearbeiten", u"paypalZugang"_s, zugang, PayPalZugangView::titel(),
+        [&] { menuebefehl(Menubefehle::Befehl::zugangsdaten); });
+    pruefe("sidebar › Zugangsdaten bearbeiten", u"paypalZugang"_s, zugang, PayPalZugangView::titel(),
+        [&] { zeilenmenue(SidebarItem::account(paypal.id), u"Zugangsdaten bearbeiten …"_s); });
+}
+
+TEST(Programm, TheAccountEditorStoresOntoTheAccountAsItIsThen)
+{
+    Komponiert k;
+    BankAccount giro = BankAccount::neu(u"10020030"_s, u"DE27100200300012345678"_s, u"Giro"_s);
+    giro.balance = d("100");
+    warte(k.o.store().lege(QList<BankAccount> { giro }, u"Bank"_s));
+    k.befehl(giro, UIState::Kontobefehl::einstellungen);
+    auto* blatt = qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s));
+    ASSERT_TRUE(blatt);
+
+    BankAccount abruf = giro;
+    abruf.balance = d("321.09");
+    abruf.lastUpdate = QDateTime(QDate(2026, 12, 1), QTime(7, 30), Qt::UTC);
+    warte(k.o.store().uebernehme(QList<BankAccount> { abruf }, u"Bank"_s));
+
+    blatt->nameFeld()->selectAll();
+    QTest::keyClicks(blatt->nameFeld(), u"Hausgiro"_s);
+    QTest::keyClick(blatt->nameFeld(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !k.bereich().dialog(u"kontoBearbeiten"_s); }, 30'000));
+    const BankAccount danach = k.o.store().accounts().value(0);
+    EXPECT_EQ(danach.displayName, u"Hausgiro"_s);
+    EXPECT_EQ(danach.balance, d("321.09"));
+    EXPECT_EQ(danach.lastUpdate, abruf.lastUpdate);
+    EXPECT_FALSE(k.bereich().zustand().felder().kontoZumBearbeiten);
+}
+
+TEST(Programm, ALockClosesTheAccountEditorAndThePostingEditor)
+{
+    Komponiert k;
+    BankAccount kasse = BankAccount::neu(u"offline"_s, u"0badf00d"_s, u"Kasse"_s);
+    kasse.offline = true;
+    warte(k.o.store().lege(QList<BankAccount> { kasse }, u"Bar"_s));
+    k.befehl(kasse, UIState::Kontobefehl::umsatzErfassen);
+    Kontoseite* seite = k.bereich().kontoseite();
+    auto* umsatz = qobject_cast<UmsatzBearbeiten*>(seite->dialog(u"umsatz"_s));
+    ASSERT_TRUE(umsatz);
+    // The account editor opens over the same window while the posting editor stays.
+    k.bereich().zustand().aendere([&](Hauptzustand::Felder& f) { f.kontoZumBearbeiten = kasse; });
+    ASSERT_TRUE(qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s)));
+
+    k.o.store().lock();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !k.bereich().dialog(u"kontoBearbeiten"_s) && !seite->dialog(u"umsatz"_s); }, 10'000));
+    EXPECT_FALSE(k.bereich().zustand().felder().kontoZumBearbeiten);
+    EXPECT_FALSE(seite->modell().umsatzfenster());
     EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
 }

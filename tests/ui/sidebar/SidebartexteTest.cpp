@@ -71,14 +71,3 @@ TEST(Sidebartexte, Hilfetexte)
         u"Der letzte Abruf ging schief: Zeitüberschreitung\nDer Kontostand stammt vom Abruf davor."_s);
     EXPECT_EQ(Sidebartexte::kategorienhilfe(u"Miete"_s), u"Alle Umsätze der Kategorie „Miete“ über alle Konten"_s);
 }
-
-TEST(Sidebartexte, SummenJeWaehrung)
-{
-    // Euros first, then by currency code; never added across currencies.
-    const QMap<QString, Decimal> summen { { u"USD"_s, d("10") }, { u"CHF"_s, d("-2.5") }, { u"EUR"_s, d("1234.5") } };
-    EXPECT_EQ(Sidebartexte::summen(summen),
-        formattedMoney(d("1234.5"), u"EUR"_s) + u" · "_s + formattedMoney(d("-2.5"), u"CHF"_s) + u" · "_s
-            + formattedMoney(d("10"), u"USD"_s));
-    EXPECT_EQ(Sidebartexte::summen({ { u"USD"_s, d("1") } }), formattedMoney(d("1"), u"USD"_s));
-    EXPECT_TRUE(Sidebartexte::summen({}).isEmpty());
-}
