@@ -2,15 +2,16 @@
 # Saves pictures of the setup, unlock and split faces and the account page at two window sizes, the settings window's
 # tabs at two sizes and its sheets, the about window on a 1440×900 screen, the manual, the
 # log window and the message views, the balance chart, securities list and posting editor, and
-# the PayPal access sheet, as PNGs.
+# the PayPal access sheet, and the transfer window with its calendar, payee suggestions and sheets, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
 set -eu
 
-programme="pq_aufnahmen pq_kontoteile_aufnahmen pq_paypal_aufnahmen"
+programme="pq_aufnahmen pq_kontoteile_aufnahmen pq_paypal_aufnahmen pq_auftrag_aufnahmen"
 . "$(dirname "$0")/bildvorbereitung.sh"
 # A real X server, not the offscreen platform: fonts and styles as a user sees them.
-for programm in ui/main/pq_aufnahmen ui/account/pq_kontoteile_aufnahmen ui/bank/pq_paypal_aufnahmen; do
+for programm in ui/main/pq_aufnahmen ui/account/pq_kontoteile_aufnahmen ui/bank/pq_paypal_aufnahmen \
+    ui/orders/pq_auftrag_aufnahmen; do
     env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1440x900x24" "$bau/tests/$programm" "$ziel"
 done
