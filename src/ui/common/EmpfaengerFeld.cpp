@@ -35,6 +35,8 @@ public:
     }
 
 protected:
+    // A press on the panel's edge stays here, not with the window beneath.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter maler(this);
@@ -127,10 +129,6 @@ void EmpfaengerFeld::Zustand::textGeaendert(const QString& neu)
     if (neu == name)
         return;
     name = neu;
-    if (uebernimmt) {
-        uebernimmt = false;
-        return;
-    }
     hervorgehoben = 0;
     offen = true;
 }
@@ -166,7 +164,6 @@ EmpfaengerFeld::Zustand::Tastenfolge EmpfaengerFeld::Zustand::taste(int key)
 
 void EmpfaengerFeld::Zustand::waehle(const Empfaenger& eintrag)
 {
-    uebernimmt = name != eintrag.name;
     name = eintrag.name;
     offen = false;
 }
@@ -246,8 +243,6 @@ void EmpfaengerFeld::waehle(const Empfaenger& eintrag)
         const QSignalBlocker still(m_feld);
         m_feld->setText(eintrag.name);
     }
-    // The text change a taken entry makes is absorbed here, not by the next keystroke.
-    m_zustand.uebernimmt = false;
     if (vorher != eintrag.name)
         Q_EMIT nameGeaendert(eintrag.name);
     Q_EMIT offenGeaendert(false);

@@ -35,12 +35,11 @@ public:
         bool offen = false; // the list is wanted
         bool imFeld = false; // the text field has the focus
         int hervorgehoben = 0;
-        bool uebernimmt = false; // the next text change comes from a taken entry
 
         QList<Empfaenger> vorschlaege() const;
         bool sichtbar() const;
-        // A change of the text: reopens the list with the first row highlighted, unless the
-        // change is the one a taken entry makes.
+        // A change of the text: reopens the list with the first row highlighted. (A taken
+        // entry's name is written without a change signal, so it does not reopen it.)
         void textGeaendert(const QString& neu);
         // What a key does with the list shown: handled or not, and the entry taken by Return.
         struct Tastenfolge

@@ -168,7 +168,9 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
     m_iban = new IbanFeld;
     m_iban->setObjectName(QStringLiteral("iban"));
     m_iban->setAccessibleName(QStringLiteral("IBAN"));
-    connect(m_iban, &QLineEdit::textChanged, m, [m](const QString& text) {
+    // The field's own text, not the signal's: a change regrouped inside this signal has moved on.
+    connect(m_iban, &QLineEdit::textChanged, m, [this, m] {
+        const QString text = m_iban->text();
         if (m->iban == text)
             return;
         m->iban = text;

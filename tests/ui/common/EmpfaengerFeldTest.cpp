@@ -11,6 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Types text as keystrokes; letters outside ASCII (which QTest's key table lacks) as key events
+// that carry just their text.
+void tippe(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 Empfaenger eintrag(const QString& name, const QString& iban, int anzahl, std::optional<QString> bic = std::nullopt)
 {
     Empfaenger e;
@@ -65,7 +77,6 @@ TEST(EmpfaengerFeld, KeysActOnTheListOnlyWhileItIsShown)
         EXPECT_EQ(f.gewaehlt->name, u"Müllabfuhr Stadt"_s);
         EXPECT_EQ(z.name, u"Müllabfuhr Stadt"_s);
         EXPECT_FALSE(z.offen);
-        EXPECT_TRUE(z.uebernimmt) << "the text change of the taking is not a keystroke";
         z.textGeaendert(u"Müllabfuhr Stadt!"_s);
         EXPECT_TRUE(z.offen) << "the next keystroke reopens it";
     }
@@ -106,7 +117,9 @@ TEST(EmpfaengerFeld, KeysActOnTheListOnlyWhileItIsShown)
         z.textGeaendert(u"Stadt"_s);
         EXPECT_TRUE(z.sichtbar()) << "typing on until something matches shows it";
         z.waehle(z.vorschlaege().front());
-        EXPECT_FALSE(z.uebernimmt) << "same name: no change to absorb";
+        EXPECT_FALSE(z.offen);
+        z.textGeaendert(u"Stadtwerkex"_s);
+        EXPECT_TRUE(z.offen) << "the next keystroke reopens it";
     }
 }
 
@@ -128,7 +141,7 @@ TEST(EmpfaengerFeld, ArrowsAndReturnTakeASuggestion)
     QObject::connect(feld, &EmpfaengerFeld::uebernommen, [&](const Empfaenger& e) { genommen.append(e); });
 
     feld->feld()->setFocus();
-    QTest::keyClicks(feld->feld(), u"Mü"_s);
+    tippe(feld->feld(), u"Mü"_s);
     ASSERT_TRUE(feld->listeSichtbar());
     EXPECT_EQ(feld->liste()->parentWidget(), &fenster);
     EXPECT_EQ(feld->liste()->pos(), feld->feld()->mapTo(&fenster, QPoint(0, 26)));

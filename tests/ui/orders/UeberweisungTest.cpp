@@ -25,6 +25,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Types text as keystrokes; letters outside ASCII (which QTest's key table lacks) as key events
+// that carry just their text.
+void tippe(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 const QDateTime jetzt(QDate(2026, 11, 17), QTime(10, 0));
 const QString gueltig = u"DE89370400440532013000"_s;
 
@@ -390,7 +402,7 @@ TEST(UeberweisungFenster, ASuggestionTakenByKeysAndReturnSavesInSaveMode)
     EXPECT_TRUE(fenster.modell().inAusgangskorb);
     QLineEdit* name = fenster.empfaengerFeld()->feld();
     name->setFocus();
-    QTest::keyClicks(name, u"Mü"_s);
+    tippe(name, u"Mü"_s);
     ASSERT_TRUE(fenster.empfaengerFeld()->listeSichtbar());
     EXPECT_EQ(fenster.empfaengerFeld()->liste()->parentWidget(), &fenster);
     QTest::keyClick(name, Qt::Key_Down);

@@ -24,6 +24,18 @@ using test::speichere;
 
 namespace {
 
+// Types text as keystrokes; letters outside ASCII (which QTest's key table lacks) as key events
+// that carry just their text.
+void tippe(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 Auftragsargumente argumente()
 {
     Auftragsargumente a;
@@ -56,7 +68,7 @@ Auftragsargumente argumente()
 
 void fuelle(UeberweisungFenster& f)
 {
-    QTest::keyClicks(f.empfaengerFeld()->feld(), QStringLiteral("Stadtwerke München"));
+    tippe(f.empfaengerFeld()->feld(), QStringLiteral("Stadtwerke München"));
     f.empfaengerFeld()->setzeOffen(false);
     QTest::keyClicks(f.ibanFeld(), QStringLiteral("DE02120300000000202051"));
     QTest::keyClicks(f.betragFeld(), QStringLiteral("1.234,56"));
@@ -88,7 +100,7 @@ int main(int argc, char** argv)
             ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-neu-") + masz);
             // The payee suggestions over the rows below the field.
             f.empfaengerFeld()->feld()->setFocus();
-            QTest::keyClicks(f.empfaengerFeld()->feld(), QStringLiteral("Mü"));
+            tippe(f.empfaengerFeld()->feld(), QStringLiteral("Mü"));
             QTest::keyClick(f.empfaengerFeld()->feld(), Qt::Key_Down);
             ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-vorschlaege-") + masz);
         }
