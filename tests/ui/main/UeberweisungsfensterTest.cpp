@@ -161,8 +161,9 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return fenster() != nullptr; }, 5'000));
         UeberweisungFenster* f = fenster();
-        if (f)
+        if (f) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        }
         return f;
     }
 
@@ -254,6 +255,7 @@ TEST_F(UeberweisungsfensterTest, MenuBarShortcutAndHeaderOpenItForTheAccount)
         return;
     EXPECT_FALSE(kopfknopf->isVisible());
     programm->hauptfenster().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&programm->hauptfenster()));
     QTest::keyClick(&programm->hauptfenster(), Qt::Key_N, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seite().dialog(u"hinweis"_s) != nullptr; }));
     auto* hinweis = qobject_cast<QMessageBox*>(seite().dialog(u"hinweis"_s));
