@@ -29,7 +29,9 @@ namespace {
 void tippe(QWidget* w, const QString& text)
 {
     for (const QChar c : text) {
-        if (c.unicode() < 128)
+        if (c == u'\n')
+            QTest::keyClick(w, Qt::Key_Return);
+        else if (c.unicode() < 128)
             QTest::keyClick(w, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -72,7 +74,7 @@ void fuelle(UeberweisungFenster& f)
     f.empfaengerFeld()->setzeOffen(false);
     QTest::keyClicks(f.ibanFeld(), QStringLiteral("DE02120300000000202051"));
     QTest::keyClicks(f.betragFeld(), QStringLiteral("1.234,56"));
-    QTest::keyClicks(f.zweckFeld(), QStringLiteral("Rechnung 2026-118\nKundennummer 40711"));
+    tippe(f.zweckFeld(), QStringLiteral("Rechnung 2026-118\nKundennummer 40711"));
 }
 
 } // namespace
