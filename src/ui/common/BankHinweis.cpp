@@ -16,7 +16,8 @@ std::optional<BankHinweis::Zeile> BankHinweis::zeile(
     if (iban.isEmpty())
         return std::nullopt;
     if (const auto bank = verzeichnis.bankAus(iban))
-        return Zeile { Art::bank, QStringLiteral("checkmark.circle.fill"), bank->name + QStringLiteral(", ") + bank->city };
+        return Zeile { Art::bank, QStringLiteral("checkmark.circle.fill"),
+            bank->name + QStringLiteral(", ") + bank->city };
     const bool gueltig = IBAN::isValid(iban);
     if (gueltig) {
         const QString ort = gebietsschema.isEmpty() ? Lokalisierung::gebietsschema() : gebietsschema;
@@ -27,9 +28,11 @@ std::optional<BankHinweis::Zeile> BankHinweis::zeile(
                 text += QStringLiteral(" \u2013 SEPA-Raum");
             return Zeile { Art::land, QStringLiteral("globe"), text };
         }
-        return Zeile { Art::unbekannt, QStringLiteral("info.circle"), QStringLiteral("Gültige IBAN, Bank nicht in der Liste") };
+        return Zeile { Art::unbekannt, QStringLiteral("info.circle"),
+            QStringLiteral("Gültige IBAN, Bank nicht in der Liste") };
     }
-    return Zeile { Art::ungueltig, QStringLiteral("exclamationmark.triangle"), QStringLiteral("Noch keine gültige IBAN") };
+    return Zeile { Art::ungueltig, QStringLiteral("exclamationmark.triangle"),
+        QStringLiteral("Noch keine gültige IBAN") };
 }
 
 BankHinweis::BankHinweis(const QString& iban, QWidget* parent)

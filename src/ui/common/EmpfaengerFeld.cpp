@@ -43,8 +43,8 @@ protected:
         maler.setRenderHint(QPainter::Antialiasing);
         maler.setPen(QPen(palette().color(QPalette::Mid), 1));
         maler.setBrush(palette().color(QPalette::Base));
-        maler.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Design::Radius::control,
-            Design::Radius::control);
+        maler.drawRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Design::Radius::control, Design::Radius::control);
     }
 };
 

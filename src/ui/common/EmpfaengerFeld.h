@@ -4,8 +4,8 @@
 
 #include <QFrame>
 #include <QList>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 

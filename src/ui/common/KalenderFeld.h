@@ -27,8 +27,8 @@ class KalenderFeld : public Karte
     Q_OBJECT
 
 public:
-    explicit KalenderFeld(const QDateTime& datum, const QString& hilfe = QStringLiteral("Datum wählen"),
-        QWidget* parent = nullptr);
+    explicit KalenderFeld(
+        const QDateTime& datum, const QString& hilfe = QStringLiteral("Datum wählen"), QWidget* parent = nullptr);
     ~KalenderFeld() override;
 
     // Day, month and year in local time as "%02d.%02d.%04d".

@@ -59,8 +59,8 @@ Markierung markierung(const QDate& tag, const QDate& datum, const QDate& angezei
 
 const QStringList& spalten()
 {
-    static const QStringList s { QStringLiteral("MO"), QStringLiteral("DI"), QStringLiteral("MI"),
-        QStringLiteral("DO"), QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SO") };
+    static const QStringList s { QStringLiteral("MO"), QStringLiteral("DI"), QStringLiteral("MI"), QStringLiteral("DO"),
+        QStringLiteral("FR"), QStringLiteral("SA"), QStringLiteral("SO") };
     return s;
 }
 

@@ -48,7 +48,8 @@ AuftragsFusszeile::AuftragsFusszeile(QWidget* parent)
     m_zahnrad->setObjectName(QStringLiteral("zahnrad"));
     m_zahnrad->setAutoRaise(true);
     m_zahnrad->setPopupMode(QToolButton::InstantPopup);
-    m_zahnrad->setIcon(QIcon(Symbolbild::pixmap(QStringLiteral("gearshape"), 16, palette().color(QPalette::WindowText))));
+    m_zahnrad->setIcon(
+        QIcon(Symbolbild::pixmap(QStringLiteral("gearshape"), 16, palette().color(QPalette::WindowText))));
     m_zahnrad->setToolTip(QStringLiteral("Weitere Möglichkeiten für diesen Auftrag"));
     m_zahnrad->setAccessibleName(QStringLiteral("Weitere Möglichkeiten für diesen Auftrag"));
     m_menue = new QMenu(m_zahnrad);

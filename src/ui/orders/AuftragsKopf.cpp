@@ -11,8 +11,8 @@
 
 namespace pq {
 
-AuftragsKopf::AuftragsKopf(const QString& titel, const QList<BankAccount>& konten,
-    const std::optional<QString>& quelle, const QString& beschriftung, QWidget* parent)
+AuftragsKopf::AuftragsKopf(const QString& titel, const QList<BankAccount>& konten, const std::optional<QString>& quelle,
+    const QString& beschriftung, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("auftragsKopf"));

@@ -77,8 +77,8 @@ void UeberweisungFenster::baue()
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
 
-    m_kopf = new AuftragsKopf(QStringLiteral("Überweisung"), m->argumente().konten, m->quelle,
-        QStringLiteral("Zu belastendes Konto"), this);
+    m_kopf = new AuftragsKopf(
+        QStringLiteral("Überweisung"), m->argumente().konten, m->quelle, QStringLiteral("Zu belastendes Konto"), this);
     connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) {
         m->quelle = id;
         m->geaendert();

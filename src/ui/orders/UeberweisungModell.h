@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Decimal.h"
-#include "ui/orders/Auftragsargumente.h"
 #include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/Auftragsargumente.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -23,8 +23,8 @@ public:
     using Uhr = std::function<QDateTime()>;
     using Kennungen = std::function<QString()>;
 
-    explicit UeberweisungModell(Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {},
-        QObject* parent = nullptr);
+    explicit UeberweisungModell(
+        Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, QObject* parent = nullptr);
 
     const Auftragsargumente& argumente() const { return m_arg; }
     QDateTime jetzt() const { return m_uhr(); }

@@ -27,8 +27,8 @@ QList<VorlageSichernView::Eintrag> VorlageSichernView::eintraege(const QList<Vor
     return liste;
 }
 
-VorlageSichernView::VorlageSichernView(const QString& vorschlag, const QList<Vorlagenordner>& ordner,
-    Sichern sichern, std::function<void()> abbrechen, QWidget* parent)
+VorlageSichernView::VorlageSichernView(const QString& vorschlag, const QList<Vorlagenordner>& ordner, Sichern sichern,
+    std::function<void()> abbrechen, QWidget* parent)
     : Auftragsdialog(parent)
     , m_sichernAktion(std::move(sichern))
     , m_abbrechenAktion(std::move(abbrechen))

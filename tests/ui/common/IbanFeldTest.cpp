@@ -1,5 +1,5 @@
-#include "ui/common/BankHinweis.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/common/BankHinweis.h"
 
 #include <QLabel>
 #include <QTest>
@@ -59,13 +59,15 @@ TEST(BankHinweis, NamesTheBankTheCountryOrWhatIsMissing)
     };
     const Fall faelle[] = {
         { u""_s, std::nullopt },
-        { u"de02 1203 0000 0000 2020 51"_s, BankHinweis::Zeile { A::bank, u"checkmark.circle.fill"_s, u"Testbank, Berlin"_s } },
+        { u"de02 1203 0000 0000 2020 51"_s,
+            BankHinweis::Zeile { A::bank, u"checkmark.circle.fill"_s, u"Testbank, Berlin"_s } },
         { u"12030000"_s, BankHinweis::Zeile { A::bank, u"checkmark.circle.fill"_s, u"Testbank, Berlin"_s } },
         { u"AT611904300234573201"_s, BankHinweis::Zeile { A::land, u"globe"_s, u"Österreich \u2013 SEPA-Raum"_s } },
         { u"BR1800360305000010009795493C1"_s, BankHinweis::Zeile { A::land, u"globe"_s, u"Brasilien"_s } },
         { u"DE89370400440532013000"_s,
             BankHinweis::Zeile { A::unbekannt, u"info.circle"_s, u"Gültige IBAN, Bank nicht in der Liste"_s } },
-        { u"DE89 3704"_s, BankHinweis::Zeile { A::ungueltig, u"exclamationmark.triangle"_s, u"Noch keine gültige IBAN"_s } },
+        { u"DE89 3704"_s,
+            BankHinweis::Zeile { A::ungueltig, u"exclamationmark.triangle"_s, u"Noch keine gültige IBAN"_s } },
         { u"   "_s, BankHinweis::Zeile { A::ungueltig, u"exclamationmark.triangle"_s, u"Noch keine gültige IBAN"_s } },
     };
     for (const Fall& f : faelle) {

@@ -117,8 +117,11 @@ protected:
         u.zusaetzlicheStammzertifikate = { zertifikate->ca };
         u.frist = std::chrono::seconds(10);
         u.uhr = &uhr;
-        programm.emplace(Programm::Eingaben { .store = o->store(), .einstellungen = o->einstellungen,
-            .schluesselbund = o->schluesselbund, .umgebung = u, .ui = &ui });
+        programm.emplace(Programm::Eingaben { .store = o->store(),
+            .einstellungen = o->einstellungen,
+            .schluesselbund = o->schluesselbund,
+            .umgebung = u,
+            .ui = &ui });
         programm->hauptfenster().resize(1100, 700);
         programm->zeige();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
@@ -152,10 +155,7 @@ protected:
         }));
     }
 
-    UeberweisungFenster* fenster()
-    {
-        return qobject_cast<UeberweisungFenster*>(seite().dialog(u"auftrag"_s));
-    }
+    UeberweisungFenster* fenster() { return qobject_cast<UeberweisungFenster*>(seite().dialog(u"auftrag"_s)); }
 
     UeberweisungFenster* offenesFenster()
     {

@@ -39,7 +39,8 @@ TEST(AuftragsFusszeile, ButtonsFollowSaveModeReadinessAndSendAction)
         { { {}, false, false, hilfe, false },
             { u"Schließen"_s, {}, u"Weiter"_s, u"Das Absenden an die Bank ist noch nicht eingebaut"_s, false, false } },
         { { {}, false, false, hilfe, true }, { u"Schließen"_s, {}, u"Weiter"_s, hilfe, false, false } },
-        { { {}, false, true, hilfe, true }, { u"Schließen"_s, {}, u"Weiter"_s, u"An die Bank übergeben"_s, true, false } },
+        { { {}, false, true, hilfe, true },
+            { u"Schließen"_s, {}, u"Weiter"_s, u"An die Bank übergeben"_s, true, false } },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(testing::Message() << f.stand.nurSpeichern << f.stand.bereit << f.stand.absenden);
@@ -130,7 +131,8 @@ TEST(SkontoBlatt, ReturnHandsThePercentageBackAndEscapeCancels)
 {
     QList<Decimal> uebernommen;
     int abgebrochen = 0;
-    SkontoBlatt blatt(d("1234.50"), [&](const Decimal& p) { uebernommen.append(p); }, [&] { ++abgebrochen; });
+    SkontoBlatt blatt(
+        d("1234.50"), [&](const Decimal& p) { uebernommen.append(p); }, [&] { ++abgebrochen; });
     blatt.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&blatt));
     EXPECT_EQ(blatt.prozentFeld()->text(), u"3"_s);
@@ -173,8 +175,8 @@ Vorlagenordner ordner(const QString& id, const QString& name, std::optional<QStr
 TEST(VorlageSichernView, FoldersAreLabelledWithTheirPaths)
 {
     const QList<Vorlagenordner> liste { ordner(u"W"_s, u"Wohnung"_s), ordner(u"H1"_s, u"Hausgeld"_s, u"W"_s),
-        ordner(u"F"_s, u"Ferienhaus"_s), ordner(u"H2"_s, u"Hausgeld"_s, u"F"_s),
-        ordner(u"L"_s, u"Lose"_s, u"weg"_s), ordner(u"U"_s, u"Unter"_s, u"L"_s) };
+        ordner(u"F"_s, u"Ferienhaus"_s), ordner(u"H2"_s, u"Hausgeld"_s, u"F"_s), ordner(u"L"_s, u"Lose"_s, u"weg"_s),
+        ordner(u"U"_s, u"Unter"_s, u"L"_s) };
     using E = VorlageSichernView::Eintrag;
     EXPECT_EQ(VorlageSichernView::eintraege(liste),
         (QList<E> { { u"Vorlagen (oberste Ebene)"_s, std::nullopt }, { u"Wohnung"_s, u"W"_s },
@@ -204,7 +206,9 @@ TEST(VorlageSichernView, SavesTheTrimmedNameIntoTheChosenFolder)
     int abgebrochen = 0;
     VorlageSichernView blatt(
         u"Stadtwerke"_s, liste,
-        [&](const QString& name, const std::optional<QString>& o) { gesichert.append({ name, o }); },
+        [&](const QString& name, const std::optional<QString>& o) {
+            gesichert.append({ name, o });
+        },
         [&] { ++abgebrochen; });
     blatt.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&blatt));

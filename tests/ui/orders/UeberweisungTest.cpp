@@ -77,7 +77,8 @@ Auftragsargumente argumente(Mitschrift& p, bool mitAbsenden = true)
 
 UeberweisungModell* modell(Auftragsargumente a)
 {
-    return new UeberweisungModell(std::move(a), [] { return jetzt; }, [] { return u"NEU-ID"_s; });
+    return new UeberweisungModell(
+        std::move(a), [] { return jetzt; }, [] { return u"NEU-ID"_s; });
 }
 
 void fuelle(UeberweisungModell& m, const QString& betrag = u"12,50"_s)
@@ -244,7 +245,8 @@ TEST(UeberweisungModell, HintsAndTheDatedFooter)
     };
     const Fall faelle[] = {
         { "at once", true, jetzt, false, Auftragsstand::absendbar, true, false },
-        { "into the outbox", true, jetzt, true, u"Wird im Ausgangskorb abgelegt und nicht abgeschickt."_s, false, true },
+        { "into the outbox", true, jetzt, true, u"Wird im Ausgangskorb abgelegt und nicht abgeschickt."_s, false,
+            true },
         { "dated tomorrow", false, jetzt.addDays(1), false, Auftragsstand::termin, false, true },
         { "dated tomorrow into the outbox", false, jetzt.addDays(1), true, Auftragsstand::termin, false, true },
         { "dated today", false, QDateTime(jetzt.date(), QTime(0, 0)), false, Auftragsstand::absendbar, true, false },
