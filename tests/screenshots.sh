@@ -3,7 +3,8 @@
 # tabs at two sizes and its sheets, the about window on a 1440×900 screen, the manual, the
 # log window and the message views, the balance chart, securities list and posting editor, and
 # the PayPal access sheet, the TAN prompt's four kinds of question, every page of the bank setup wizard
-# and the sheets for new accounts, account settings and groups, as PNGs.
+# the sheets for new accounts, account settings and groups, and the transfer window with its calendar,
+# suggestions and sheets, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
@@ -17,6 +18,7 @@ ui/bank/pq_paypal_aufnahmen
 ui/bank/pq_tan_aufnahmen
 ui/bank/pq_wizard_aufnahmen
 ui/bank/pq_kontoblaetter_aufnahmen
+ui/orders/pq_auftrag_aufnahmen
 "
 programme=""
 for programm in $liste; do programme="$programme ${programm##*/}"; done

@@ -355,6 +355,9 @@ bool KontoseiteModell::auftragMoeglich(Zahlungsauftrag::Art art) const
 
 bool KontoseiteModell::zahlungenMoeglich() const
 {
+    // A hand-kept or closed account has no bank that could carry an order out.
+    if (!m_konto || m_konto->istOffline() || m_konto->istAufgeloest())
+        return false;
     const auto arten = Zahlungsauftrag::allCases<Zahlungsauftrag::Art>();
     return std::any_of(arten.begin(), arten.end(), [this](auto art) { return auftragMoeglich(art); });
 }

@@ -5,9 +5,11 @@
 #include "model/BankAccount.h"
 #include "model/BankDirectory.h"
 #include "model/Category.h"
+#include "model/Empfaenger.h"
 #include "model/KontoDruck.h"
 #include "model/PostingFilter.h"
 #include "model/Umsatzfilter.h"
+#include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
 #include "ui/charts/BalanceChart.h"
 #include "ui/common/Menueintrag.h"
@@ -51,6 +53,12 @@ public:
         std::function<void(const BankAccount& konto)> bankAbrufen; // empty: fetching not offered
         std::function<void(const QString& id, const std::optional<QString>& wert)> oeffneFenster;
         std::function<void(const QString& text)> kopiere; // empty: the system clipboard
+        // The order windows' results: a new template, an order for the outbox, an order to send
+        // (empty: sending not offered).
+        std::function<void(const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag)>
+            speichereVorlage;
+        std::function<void(const Zahlungsauftrag& auftrag)> speichereAuftrag;
+        std::function<void(const Zahlungsauftrag& auftrag)> auftragAbsenden;
     };
 
     struct Hinweis
@@ -104,6 +112,12 @@ public:
     void setzeKonto(const BankAccount& konto);
     void setzeKategorien(const QList<Category>& kategorien);
     void setzeAlleKonten(const QList<BankAccount>& konten);
+    // The payee book and the template folders the order windows offer.
+    void setzeEmpfaengerbuch(const QList<Empfaenger>& buch) { m_empfaengerbuch = buch; }
+    void setzeVorlagenordner(const QList<Vorlagenordner>& ordner) { m_vorlagenordner = ordner; }
+    const QList<Empfaenger>& empfaengerbuch() const { return m_empfaengerbuch; }
+    const QList<Vorlagenordner>& vorlagenordner() const { return m_vorlagenordner; }
+    const Aktionen& aktionen() const { return m_aktionen; }
     // The page comes on screen or leaves it; the reactions to the UIState run only while shown.
     void erscheint();
     void verschwindet();
@@ -233,6 +247,8 @@ private:
     std::shared_ptr<const Umsatzfilter> m_umsatzfilter;
     QList<Category> m_kategorien;
     QList<BankAccount> m_alleKonten;
+    QList<Empfaenger> m_empfaengerbuch;
+    QList<Vorlagenordner> m_vorlagenordner;
 
     PostingFilter m_filter;
     Granularitaet m_granularity = Granularitaet::days;

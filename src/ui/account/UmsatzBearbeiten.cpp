@@ -6,10 +6,10 @@
 #include "model/Suchtext.h"
 #include "store/AccountStore.h"
 #include "ui/common/AuftragsFeld.h"
+#include "ui/common/KalenderFeld.h"
 #include "ui/common/Design.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,11 +127,8 @@ void UmsatzBearbeiten::baue(const QString& titel, const QString& waehrung, const
     auto* datumszeile = new QWidget;
     auto* datumsreihe = new QHBoxLayout(datumszeile);
     datumsreihe->setContentsMargins(0, 0, 0, 0);
-    m_datum = new QDateEdit(datumszeile);
+    m_datum = new KalenderFeld(m_eingabe.datum, QStringLiteral("Buchungstag wählen"), datumszeile);
     m_datum->setObjectName(QStringLiteral("umsatzDatum"));
-    m_datum->setCalendarPopup(true);
-    m_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_datum->setToolTip(QStringLiteral("Buchungstag wählen"));
     m_datum->setAccessibleName(QStringLiteral("Buchungstag wählen"));
     datumsreihe->addWidget(m_datum);
     datumsreihe->addStretch(1);
@@ -192,8 +189,9 @@ void UmsatzBearbeiten::baue(const QString& titel, const QString& waehrung, const
         zeige();
     });
     connect(m_zweck, &QPlainTextEdit::textChanged, this, [this] { m_eingabe.zweck = m_zweck->toPlainText(); });
-    connect(m_datum, &QDateEdit::dateChanged, this, [this](const QDate& tag) {
+    connect(m_datum, &KalenderFeld::datumGeaendert, this, [this](const QDateTime& gewaehlt) {
         // The day changes; the time of day stays, so an unchanged posting keeps its exact date.
+        const QDate tag = gewaehlt.date();
         const QDateTime lokal = m_eingabe.datum.toLocalTime();
         if (tag != lokal.date())
             m_eingabe.datum = QDateTime(tag, lokal.time()).toUTC();
@@ -238,7 +236,7 @@ QWidget* UmsatzBearbeiten::baueBetragszeile(const QString& waehrung)
 void UmsatzBearbeiten::fuelle()
 {
     m_betrag->setText(m_eingabe.betrag);
-    m_datum->setDate(m_eingabe.datum.toLocalTime().date());
+    m_datum->setzeDatum(m_eingabe.datum);
     m_empfaenger->setText(m_eingabe.empfaenger);
     m_zweck->setPlainText(m_eingabe.zweck);
     const int index = m_eingabe.kategorie ? m_kategorie->findData(*m_eingabe.kategorie) : 0;

@@ -10,7 +10,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -20,6 +19,7 @@ class QPushButton;
 namespace pq {
 
 class AccountStore;
+class KalenderFeld;
 
 // The sheet in which the user enters a posting by hand into an offline account, or changes
 // one of its postings: amount, booking day, payee, purpose and category.
@@ -74,7 +74,7 @@ public:
     const Eingabe& eingabe() const { return m_eingabe; }
 
     QLineEdit* betragFeld() const { return m_betrag; }
-    QDateEdit* datumFeld() const { return m_datum; }
+    KalenderFeld* datumFeld() const { return m_datum; }
     QLineEdit* empfaengerFeld() const { return m_empfaenger; }
     QPlainTextEdit* zweckFeld() const { return m_zweck; }
     QComboBox* kategorieFeld() const { return m_kategorie; }
@@ -98,7 +98,7 @@ private:
     Eingabe m_eingabe;
     QLineEdit* m_betrag = nullptr;
     QLabel* m_einheit = nullptr;
-    QDateEdit* m_datum = nullptr;
+    KalenderFeld* m_datum = nullptr;
     QLineEdit* m_empfaenger = nullptr;
     QPlainTextEdit* m_zweck = nullptr;
     QComboBox* m_kategorie = nullptr;

@@ -497,6 +497,9 @@ void ContentView::verbindeSteuerung()
     aktionen.tan = &m_tan;
     aktionen.weigere = [s] { return s->weigere(); };
     aktionen.uebernehme = [s](const BankEinrichtung& einrichtung) { s->uebernehme(einrichtung); };
+    aktionen.erteile = [this](const Zahlungsauftrag& a) { erteile(a); };
+    aktionen.loescheBeiDerBank = [this](const Zahlungsauftrag& a) { loescheBeiDerBank(a); };
+    aktionen.aendereBeiDerBank = [this](const Zahlungsauftrag& a) { aendereBeiDerBank(a); };
     m_inhalt->setzeBankaktionen(std::move(aktionen));
 }
 

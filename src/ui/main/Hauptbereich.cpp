@@ -675,6 +675,19 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
         if (m_wertfensteroeffner)
             m_wertfensteroeffner(id, wert);
     };
+    a.speichereVorlage
+        = [this](const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag) {
+              Vorlage v;
+              v.name = name;
+              v.ordnerID = ordnerID;
+              v.auftrag = auftrag;
+              m_store.lege(v);
+          };
+    a.speichereAuftrag = [this](const Zahlungsauftrag& auftrag) { m_store.legeInAusgangskorb(auftrag); };
+    a.auftragAbsenden = [this](const Zahlungsauftrag& auftrag) {
+        if (m_bankaktionen.erteile)
+            m_bankaktionen.erteile(auftrag);
+    };
     auto* seite = new Kontoseite(new KontoseiteModell(m_ui, m_einstellungen, std::move(a)), eltern);
     Kontoseite::Fabriken fabriken;
     // The editor stores into the account it was opened for, whatever is selected by then.
@@ -682,6 +695,12 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
         const KontoseiteModell::Umsatzfenster& f = *m.umsatzfenster();
         return new UmsatzBearbeiten(
             m_store, f.kontoID, f.aendern ? std::optional<QString>(f.aendern->id) : std::nullopt, &fenster);
+    };
+    fabriken.auftragsfenster = [this](QWidget& fenster, KontoseiteModell& m, Zahlungsauftrag::Art art) -> QDialog* {
+        const auto fabrik = m_auftragsfenster.value(int(art));
+        if (!fabrik || !m.hatKonto())
+            return nullptr;
+        return fabrik(fenster, auftragsargumente(m.konto()));
     };
     seite->setzeFabriken(std::move(fabriken));
     // Ctrl+P and Ctrl++ belong to the window; the page enables them while it is shown.
@@ -699,7 +718,33 @@ void Hauptbereich::zeigeKonto(const BankAccount& konto)
     KontoseiteModell& m = m_kontoseite->modell();
     m.setzeKategorien(m_store.categories());
     m.setzeAlleKonten(m_store.accounts());
+    m.setzeEmpfaengerbuch(m_store.empfaenger());
+    m.setzeVorlagenordner(m_store.vorlagenordner());
     m.setzeKonto(konto);
+}
+
+void Hauptbereich::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)
+{
+    m_auftragsfenster.insert(int(art), std::move(fabrik));
+}
+
+Auftragsargumente Hauptbereich::auftragsargumente(const BankAccount& konto)
+{
+    Auftragsargumente a;
+    // Orders go out from accounts a bank keeps.
+    for (const BankAccount& k : m_store.accounts()) {
+        if (!k.istOffline() && !k.istAufgeloest())
+            a.konten.append(k);
+    }
+    a.vorauswahl = konto.id;
+    a.empfaengerbuch = m_store.empfaenger();
+    a.vorlagenordner = m_store.vorlagenordner();
+    const KontoseiteModell::Aktionen& aktionen = m_kontoseite->modell().aktionen();
+    a.alsVorlage = aktionen.speichereVorlage;
+    a.speichern = aktionen.speichereAuftrag;
+    if (m_bankaktionen.erteile)
+        a.absenden = aktionen.auftragAbsenden;
+    return a;
 }
 
 void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)

@@ -7,6 +7,7 @@
 #include "model/Kontoeinstellungen.h"
 #include "model/PayPalZugang.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/orders/Auftragsargumente.h"
 
 #include <QFuture>
 #include <QHash>
@@ -88,7 +89,14 @@ public:
         std::function<bool()> weigere;
         // Stores the wizard's accounts and fetches the new ones.
         std::function<void(const BankEinrichtung&)> uebernehme;
+        // Sends an order to the bank; deletes or changes a standing order held at the bank.
+        std::function<void(const Zahlungsauftrag&)> erteile;
+        std::function<void(const Zahlungsauftrag&)> loescheBeiDerBank;
+        std::function<void(const Zahlungsauftrag&)> aendereBeiDerBank;
     };
+
+    // Builds the order window of one kind over its arguments, as a child of the given window.
+    using Auftragsfabrik = std::function<QDialog*(QWidget& eltern, Auftragsargumente argumente)>;
 
     Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& einstellungen, QWidget* parent = nullptr);
     ~Hauptbereich() override;
@@ -108,6 +116,12 @@ public:
     void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
     const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
+    const Bankaktionen& bankaktionen() const { return m_bankaktionen; }
+    // The window the account page opens for a new order of this kind; none: it opens nothing.
+    void setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik);
+    // The arguments of an order window for a new order from `konto`, wired to the store and
+    // the bank actions.
+    Auftragsargumente auftragsargumente(const BankAccount& konto);
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);
     // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
@@ -166,6 +180,7 @@ private:
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
+    QHash<int, Auftragsfabrik> m_auftragsfenster;
 };
 
 } // namespace pq

@@ -25,6 +25,7 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/reports/Auszugsdrucker.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
@@ -153,6 +154,12 @@ void Programm::registriereBlaetter()
               return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
           };
     bereich.setzeBlattfabriken(std::move(fabriken));
+    // The order windows take their arguments whole, so a stored order or a template can open
+    // in them as well as a new order from the account page.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
+        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            return new UeberweisungFenster(std::move(argumente), &eltern);
+        });
 }
 
 void Programm::registriereTanAbfrage()

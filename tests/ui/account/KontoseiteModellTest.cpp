@@ -325,10 +325,17 @@ TEST(KontoseiteModell, AuftragswunschWirdImmerVerbraucht)
     BankAccount tagesgeld = girokonto("10020030:2");
     BankAccount ohneRecht = girokonto("10020030:3");
     ohneRecht.bankVorfaelle = QStringList { u"HKSAL"_s, u"HKKAZ"_s };
+    // Hand-kept and closed accounts have no bank that could carry an order out.
+    BankAccount kasse = girokonto("10020030:4");
+    kasse.offline = true;
+    BankAccount aufgeloest = girokonto("10020030:5");
+    aufgeloest.aufgeloest = true;
     const QList<Fall> faelle {
         { "Umbuchung möglich", giro, { giro, tagesgeld }, "umbuchung", Zahlungsauftrag::Art::umbuchung, {} },
         { "unbekannte Art", giro, { giro }, "scheck", {}, {} },
         { "keine Zahlung möglich", ohneRecht, { ohneRecht }, "ueberweisung", {}, u"Auftrag nicht möglich"_s },
+        { "Bargeldkonto", kasse, { kasse, giro }, "ueberweisung", {}, u"Auftrag nicht möglich"_s },
+        { "aufgelöstes Konto", aufgeloest, { aufgeloest, giro }, "ueberweisung", {}, u"Auftrag nicht möglich"_s },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

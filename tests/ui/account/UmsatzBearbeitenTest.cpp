@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include "ui/common/KalenderFeld.h"
+
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,8 +169,7 @@ TEST(UmsatzBearbeiten, StoresIntoItsAccount)
     EXPECT_EQ(blatt->einheit()->text(), u"€"_s);
     EXPECT_EQ(blatt->kategorieFeld()->itemText(0), u"Unkategorisiert"_s);
     EXPECT_EQ(blatt->kategorieFeld()->itemText(1), u"Essen"_s);
-    EXPECT_TRUE(blatt->datumFeld()->calendarPopup());
-    EXPECT_EQ(blatt->datumFeld()->date(), QDate::currentDate());
+    EXPECT_EQ(blatt->datumFeld()->datum().toLocalTime().date(), QDate::currentDate());
     EXPECT_FALSE(blatt->sichernKnopf()->isEnabled());
     EXPECT_EQ(blatt->sichernKnopf()->toolTip(), u"Betrag und Empfänger werden gebraucht"_s);
 

@@ -1,0 +1,53 @@
+#include "ui/orders/Auftragsdialog.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace pq {
+
+Auftragsdialog::Auftragsdialog(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+void Auftragsdialog::ohneAutoDefault()
+{
+    // A default button keeps its look; Return is handled below, not by QDialog.
+    for (QPushButton* k : findChildren<QPushButton*>())
+        k->setAutoDefault(false);
+}
+
+void Auftragsdialog::showEvent(QShowEvent* event)
+{
+    ohneAutoDefault();
+    QDialog::showEvent(event);
+}
+
+void Auftragsdialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        escape();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (m_return && m_return->isEnabled() && m_return->isVisible())
+            m_return->click();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void Auftragsdialog::escape()
+{
+    close();
+}
+
+} // namespace pq

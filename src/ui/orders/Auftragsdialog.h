@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+
+class QPushButton;
+
+namespace pq {
+
+// The key rules of every order window and order sheet, settled once: no button is an
+// automatic default, Return presses only the button given for it (none at all for "Weiter"),
+// and Escape closes the window, or calls the sheet's cancel action.
+class Auftragsdialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Auftragsdialog(QWidget* parent = nullptr);
+
+    // The button Return presses while it is enabled and shown; null: Return does nothing.
+    void setzeReturnKnopf(QPushButton* knopf) { m_return = knopf; }
+    QPushButton* returnKnopf() const { return m_return; }
+    // Keeps every button of the dialog from becoming a default on focus.
+    void ohneAutoDefault();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Escape; closes by default.
+    virtual void escape();
+
+private:
+    QPointer<QPushButton> m_return;
+};
+
+} // namespace pq

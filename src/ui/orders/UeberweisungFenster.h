@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/UeberweisungModell.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace pq {
+
+class AuftragsFusszeile;
+class AuftragsKopf;
+class BankHinweis;
+class Blattsteuerung;
+class EmpfaengerFeld;
+class IbanFeld;
+class KalenderFeld;
+
+// The window of one SEPA transfer: account to debit, payee with suggestions from the payee
+// book, IBAN with its bank line, optional BIC, amount with cash discount, purpose, execution at
+// once or on a day, and the TAN method. Its order leaves through the caller's actions only: into
+// the outbox, into a template, or into the outbox and on to the bank.
+class UeberweisungFenster : public Auftragsdialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int breite = 760;
+
+    // Takes ownership of the model.
+    explicit UeberweisungFenster(UeberweisungModell* modell, QWidget* parent = nullptr);
+    UeberweisungFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
+    ~UeberweisungFenster() override;
+
+    UeberweisungModell& modell() const { return *m_modell; }
+
+    AuftragsKopf* kopf() const { return m_kopf; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
+    IbanFeld* ibanFeld() const { return m_iban; }
+    QLineEdit* bicFeld() const { return m_bic; }
+    BankHinweis* bankHinweis() const { return m_bankHinweis; }
+    QLineEdit* betragFeld() const { return m_betrag; }
+    QPushButton* skontoKnopf() const { return m_skonto; }
+    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QRadioButton* sofortKnopf() const { return m_sofort; }
+    QRadioButton* terminKnopf() const { return m_termin; }
+    KalenderFeld* kalender() const { return m_kalender; }
+    QComboBox* tanWahl() const { return m_tan; }
+    AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
+    QAction* skontoEintrag() const { return m_skontoEintrag; }
+    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
+    // The open cash-discount or template sheet, or null.
+    QDialog* skontoBlatt() const;
+    QDialog* vorlagenBlatt() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
+    void escape() override;
+
+private:
+    void baue();
+    QWidget* baueEmpfaengerKarte();
+    QWidget* baueAusfuehrung();
+    void baueMenue();
+    void zeige();
+
+    UeberweisungModell* m_modell;
+    bool m_geoeffnet = false;
+    AuftragsKopf* m_kopf = nullptr;
+    EmpfaengerFeld* m_empfaenger = nullptr;
+    IbanFeld* m_iban = nullptr;
+    QLineEdit* m_bic = nullptr;
+    BankHinweis* m_bankHinweis = nullptr;
+    QLineEdit* m_betrag = nullptr;
+    QPushButton* m_skonto = nullptr;
+    QPlainTextEdit* m_zweck = nullptr;
+    QRadioButton* m_sofort = nullptr;
+    QRadioButton* m_termin = nullptr;
+    KalenderFeld* m_kalender = nullptr;
+    QComboBox* m_tan = nullptr;
+    AuftragsFusszeile* m_fuss = nullptr;
+    QAction* m_ausgangskorb = nullptr;
+    QAction* m_skontoEintrag = nullptr;
+    QAction* m_vorlageEintrag = nullptr;
+    Blattsteuerung* m_skontoSteuerung = nullptr;
+    Blattsteuerung* m_vorlageSteuerung = nullptr;
+};
+
+} // namespace pq

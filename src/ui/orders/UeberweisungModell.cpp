@@ -1,0 +1,209 @@
+#include "ui/orders/UeberweisungModell.h"
+
+#include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Skonto.h"
+#include "model/Suchtext.h"
+#include "model/Uuid.h"
+#include "ui/orders/Auftragsstand.h"
+
+#include <algorithm>
+
+namespace pq {
+namespace {
+
+QString ohneBlanks(const QString& text)
+{
+    return Suchtext::ohneBlanks(text).toString();
+}
+
+} // namespace
+
+UeberweisungModell::UeberweisungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
+    : QObject(parent)
+    , m_arg(std::move(argumente))
+    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
+    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+{
+    termin = m_uhr();
+}
+
+const QStringList& UeberweisungModell::tanVerfahrenListe()
+{
+    static const QStringList liste { QStringLiteral("pushTAN"), QStringLiteral("chipTAN") };
+    return liste;
+}
+
+void UeberweisungModell::beimOeffnen()
+{
+    const auto ersteKonto = [this]() -> std::optional<QString> {
+        if (m_arg.konten.isEmpty())
+            return std::nullopt;
+        return m_arg.konten.front().id;
+    };
+    if (!m_arg.vorlage) {
+        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
+        Q_EMIT stateChanged();
+        return;
+    }
+    const Zahlungsauftrag& v = *m_arg.vorlage;
+    const bool bekannt = std::any_of(
+        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
+    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
+    empfaenger = v.empfaenger;
+    iban = IBAN::formatted(v.iban);
+    bic = v.bic.value_or(QString());
+    betrag = Skonto::geldText(v.betrag);
+    zweck = v.zweck;
+    sofort = !v.termin.has_value();
+    termin = v.termin.value_or(m_uhr());
+    tanVerfahren = v.tanVerfahren;
+    inAusgangskorb = true;
+    Q_EMIT stateChanged();
+}
+
+std::optional<Decimal> UeberweisungModell::betragWert() const
+{
+    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+}
+
+bool UeberweisungModell::vollstaendig() const
+{
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+}
+
+bool UeberweisungModell::istTermin() const
+{
+    return !sofort && termin.toLocalTime().date() > m_uhr().toLocalTime().date();
+}
+
+std::optional<Zahlungsauftrag> UeberweisungModell::alsAuftrag() const
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!vollstaendig() || !wert || !quelle)
+        return std::nullopt;
+    Zahlungsauftrag a;
+    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
+    a.kontoID = *quelle;
+    a.empfaenger = ohneBlanks(empfaenger);
+    a.iban = IBAN::formatted(iban);
+    const QString b = ohneBlanks(bic);
+    if (!b.isEmpty())
+        a.bic = b;
+    a.betrag = *wert;
+    a.zweck = zweck.trimmed();
+    if (!sofort)
+        a.termin = termin;
+    a.tanVerfahren = tanVerfahren;
+    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
+    a.art = Zahlungsauftrag::Art::ueberweisung;
+    return a;
+}
+
+void UeberweisungModell::skontoAbziehen(const Decimal& prozent)
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!wert)
+        return;
+    const Decimal abzug = Skonto::abzug(*wert, prozent);
+    if (!(abzug > Decimal(0)))
+        return;
+    betrag = Skonto::geldText(*wert - abzug);
+    const QString h = Skonto::hinweis(prozent, abzug);
+    const QString z = zweck.trimmed();
+    zweck = z.isEmpty() ? h : z + u'\n' + h;
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::uebernimm(const Empfaenger& eintrag)
+{
+    empfaenger = eintrag.name;
+    iban = IBAN::formatted(eintrag.iban);
+    if (eintrag.bic)
+        bic = *eintrag.bic;
+    vorschlaegeOffen = false;
+    Q_EMIT stateChanged();
+}
+
+QString UeberweisungModell::fusszeilenHinweis() const
+{
+    if (m_arg.vorlage)
+        return QStringLiteral(
+            "Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, Esc verwirft sie.");
+    if (istTermin())
+        return Auftragsstand::termin;
+    if (inAusgangskorb)
+        return QStringLiteral("Wird im Ausgangskorb abgelegt und nicht abgeschickt.");
+    if (m_arg.absenden)
+        return Auftragsstand::absendbar;
+    return Auftragsstand::nochNichtAbsendbar;
+}
+
+bool UeberweisungModell::bankknopf() const
+{
+    return m_arg.absenden && !inAusgangskorb && !istTermin();
+}
+
+bool UeberweisungModell::nurSpeichern() const
+{
+    return inAusgangskorb || istTermin();
+}
+
+QString UeberweisungModell::speichernHilfe() const
+{
+    return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
+                          : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
+}
+
+AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
+{
+    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+}
+
+QString UeberweisungModell::vorlagenVorschlag() const
+{
+    return ohneBlanks(empfaenger);
+}
+
+void UeberweisungModell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
+}
+
+void UeberweisungModell::sende()
+{
+    if (!bankknopf())
+        return;
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    m_arg.absenden(*auftrag);
+    schliesse();
+}
+
+void UeberweisungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
+{
+    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
+        m_arg.alsVorlage(name, ordnerID, *auftrag);
+    zeigtVorlage = false;
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_arg.close)
+        m_arg.close();
+    Q_EMIT schliessenGewuenscht();
+}
+
+} // namespace pq

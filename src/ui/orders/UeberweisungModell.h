@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/Decimal.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/Auftragsargumente.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace pq {
+
+// The transfer window's form without widgets: the state the user edits, the entry check, the
+// order it builds and the actions that hand the order to the caller. Clock and ids are
+// injected, so tests fix both.
+class UeberweisungModell : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Uhr = std::function<QDateTime()>;
+    using Kennungen = std::function<QString()>;
+
+    explicit UeberweisungModell(
+        Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, QObject* parent = nullptr);
+
+    const Auftragsargumente& argumente() const { return m_arg; }
+    QDateTime jetzt() const { return m_uhr(); }
+
+    // State.
+    std::optional<QString> quelle;
+    QString empfaenger;
+    QString iban;
+    QString bic;
+    QString betrag;
+    QString zweck;
+    bool sofort = true;
+    QDateTime termin;
+    QString tanVerfahren = QStringLiteral("pushTAN");
+    bool zeigtSkonto = false;
+    bool inAusgangskorb = false;
+    bool zeigtVorlage = false;
+    bool vorschlaegeOffen = false;
+
+    // The TAN methods of the picker; the value of an entry is its label.
+    static const QStringList& tanVerfahrenListe();
+
+    // Fills the state from the preselection or the handed-in order; runs once at showing.
+    void beimOeffnen();
+    // Tells the window that a field changed.
+    void geaendert() { Q_EMIT stateChanged(); }
+
+    // The amount typed, read with the order option; absent when not usable.
+    std::optional<Decimal> betragWert() const;
+    bool vollstaendig() const;
+    // Execution on a day after today (local calendar of the model's clock).
+    bool istTermin() const;
+    // The order, or none while incomplete or without an account to debit.
+    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    void skontoAbziehen(const Decimal& prozent);
+    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
+    void uebernimm(const Empfaenger& eintrag);
+
+    QString fusszeilenHinweis() const;
+    // Whether the send action is handed to the footer.
+    bool bankknopf() const;
+    bool nurSpeichern() const;
+    QString speichernHilfe() const;
+    AuftragsFusszeile::Stand fusszeile() const;
+    QString vorlagenVorschlag() const;
+    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
+    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
+
+    // Actions.
+    void speichere();
+    void sende();
+    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
+    // Runs the caller's close action once, then asks the window to close.
+    void schliesse();
+    bool geschlossen() const { return m_geschlossen; }
+
+Q_SIGNALS:
+    void stateChanged();
+    // The window is to close.
+    void schliessenGewuenscht();
+
+private:
+    Auftragsargumente m_arg;
+    Uhr m_uhr;
+    Kennungen m_kennungen;
+    bool m_geschlossen = false;
+};
+
+} // namespace pq

@@ -1,0 +1,158 @@
+// Shows the transfer window (new, handed in from the outbox, dated), the date field's month grid,
+// the payee suggestions and the cash-discount and template sheets over a small window and on a
+// full 1440×900 screen, and saves each as a PNG into the folder given as the first argument.
+// Run under a virtual X server (xvfb-run); not a test.
+
+#include "model/Decimal.h"
+#include "support/Aufnahmehilfe.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/common/IbanFeld.h"
+#include "ui/common/KalenderFeld.h"
+#include "ui/orders/UeberweisungFenster.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace pq;
+using test::speichere;
+
+namespace {
+
+// Types text as keystrokes; letters outside ASCII (which QTest's key table lacks) as key events
+// that carry just their text.
+void tippe(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(w, Qt::Key_Return);
+        else if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+Auftragsargumente argumente()
+{
+    Auftragsargumente a;
+    BankAccount giro = BankAccount::neu(QStringLiteral("12030000"), QStringLiteral("1"), QStringLiteral("Girokonto"));
+    BankAccount reise = BankAccount::neu(QStringLiteral("12030000"), QStringLiteral("2"), QStringLiteral("Reisekasse"));
+    a.konten = { giro, reise };
+    a.vorauswahl = giro.id;
+    auto eintrag = [](const char* name, const char* iban, int anzahl, std::optional<QString> bic) {
+        Empfaenger e;
+        e.name = QString::fromUtf8(name);
+        e.iban = QString::fromLatin1(iban);
+        e.anzahl = anzahl;
+        e.bic = std::move(bic);
+        return e;
+    };
+    a.empfaengerbuch = { eintrag("Müller Heizungsbau GmbH", "DE89370400440532013000", 4, QStringLiteral("COBADEFFXXX")),
+        eintrag("Müllabfuhr Stadt Leipzig", "DE02120300000000202051", 2, std::nullopt),
+        eintrag("Stadtwerke München", "DE75512108001245126199", 7, std::nullopt) };
+    Vorlagenordner wohnung;
+    wohnung.name = QStringLiteral("Wohnung");
+    Vorlagenordner hausgeld;
+    hausgeld.name = QStringLiteral("Hausgeld");
+    hausgeld.elternID = wohnung.id;
+    a.vorlagenordner = { wohnung, hausgeld };
+    a.speichern = [](const Zahlungsauftrag&) {};
+    a.absenden = [](const Zahlungsauftrag&) {};
+    a.alsVorlage = [](const QString&, const std::optional<QString>&, const Zahlungsauftrag&) {};
+    return a;
+}
+
+void fuelle(UeberweisungFenster& f)
+{
+    tippe(f.empfaengerFeld()->feld(), QStringLiteral("Stadtwerke München"));
+    f.empfaengerFeld()->setzeOffen(false);
+    QTest::keyClicks(f.ibanFeld(), QStringLiteral("DE02120300000000202051"));
+    QTest::keyClicks(f.betragFeld(), QStringLiteral("1.234,56"));
+    tippe(f.zweckFeld(), QStringLiteral("Rechnung 2026-118\nKundennummer 40711"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto aufnahme = test::Aufnahmehilfe::beginne(argc, argv);
+    if (!aufnahme)
+        return 2;
+    QApplication app(argc, argv);
+    const QDir& ziel = aufnahme->ziel();
+    bool ok = true;
+
+    for (const QSize groesse : { QSize(800, 600), QSize(1440, 900) }) {
+        const QString masz = QStringLiteral("%1x%2").arg(groesse.width()).arg(groesse.height());
+        QMainWindow haupt;
+        haupt.resize(groesse);
+        haupt.show();
+        QTest::qWaitForWindowExposed(&haupt);
+
+        {
+            UeberweisungFenster f(argumente(), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-neu-") + masz);
+            // The payee suggestions over the rows below the field.
+            f.empfaengerFeld()->feld()->setFocus();
+            tippe(f.empfaengerFeld()->feld(), QStringLiteral("Mü"));
+            QTest::keyClick(f.empfaengerFeld()->feld(), Qt::Key_Down);
+            ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-vorschlaege-") + masz);
+        }
+        {
+            UeberweisungFenster f(argumente(), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            fuelle(f);
+            QTest::mouseClick(f.terminKnopf(), Qt::LeftButton);
+            f.kalender()->setzeDatum(QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)));
+            f.modell().termin = f.kalender()->datum();
+            f.modell().geaendert();
+            ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-termin-") + masz);
+            f.kalender()->umschalten();
+            if (MonatsAnsicht* ansicht = f.kalender()->ansicht()) {
+                QTest::qWaitForWindowExposed(ansicht);
+                ok &= speichere(ansicht, ziel, QStringLiteral("kalender-") + masz);
+                ansicht->close();
+            }
+            f.modell().zeigtSkonto = true;
+            f.modell().geaendert();
+            if (QDialog* s = f.skontoBlatt()) {
+                QTest::qWaitForWindowExposed(s);
+                ok &= speichere(s, ziel, QStringLiteral("skonto-") + masz);
+                s->close();
+            }
+            f.modell().zeigtVorlage = true;
+            f.modell().geaendert();
+            if (QDialog* v = f.vorlagenBlatt()) {
+                QTest::qWaitForWindowExposed(v);
+                ok &= speichere(v, ziel, QStringLiteral("vorlage-") + masz);
+                v->close();
+            }
+        }
+        {
+            Auftragsargumente a = argumente();
+            Zahlungsauftrag v;
+            v.kontoID = a.konten.at(1).id;
+            v.empfaenger = QStringLiteral("Müller Heizungsbau GmbH");
+            v.iban = QStringLiteral("DE89370400440532013000");
+            v.bic = QStringLiteral("COBADEFFXXX");
+            v.betrag = *Decimal::parse(QStringLiteral("480.00"));
+            v.zweck = QStringLiteral("Wartung Therme 2026");
+            v.tanVerfahren = QStringLiteral("chipTAN");
+            a.vorlage = v;
+            UeberweisungFenster f(std::move(a), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-ausgangskorb-") + masz);
+        }
+    }
+    return ok ? 0 : 1;
+}
