@@ -220,7 +220,8 @@ TEST(Kassenbuch, BetragNachFeldart)
                 continue;
             }
             ASSERT_TRUE(gelesen);
-            EXPECT_EQ(gelesen->toString(), QString::fromLatin1(erwartet[i]));
+            EXPECT_EQ(*gelesen, *Decimal::parse(QString::fromLatin1(erwartet[i])))
+                << gelesen->toString().toStdString();
         }
     }
 }
