@@ -35,7 +35,10 @@ set(PQ_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 add_library(pq_build_options INTERFACE)
 # -pthread everywhere: libsecret's flags bring it (and _REENTRANT), which must match the shared PCH.
-target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Qt6::Test defines each target's own folders (for QFINDTESTDATA, which no test uses); gcc
+# would refuse a shared precompiled header made with other values, so they are left undefined.
+target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 target_compile_definitions(pq_build_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER)
