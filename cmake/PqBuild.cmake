@@ -13,9 +13,32 @@ if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT "$ENV{CI}" STREQUAL "true" AND NOT CM
         "${PQ_CCACHE_PROGRAM}")
 endif()
 
+# CI builds every object once and reads only the sanitizers' stack traces: line tables (-g1)
+# are enough for them and make compiling, assembling and linking markedly cheaper than full
+# debug information. Developer builds keep -g for the debugger.
+if("$ENV{CI}" STREQUAL "true")
+    set(pq_debuginfo_vorgabe -g1)
+else()
+    set(pq_debuginfo_vorgabe -g)
+endif()
+set(PQ_DEBUGINFO "${pq_debuginfo_vorgabe}" CACHE STRING "Debug information of Debug builds (-g, -g1, -g0)")
+string(REGEX REPLACE "(^| )-g[0-3]?( |$)" "\\1${PQ_DEBUGINFO}\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+
+# lld links the large sanitizer programs in a fraction of ld.bfd's time.
+option(PQ_LLD "Link with lld when it is installed" ON)
+find_program(PQ_LLD_PROGRAM ld.lld)
+if(PQ_LLD AND PQ_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+set(PQ_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
 add_library(pq_build_options INTERFACE)
 # -pthread everywhere: libsecret's flags bring it (and _REENTRANT), which must match the shared PCH.
-target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Qt6::Test defines each target's own folders (for QFINDTESTDATA, which no test uses); gcc
+# would refuse a shared precompiled header made with other values, so they are left undefined.
+target_compile_options(pq_build_options INTERFACE -pthread -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+    -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 target_compile_definitions(pq_build_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER)
@@ -29,15 +52,39 @@ if(PQ_FUZZ)
     target_compile_options(pq_build_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# One precompiled header with the Qt Core headers, built once and reused by every target.
-add_library(pq_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch.cpp")
-target_link_libraries(pq_pch PUBLIC Qt6::Core pq_build_options)
-target_precompile_headers(pq_pch PRIVATE
+# Precompiled headers, each built once and reused by a group of targets: the Qt Core and
+# standard headers (libraries without widgets, tools, fuzz targets), the same with the
+# common Qt Widgets headers (the window libraries), and in tests/support the two test groups
+# (gtest and QTest, without and with widgets).
+set(PQ_PCH_KERN
     <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QDateTime> <QDate> <QObject>
     <optional> <variant> <vector> <memory> <functional> <algorithm>)
+set(PQ_PCH_WIDGETS
+    <QWidget> <QApplication> <QLabel> <QPushButton> <QLineEdit> <QVBoxLayout> <QHBoxLayout>
+    <QMessageBox> <QMenu> <QAction> <QPainter> <QPointer> <QToolButton> <QDialog> <QFrame>
+    <QCheckBox> <QComboBox> <QScrollArea> <QScrollBar>)
 
+# pq_pch_gruppe(<target> LIBS ... HEADERS ...): a precompiled header for targets that link LIBS.
+function(pq_pch_gruppe target)
+    cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+    add_library(${target} STATIC "${PQ_CMAKE_DIR}/pch.cpp")
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS} pq_build_options)
+    target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+pq_pch_gruppe(pq_pch LIBS Qt6::Core HEADERS ${PQ_PCH_KERN})
+if(NOT PQ_FUZZ)
+    pq_pch_gruppe(pq_pch_widgets LIBS Qt6::Widgets HEADERS ${PQ_PCH_KERN} ${PQ_PCH_WIDGETS})
+endif()
+
+# pq_use_pch(<target> [<pch target>]): the target reuses that precompiled header (pq_pch by default).
 function(pq_use_pch target)
-    target_precompile_headers(${target} REUSE_FROM pq_pch)
+    set(pch pq_pch)
+    if(ARGC GREATER 1)
+        set(pch ${ARGV1})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
     target_link_libraries(${target} PRIVATE pq_build_options)
 endfunction()
 
@@ -51,14 +98,20 @@ function(pq_add_library name)
     add_library(pq_${name} STATIC ${ARG_SOURCES})
     target_include_directories(pq_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(pq_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    pq_use_pch(pq_${name})
+    if(name MATCHES "^ui_" AND TARGET pq_pch_widgets)
+        pq_use_pch(pq_${name} pq_pch_widgets)
+    else()
+        pq_use_pch(pq_${name})
+    endif()
 endfunction()
 
-# pq_add_test(<name> SOURCES ... LIBS ... [GUI])
-# One gtest executable; every test case runs as its own ctest test in a pinned
-# environment (offscreen, Berlin time, de_DE, fresh XDG folders made by the test main).
+# pq_add_test(<name> SOURCES ... LIBS ... [GUI] [SCHWER <Suite.Fall> ...])
+# One gtest executable. Under ctest each gtest suite is one test that runs all its cases in one
+# process, in a pinned environment (offscreen, Berlin time, de_DE, fresh XDG folders per case,
+# made by the test main). Cases named in SCHWER (long ones) run as tests of their own, started
+# first, so they don't hold up the end of a parallel run.
 function(pq_add_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;SCHWER" ${ARGN})
     if(NOT ARG_SOURCES)
         return()
     endif()
@@ -70,16 +123,31 @@ function(pq_add_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-    pq_use_pch(${name})
+    if(ARG_GUI)
+        pq_use_pch(${name} pq_pch_test_gui)
+    else()
+        pq_use_pch(${name} pq_pch_test)
+    endif()
     # Tests of the bank directory read the list converted at build time.
     if(TARGET pq_bankenliste)
         add_dependencies(${name} pq_bankenliste)
     endif()
     # The environment (offscreen, TZ, locale, PQ_TESTDATA, XDG folders) is pinned by the
-    # shared test main, so a test binary run by hand behaves as under ctest.
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES
-            SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-            TIMEOUT 300)
+    # shared test main, so a test binary run by hand behaves as under ctest. A suite whose
+    # cases were all skipped exits with 77, which ctest shows as skipped.
+    set(liste "${CMAKE_CURRENT_BINARY_DIR}/${name}_suiten.cmake")
+    list(JOIN ARG_SCHWER ":" schwer)
+    set(einbinden "${CMAKE_CURRENT_BINARY_DIR}/${name}_einbinden.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-Dprogramm=$<TARGET_FILE:${name}>" "-Dziel=${name}" "-Ddatei=${liste}"
+            "-Dschwer=${schwer}" -Dtimeout=300 -P "${PQ_CMAKE_DIR}/PqTestSuites.cmake"
+        BYPRODUCTS "${liste}"
+        VERBATIM)
+    file(WRITE "${einbinden}"
+        "if(EXISTS [==[${liste}]==])\n"
+        "    include([==[${liste}]==])\n"
+        "else()\n"
+        "    add_test([==[${name}_NICHT_GEBAUT]==] [==[${name}_NICHT_GEBAUT]==])\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${einbinden}")
 endfunction()

@@ -92,5 +92,13 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EigeneOrdnerJeTest(xdg.path()));
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int ergebnis = RUN_ALL_TESTS();
+    // ctest runs a suite as one test: one whose cases were all skipped (missing test data)
+    // ends with the code it names, so it shows as skipped rather than passed.
+    const int uebersprungen = qEnvironmentVariableIntValue("PQ_TEST_NUR_UEBERSPRUNGEN");
+    const ::testing::UnitTest& lauf = *::testing::UnitTest::GetInstance();
+    if (ergebnis == 0 && uebersprungen != 0 && lauf.test_to_run_count() > 0
+        && lauf.skipped_test_count() == lauf.test_to_run_count())
+        return uebersprungen;
+    return ergebnis;
 }
