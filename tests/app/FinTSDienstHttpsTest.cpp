@@ -95,7 +95,7 @@ template <class E, class T> std::optional<E> wurf(const test::Hintergrundauftrag
     return std::nullopt;
 }
 
-Zahlungsauftrag ueberweisung()
+Zahlungsauftrag ueberweisungFinTSDienstHttps()
 {
     Zahlungsauftrag auftrag;
     auftrag.empfaenger = u"Max Mustermann"_s;
@@ -280,7 +280,7 @@ TEST_F(DienstHttpsTest, SilentAfterTheTransfer)
     FinTSDienst::Umgebung u = umgebung();
     u.frist = std::chrono::milliseconds(1500);
     test::Hintergrundauftrag<FinTSDienst::Erteilt> job([&](std::stop_token stopp) {
-        return FinTSDienst::erteile(ueberweisung(), giro(), produkt, blatt, {}, stopp, u);
+        return FinTSDienst::erteile(ueberweisungFinTSDienstHttps(), giro(), produkt, blatt, {}, stopp, u);
     });
     gibPin();
     ASSERT_TRUE(job.warte());
@@ -431,7 +431,7 @@ TEST_F(DienstHttpsTest, DatedTransferRefused)
 {
     test::SkriptBank bank(pin, {});
     bedienMit(bank);
-    Zahlungsauftrag auftrag = ueberweisung();
+    Zahlungsauftrag auftrag = ueberweisungFinTSDienstHttps();
     auftrag.termin = QDateTime(QDate(2026, 11, 18), QTime(0, 30));
     test::Hintergrundauftrag<FinTSDienst::Erteilt> job([&](std::stop_token stopp) {
         return FinTSDienst::erteile(auftrag, giro(), produkt, blatt, {}, stopp, umgebung());
@@ -478,7 +478,7 @@ TEST_F(DienstHttpsTest, AtruviaNameCheckTransfers)
     konto.iban = u"DE00ABCDEFGH1234567890"_s;
     konto.accountNumber = u"1234567890"_s;
     konto.bic = u"ABCDEFGHIJK"_s;
-    Zahlungsauftrag auftrag = ueberweisung();
+    Zahlungsauftrag auftrag = ueberweisungFinTSDienstHttps();
     auftrag.betrag = *Decimal::parse(u"10.00");
     auftrag.zweck = u"Testüberweisung"_s;
     zeichneAnfragenAuf();

@@ -20,8 +20,8 @@ QDateTime tag(int jahr, int monat, int t, int stunde = 12)
     return QDateTime(QDate(jahr, monat, t), QTime(stunde, 0), QTimeZone::systemTimeZone());
 }
 
-// A pain.001 document with one credit transfer; no IBAN element when `iban` is null.
-QByteArray pain(const char* iban, const char* summe)
+// A painDauerauftragsabgleich.001 document with one credit transfer; no IBAN element when `iban` is null.
+QByteArray painDauerauftragsabgleich(const char* iban, const char* summe)
 {
     QByteArray konto = iban ? QByteArray("<CdtrAcct><Id><IBAN>") + iban + "</IBAN></Id></CdtrAcct>" : QByteArray();
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -78,14 +78,15 @@ TEST(Dauerauftragsabgleich, PasstNachEmpfaengerUndBetrag)
         bool erwartet;
     };
     const Fall faelle[] = {
-        { "gleich", miete(), bestand(pain(ibanMiete, "750.00")), true },
-        { "IBAN anders geschrieben", kleingeschrieben, bestand(pain(ibanMiete, "750.00")), true },
-        { "Terminauftrag zaehlt auch", miete(), bestand(pain(ibanMiete, "750.00"), std::nullopt, Art::termin), true },
-        { "anderer Betrag", miete(), bestand(pain(ibanMiete, "750.01")), false },
-        { "andere IBAN", miete(), bestand(pain("DE89370400440532013000", "750.00")), false },
-        { "gespeicherte IBAN leer", ohneIBAN, bestand(pain(ibanMiete, "750.00")), false },
-        { "Bank ohne IBAN", miete(), bestand(pain(nullptr, "750.00")), false },
-        { "Bank mit leerer IBAN", miete(), bestand(pain("", "750.00")), false },
+        { "gleich", miete(), bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), true },
+        { "IBAN anders geschrieben", kleingeschrieben, bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), true },
+        { "Terminauftrag zaehlt auch", miete(),
+            bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), std::nullopt, Art::termin), true },
+        { "anderer Betrag", miete(), bestand(painDauerauftragsabgleich(ibanMiete, "750.01")), false },
+        { "andere IBAN", miete(), bestand(painDauerauftragsabgleich("DE89370400440532013000", "750.00")), false },
+        { "gespeicherte IBAN leer", ohneIBAN, bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), false },
+        { "Bank ohne IBAN", miete(), bestand(painDauerauftragsabgleich(nullptr, "750.00")), false },
+        { "Bank mit leerer IBAN", miete(), bestand(painDauerauftragsabgleich("", "750.00")), false },
         { "kein pain", miete(), bestand("kein XML"), false },
         { "keine Zahlung", miete(), bestand(painOhneZahlung), false },
     };
@@ -95,11 +96,12 @@ TEST(Dauerauftragsabgleich, PasstNachEmpfaengerUndBetrag)
 
 TEST(Dauerauftragsabgleich, PassenderNachKennungOderInhalt)
 {
-    const FinTS::Bestandsauftrag gleich = bestand(pain(ibanMiete, "750.00"), u"A1"_s);
-    const FinTS::Bestandsauftrag gleichOhneKennung = bestand(pain(ibanMiete, "750.00"));
-    const FinTS::Bestandsauftrag fremd = bestand(pain("DE89370400440532013000", "20.00"), u"B2"_s);
-    const FinTS::Bestandsauftrag fremdZweiter = bestand(pain("DE89370400440532013000", "30.00"), u"B2"_s);
-    const FinTS::Bestandsauftrag termin = bestand(pain(ibanMiete, "750.00"), u"T3"_s, Art::termin);
+    const FinTS::Bestandsauftrag gleich = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), u"A1"_s);
+    const FinTS::Bestandsauftrag gleichOhneKennung = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"));
+    const FinTS::Bestandsauftrag fremd = bestand(painDauerauftragsabgleich("DE89370400440532013000", "20.00"), u"B2"_s);
+    const FinTS::Bestandsauftrag fremdZweiter
+        = bestand(painDauerauftragsabgleich("DE89370400440532013000", "30.00"), u"B2"_s);
+    const FinTS::Bestandsauftrag termin = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), u"T3"_s, Art::termin);
     struct Fall
     {
         const char* name;
