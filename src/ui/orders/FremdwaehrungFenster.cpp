@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -210,7 +211,10 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
     m_konto = textfeld(QStringLiteral("konto"), QStringLiteral("außerhalb Europas oft eine Kontonummer"),
         &FremdwaehrungModell::konto);
     m_konto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte));
+    auto* kontoZeile = new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte);
+    // The longest label of the order forms wraps rather than being cut in its column.
+    kontoZeile->titel()->setWordWrap(true);
+    spalte->addWidget(kontoZeile);
     QWidget* bic = Auftragszeilen::bic(m_bic, m_bankHinweis, QStringLiteral("Pflicht"));
     connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
         m->bic = text;

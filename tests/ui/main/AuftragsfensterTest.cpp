@@ -12,6 +12,7 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
@@ -75,6 +76,8 @@ protected:
             erteilt.append(a);
         };
         bereich().setzeBankaktionen(b);
+        // The page learns the list of all accounts when an account is chosen.
+        waehle(afTagesgeld);
         waehle(afGiro);
     }
 
