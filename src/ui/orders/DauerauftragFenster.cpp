@@ -301,6 +301,7 @@ void DauerauftragFenster::showEvent(QShowEvent* event)
         m_empfaenger->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void DauerauftragFenster::zeige()

@@ -212,8 +212,8 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
         &FremdwaehrungModell::konto);
     m_konto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* kontoZeile = new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte);
-    // The longest label of the order forms wraps rather than being cut in its column.
-    kontoZeile->titel()->setWordWrap(true);
+    // The longest label of the order forms goes on two lines rather than being cut in its column.
+    kontoZeile->titel()->setText(QStringLiteral("IBAN oder\nKontonummer"));
     spalte->addWidget(kontoZeile);
     QWidget* bic = Auftragszeilen::bic(m_bic, m_bankHinweis, QStringLiteral("Pflicht"));
     connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
@@ -326,6 +326,7 @@ void FremdwaehrungFenster::showEvent(QShowEvent* event)
         m_empfaenger->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void FremdwaehrungFenster::zeige()

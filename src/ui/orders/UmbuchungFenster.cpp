@@ -169,6 +169,7 @@ void UmbuchungFenster::showEvent(QShowEvent* event)
         m_betrag->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void UmbuchungFenster::zeige()
