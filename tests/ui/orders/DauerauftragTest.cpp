@@ -17,10 +17,11 @@
 using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
-using Rhythmus = Zahlungsauftrag::Rhythmus;
-using Fall = DauerauftragModell::Fall;
 
 namespace {
+
+using DaRhythmus = Zahlungsauftrag::Rhythmus;
+using DaFall = DauerauftragModell::Fall;
 
 const QString gueltigeIban = u"DE89370400440532013000"_s;
 
@@ -102,7 +103,7 @@ protected:
         v.tanVerfahren = u"smsTAN"_s;
         v.erstelltAm = utc("2026-01-02T08:00:00Z");
         v.art = Zahlungsauftrag::Art::dauerauftrag;
-        v.rhythmus = Rhythmus::jaehrlich;
+        v.rhythmus = DaRhythmus::jaehrlich;
         v.ausfuehrungstag = 28;
         v.ersteAusfuehrung = lokal(2026, 1, 28);
         v.bankauftrag = std::move(bankauftrag);
@@ -146,7 +147,7 @@ TEST_F(DauerauftragTest, NaechsterTag)
         if (!z.tag) {
             EXPECT_EQ(m->letzteAusfuehrung, z.erste);
             EXPECT_TRUE(m->unbegrenzt);
-            EXPECT_EQ(m->rhythmus, Rhythmus::monatlich);
+            EXPECT_EQ(m->rhythmus, DaRhythmus::monatlich);
             EXPECT_EQ(m->ausfuehrungstag, 1);
         }
     }
@@ -171,14 +172,14 @@ TEST_F(DauerauftragTest, OffersFromTheBanksParameters)
         t.append(99);
         return t;
     }();
-    const QList<Rhythmus> alle = Zahlungsauftrag::allCases<Rhythmus>();
+    const QList<DaRhythmus> alle = Zahlungsauftrag::allCases<DaRhythmus>();
 
     struct Zeile
     {
         const char* name;
         std::optional<Zahlungsauftrag> vorlage;
         QString quelle;
-        QList<Rhythmus> rhythmen;
+        QList<DaRhythmus> rhythmen;
         QList<int> tage;
         QString hilfe;
     };
@@ -186,10 +187,10 @@ TEST_F(DauerauftragTest, OffersFromTheBanksParameters)
     hier.kontoID = BankAccount::kennung(u"12030000"_s, u"1"_s);
     const Zeile zeilen[] = {
         { "new order", std::nullopt, BankAccount::kennung(u"12030000"_s, u"1"_s),
-            { Rhythmus::monatlich, Rhythmus::vierteljaehrlich }, { 1, 15 },
+            { DaRhythmus::monatlich, DaRhythmus::vierteljaehrlich }, { 1, 15 },
             u"Dieses Haus führt keine wöchentlichen Daueraufträge"_s },
         { "stored yearly order on the 28th", hier, BankAccount::kennung(u"12030000"_s, u"1"_s),
-            { Rhythmus::monatlich, Rhythmus::vierteljaehrlich, Rhythmus::jaehrlich }, { 1, 15, 28 },
+            { DaRhythmus::monatlich, DaRhythmus::vierteljaehrlich, DaRhythmus::jaehrlich }, { 1, 15, 28 },
             u"Dieses Haus führt keine wöchentlichen Daueraufträge"_s },
         { "bank without parameters", std::nullopt, BankAccount::kennung(u"50010517"_s, u"2"_s), alle, alleTage,
             u"Wie oft die Bank zahlen soll"_s },
@@ -218,7 +219,7 @@ TEST_F(DauerauftragTest, ParametersAreReadAtEveryUse)
     EXPECT_EQ(m->rhythmen().size(), 6);
     einstellungen->setzen(u"dauerauftrag.12030000"_s, u"1;;1;"_s);
     EXPECT_GT(meldungen, 0);
-    EXPECT_EQ(m->rhythmen(), (QList<Rhythmus> { Rhythmus::woechentlich, Rhythmus::monatlich }));
+    EXPECT_EQ(m->rhythmen(), (QList<DaRhythmus> { DaRhythmus::woechentlich, DaRhythmus::monatlich }));
     // Another bank's key is not this window's business.
     meldungen = 0;
     einstellungen->setzen(u"dauerauftrag.50010517"_s, u"1;;;"_s);
@@ -234,19 +235,19 @@ TEST_F(DauerauftragTest, DayRhythmAndDates)
     m->beimOeffnen();
     fuelle(*m);
     m->ersteAusfuehrung = lokal(2026, 6, 3);
-    m->waehleRhythmus(Rhythmus::vierteljaehrlich);
+    m->waehleRhythmus(DaRhythmus::vierteljaehrlich);
     EXPECT_EQ(m->ersteAusfuehrung, lokal(2026, 6, 3));
     m->waehleTag(20);
     EXPECT_EQ(m->ersteAusfuehrung, lokal(2026, 3, 20));
     EXPECT_EQ(m->letzteAusfuehrung, lokal(2026, 4, 1)) << "the last execution is not touched";
 
-    m->waehleRhythmus(Rhythmus::woechentlich);
+    m->waehleRhythmus(DaRhythmus::woechentlich);
     EXPECT_FALSE(m->mitTag());
     auto a = m->alsAuftrag();
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->rhythmus, Rhythmus::woechentlich);
+    EXPECT_EQ(a->rhythmus, DaRhythmus::woechentlich);
     EXPECT_FALSE(a->ausfuehrungstag);
-    m->waehleRhythmus(Rhythmus::monatlich);
+    m->waehleRhythmus(DaRhythmus::monatlich);
     EXPECT_TRUE(m->mitTag());
     EXPECT_EQ(m->ausfuehrungstag, 20);
     EXPECT_EQ(m->alsAuftrag()->ausfuehrungstag, 20);
@@ -308,7 +309,7 @@ TEST_F(DauerauftragTest, AlsAuftrag)
     erwartet.tanVerfahren = u"chipTAN"_s;
     erwartet.erstelltAm = jetzt;
     erwartet.art = Zahlungsauftrag::Art::dauerauftrag;
-    erwartet.rhythmus = Rhythmus::monatlich;
+    erwartet.rhythmus = DaRhythmus::monatlich;
     erwartet.ausfuehrungstag = 1;
     erwartet.ersteAusfuehrung = lokal(2026, 4, 1);
     EXPECT_EQ(*a, erwartet);
@@ -331,7 +332,7 @@ TEST_F(DauerauftragTest, FooterCases)
         const char* name;
         DaArgumente was;
         bool geplantSchalter;
-        Fall fall;
+        DaFall fall;
         QString hinweis;
         bool nurSpeichern;
         bool bankknopf;
@@ -341,23 +342,23 @@ TEST_F(DauerauftragTest, FooterCases)
                             u"später von der Bank, nicht von Pennyquill."_s;
     const Zeile zeilen[] = {
         { "held, with a change action", { .absenden = true, .aendern = true, .vorlage = gespeichert(u"DA-1"_s) },
-            false, Fall::aendernBeiBank,
+            false, DaFall::aendernBeiBank,
             u"„Weiter“ ändert den Dauerauftrag bei der Bank. Dafür geht das ganze Dokument neu hinaus, und vor der "
             u"Freigabe prüft die Bank, ob der Empfängername zum Konto passt."_s,
             false, true, { u"aendern"_s, u"close"_s } },
-        { "held, no change action", { .absenden = true, .vorlage = gespeichert(u"DA-1"_s) }, false, Fall::gehalten,
+        { "held, no change action", { .absenden = true, .vorlage = gespeichert(u"DA-1"_s) }, false, DaFall::gehalten,
             u"Dieser Dauerauftrag liegt bei der Bank. Was Sie hier ändern, ändert ihn dort nicht. Löschen geht unter "
             u"„Geplant“."_s,
             true, false, { u"speichern"_s, u"close"_s } },
-        { "stored, not held", { .absenden = true, .aendern = true, .vorlage = gespeichert() }, false, Fall::geplant,
+        { "stored, not held", { .absenden = true, .aendern = true, .vorlage = gespeichert() }, false, DaFall::geplant,
             geplant, true, false, { u"speichern"_s, u"close"_s } },
-        { "new, switch on", { .absenden = true }, true, Fall::geplant, geplant, true, false,
+        { "new, switch on", { .absenden = true }, true, DaFall::geplant, geplant, true, false,
             { u"speichern"_s, u"close"_s } },
-        { "new with a send action", { .absenden = true }, false, Fall::einrichten,
+        { "new with a send action", { .absenden = true }, false, DaFall::einrichten,
             u"„Weiter“ richtet den Dauerauftrag bei der Bank ein. Ausgeführt wird er dann von ihr, nicht von "
             u"Pennyquill."_s,
             false, true, { u"speichern"_s, u"absenden"_s, u"close"_s } },
-        { "new without a send action", { .absenden = false }, false, Fall::nichtAbsendbar,
+        { "new without a send action", { .absenden = false }, false, DaFall::nichtAbsendbar,
             Auftragsstand::nochNichtAbsendbar, false, false, {} },
     };
     for (const Zeile& z : zeilen) {
@@ -401,7 +402,7 @@ TEST_F(DauerauftragTest, OpensAStoredOrder)
 {
     DaMitschrift p;
     Zahlungsauftrag v = gespeichert(u"DA-1"_s);
-    v.rhythmus = Rhythmus::woechentlich;
+    v.rhythmus = DaRhythmus::woechentlich;
     v.ausfuehrungstag = 5;
     auto m = modell(p, { .vorlage = v });
     m->beimOeffnen();
@@ -416,6 +417,10 @@ TEST_F(DauerauftragTest, OpensAStoredOrder)
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->ausfuehrungstag);
     EXPECT_EQ(a->bankauftrag, u"DA-1"_s);
+    // A template gets the order as built, the bank's order id included.
+    m->alsVorlageSichern(u"Miete"_s, std::nullopt);
+    ASSERT_EQ(p.vorlagen.size(), 1);
+    EXPECT_EQ(p.vorlagen.front(), *a);
 }
 
 // The window: weekly hides the day picker, "unbegrenzt" hides the last execution, Escape closes
@@ -436,7 +441,7 @@ TEST_F(DauerauftragTest, WindowPickers)
     EXPECT_TRUE(fenster.tagWahl()->isVisible());
     rhythmus->setCurrentIndex(0);
     Q_EMIT rhythmus->activated(0);
-    EXPECT_EQ(m->rhythmus, Rhythmus::woechentlich);
+    EXPECT_EQ(m->rhythmus, DaRhythmus::woechentlich);
     EXPECT_FALSE(fenster.tagWahl()->isVisible());
     EXPECT_FALSE(fenster.letzteFeld()->isVisible());
     fenster.unbegrenztKnopf()->setChecked(false);

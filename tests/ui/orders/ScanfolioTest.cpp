@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The corners of the path's elements in order: move, line, line, (close back to the first).
-QList<QPointF> ecken(const QPainterPath& pfad)
+QList<QPointF> zeichenEcken(const QPainterPath& pfad)
 {
     QList<QPointF> liste;
     for (int i = 0; i < pfad.elementCount(); ++i) {
@@ -46,7 +46,7 @@ TEST(FamilienZeichen, Ecken)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        const QList<QPointF> alle = ecken(FamilienZeichen::path(f.rechteck));
+        const QList<QPointF> alle = zeichenEcken(FamilienZeichen::path(f.rechteck));
         // Each closed triangle: move, two lines, and the line back that closes it.
         ASSERT_EQ(alle.size(), 8);
         const QList<QPointF> gezeigt { alle[0], alle[1], alle[2], alle[4], alle[5], alle[6] };
