@@ -349,6 +349,7 @@ void UeberweisungFenster::showEvent(QShowEvent* event)
         m_empfaenger->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void UeberweisungFenster::zeige()
