@@ -105,6 +105,7 @@ void UmbuchungFenster::baue()
     m_keinZiel->setMaximumWidth(460);
     leerSpalte->addWidget(m_keinZiel);
     m_stapel->addWidget(leer);
+    leer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     spalte->addWidget(m_stapel);
 
     auto* linie = new QFrame(this);
@@ -177,7 +178,18 @@ void UmbuchungFenster::zeige()
     const UmbuchungModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     const bool mitZiel = m.hatZiel();
-    m_stapel->setCurrentIndex(mitZiel ? 0 : 1);
+    if (m_stapel->currentIndex() != (mitZiel ? 0 : 1)) {
+        // The window takes the height of the page shown, not of the taller one.
+        m_stapel->setCurrentIndex(mitZiel ? 0 : 1);
+        for (int i = 0; i < m_stapel->count(); ++i)
+            m_stapel->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                i == m_stapel->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        if (isVisible()) {
+            setMinimumHeight(0);
+            mindestensSoHoch();
+            resize(width(), minimumHeight());
+        }
+    }
     m_keinZiel->setzeText(QStringLiteral("Keine Umbuchung möglich"), m.keinZielText());
     {
         const QSignalBlocker still(m_ziel);
