@@ -64,6 +64,11 @@ protected:
         programm->zeige();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
         warte(o->store().lege(afGiro));
+        waehle(afGiro);
+        if (HasFatalFailure())
+            return;
+        // A second account of the bank, added while the page shows the first, makes the
+        // transfer between the two possible at once.
         warte(o->store().lege(afTagesgeld));
         // The bank action records what reaches it and whether the store held the order by then.
         Hauptbereich::Bankaktionen b = bereich().bankaktionen();
@@ -76,9 +81,7 @@ protected:
             erteilt.append(a);
         };
         bereich().setzeBankaktionen(b);
-        // The page learns the list of all accounts when an account is chosen.
-        waehle(afTagesgeld);
-        waehle(afGiro);
+
     }
 
     void TearDown() override
