@@ -11,9 +11,8 @@ namespace laender {
 
 bool zweiBuchstaben(const QString& code)
 {
-    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](QChar c) {
-        return c.unicode() < 128 && c.isLetter();
-    });
+    return code.size() == 2
+        && std::all_of(code.begin(), code.end(), [](QChar c) { return c.unicode() < 128 && c.isLetter(); });
 }
 
 QList<Land> baue()

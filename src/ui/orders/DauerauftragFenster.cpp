@@ -55,8 +55,6 @@ void fuelle(QComboBox* wahl, const QList<std::pair<QString, int>>& eintraege, in
 
 } // namespace dauerauftragfenster
 
-using dauerauftragfenster::setzeText;
-
 DauerauftragFenster::DauerauftragFenster(Auftragsargumente argumente, QWidget* parent)
     : DauerauftragFenster(new DauerauftragModell(std::move(argumente), Einstellungen::shared()), parent)
 {
@@ -90,8 +88,8 @@ void DauerauftragFenster::baue()
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
 
-    m_kopf = new AuftragsKopf(QStringLiteral("Dauerauftrag"), m->argumente().konten, m->quelle,
-        QStringLiteral("Zu belastendes Konto"), this);
+    m_kopf = new AuftragsKopf(
+        QStringLiteral("Dauerauftrag"), m->argumente().konten, m->quelle, QStringLiteral("Zu belastendes Konto"), this);
     connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) {
         m->quelle = id;
         m->geaendert();
@@ -217,9 +215,8 @@ QWidget* DauerauftragFenster::baueWiederholung()
     m_rhythmus->setObjectName(QStringLiteral("rhythmus"));
     m_rhythmus->setAccessibleName(QStringLiteral("Wiederholung"));
     m_rhythmus->setFixedWidth(170);
-    connect(m_rhythmus, &QComboBox::activated, m, [this, m](int index) {
-        m->waehleRhythmus(Zahlungsauftrag::Rhythmus(m_rhythmus->itemData(index).toInt()));
-    });
+    connect(m_rhythmus, &QComboBox::activated, m,
+        [this, m](int index) { m->waehleRhythmus(Zahlungsauftrag::Rhythmus(m_rhythmus->itemData(index).toInt())); });
     m_tag = new QComboBox(wiederholung);
     m_tag->setObjectName(QStringLiteral("ausfuehrungstag"));
     m_tag->setAccessibleName(QStringLiteral("Ausführungstag"));
@@ -309,10 +306,10 @@ void DauerauftragFenster::zeige()
     const DauerauftragModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    setzeText(m_iban, m.iban);
-    setzeText(m_bic, m.bic);
+    dauerauftragfenster::setzeText(m_iban, m.iban);
+    dauerauftragfenster::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.iban);
-    setzeText(m_betrag, m.betrag);
+    dauerauftragfenster::setzeText(m_betrag, m.betrag);
     if (m_zweck->toPlainText() != m.zweck) {
         const QSignalBlocker still(m_zweck);
         m_zweck->setPlainText(m.zweck);

@@ -23,8 +23,6 @@ QString ohneBlanks(const QString& text)
 
 } // namespace dauerauftragmodell
 
-using dauerauftragmodell::ohneBlanks;
-
 DauerauftragModell::DauerauftragModell(
     Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
     : QObject(parent)
@@ -180,7 +178,7 @@ std::optional<Decimal> DauerauftragModell::betragWert() const
 
 bool DauerauftragModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
+    return !dauerauftragmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
         && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung);
 }
 
@@ -192,9 +190,9 @@ std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
+    a.empfaenger = dauerauftragmodell::ohneBlanks(empfaenger);
     a.iban = IBAN::formatted(iban);
-    const QString b = ohneBlanks(bic);
+    const QString b = dauerauftragmodell::ohneBlanks(bic);
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -273,7 +271,7 @@ AuftragsFusszeile::Stand DauerauftragModell::fusszeile() const
 
 QString DauerauftragModell::vorlagenVorschlag() const
 {
-    return ohneBlanks(empfaenger);
+    return dauerauftragmodell::ohneBlanks(empfaenger);
 }
 
 void DauerauftragModell::speichere()

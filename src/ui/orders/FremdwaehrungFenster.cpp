@@ -60,8 +60,6 @@ void waehleDaten(QComboBox* wahl, const std::optional<QString>& wert)
 
 } // namespace fremdwaehrungfenster
 
-using fremdwaehrungfenster::setzeText;
-
 FremdwaehrungFenster::FremdwaehrungFenster(Auftragsargumente argumente, QWidget* parent)
     : FremdwaehrungFenster(new FremdwaehrungModell(std::move(argumente)), parent)
 {
@@ -179,7 +177,8 @@ QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
     connect(m_empfaenger, &EmpfaengerFeld::uebernommen, m, &FremdwaehrungModell::uebernimm);
     auto* empfaengerZeile = new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte);
     spalte->addWidget(empfaengerZeile);
-    m_strasse = textfeld(QStringLiteral("strasse"), QStringLiteral("Straße und Hausnummer"), &FremdwaehrungModell::strasse);
+    m_strasse
+        = textfeld(QStringLiteral("strasse"), QStringLiteral("Straße und Hausnummer"), &FremdwaehrungModell::strasse);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Straße"), m_strasse, karte));
     m_ort = textfeld(QStringLiteral("ort"), QStringLiteral("Postleitzahl und Ort"), &FremdwaehrungModell::ort);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Ort"), m_ort, karte));
@@ -208,8 +207,8 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
     auto* spalte = new QVBoxLayout(karte);
     spalte->setContentsMargins(16, 16, 16, 16);
     spalte->setSpacing(10);
-    m_konto = textfeld(QStringLiteral("konto"), QStringLiteral("außerhalb Europas oft eine Kontonummer"),
-        &FremdwaehrungModell::konto);
+    m_konto = textfeld(
+        QStringLiteral("konto"), QStringLiteral("außerhalb Europas oft eine Kontonummer"), &FremdwaehrungModell::konto);
     m_konto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* kontoZeile = new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte);
     // The longest label of the order forms goes on two lines rather than being cut in its column.
@@ -221,9 +220,11 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
         m->geaendert();
     });
     spalte->addWidget(new AuftragsFeld(QStringLiteral("SWIFT-BIC"), bic, karte));
-    m_bankName = textfeld(QStringLiteral("bankName"), QStringLiteral("Name des Instituts"), &FremdwaehrungModell::bankName);
+    m_bankName
+        = textfeld(QStringLiteral("bankName"), QStringLiteral("Name des Instituts"), &FremdwaehrungModell::bankName);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Name der Bank"), m_bankName, karte));
-    m_bankStrasse = textfeld(QStringLiteral("bankStrasse"), QStringLiteral("freiwillig"), &FremdwaehrungModell::bankStrasse);
+    m_bankStrasse
+        = textfeld(QStringLiteral("bankStrasse"), QStringLiteral("freiwillig"), &FremdwaehrungModell::bankStrasse);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Straße der Bank"), m_bankStrasse, karte));
     m_bankOrt = textfeld(QStringLiteral("bankOrt"), QStringLiteral("freiwillig"), &FremdwaehrungModell::bankOrt);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Ort der Bank"), m_bankOrt, karte));
@@ -334,16 +335,16 @@ void FremdwaehrungFenster::zeige()
     const FremdwaehrungModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    setzeText(m_strasse, m.strasse);
-    setzeText(m_ort, m.ort);
+    fremdwaehrungfenster::setzeText(m_strasse, m.strasse);
+    fremdwaehrungfenster::setzeText(m_ort, m.ort);
     fremdwaehrungfenster::waehleDaten(m_land, m.land);
-    setzeText(m_konto, m.konto);
-    setzeText(m_bic, m.bic);
+    fremdwaehrungfenster::setzeText(m_konto, m.konto);
+    fremdwaehrungfenster::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.konto);
-    setzeText(m_bankName, m.bankName);
-    setzeText(m_bankStrasse, m.bankStrasse);
-    setzeText(m_bankOrt, m.bankOrt);
-    setzeText(m_betrag, m.betrag);
+    fremdwaehrungfenster::setzeText(m_bankName, m.bankName);
+    fremdwaehrungfenster::setzeText(m_bankStrasse, m.bankStrasse);
+    fremdwaehrungfenster::setzeText(m_bankOrt, m.bankOrt);
+    fremdwaehrungfenster::setzeText(m_betrag, m.betrag);
     fremdwaehrungfenster::waehleDaten(m_waehrung, m.waehrung);
     {
         const QSignalBlocker still(m_gebuehren);

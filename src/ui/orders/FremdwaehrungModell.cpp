@@ -25,9 +25,6 @@ std::optional<QString> sauber(const QString& text)
 
 } // namespace fremdwaehrungmodell
 
-using fremdwaehrungmodell::ohneBlanks;
-using fremdwaehrungmodell::sauber;
-
 FremdwaehrungModell::FremdwaehrungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
     : QObject(parent)
     , m_arg(std::move(argumente))
@@ -84,8 +81,9 @@ std::optional<Decimal> FremdwaehrungModell::betragWert() const
 
 bool FremdwaehrungModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && !ohneBlanks(konto).isEmpty() && !ohneBlanks(bic).isEmpty()
-        && land.has_value() && waehrung.has_value() && betragWert().has_value();
+    return !fremdwaehrungmodell::ohneBlanks(empfaenger).isEmpty() && !fremdwaehrungmodell::ohneBlanks(konto).isEmpty()
+        && !fremdwaehrungmodell::ohneBlanks(bic).isEmpty() && land.has_value() && waehrung.has_value()
+        && betragWert().has_value();
 }
 
 std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
@@ -96,14 +94,14 @@ std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
-    a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : ohneBlanks(konto);
-    a.bic = sauber(bic);
-    a.empfaengerStrasse = sauber(strasse);
-    a.empfaengerOrt = sauber(ort);
-    a.bankName = sauber(bankName);
-    a.bankStrasse = sauber(bankStrasse);
-    a.bankOrt = sauber(bankOrt);
+    a.empfaenger = fremdwaehrungmodell::ohneBlanks(empfaenger);
+    a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : fremdwaehrungmodell::ohneBlanks(konto);
+    a.bic = fremdwaehrungmodell::sauber(bic);
+    a.empfaengerStrasse = fremdwaehrungmodell::sauber(strasse);
+    a.empfaengerOrt = fremdwaehrungmodell::sauber(ort);
+    a.bankName = fremdwaehrungmodell::sauber(bankName);
+    a.bankStrasse = fremdwaehrungmodell::sauber(bankStrasse);
+    a.bankOrt = fremdwaehrungmodell::sauber(bankOrt);
     a.betrag = *wert;
     a.zweck = zweck.trimmed();
     a.tanVerfahren = tanVerfahren;
@@ -142,7 +140,7 @@ AuftragsFusszeile::Stand FremdwaehrungModell::fusszeile() const
 
 QString FremdwaehrungModell::vorlagenVorschlag() const
 {
-    return ohneBlanks(empfaenger);
+    return fremdwaehrungmodell::ohneBlanks(empfaenger);
 }
 
 void FremdwaehrungModell::speichere()

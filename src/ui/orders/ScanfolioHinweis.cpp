@@ -42,9 +42,8 @@ const std::optional<QUrl>& ScanfolioHinweis::appStore()
     // The store page is not given here; the card then shows no link.
     static const std::optional<QUrl> adresse = []() -> std::optional<QUrl> {
         const QUrl url(QString(), QUrl::StrictMode);
-        return url.isValid() && !url.isEmpty() && url.scheme() == QStringLiteral("https")
-            ? std::optional<QUrl>(url)
-            : std::nullopt;
+        return url.isValid() && !url.isEmpty() && url.scheme() == QStringLiteral("https") ? std::optional<QUrl>(url)
+                                                                                          : std::nullopt;
     }();
     return adresse;
 }

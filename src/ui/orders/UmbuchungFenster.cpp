@@ -182,8 +182,8 @@ void UmbuchungFenster::zeige()
         // The window takes the height of the page shown, not of the taller one.
         m_stapel->setCurrentIndex(mitZiel ? 0 : 1);
         for (int i = 0; i < m_stapel->count(); ++i)
-            m_stapel->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                i == m_stapel->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            m_stapel->widget(i)->setSizePolicy(
+                QSizePolicy::Preferred, i == m_stapel->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
         if (isVisible()) {
             setMinimumHeight(0);
             mindestensSoHoch();

@@ -12,12 +12,14 @@
 
 namespace pq {
 
-UmbuchungModell::UmbuchungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, Banken banken, QObject* parent)
+UmbuchungModell::UmbuchungModell(
+    Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, Banken banken, QObject* parent)
     : QObject(parent)
     , m_arg(std::move(argumente))
     , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
     , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
-    , m_banken(banken ? std::move(banken) : Banken([](const QString& blz) { return BankDirectory::shared().bank(blz); }))
+    , m_banken(
+          banken ? std::move(banken) : Banken([](const QString& blz) { return BankDirectory::shared().bank(blz); }))
 {
 }
 
@@ -63,9 +65,8 @@ void UmbuchungModell::setzeQuelle(const std::optional<QString>& id)
 {
     quelle = id;
     const QList<BankAccount> ziele = moeglicheZiele();
-    const bool bleibt = ziel && std::any_of(ziele.begin(), ziele.end(), [&](const BankAccount& k) {
-        return k.id == *ziel;
-    });
+    const bool bleibt
+        = ziel && std::any_of(ziele.begin(), ziele.end(), [&](const BankAccount& k) { return k.id == *ziel; });
     if (!bleibt)
         ziel = ziele.isEmpty() ? std::nullopt : std::optional<QString>(ziele.front().id);
     Q_EMIT stateChanged();

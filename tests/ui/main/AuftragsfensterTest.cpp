@@ -81,7 +81,6 @@ protected:
             erteilt.append(a);
         };
         bereich().setzeBankaktionen(b);
-
     }
 
     void TearDown() override
@@ -111,7 +110,10 @@ protected:
         return f;
     }
 
-    bool zu() { return QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) == nullptr; }); }
+    bool zu()
+    {
+        return QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) == nullptr; });
+    }
 
     void menue(Menubefehle::Befehl befehl, const QString& text)
     {

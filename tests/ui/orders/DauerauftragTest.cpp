@@ -43,7 +43,8 @@ struct DaArgumente
 Auftragsargumente daArgumente(DaMitschrift& p, const DaArgumente& was = {})
 {
     Auftragsargumente a;
-    a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s), BankAccount::neu(u"50010517"_s, u"2"_s, u"Reise"_s) };
+    a.konten
+        = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s), BankAccount::neu(u"50010517"_s, u"2"_s, u"Reise"_s) };
     a.vorauswahl = a.konten.at(0).id;
     a.vorlage = was.vorlage;
     a.speichern = [&p](const Zahlungsauftrag& z) {
@@ -341,8 +342,8 @@ TEST_F(DauerauftragTest, FooterCases)
     const QString geplant = u"Wird unter „Geplant“ abgelegt und nicht abgeschickt. Ausgeführt wird ein Dauerauftrag "
                             u"später von der Bank, nicht von Pennyquill."_s;
     const Zeile zeilen[] = {
-        { "held, with a change action", { .absenden = true, .aendern = true, .vorlage = gespeichert(u"DA-1"_s) },
-            false, DaFall::aendernBeiBank,
+        { "held, with a change action", { .absenden = true, .aendern = true, .vorlage = gespeichert(u"DA-1"_s) }, false,
+            DaFall::aendernBeiBank,
             u"„Weiter“ ändert den Dauerauftrag bei der Bank. Dafür geht das ganze Dokument neu hinaus, und vor der "
             u"Freigabe prüft die Bank, ob der Empfängername zum Konto passt."_s,
             false, true, { u"aendern"_s, u"close"_s } },

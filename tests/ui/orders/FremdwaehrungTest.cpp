@@ -26,7 +26,8 @@ Auftragsargumente fwArgumente(FwMitschrift& p, std::optional<Zahlungsauftrag> vo
 {
     Auftragsargumente a;
     if (mitKonten) {
-        a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s), BankAccount::neu(u"12030000"_s, u"2"_s, u"Spar"_s) };
+        a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s),
+            BankAccount::neu(u"12030000"_s, u"2"_s, u"Spar"_s) };
         a.vorauswahl = a.konten.at(1).id;
     }
     a.vorlage = std::move(vorlage);
@@ -95,8 +96,9 @@ TEST(FremdwaehrungModell, Readiness)
         fwFuelle(*m);
         z.aendere(*m);
         EXPECT_EQ(m->vollstaendig(), z.bereit);
-        EXPECT_EQ(m->speichernHilfe(), z.bereit ? u"In den Ausgangskorb legen"_s
-                                                : u"Empfänger, Konto, BIC, Land, Währung und Betrag werden gebraucht"_s);
+        EXPECT_EQ(m->speichernHilfe(),
+            z.bereit ? u"In den Ausgangskorb legen"_s
+                     : u"Empfänger, Konto, BIC, Land, Währung und Betrag werden gebraucht"_s);
     }
     FwMitschrift p;
     auto m = fwModell(fwArgumente(p));

@@ -157,8 +157,7 @@ TEST(UmbuchungModell, OrderAndFooter)
         m->betrag = QString::fromUtf16(text);
         SCOPED_TRACE(m->betrag.toStdString());
         EXPECT_EQ(m->vollstaendig(), wert.has_value());
-        EXPECT_EQ(m->speichernHilfe(),
-            wert ? u"In den Ausgangskorb legen"_s : u"Zielkonto und Betrag fehlen noch"_s);
+        EXPECT_EQ(m->speichernHilfe(), wert ? u"In den Ausgangskorb legen"_s : u"Zielkonto und Betrag fehlen noch"_s);
         if (wert)
             EXPECT_EQ(m->alsAuftrag()->betrag, d(*wert));
     }
