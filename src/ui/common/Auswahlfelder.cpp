@@ -215,3 +215,5 @@ bool SymbolChoiceGrid::event(QEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Auswahlfelder.cpp"

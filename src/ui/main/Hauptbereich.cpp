@@ -753,3 +753,5 @@ void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
 }
 
 } // namespace pq
+
+#include "moc_Hauptbereich.cpp"

@@ -385,3 +385,5 @@ void Hauptzustand::gruppeAnlegenBestaetigt(const QString& name)
 }
 
 } // namespace pq
+
+#include "moc_Hauptzustand.cpp"

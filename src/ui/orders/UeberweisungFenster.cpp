@@ -421,3 +421,5 @@ void UeberweisungFenster::escape()
 }
 
 } // namespace pq
+
+#include "moc_UeberweisungFenster.cpp"

@@ -207,3 +207,5 @@ void UeberweisungModell::schliesse()
 }
 
 } // namespace pq
+
+#include "moc_UeberweisungModell.cpp"

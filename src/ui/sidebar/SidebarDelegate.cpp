@@ -240,3 +240,5 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
 }
 
 } // namespace pq
+
+#include "moc_SidebarDelegate.cpp"

@@ -594,3 +594,5 @@ Qt::ItemFlags SidebarModell::flags(const QModelIndex& index) const
 }
 
 } // namespace pq
+
+#include "moc_SidebarModell.cpp"

@@ -174,3 +174,5 @@ void SidebarView::zeigeMenue(const QPoint& punkt)
 }
 
 } // namespace pq
+
+#include "moc_SidebarView.cpp"
