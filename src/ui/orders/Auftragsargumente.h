@@ -32,6 +32,10 @@ struct Auftragsargumente
     Auftragsaktion speichern;
     // To the bank; empty: the window cannot send.
     Auftragsaktion absenden;
+    // Changes a standing order held at the bank; empty: the window offers no change.
+    Auftragsaktion aendern;
+    // The order comes from a template: every save files a new order, the template stays.
+    bool ausVorlage = false;
     // Runs when the window closes (the window closes itself in any case).
     std::function<void()> close;
 };
