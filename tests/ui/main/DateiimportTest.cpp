@@ -1,3 +1,4 @@
+#include "formats/bank/Camt053.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "ui/main/Dateiimport.h"
