@@ -107,16 +107,19 @@ VorlagenordnerView::VorlagenordnerView(const Vorlagenordner& entwurf,
     knoepfe->addWidget(m_sichern);
     aussen->addLayout(knoepfe);
 
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_entwurf.name = text;
         zeige();
     });
     // The pickers write only what the user picks: an untouched folder keeps colour and symbol unset.
-    connect(m_farbe, &ColorChoiceRow::auswahlGeaendert, this, [this](const QString& name) {
+    // Grey picked explicitly is stored, although it is what an unset colour shows.
+    connect(m_farbe, &ColorChoiceRow::angeklickt, this, [this](const QString& name) {
         m_entwurf.colorName = name;
         zeige();
     });
     connect(m_symbol, &SymbolChoiceGrid::auswahlGeaendert, this, [this](const QString& name) {
+        if (m_zeigt)
+            return;
         m_entwurf.symbolName = name;
         zeige();
     });
@@ -147,9 +150,11 @@ void VorlagenordnerView::zeige()
     const QString farbname = m_entwurf.colorName.value_or(QStringLiteral("grau"));
     m_vorschauSymbol->setPixmap(Symbolbild::pixmap(m_entwurf.symbol(), 22, vorlagenordnerFarbe(farbname)));
     m_vorschauName->setText(vorschauName(m_entwurf.name));
+    m_zeigt = true;
     m_farbe->setzeAuswahl(farbname);
     m_symbol->setzeFarbname(farbname);
     m_symbol->setzeAuswahl(m_entwurf.symbol());
+    m_zeigt = false;
     m_sichern->setEnabled(!getrimmt(m_entwurf.name).isEmpty());
 }
 

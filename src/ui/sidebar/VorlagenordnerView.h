@@ -57,6 +57,7 @@ private:
     QLabel* m_vorschauName;
     QPushButton* m_abbrechen;
     QPushButton* m_sichern;
+    bool m_zeigt = false; // the pickers are being shown the working copy, not picked from
 };
 
 } // namespace pq

@@ -29,11 +29,14 @@ struct VoEditor
             start, [this](const Vorlagenordner& o) { gesichert.append(o); }, [this] { ++abgebrochen; });
         view->show();
     }
+    // Typed, except tabs, which move the focus when typed: those are pasted.
     void tippe(const QString& text)
     {
         view->namensfeld()->selectAll();
         if (text.isEmpty())
             QTest::keyClick(view->namensfeld(), Qt::Key_Backspace);
+        else if (text.contains(u'\t'))
+            view->namensfeld()->setText(text);
         else
             QTest::keyClicks(view->namensfeld(), text);
     }
