@@ -466,6 +466,9 @@ void Hauptbereich::baueDialoge()
     baueBlatt(
         QStringLiteral("gruppeAnlegen"), [f] { return f->zeigtGruppeAnlegen; },
         leere([](F& x) { x.zeigtGruppeAnlegen = false; }), [this](QWidget& eltern) { return namensfrage(eltern); });
+    baueVorlagendialoge();
+    baueImportdialoge();
+    baueAusgabedialoge();
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
