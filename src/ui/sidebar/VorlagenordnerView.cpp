@@ -53,10 +53,12 @@ VorlagenordnerView::VorlagenordnerView(const Vorlagenordner& entwurf,
     f.setWeight(QFont::DemiBold);
     titel->setFont(f);
     titel->setContentsMargins(20, 20, 20, 4);
+    titel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     aussen->addWidget(titel);
 
     auto* karte = new Karte(Design::Radius::card, Design::cardFill, this);
     karte->setObjectName(QStringLiteral("vorschau"));
+    karte->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* zeile = new QHBoxLayout(karte);
     zeile->setContentsMargins(12, 12, 12, 12);
     zeile->setSpacing(10);
@@ -88,6 +90,8 @@ VorlagenordnerView::VorlagenordnerView(const Vorlagenordner& entwurf,
     m_symbol->setObjectName(QStringLiteral("symbol"));
     formular->addWidget(vorlagenordnerAbschnitt(QStringLiteral("Symbol"), m_symbol, this));
     aussen->addLayout(formular);
+    // Extra height goes below the form, not into the title and the preview.
+    aussen->addStretch(1);
 
     auto* linie = new QFrame(this);
     linie->setFrameShape(QFrame::HLine);

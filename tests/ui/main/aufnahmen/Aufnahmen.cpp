@@ -300,24 +300,26 @@ bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
         baum->scrollTo(modell.nachSchluessel(VorlagenZweig::knopfSchluessel()));
         ok &= speichere(&haupt, ziel, QStringLiteral("vorlagen-") + name);
     }
+    // The sheets on their own, at their own size and larger.
     bereich->zustand().vorlagenaktionen().ordnerUmbenennen(verein);
-    for (const auto& [name, groesse] : groessen) {
-        haupt.resize(groesse);
-        ok &= speichere(&haupt, ziel, QStringLiteral("vorlagenordner-bearbeiten-") + name);
-    }
-    if (auto* editor = qobject_cast<VorlagenordnerView*>(bereich->dialog(QStringLiteral("ordnerBearbeiten"))))
-        editor->abbrechenKnopf()->click();
+    auto* editor = qobject_cast<VorlagenordnerView*>(bereich->dialog(QStringLiteral("ordnerBearbeiten")));
+    if (!editor)
+        return false;
+    editor->adjustSize();
+    ok &= speichere(editor, ziel, QStringLiteral("vorlagenordner-bearbeiten-klein"));
+    editor->resize(editor->width(), editor->height() + 200);
+    ok &= speichere(editor, ziel, QStringLiteral("vorlagenordner-bearbeiten-gross"));
+    editor->abbrechenKnopf()->click();
     bereich->zustand().vorlagenaktionen().ordnerAnlegen(wohnung);
-    if (QDialog* alert = bereich->dialog(QStringLiteral("ordnerAnlegen"))) {
-        QTest::keyClicks(alert->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("Versicherungen"));
-        for (const auto& [name, groesse] : groessen) {
-            haupt.resize(groesse);
-            ok &= speichere(&haupt, ziel, QStringLiteral("vorlagenordner-name-") + name);
-        }
-        alert->reject();
-    } else {
-        ok = false;
-    }
+    QDialog* alert = bereich->dialog(QStringLiteral("ordnerAnlegen"));
+    if (!alert)
+        return false;
+    QTest::keyClicks(alert->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("Versicherungen"));
+    alert->adjustSize();
+    ok &= speichere(alert, ziel, QStringLiteral("vorlagenordner-name-klein"));
+    alert->resize(alert->width() + 240, alert->height());
+    ok &= speichere(alert, ziel, QStringLiteral("vorlagenordner-name-gross"));
+    alert->reject();
     bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
     return ok;
 }
