@@ -95,8 +95,8 @@ QList<BankAccount> gewaehlteKonten(const QList<BankAccount>& alle, const QSet<QS
     return konten;
 }
 
-QByteArray exportdaten(const Exportformat& format, const QList<BankAccount>& konten,
-    const QList<Category>& kategorien, const QDateTime& jetzt)
+QByteArray exportdaten(const Exportformat& format, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+    const QDateTime& jetzt)
 {
     switch (format.art) {
     case Exportformat::Art::camt:

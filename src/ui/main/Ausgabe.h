@@ -68,13 +68,16 @@ enum class Berichtsausgabe { drucken, pdf, csv };
 namespace Ausgabe {
 
 // The name every export file is offered under.
-inline QString exportname() { return QStringLiteral("Pennyquill-Umsaetze"); }
+inline QString exportname()
+{
+    return QStringLiteral("Pennyquill-Umsaetze");
+}
 
 // The chosen accounts in tree order.
 QList<BankAccount> gewaehlteKonten(const QList<BankAccount>& alle, const QSet<QString>& ids);
 // The file of the format over the accounts, made now.
-QByteArray exportdaten(const Exportformat& format, const QList<BankAccount>& konten,
-    const QList<Category>& kategorien, const QDateTime& jetzt = QDateTime::currentDateTimeUtc());
+QByteArray exportdaten(const Exportformat& format, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+    const QDateTime& jetzt = QDateTime::currentDateTimeUtc());
 
 } // namespace Ausgabe
 } // namespace pq

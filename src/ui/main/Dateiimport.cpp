@@ -65,8 +65,8 @@ QList<Vorschau> dateiimportCamt(const QString& pfad)
     return dateiimportJeKonto<Camt053::Auszug>(
         e.auszuege, e.uebersprungen, QStringLiteral("camt.053"),
         [](const Camt053::Auszug& a) { return a.iban.value_or(a.kontoname.value_or(QString())); },
-        [](const Camt053::Auszug& a) { return a.schlusssaldo; }, [](const Camt053::Auszug& a) { return a.schlusssaldoAm; },
-        [](const Camt053::Auszug& a) { return a.iban; });
+        [](const Camt053::Auszug& a) { return a.schlusssaldo; },
+        [](const Camt053::Auszug& a) { return a.schlusssaldoAm; }, [](const Camt053::Auszug& a) { return a.iban; });
 }
 
 QList<Vorschau> dateiimportMT940(const QString& pfad)

@@ -2,22 +2,22 @@
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
-#include "ui/account/Kontoseite.h"
-#include "ui/account/UmsatzBearbeiten.h"
 #include "model/Category.h"
 #include "model/Uuid.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
+#include "reports/KategorienDruck.h"
+#include "reports/KontenDruck.h"
 #include "store/AccountStore.h"
 #include "store/Kontoauszugsablage.h"
 #include "store/PayPalZugang.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
-#include "reports/KategorienDruck.h"
-#include "reports/KontenDruck.h"
 #include "ui/reports/Berichtsdruck.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarView.h"
@@ -706,10 +706,8 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
         if (m_wertfensteroeffner)
             m_wertfensteroeffner(id, wert);
     };
-    a.speichereVorlage
-        = [this](const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag) {
-              m_zustand.vorlageAblegen(name, ordnerID, auftrag);
-          };
+    a.speichereVorlage = [this](const QString& name, const std::optional<QString>& ordnerID,
+                             const Zahlungsauftrag& auftrag) { m_zustand.vorlageAblegen(name, ordnerID, auftrag); };
     a.speichereAuftrag = [this](const Zahlungsauftrag& auftrag) { m_store.legeInAusgangskorb(auftrag); };
     a.auftragAbsenden = [this](const Zahlungsauftrag& auftrag) {
         if (m_bankaktionen.erteile)
@@ -1045,9 +1043,8 @@ void Hauptbereich::importiere(const QString& pfad)
         } catch (const UserError& fehler) {
             selbst->m_zustand.aendere([&](Hauptzustand::Felder& f) { f.importFehler = fehler.text(); });
         } catch (const std::exception&) {
-            selbst->m_zustand.aendere([](Hauptzustand::Felder& f) {
-                f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen.");
-            });
+            selbst->m_zustand.aendere(
+                [](Hauptzustand::Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
         }
     };
     // The previous read, if any, is finished or dropped by now; it ends on its own.
@@ -1109,13 +1106,13 @@ void Hauptbereich::baueImportdialoge()
                 waehrung = f->importWaehrung;
             else if (!m_store.accounts().isEmpty())
                 waehrung = m_store.accounts().first().currencyCode;
-            auto uebernehmen = [this, umsaetze](const std::optional<QString>& ziel,
-                                   const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
-                                   const std::optional<Decimal>& kontostand) {
-                return m_store.importPostings(umsaetze, ziel, neuesKonto, neueKategorien, kontostand);
-            };
-            return m_fabriken.importVorschau(eltern, *f->importErgebnis, m_store.accounts(), waehrung,
-                f->importVorschlag, uebernehmen, [this] {
+            auto uebernehmen
+                = [this, umsaetze](const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
+                      const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand) {
+                      return m_store.importPostings(umsaetze, ziel, neuesKonto, neueKategorien, kontostand);
+                  };
+            return m_fabriken.importVorschau(
+                eltern, *f->importErgebnis, m_store.accounts(), waehrung, f->importVorschlag, uebernehmen, [this] {
                     m_zustand.aendere([](F& x) { x.importErgebnis.reset(); });
                     zeigeNaechstenImport();
                 });
@@ -1193,7 +1190,8 @@ void Hauptbereich::baueAusgabedialoge()
     };
     baueBlatt(
         QStringLiteral("kontenbericht"), [this, f] { return f->zeigtKontenbericht || m_ui.zeigeKontenbericht(); },
-        kontenZu, [this, kontenZu](QWidget& eltern) -> QDialog* {
+        kontenZu,
+        [this, kontenZu](QWidget& eltern) -> QDialog* {
             if (!m_ausgabefabriken.kontenbericht)
                 return nullptr;
             return m_ausgabefabriken.kontenbericht(
@@ -1224,8 +1222,7 @@ void Hauptbereich::baueAusgabedialoge()
                 },
                 kategorienZu);
         });
-    m_blaetter.value(QStringLiteral("kategorienbericht"))
-        ->folgt(&m_ui, &UIState::zeigeKategorienberichtChanged);
+    m_blaetter.value(QStringLiteral("kategorienbericht"))->folgt(&m_ui, &UIState::zeigeKategorienberichtChanged);
 }
 
 void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportformat& format)
@@ -1253,7 +1250,8 @@ void Hauptbereich::zeigeSichern(const QByteArray& daten, const Dateityp& typ)
 
 template <class Bericht>
 void Hauptbereich::gibAus(const Bericht& bericht, Berichtsausgabe ausgabe,
-    const std::function<void(const Bericht&)>& drucken, const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
+    const std::function<void(const Bericht&)>& drucken,
+    const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
     const std::function<QString(const Bericht&)>& csv)
 {
     m_zustand.aendere([&](Hauptzustand::Felder& x) { x.berichtName = bericht.titel; });

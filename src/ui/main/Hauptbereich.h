@@ -4,10 +4,10 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
-#include "model/Kontoeinstellungen.h"
-#include "model/PayPalZugang.h"
 #include "model/Kategorienbericht.h"
 #include "model/Kontenbericht.h"
+#include "model/Kontoeinstellungen.h"
+#include "model/PayPalZugang.h"
 #include "model/Spaltenzuordnung.h"
 #include "ui/main/Ausgabe.h"
 #include "ui/main/Dateiimport.h"
@@ -117,8 +117,8 @@ public:
     using Kontenberichtfabrik = std::function<QDialog*(QWidget& eltern, const AccountGroup& wurzel,
         std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
     using Kategorienberichtfabrik = std::function<QDialog*(QWidget& eltern, const QList<Category>& kategorien,
-        const QList<BankAccount>& konten, std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
-        std::function<void()> close)>;
+        const QList<BankAccount>& konten,
+        std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
     struct Ausgabefabriken
     {
         Exportfabrik exportieren;

@@ -402,8 +402,7 @@ Vorlagenaktionen Hauptzustand::vorlagenaktionen()
     a.ordnerUmbenennen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumBearbeiten = o; }); };
     a.ordnerEntfernen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumEntfernen = o; }); };
     // A refused move (into the folder itself or below it) changes nothing and says nothing.
-    a.ordnerVerschieben
-        = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
+    a.ordnerVerschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
     a.verwenden = [this](const Vorlage& v) { setzeSelection(SidebarItem::vorlage(v.id)); };
     a.umbenennen = [this](const Vorlage& v) {
         aendere([&](F& f) {

@@ -33,7 +33,17 @@ public:
     // What one row shows; compared to decide whether a row changed.
     struct Zeile
     {
-        enum class Art { sektion, gruppe, konto, eintrag, auszugsbank, hinweis, vorlagenordner, vorlage, vorlagenknopf };
+        enum class Art {
+            sektion,
+            gruppe,
+            konto,
+            eintrag,
+            auszugsbank,
+            hinweis,
+            vorlagenordner,
+            vorlage,
+            vorlagenknopf
+        };
 
         Art art = Art::eintrag;
         QString titel;

@@ -120,8 +120,8 @@ QList<SidebarModell::Knoten> zeilen(const QList<Vorlage>& vorlagen, const QList<
     knopf.zeile.art = Zeile::Art::vorlagenknopf;
     knopf.zeile.titel = QStringLiteral("Ordner anlegen …");
     knopf.zeile.symbol = QStringLiteral("folder.badge.plus");
-    knopf.zeile.hilfe
-        = QStringLiteral("Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
+    knopf.zeile.hilfe = QStringLiteral(
+        "Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
     ergebnis.append(std::move(knopf));
     return ergebnis;
 }
@@ -155,9 +155,8 @@ QList<Menueintrag> verschiebeMenue(const std::optional<QString>& ordnerID, const
     };
     QList<Menueintrag> eintraege { Menueintrag::knopf(QStringLiteral("Vorlagen (oberste Ebene)"), ziel(std::nullopt)) };
     // One descendant set for the whole list, not one walk per target.
-    const QSet<QString> ausgeschlossen = ordnerID
-        ? Vorlagenbaum::nachkommen(*ordnerID, ordner) + QSet<QString> { *ordnerID }
-        : QSet<QString> {};
+    const QSet<QString> ausgeschlossen
+        = ordnerID ? Vorlagenbaum::nachkommen(*ordnerID, ordner) + QSet<QString> { *ordnerID } : QSet<QString> {};
     for (const Vorlagenordner& o : ordner) {
         if (ausgeschlossen.contains(o.id))
             continue;

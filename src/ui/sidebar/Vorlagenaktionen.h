@@ -19,7 +19,8 @@ struct Vorlagenaktionen
     std::function<void(const Ziel& eltern)> ordnerAnlegen = [](const Ziel&) {};
     std::function<void(const Vorlagenordner&)> ordnerUmbenennen = [](const Vorlagenordner&) {};
     std::function<void(const Vorlagenordner&)> ordnerEntfernen = [](const Vorlagenordner&) {};
-    std::function<void(const QString& ordnerID, const Ziel& ziel)> ordnerVerschieben = [](const QString&, const Ziel&) {};
+    std::function<void(const QString& ordnerID, const Ziel& ziel)> ordnerVerschieben
+        = [](const QString&, const Ziel&) {};
     // Empty until the batch direct-debit sheet exists: its menu entry then stays disabled.
     std::function<void(const Vorlagenordner&)> sammellastschrift;
     std::function<void(const Vorlage&)> verwenden = [](const Vorlage&) {};

@@ -1,7 +1,7 @@
+#include "ui/main/Ausgabe.h"
 #include "model/MoneyMoneyImport.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
-#include "ui/main/Ausgabe.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -66,15 +66,14 @@ struct AgBereich
             exportblaetter.append(b);
             return new QDialog(&eltern);
         };
-        f.kontenbericht = [this](QWidget& eltern, const AccountGroup&,
-                              std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> s,
-                              std::function<void()>) {
-            kontenSichern = s;
-            return new QDialog(&eltern);
-        };
+        f.kontenbericht
+            = [this](QWidget& eltern, const AccountGroup&,
+                  std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> s, std::function<void()>) {
+                  kontenSichern = s;
+                  return new QDialog(&eltern);
+              };
         bereich.setzeAusgabefabriken(std::move(f));
-        bereich.setzeBerichtsdrucker(
-            { [this](const Kontenbericht::Bericht& b) { gedruckt.append(b.titel); }, {} });
+        bereich.setzeBerichtsdrucker({ [this](const Kontenbericht::Bericht& b) { gedruckt.append(b.titel); }, {} });
         bereich.resize(900, 600);
         bereich.show();
     }
@@ -114,7 +113,8 @@ TEST(Ausgabe, Dateinamen)
 TEST(Ausgabe, ExportDerGewaehltenKontenInBaumfolge)
 {
     AgBereich b;
-    warte(b.o.store().lege(QList<BankAccount> { agKonto("Giro", "erstes"), agKonto("Tagesgeld", "zweites") }, u"Bank"_s));
+    warte(
+        b.o.store().lege(QList<BankAccount> { agKonto("Giro", "erstes"), agKonto("Tagesgeld", "zweites") }, u"Bank"_s));
     warte(b.o.store().lege(QList<BankAccount> { agKonto("Kasse", "drittes") }, u"Bar"_s));
     const QList<BankAccount> konten = b.o.store().accounts();
     ASSERT_EQ(konten.size(), 3);

@@ -1,7 +1,7 @@
+#include "ui/main/Dateiimport.h"
 #include "formats/bank/Camt053.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
-#include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -38,8 +38,8 @@ QString diCamtAuszug(const char* iban, const char* betrag, const char* saldo, co
            u"<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">%3</Amt>"
            u"<CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>%4</Dt></Dt></Bal>"
            u"<Ntry><Amt Ccy=\"EUR\">%2</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"
-           u"<BookgDt><Dt>%4</Dt></BookgDt></Ntry></Stmt>"_s.arg(QString::fromLatin1(iban),
-               QString::fromLatin1(betrag), QString::fromLatin1(saldo), QString::fromLatin1(tag));
+           u"<BookgDt><Dt>%4</Dt></BookgDt></Ntry></Stmt>"_s.arg(QString::fromLatin1(iban), QString::fromLatin1(betrag),
+               QString::fromLatin1(saldo), QString::fromLatin1(tag));
 }
 
 QByteArray diCamt(const QStringList& auszuege)
@@ -83,7 +83,9 @@ QString diFehler(const QString& pfad)
 TEST(Dateiimport, NachEndung)
 {
     QTemporaryDir ordner;
-    const QByteArray mm = diKopf + "02.03.2026;;;B\xC3\xA4" "cker;Brot;;;-3,50;EUR\n";
+    const QByteArray mm = diKopf
+        + "02.03.2026;;;B\xC3\xA4"
+          "cker;Brot;;;-3,50;EUR\n";
     const QByteArray fremd = "Buchung;Wert;Text\n02.03.2026;-3,50;Brot\n";
     const QByteArray camt = diCamt({ diCamtAuszug(diIbanA, "5.00", "100.00", "2026-03-02") });
     struct Fall
@@ -103,8 +105,11 @@ TEST(Dateiimport, NachEndung)
         { "fremde Spalten: Zuordnung", u"bank.csv"_s, fremd, 0, true, std::nullopt },
         { "XML in Großbuchstaben: camt", u"AUSZUG.XML"_s, camt, 1, false, u"camt.053"_s },
         { "STA: MT940", u"AUSZUG.STA"_s, diMT940("12345678/0001234567", "260302"), 1, false, u"MT940"_s },
-        { "ISO 8859-1", u"latin.csv"_s, diKopf + "02.03.2026;;;B\xE4" "cker;Br\xF6tchen;;;-3,50;EUR\n", 1, false,
-            std::nullopt },
+        { "ISO 8859-1", u"latin.csv"_s,
+            diKopf
+                + "02.03.2026;;;B\xE4"
+                  "cker;Br\xF6tchen;;;-3,50;EUR\n",
+            1, false, std::nullopt },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -130,22 +135,23 @@ TEST(Dateiimport, NachEndung)
 TEST(Dateiimport, AuszuegeJeKonto)
 {
     QTemporaryDir ordner;
-    const Dateiimport::Gelesen eins = Dateiimport::lies(diSchreibe(ordner, u"eins.xml"_s,
-                                                            diCamt({ diCamtAuszug(diIbanA, "5.00", "95.00", "2026-03-03"),
-                                                                diCamtAuszug(diIbanA, "7.00", "100.00", "2026-03-02") })),
-        {});
+    const Dateiimport::Gelesen eins
+        = Dateiimport::lies(diSchreibe(ordner, u"eins.xml"_s,
+                                diCamt({ diCamtAuszug(diIbanA, "5.00", "95.00", "2026-03-03"),
+                                    diCamtAuszug(diIbanA, "7.00", "100.00", "2026-03-02") })),
+            {});
     ASSERT_EQ(eins.vorschauen.size(), 1);
     EXPECT_EQ(eins.vorschauen[0].ergebnis.umsaetze.size(), 2);
     EXPECT_EQ(eins.vorschauen[0].vorschlag->kontostand, d("95"));
     EXPECT_EQ(eins.vorschauen[0].vorschlag->iban, std::optional(QString::fromLatin1(diIbanA)));
     EXPECT_EQ(eins.vorschauen[0].waehrung, u"EUR"_s);
 
-    const Dateiimport::Gelesen zwei = Dateiimport::lies(
-        diSchreibe(ordner, u"zwei.xml"_s,
-            diCamt({ diCamtAuszug(diIbanB, "1.00", "10.00", "2026-03-02"),
-                diCamtAuszug(diIbanA, "2.00", "20.00", "2026-03-02"),
-                diCamtAuszug(diIbanB, "3.00", "30.00", "2026-03-04") })),
-        {});
+    const Dateiimport::Gelesen zwei
+        = Dateiimport::lies(diSchreibe(ordner, u"zwei.xml"_s,
+                                diCamt({ diCamtAuszug(diIbanB, "1.00", "10.00", "2026-03-02"),
+                                    diCamtAuszug(diIbanA, "2.00", "20.00", "2026-03-02"),
+                                    diCamtAuszug(diIbanB, "3.00", "30.00", "2026-03-04") })),
+            {});
     ASSERT_EQ(zwei.vorschauen.size(), 2);
     EXPECT_EQ(zwei.vorschauen[0].vorschlag->iban, std::optional(QString::fromLatin1(diIbanB)));
     EXPECT_EQ(zwei.vorschauen[0].ergebnis.umsaetze.size(), 2);
@@ -154,9 +160,10 @@ TEST(Dateiimport, AuszuegeJeKonto)
     EXPECT_EQ(zwei.vorschauen[1].ergebnis.umsaetze.size(), 1);
     EXPECT_EQ(zwei.vorschauen[1].vorschlag->kontostand, d("20"));
 
-    const Dateiimport::Gelesen mt = Dateiimport::lies(
-        diSchreibe(ordner, u"zwei.sta"_s, diMT940("12345678/0001234567", "260302") + diMT940("12345678/0009999999", "260303")),
-        {});
+    const Dateiimport::Gelesen mt
+        = Dateiimport::lies(diSchreibe(ordner, u"zwei.sta"_s,
+                                diMT940("12345678/0001234567", "260302") + diMT940("12345678/0009999999", "260303")),
+            {});
     ASSERT_EQ(mt.vorschauen.size(), 2);
     EXPECT_EQ(mt.vorschauen[0].ergebnis.umsaetze.size(), 1);
     EXPECT_EQ(mt.vorschauen[1].ergebnis.umsaetze.size(), 1);

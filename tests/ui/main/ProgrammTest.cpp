@@ -8,8 +8,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/bank/AccountEditView.h"
-#include "ui/bank/GroupEditView.h"
 #include "ui/bank/BankWizardView.h"
+#include "ui/bank/GroupEditView.h"
 #include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/common/Fensterregister.h"
@@ -25,14 +25,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QStackedWidget>
-#include <QTreeView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -48,8 +48,9 @@ struct Komponiert
 {
     OffenerStore o;
     UIState ui;
-    Programm programm { { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
-        .ui = &ui } };
+    Programm programm {
+        { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund, .ui = &ui }
+    };
 
     Komponiert()
     {

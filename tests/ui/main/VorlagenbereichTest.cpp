@@ -377,8 +377,8 @@ TEST(Vorlagenbereich, OrdnerdialogeErreichenDenSpeicher)
     EXPECT_EQ(b.store().vorlagen()[0].name, u"Kaltmiete"_s);
 
     // The editor: name, colour and symbol change; the folder keeps its place.
-    ASSERT_TRUE(vbWaehle(b.menue(VorlagenZweig::ordnerSchluessel(b.store().vorlagenordner()[1].id)),
-        u"Ordner bearbeiten …"_s));
+    ASSERT_TRUE(
+        vbWaehle(b.menue(VorlagenZweig::ordnerSchluessel(b.store().vorlagenordner()[1].id)), u"Ordner bearbeiten …"_s));
     auto* editor = qobject_cast<VorlagenordnerView*>(b.bereich.dialog(u"ordnerBearbeiten"_s));
     ASSERT_NE(editor, nullptr);
     editor->namensfeld()->selectAll();

@@ -85,7 +85,8 @@ struct VzProtokoll
     {
         auto ziel = [](const std::optional<QString>& z) { return z ? z->right(2) : u"oben"_s; };
         Vorlagenaktionen a;
-        a.ordnerAnlegen = [this, ziel](const std::optional<QString>& e) { aufrufe.append(u"ordnerAnlegen "_s + ziel(e)); };
+        a.ordnerAnlegen
+            = [this, ziel](const std::optional<QString>& e) { aufrufe.append(u"ordnerAnlegen "_s + ziel(e)); };
         a.ordnerUmbenennen = [this](const Vorlagenordner& o) { aufrufe.append(u"ordnerUmbenennen "_s + o.name); };
         a.ordnerEntfernen = [this](const Vorlagenordner& o) { aufrufe.append(u"ordnerEntfernen "_s + o.name); };
         a.ordnerVerschieben = [this, ziel](const QString& id, const std::optional<QString>& z) {
@@ -120,8 +121,8 @@ TEST(VorlagenZweig, ZeilenJeEbene)
         { "nichts: keine Zeile, auch kein Knopf", {}, {}, {} },
         { "nur Vorlagen: nach Namen, dann der Knopf", {}, { vzVorlage(1, "Miete"), vzVorlage(2, "Gas") },
             { u"Gas"_s, u"Miete"_s, u"Ordner anlegen …"_s } },
-        { "Ordner vor Vorlagen, auch wenn der Name später kommt",
-            { vzOrdner(10, "Zuhause") }, { vzVorlage(1, "Abo"), vzVorlage(2, "Strom", 10) },
+        { "Ordner vor Vorlagen, auch wenn der Name später kommt", { vzOrdner(10, "Zuhause") },
+            { vzVorlage(1, "Abo"), vzVorlage(2, "Strom", 10) },
             { u"Zuhause"_s, u"  Strom"_s, u"Abo"_s, u"Ordner anlegen …"_s } },
         { "Groß und klein gleich, die Reihenfolge des Speichers bleibt",
             { vzOrdner(10, "beta"), vzOrdner(11, "Alpha"), vzOrdner(12, "BETA") }, {},
@@ -162,7 +163,8 @@ TEST(VorlagenZweig, ZeilenDaten)
     // Templates: selectable as themselves, the kind's symbol, the help text.
     EXPECT_EQ(z[2].zeile.tag, SidebarItem::vorlage(vzId(2)));
     EXPECT_EQ(z[2].zeile.symbol, symbolName(Zahlungsauftrag::Art::ueberweisung));
-    EXPECT_EQ(z[2].zeile.hilfe, u"Überweisung an Vermieterin – anklicken öffnet sie, Ziehen legt sie in einen Ordner"_s);
+    EXPECT_EQ(
+        z[2].zeile.hilfe, u"Überweisung an Vermieterin – anklicken öffnet sie, Ziehen legt sie in einen Ordner"_s);
     EXPECT_EQ(z[3].zeile.hilfe,
         fensterTitel(Zahlungsauftrag::Art::lastschrift)
             + u" an Verein – anklicken öffnet sie, Ziehen legt sie in einen Ordner"_s);
@@ -185,8 +187,8 @@ TEST(VorlagenZweig, PfadeUndVerschiebeziele)
     EXPECT_EQ(VorlagenZweig::pfad(vzId(10), ordner), u"A"_s);
 
     // A gap: the path starts below it. A chain of 70: the folder and its 63 nearest ancestors.
-    EXPECT_EQ(VorlagenZweig::pfad(vzId(20), { vzOrdner(20, "unten", 21), vzOrdner(21, "Mitte", 99) }),
-        u"Mitte › unten"_s);
+    EXPECT_EQ(
+        VorlagenZweig::pfad(vzId(20), { vzOrdner(20, "unten", 21), vzOrdner(21, "Mitte", 99) }), u"Mitte › unten"_s);
     QList<Vorlagenordner> lang;
     for (int i = 0; i < 70; ++i)
         lang.append(vzOrdner(100 + i, QByteArray::number(i).constData(), i ? std::optional(99 + i) : std::nullopt));
@@ -205,8 +207,7 @@ TEST(VorlagenZweig, PfadeUndVerschiebeziele)
     };
     const QList<Fall> faelle {
         // Not B itself nor C below it; its parent A stays listed. Store order, not sorted.
-        { "Ordner B", vzId(11), std::nullopt,
-            { u"Vorlagen (oberste Ebene)"_s, u"A"_s, u"D"_s, u"D › E"_s } },
+        { "Ordner B", vzId(11), std::nullopt, { u"Vorlagen (oberste Ebene)"_s, u"A"_s, u"D"_s, u"D › E"_s } },
         { "Ordner A", vzId(10), std::nullopt, { u"Vorlagen (oberste Ebene)"_s, u"D"_s, u"D › E"_s } },
         { "Vorlage: jeder Ordner, auch der eigene", std::nullopt, vzId(1),
             { u"Vorlagen (oberste Ebene)"_s, u"A"_s, u"A › B"_s, u"A › B › C"_s, u"D"_s, u"D › E"_s } },
@@ -219,8 +220,8 @@ TEST(VorlagenZweig, PfadeUndVerschiebeziele)
     VorlagenZweig::verschiebeMenue(vzId(11), std::nullopt, ordner, p.aktionen())[1].aktion();
     VorlagenZweig::verschiebeMenue(vzId(11), std::nullopt, ordner, p.aktionen())[0].aktion();
     VorlagenZweig::verschiebeMenue(std::nullopt, vzId(1), ordner, p.aktionen())[5].aktion();
-    EXPECT_EQ(p.aufrufe, (QStringList { u"ordnerVerschieben 11 10"_s, u"ordnerVerschieben 11 oben"_s,
-                             u"verschieben 01 14"_s }));
+    EXPECT_EQ(p.aufrufe,
+        (QStringList { u"ordnerVerschieben 11 10"_s, u"ordnerVerschieben 11 oben"_s, u"verschieben 01 14"_s }));
 }
 
 TEST(VorlagenZweig, Menues)
@@ -430,7 +431,8 @@ TEST(VorlagenZweig, SeitenleisteFolgtDemSpeicher)
     warte(store.aktualisiere(miete));
     QMimeData daten;
     daten.setText(vzId(1));
-    EXPECT_TRUE(m.dropMimeData(&daten, Qt::CopyAction, -1, -1, m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom))));
+    EXPECT_TRUE(
+        m.dropMimeData(&daten, Qt::CopyAction, -1, -1, m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.vorlagen().first().ordnerID == strom; }, 30'000));
     warte(store.lege(vzVorlage(3, "Zeitung")));
     EXPECT_EQ(verschoben.size(), 1);
@@ -444,14 +446,16 @@ TEST(VorlagenZweig, SeitenleisteFolgtDemSpeicher)
 
     // A folder dropped on its own sub-folder: the store refuses, the tree stays.
     daten.setText(haus);
-    EXPECT_TRUE(m.dropMimeData(&daten, Qt::CopyAction, -1, -1, m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom))));
+    EXPECT_TRUE(
+        m.dropMimeData(&daten, Qt::CopyAction, -1, -1, m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom))));
     QTest::qWait(50);
     EXPECT_FALSE(store.vorlagenordner().first().elternID);
     // The sub-folder dropped on the button goes to the top level, its open parent stays open.
     daten.setText(strom);
     EXPECT_TRUE(m.dropMimeData(&daten, Qt::CopyAction, -1, -1, m.nachSchluessel(VorlagenZweig::knopfSchluessel())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store.vorlagenordner().last().elternID; }, 30'000));
-    EXPECT_EQ(m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom)).parent(), m.nachSchluessel(u"sektion:vorlagen"_s));
+    EXPECT_EQ(
+        m.nachSchluessel(VorlagenZweig::ordnerSchluessel(strom)).parent(), m.nachSchluessel(u"sektion:vorlagen"_s));
     EXPECT_TRUE(baum->isExpanded(m.nachSchluessel(VorlagenZweig::ordnerSchluessel(haus))));
     EXPECT_EQ(baum->currentIndex(), m.index(SidebarItem::vorlage(vzId(1))));
 

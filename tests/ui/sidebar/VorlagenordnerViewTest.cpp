@@ -101,9 +101,10 @@ TEST(VorlagenordnerView, FarbeUndSymbol)
         EXPECT_EQ(e.view->symbolwahl()->farbname(), u"blau"_s);
         EXPECT_NE(e.view->vorschauSymbol()->pixmap().toImage(), vorher);
         SymbolChoiceGrid* raster = e.view->symbolwahl();
-        const int breite = raster->spalten() * SymbolChoiceGrid::spaltenbreite
-            + (raster->spalten() - 1) * SymbolChoiceGrid::abstand;
-        QTest::mouseClick(raster, Qt::LeftButton, {}, raster->feld(2).center() + QPoint((raster->width() - breite) / 2, 0));
+        const int breite
+            = raster->spalten() * SymbolChoiceGrid::spaltenbreite + (raster->spalten() - 1) * SymbolChoiceGrid::abstand;
+        QTest::mouseClick(
+            raster, Qt::LeftButton, {}, raster->feld(2).center() + QPoint((raster->width() - breite) / 2, 0));
         QTest::mouseClick(e.view->sichernKnopf(), Qt::LeftButton);
         ASSERT_EQ(e.gesichert.size(), 1);
         EXPECT_EQ(e.gesichert[0].colorName, std::optional(u"blau"_s));

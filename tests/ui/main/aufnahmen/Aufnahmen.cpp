@@ -27,6 +27,7 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
@@ -34,7 +35,6 @@
 #include "ui/setup/SetupView.h"
 #include "ui/setup/SicherheitTab.h"
 #include "ui/setup/UnlockView.h"
-#include "ui/orders/UeberweisungFenster.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarView.h"
 #include "ui/sidebar/VorlagenZweig.h"
@@ -55,8 +55,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QTreeView>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdio>
 #include <memory>
 
@@ -241,8 +241,10 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
 bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
 {
     Hauptbereich* bereich = haupt.inhalt()->inhalt();
-    bereich->setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
-        [](QWidget& eltern, Auftragsargumente a) -> QDialog* { return new UeberweisungFenster(std::move(a), &eltern); });
+    bereich->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::ueberweisung, [](QWidget& eltern, Auftragsargumente a) -> QDialog* {
+            return new UeberweisungFenster(std::move(a), &eltern);
+        });
     auto warte = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
     if (!warte(store.legeVorlagenordner(QStringLiteral("Wohnung"), std::nullopt))
         || !warte(store.legeVorlagenordner(QStringLiteral("Verein"), std::nullopt)))
