@@ -6,6 +6,7 @@
 #include "platform/Arbeitsspeicher.h"
 #include "store/Kontoauszugsablage.h"
 #include "ui/sidebar/SidebarModell.h"
+#include "ui/sidebar/VorlagenZweig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,15 @@ void AufbauMitVorlagen(benchmark::State& state)
     }
 }
 BENCHMARK(AufbauMitVorlagen)->Unit(benchmark::kMillisecond);
+
+// The template rows alone, without the model's comparison.
+void Vorlagenzeilen(benchmark::State& state)
+{
+    const SidebarModell::Eingaben e = mitVorlagen(AccountGroup::leereWurzel());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VorlagenZweig::zeilen(e).size());
+}
+BENCHMARK(Vorlagenzeilen)->Unit(benchmark::kMillisecond);
 
 void EineVorlageVerschoben(benchmark::State& state)
 {

@@ -289,6 +289,7 @@ SidebarModell::SidebarModell(QObject* parent)
     : QAbstractItemModel(parent)
     , m_wurzel(std::make_unique<Eintrag>())
     , m_vorrat(std::make_unique<Vorrat>())
+    , m_vorlagenzweig(VorlagenZweig::mitVorrat())
 {
     m_spinner.setInterval(90);
     connect(&m_spinner, &QTimer::timeout, this, &SidebarModell::drehe);

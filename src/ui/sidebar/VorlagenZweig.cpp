@@ -21,7 +21,8 @@ using Zeile = SidebarModell::Zeile;
 // names them by their path.
 constexpr int vorlagenzweigTiefe = 64;
 
-// The folders and templates grouped by their parent, each group sorted by name once.
+// The folders and templates grouped by their parent, in the store's order; an id that came
+// before (a broken file) is left out, so every row has one place.
 struct Vorlagenstufen
 {
     QHash<QString, QList<const Vorlagenordner*>> ordner;
@@ -35,10 +36,31 @@ QString vorlagenstufe(const std::optional<QString>& eltern)
     return eltern ? QStringLiteral("#") + *eltern : QString();
 }
 
-template <class T> void vorlagenzweigSortiere(QList<const T*>& liste)
+template <class T> QList<const T*> vorlagenzweigSortiert(QList<const T*> liste)
 {
     std::stable_sort(liste.begin(), liste.end(),
         [](const T* a, const T* b) { return Lokalisierung::vergleiche(a->name, b->name) < 0; });
+    return liste;
+}
+
+template <class T> bool vorlagenzweigGleich(const QList<const T*>& jetzt, const QList<T>& vorher)
+{
+    if (jetzt.size() != vorher.size())
+        return false;
+    for (qsizetype i = 0; i < jetzt.size(); ++i) {
+        if (!(*jetzt[i] == vorher[i]))
+            return false;
+    }
+    return true;
+}
+
+template <class T> QList<T> vorlagenzweigWerte(const QList<const T*>& liste)
+{
+    QList<T> werte;
+    werte.reserve(liste.size());
+    for (const T* t : liste)
+        werte.append(*t);
+    return werte;
 }
 
 Knoten vorlagenknoten(const Vorlage& v)
@@ -55,17 +77,48 @@ Knoten vorlagenknoten(const Vorlage& v)
     return n;
 }
 
-QList<Knoten> vorlagenebene(
-    const std::optional<QString>& eltern, const Vorlagenstufen& stufen, QSet<QString>& gezeigt, int tiefe)
+struct Vorlagenbau
 {
-    QList<Knoten> zeilen;
+    const Vorlagenstufen& stufen;
+    const Vorrat* alt; // the previous drawing's levels, or none
+    Vorrat* neu; // the levels of this drawing, or none
+};
+
+// The rows of one level. A level whose folders and templates are those of the previous
+// drawing, and whose sub-folders' levels are all reused, is the previous list itself (the same
+// storage), so the model skips it whole.
+QList<Knoten> vorlagenebene(const std::optional<QString>& eltern, const Vorlagenbau& bau, int tiefe, bool& wieder)
+{
+    wieder = false;
     if (tiefe >= vorlagenzweigTiefe)
-        return zeilen;
-    for (const Vorlagenordner* o : stufen.ordner.value(vorlagenstufe(eltern))) {
-        // A folder shows once, even when a broken file gives it two places.
-        if (gezeigt.contains(o->id))
-            continue;
-        gezeigt.insert(o->id);
+        return {};
+    const QString stufe = vorlagenstufe(eltern);
+    const QList<const Vorlagenordner*> ordner = bau.stufen.ordner.value(stufe);
+    const QList<const Vorlage*> vorlagen = bau.stufen.vorlagen.value(stufe);
+
+    QHash<QString, QList<Knoten>> unterebenen;
+    bool alleWieder = true;
+    for (const Vorlagenordner* o : ordner) {
+        bool w = false;
+        unterebenen.insert(o->id, vorlagenebene(o->id, bau, tiefe + 1, w));
+        alleWieder &= w;
+    }
+    const Vorrat::Ebene* vorher = nullptr;
+    if (bau.alt) {
+        const auto it = bau.alt->ebenen.constFind(stufe);
+        if (it != bau.alt->ebenen.cend())
+            vorher = &*it;
+    }
+    if (alleWieder && vorher && vorlagenzweigGleich(ordner, vorher->ordner)
+        && vorlagenzweigGleich(vorlagen, vorher->vorlagen)) {
+        wieder = true;
+        if (bau.neu)
+            bau.neu->ebenen.insert(stufe, *vorher);
+        return vorher->zeilen;
+    }
+
+    QList<Knoten> zeilen;
+    for (const Vorlagenordner* o : vorlagenzweigSortiert(ordner)) {
         Knoten n;
         n.schluessel = ordnerSchluessel(o->id);
         Zeile& z = n.zeile;
@@ -75,15 +128,13 @@ QList<Knoten> vorlagenebene(
         if (o->colorName)
             z.farbname = o->farbname();
         n.ordner = *o;
-        n.kinder = vorlagenebene(o->id, stufen, gezeigt, tiefe + 1);
+        n.kinder = unterebenen.value(o->id);
         zeilen.append(std::move(n));
     }
-    for (const Vorlage* v : stufen.vorlagen.value(vorlagenstufe(eltern))) {
-        if (gezeigt.contains(v->id))
-            continue;
-        gezeigt.insert(v->id);
+    for (const Vorlage* v : vorlagenzweigSortiert(vorlagen))
         zeilen.append(vorlagenknoten(*v));
-    }
+    if (bau.neu)
+        bau.neu->ebenen.insert(stufe, { vorlagenzweigWerte(ordner), vorlagenzweigWerte(vorlagen), zeilen });
     return zeilen;
 }
 
@@ -99,29 +150,43 @@ QString knopfSchluessel()
     return QStringLiteral("vorlagen:anlegen");
 }
 
-QList<SidebarModell::Knoten> zeilen(const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner)
+QList<SidebarModell::Knoten> zeilen(
+    const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner, Vorrat* vorrat)
 {
-    if (vorlagen.isEmpty() && ordner.isEmpty())
+    if (vorlagen.isEmpty() && ordner.isEmpty()) {
+        if (vorrat)
+            vorrat->ebenen.clear();
         return {};
+    }
     Vorlagenstufen stufen;
-    for (const Vorlagenordner& o : ordner)
-        stufen.ordner[vorlagenstufe(o.elternID)].append(&o);
-    for (const Vorlage& v : vorlagen)
-        stufen.vorlagen[vorlagenstufe(v.ordnerID)].append(&v);
-    for (auto& liste : stufen.ordner)
-        vorlagenzweigSortiere(liste);
-    for (auto& liste : stufen.vorlagen)
-        vorlagenzweigSortiere(liste);
+    QSet<QString> ids;
+    for (const Vorlagenordner& o : ordner) {
+        if (!ids.contains(o.id)) {
+            ids.insert(o.id);
+            stufen.ordner[vorlagenstufe(o.elternID)].append(&o);
+        }
+    }
+    ids.clear();
+    for (const Vorlage& v : vorlagen) {
+        if (!ids.contains(v.id)) {
+            ids.insert(v.id);
+            stufen.vorlagen[vorlagenstufe(v.ordnerID)].append(&v);
+        }
+    }
 
-    QSet<QString> gezeigt;
-    QList<Knoten> ergebnis = vorlagenebene(std::nullopt, stufen, gezeigt, 0);
+    Vorrat neu;
+    const Vorlagenbau bau { stufen, vorrat, vorrat ? &neu : nullptr };
+    bool wieder = false;
+    QList<Knoten> ergebnis = vorlagenebene(std::nullopt, bau, 0, wieder);
+    if (vorrat)
+        *vorrat = std::move(neu);
     Knoten knopf;
     knopf.schluessel = knopfSchluessel();
     knopf.zeile.art = Zeile::Art::vorlagenknopf;
     knopf.zeile.titel = QStringLiteral("Ordner anlegen …");
     knopf.zeile.symbol = QStringLiteral("folder.badge.plus");
-    knopf.zeile.hilfe = QStringLiteral(
-        "Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
+    knopf.zeile.hilfe
+        = QStringLiteral("Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
     ergebnis.append(std::move(knopf));
     return ergebnis;
 }
@@ -129,6 +194,12 @@ QList<SidebarModell::Knoten> zeilen(const QList<Vorlage>& vorlagen, const QList<
 QList<SidebarModell::Knoten> zeilen(const SidebarModell::Eingaben& eingaben)
 {
     return zeilen(eingaben.vorlagen, eingaben.vorlagenordner);
+}
+
+SidebarModell::Vorlagenzweig mitVorrat()
+{
+    auto vorrat = std::make_shared<Vorrat>();
+    return [vorrat](const SidebarModell::Eingaben& e) { return zeilen(e.vorlagen, e.vorlagenordner, vorrat.get()); };
 }
 
 QString vorlagenhilfe(const Vorlage& vorlage)

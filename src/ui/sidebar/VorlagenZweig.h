@@ -6,6 +6,7 @@
 #include "ui/sidebar/SidebarModell.h"
 #include "ui/sidebar/Vorlagenaktionen.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,11 +22,29 @@ namespace VorlagenZweig {
 QString ordnerSchluessel(const QString& id);
 QString knopfSchluessel();
 
+// The levels of the previous drawing, kept between drawings so that unchanged levels are
+// handed on as the same lists.
+struct Vorrat
+{
+    struct Ebene
+    {
+        QList<Vorlagenordner> ordner; // in the store's order
+        QList<Vorlage> vorlagen;
+        QList<SidebarModell::Knoten> zeilen;
+    };
+    QHash<QString, Ebene> ebenen;
+};
+
 // The rows of the whole tree: on every level the folders sorted by name, then the templates
 // sorted by name; on the top level the button "Ordner anlegen …" when there is anything at all.
-// Folders whose parent chain never reaches the top level (gaps, cycles) are not shown.
-QList<SidebarModell::Knoten> zeilen(const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner);
+// Folders whose parent chain never reaches the top level (gaps, cycles) are not shown; of two
+// entries with one id the first counts. With `vorrat`, unchanged levels are reused from it and
+// it is replaced by this drawing's levels.
+QList<SidebarModell::Knoten> zeilen(
+    const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner, Vorrat* vorrat = nullptr);
 QList<SidebarModell::Knoten> zeilen(const SidebarModell::Eingaben& eingaben);
+// `zeilen` with a cache of its own, as the model's default template branch.
+SidebarModell::Vorlagenzweig mitVorrat();
 
 // The help text of a template row.
 QString vorlagenhilfe(const Vorlage& vorlage);
