@@ -2,6 +2,7 @@
 #include "store/OffenerStore.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/orders/UeberweisungModell.h"
 #include "ui/sidebar/SidebarView.h"
 #include "ui/sidebar/VorlagenZweig.h"
 #include "ui/sidebar/VorlagenordnerView.h"
@@ -187,6 +188,12 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 4; }, 30'000));
     ASSERT_EQ(b.erteilt.size(), 2);
     EXPECT_EQ(b.erteilt[1].id, b.store().auftraege().first().id);
+
+    // The transfer window of a template does not claim its order lies in the outbox.
+    const QString imKorb = u"Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, "
+                           u"Esc verwirft sie."_s;
+    EXPECT_NE(UeberweisungModell(a).fusszeilenHinweis(), imKorb);
+    EXPECT_EQ(UeberweisungModell(b.bereich.auftragsargumente(v.auftrag, false, {})).fusszeilenHinweis(), imKorb);
 
     // A stored order (ausVorlage false) is replaced under its own id.
     Zahlungsauftrag gespeichert = b.store().auftraege().last();
