@@ -1047,9 +1047,10 @@ void Hauptbereich::importiere(const QString& pfad)
                 [](Hauptzustand::Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
         }
     };
-    // The previous read, if any, is finished or dropped by now; it ends on its own.
-    m_import = std::make_shared<Auftrag>(
-        [pfad, kategorien](std::stop_token) { return Dateiimport::lies(pfad, kategorien); }, this, fertig);
+    // A read still running is dropped, not waited for; finished ones are let go.
+    std::erase_if(m_importe, [](const std::unique_ptr<Auftrag>& a) { return a->fertig(); });
+    m_importe.push_back(std::make_unique<Auftrag>(
+        [pfad, kategorien](std::stop_token) { return Dateiimport::lies(pfad, kategorien); }, this, fertig));
 }
 
 void Hauptbereich::zeigeGelesen(Dateiimport::Gelesen gelesen)

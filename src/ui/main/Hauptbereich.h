@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QLabel;
@@ -28,6 +29,7 @@ class QToolBar;
 
 namespace pq {
 
+template <class T> class Hintergrundauftrag;
 class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
@@ -287,7 +289,8 @@ private:
     // Cleared before the page goes, so its window's close action does not move the selection.
     std::shared_ptr<bool> m_vorlagenseiteAktiv;
     Dateiwaehler m_dateiwaehler;
-    std::shared_ptr<void> m_import; // the running read, type-erased
+    // The reads started; one that is dropped runs to its end on its own thread.
+    std::vector<std::unique_ptr<Hintergrundauftrag<Dateiimport::Gelesen>>> m_importe;
     int m_importLauf = 0;
     bool m_importLaeuft = false;
     Ausgabefabriken m_ausgabefabriken;

@@ -150,8 +150,7 @@ QString knopfSchluessel()
     return QStringLiteral("vorlagen:anlegen");
 }
 
-QList<SidebarModell::Knoten> zeilen(
-    const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner, Vorrat* vorrat)
+QList<SidebarModell::Knoten> zeilen(const QList<Vorlage>& vorlagen, const QList<Vorlagenordner>& ordner, Vorrat* vorrat)
 {
     if (vorlagen.isEmpty() && ordner.isEmpty()) {
         if (vorrat)
@@ -185,8 +184,8 @@ QList<SidebarModell::Knoten> zeilen(
     knopf.zeile.art = Zeile::Art::vorlagenknopf;
     knopf.zeile.titel = QStringLiteral("Ordner anlegen …");
     knopf.zeile.symbol = QStringLiteral("folder.badge.plus");
-    knopf.zeile.hilfe
-        = QStringLiteral("Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
+    knopf.zeile.hilfe = QStringLiteral(
+        "Anklicken legt einen Ordner an; hierher gezogen wandert ein Eintrag zurück auf die oberste Ebene");
     ergebnis.append(std::move(knopf));
     return ergebnis;
 }
