@@ -556,7 +556,16 @@ std::optional<Vorlagenordner> SidebarModell::vorlagenordner(const QModelIndex& i
 
 std::optional<Vorlage> SidebarModell::vorlage(const QModelIndex& index) const
 {
-    return index.isValid() ? eintrag(index)->vorlage : std::nullopt;
+    const Eintrag* e = index.isValid() ? eintrag(index) : nullptr;
+    if (!e || !e->vorlage)
+        return std::nullopt;
+    // A row kept from an earlier drawing shows the same but may hold an older value of its
+    // template: the input's is the current one.
+    for (const Vorlage& v : m_eingaben.vorlagen) {
+        if (v.id == e->vorlage->id)
+            return v;
+    }
+    return e->vorlage;
 }
 
 QModelIndex SidebarModell::index(int row, int column, const QModelIndex& parent) const

@@ -120,6 +120,7 @@ public:
     std::optional<AccountGroup> gruppe(const QModelIndex& index) const;
     std::optional<BankAccount> konto(const QModelIndex& index) const;
     std::optional<Vorlagenordner> vorlagenordner(const QModelIndex& index) const;
+    // The template of a row as the input holds it now.
     std::optional<Vorlage> vorlage(const QModelIndex& index) const;
     // The phase of the fetch spinner, advanced by a timer while a fetch runs.
     int spinnerphase() const { return m_spinnerphase; }

@@ -43,12 +43,25 @@ template <class T> QList<const T*> vorlagenzweigSortiert(QList<const T*> liste)
     return liste;
 }
 
+// What a row shows and where it lies; the rest of a template (amount, dates, …) shows in no
+// row, and comparing it for 2,000 templates on every drawing would cost more than the row.
+bool vorlagenzweigZeileGleich(const Vorlage& a, const Vorlage& b)
+{
+    return a.id == b.id && a.name == b.name && a.ordnerID == b.ordnerID && a.auftrag.art == b.auftrag.art
+        && a.auftrag.empfaenger == b.auftrag.empfaenger;
+}
+
+bool vorlagenzweigZeileGleich(const Vorlagenordner& a, const Vorlagenordner& b)
+{
+    return a == b;
+}
+
 template <class T> bool vorlagenzweigGleich(const QList<const T*>& jetzt, const QList<T>& vorher)
 {
     if (jetzt.size() != vorher.size())
         return false;
     for (qsizetype i = 0; i < jetzt.size(); ++i) {
-        if (!(*jetzt[i] == vorher[i]))
+        if (!vorlagenzweigZeileGleich(*jetzt[i], vorher[i]))
             return false;
     }
     return true;

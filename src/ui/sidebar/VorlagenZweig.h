@@ -23,7 +23,9 @@ QString ordnerSchluessel(const QString& id);
 QString knopfSchluessel();
 
 // The levels of the previous drawing, kept between drawings so that unchanged levels are
-// handed on as the same lists.
+// handed on as the same lists. A level counts as unchanged while its rows show the same: a
+// reused row may then hold an older value of its template (say, another amount), so whoever
+// acts on a row looks the template up by its id in the current input.
 struct Vorrat
 {
     struct Ebene

@@ -496,3 +496,29 @@ TEST(VorlagenZweig, KnopfUndMenueDerSeitenleiste)
     EXPECT_EQ(vzTexte(leiste.menue(m.index(SidebarItem::vorlage(vzId(1))))).first(), u"Verwenden"_s);
     EXPECT_TRUE(leiste.menue(knopf).isEmpty());
 }
+
+// A change no row shows (the amount) keeps the rows as they are; the template a row hands to
+// its menu is still the current one.
+TEST(VorlagenZweig, UnsichtbareAenderungBehaeltDieZeilen)
+{
+    SidebarModell m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SidebarModell::Eingaben e;
+    e.vorlagenordner = { vzOrdner(10, "A") };
+    e.vorlagen = { vzVorlage(1, "Miete", 10), vzVorlage(2, "Gas") };
+    m.setze(e);
+    QSignalSpy geaendert(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy entfernt(&m, &QAbstractItemModel::rowsRemoved);
+    e.vorlagen[0].auftrag.betrag = Decimal(42);
+    m.setze(e);
+    EXPECT_TRUE(geaendert.isEmpty());
+    EXPECT_TRUE(entfernt.isEmpty());
+    const auto v = m.vorlage(m.index(SidebarItem::vorlage(vzId(1))));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->auftrag.betrag, Decimal(42));
+    // A change a row shows (the payee in its help text) reaches the row.
+    e.vorlagen[0].auftrag.empfaenger = u"Neue Verwaltung"_s;
+    m.setze(e);
+    EXPECT_EQ(geaendert.size(), 1);
+    EXPECT_TRUE(m.index(SidebarItem::vorlage(vzId(1))).data(Qt::ToolTipRole).toString().contains(u"Neue Verwaltung"_s));
+}
