@@ -32,7 +32,8 @@ struct Auftragsargumente
     Auftragsaktion speichern;
     // To the bank; empty: the window cannot send.
     Auftragsaktion absenden;
-    // Changes a standing order held at the bank; empty: the window offers no change.
+    // Changes the standing order the bank holds (only the standing-order window uses it);
+    // empty: an order the bank holds can only be kept.
     Auftragsaktion aendern;
     // The order comes from a template: every save files a new order, the template stays.
     bool ausVorlage = false;

@@ -10,6 +10,7 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/SkontoBlatt.h"
 #include "ui/orders/VorlageSichernView.h"
 
@@ -91,6 +92,14 @@ void UeberweisungFenster::baue()
     formspalte->setSpacing(14);
     formspalte->addWidget(baueEmpfaengerKarte());
     formspalte->addWidget(baueAusfuehrung());
+    // Third row, top-aligned, 14 apart: the invoice area goes first, the scanner-app card to
+    // its right.
+    auto* rechnungsreihe = new QHBoxLayout;
+    rechnungsreihe->setSpacing(14);
+    rechnungsreihe->addStretch(1);
+    m_scanfolio = new ScanfolioHinweis(form);
+    rechnungsreihe->addWidget(m_scanfolio, 1, Qt::AlignTop);
+    formspalte->addLayout(rechnungsreihe);
     spalte->addWidget(form);
 
     auto* linie = new QFrame(this);
@@ -340,6 +349,7 @@ void UeberweisungFenster::showEvent(QShowEvent* event)
         m_empfaenger->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void UeberweisungFenster::zeige()
