@@ -267,7 +267,7 @@ TEST(Programm, ALockClosesTheAccountEditorAndThePostingEditor)
 namespace {
 
 // The file dialog the program opens for an import, or null.
-QFileDialog* importdialog()
+QFileDialog* programmImportdialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<QFileDialog*>(w); d && d->objectName() == u"importdialog"_s && d->isVisible())
@@ -308,7 +308,7 @@ TEST(Programm, VorlagenordnerUndVorlagenseite)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.eintrag);
-        ASSERT_TRUE(waehle(leiste.menue(f.zeile), QString::fromUtf8(f.eintrag)));
+        ASSERT_TRUE(waehleProgramm(leiste.menue(f.zeile), QString::fromUtf8(f.eintrag)));
         QDialog* d = b.dialog(QString::fromLatin1(f.dialog));
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->isVisible());
@@ -350,9 +350,9 @@ TEST(Programm, UmsaetzeImportierenOeffnetDieDateiauswahl)
     };
     for (const Weg& w : wege) {
         SCOPED_TRACE(w.name);
-        ASSERT_EQ(importdialog(), nullptr);
+        ASSERT_EQ(programmImportdialog(), nullptr);
         w.ausloesen();
-        QFileDialog* d = importdialog();
+        QFileDialog* d = programmImportdialog();
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->nameFilters().contains(u"Alle Dateien (*)"_s));
         EXPECT_FALSE(k.ui.zeigeImport());
