@@ -116,6 +116,20 @@ void Vorlagenzeilen(benchmark::State& state)
 }
 BENCHMARK(Vorlagenzeilen)->Unit(benchmark::kMillisecond);
 
+// The template rows after one template moved, with the cache of unchanged levels.
+void VorlagenzeilenNachVerschieben(benchmark::State& state)
+{
+    SidebarModell::Eingaben e = mitVorlagen(AccountGroup::leereWurzel());
+    VorlagenZweig::Vorrat vorrat;
+    VorlagenZweig::zeilen(e.vorlagen, e.vorlagenordner, &vorrat);
+    int n = 0;
+    for (auto _ : state) {
+        e.vorlagen[1234].ordnerID = e.vorlagenordner[++n % 200].id;
+        benchmark::DoNotOptimize(VorlagenZweig::zeilen(e.vorlagen, e.vorlagenordner, &vorrat).size());
+    }
+}
+BENCHMARK(VorlagenzeilenNachVerschieben)->Unit(benchmark::kMillisecond);
+
 void EineVorlageVerschoben(benchmark::State& state)
 {
     SidebarModell modell;

@@ -275,14 +275,6 @@ Knoten kategorien(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
     return k;
 }
 
-void sammle(const QList<Knoten>& knoten, QSet<QString>& schluessel)
-{
-    for (const Knoten& k : knoten) {
-        schluessel.insert(k.schluessel);
-        sammle(k.kinder, schluessel);
-    }
-}
-
 } // namespace
 
 SidebarModell::SidebarModell(QObject* parent)
@@ -373,11 +365,28 @@ void SidebarModell::setze(const Eingaben& eingaben)
     m_eingaben = eingaben;
     const QList<Knoten> soll = baue(m_eingaben, m_vorlagenzweig, m_vorrat.get());
     QSet<QString> gewuenscht;
-    sammle(soll, gewuenscht);
+    // A template folder whose rows are the very list it was last brought in line with keeps
+    // every row below it: its keys need not be collected nor its rows checked one by one.
+    QSet<const Eintrag*> ganz;
+    std::function<void(const QList<Knoten>&)> sammleSoll = [&](const QList<Knoten>& liste) {
+        for (const Knoten& k : liste) {
+            gewuenscht.insert(k.schluessel);
+            if (k.zeile.art == Zeile::Art::vorlagenordner && !k.kinder.isEmpty()) {
+                const Eintrag* e = m_nachSchluessel.value(k.schluessel);
+                if (e && e->abgeglichen.constData() == k.kinder.constData() && e->abgeglichen.size() == k.kinder.size()
+                    && qsizetype(e->kinder.size()) == k.kinder.size()) {
+                    ganz.insert(e);
+                    continue;
+                }
+            }
+            sammleSoll(k.kinder);
+        }
+    };
+    sammleSoll(soll);
     // Rows that went must not keep their accounts (with all their postings) alive.
     m_vorrat->konten.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
     m_vorrat->gruppen.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
-    entferneUngewollte(m_wurzel.get(), gewuenscht);
+    entferneUngewollte(m_wurzel.get(), gewuenscht, ganz);
     gleicheAb(m_wurzel.get(), soll);
 
     const bool dreht
@@ -431,14 +440,15 @@ void SidebarModell::entferne(Eintrag* e)
     endRemoveRows();
 }
 
-void SidebarModell::entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht)
+void SidebarModell::entferneUngewollte(
+    Eintrag* eltern, const QSet<QString>& gewuenscht, const QSet<const Eintrag*>& ganz)
 {
     for (int i = int(eltern->kinder.size()) - 1; i >= 0; --i) {
         Eintrag* kind = eltern->kinder[i].get();
-        if (gewuenscht.contains(kind->schluessel))
-            entferneUngewollte(kind, gewuenscht);
-        else
+        if (!gewuenscht.contains(kind->schluessel))
             entferne(kind);
+        else if (!ganz.contains(kind))
+            entferneUngewollte(kind, gewuenscht, ganz);
     }
 }
 

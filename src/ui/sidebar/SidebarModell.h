@@ -152,7 +152,7 @@ private:
     Eintrag* eintrag(const QModelIndex& index) const;
     QModelIndex indexVon(const Eintrag* e) const;
     int zeilennummer(const Eintrag* e) const;
-    void entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht);
+    void entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht, const QSet<const Eintrag*>& ganz);
     void gleicheAb(Eintrag* eltern, const QList<Knoten>& soll);
     void vergiss(const Eintrag* e);
     void entferne(Eintrag* e);

@@ -1,5 +1,6 @@
 #include "ui/sidebar/VorlagenZweig.h"
 #include "model/Uuid.h"
+#include "model/Vorlagenbaum.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "ui/sidebar/SidebarView.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -521,4 +523,79 @@ TEST(VorlagenZweig, UnsichtbareAenderungBehaeltDieZeilen)
     m.setze(e);
     EXPECT_EQ(geaendert.size(), 1);
     EXPECT_TRUE(m.index(SidebarItem::vorlage(vzId(1))).data(Qt::ToolTipRole).toString().contains(u"Neue Verwaltung"_s));
+}
+
+namespace {
+
+// The rows of a model as "key|title" lines, depth first, indented by depth.
+QStringList vzModellzeilen(const SidebarModell& m, const QModelIndex& eltern = {}, int tiefe = 0)
+{
+    QStringList z;
+    for (int i = 0; i < m.rowCount(eltern); ++i) {
+        const QModelIndex k = m.index(i, 0, eltern);
+        z.append(QString(tiefe * 2, u' ') + m.schluessel(k) + u'|' + k.data().toString());
+        z.append(vzModellzeilen(m, k, tiefe + 1));
+    }
+    return z;
+}
+
+} // namespace
+
+// Whatever changes, the rows updated in place are the rows a fresh model builds: 300 random
+// moves, renames, additions and removals of templates and folders.
+TEST(VorlagenZweig, AktualisiertWieNeuGebaut)
+{
+    SidebarModell m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SidebarModell::Eingaben e;
+    for (int i = 0; i < 12; ++i)
+        e.vorlagenordner.append(vzOrdner(100 + i, QByteArray("Ordner ").append(char('A' + i)).constData(),
+            i >= 3 ? std::optional(100 + i % 3) : std::nullopt));
+    for (int i = 0; i < 40; ++i)
+        e.vorlagen.append(vzVorlage(i + 1, QByteArray("V").append(QByteArray::number(i % 17)).constData(),
+            i % 4 ? std::optional(100 + i % 12) : std::nullopt));
+    m.setze(e);
+    QRandomGenerator zufall(42);
+    int naechste = 1000;
+    for (int schritt = 0; schritt < 300; ++schritt) {
+        SCOPED_TRACE(schritt);
+        const int wahl = zufall.bounded(6);
+        auto ordnerZiel = [&]() -> std::optional<QString> {
+            if (e.vorlagenordner.isEmpty() || zufall.bounded(4) == 0)
+                return std::nullopt;
+            return e.vorlagenordner[zufall.bounded(int(e.vorlagenordner.size()))].id;
+        };
+        if (wahl == 0 && !e.vorlagen.isEmpty()) {
+            e.vorlagen[zufall.bounded(int(e.vorlagen.size()))].ordnerID = ordnerZiel();
+        } else if (wahl == 1 && !e.vorlagen.isEmpty()) {
+            e.vorlagen[zufall.bounded(int(e.vorlagen.size()))].name = u"N%1"_s.arg(zufall.bounded(30));
+        } else if (wahl == 2) {
+            Vorlage v = vzVorlage(++naechste, "Neu");
+            v.ordnerID = ordnerZiel();
+            e.vorlagen.append(v);
+        } else if (wahl == 3 && !e.vorlagen.isEmpty()) {
+            e.vorlagen.removeAt(zufall.bounded(int(e.vorlagen.size())));
+        } else if (wahl == 4 && !e.vorlagenordner.isEmpty()) {
+            // A folder moves where the store allows it.
+            const QString id = e.vorlagenordner[zufall.bounded(int(e.vorlagenordner.size()))].id;
+            const std::optional<QString> ziel = ordnerZiel();
+            if (Vorlagenbaum::darfVerschieben(id, ziel, e.vorlagenordner)) {
+                for (Vorlagenordner& o : e.vorlagenordner) {
+                    if (o.id == id)
+                        o.elternID = ziel;
+                }
+            }
+        } else if (wahl == 5 && e.vorlagenordner.size() > 2) {
+            const Vorlagenbaum::Rest rest = Vorlagenbaum::entfernen(
+                e.vorlagenordner[zufall.bounded(int(e.vorlagenordner.size()))].id, e.vorlagenordner, e.vorlagen);
+            e.vorlagenordner = rest.ordner;
+            e.vorlagen = rest.vorlagen;
+            if (zufall.bounded(2))
+                e.vorlagenordner.append(vzOrdner(++naechste, "Nachschub", std::nullopt));
+        }
+        m.setze(e);
+        SidebarModell frisch;
+        frisch.setze(e);
+        ASSERT_EQ(vzModellzeilen(m), vzModellzeilen(frisch));
+    }
 }
