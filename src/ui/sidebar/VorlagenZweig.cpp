@@ -122,12 +122,25 @@ QList<Knoten> vorlagenebene(const std::optional<QString>& eltern, const Vorlagen
         if (it != bau.alt->ebenen.cend())
             vorher = &*it;
     }
-    if (alleWieder && vorher && vorlagenzweigGleich(ordner, vorher->ordner)
-        && vorlagenzweigGleich(vorlagen, vorher->vorlagen)) {
+    const bool eigeneGleich
+        = vorher && vorlagenzweigGleich(ordner, vorher->ordner) && vorlagenzweigGleich(vorlagen, vorher->vorlagen);
+    if (alleWieder && eigeneGleich) {
         wieder = true;
         if (bau.neu)
             bau.neu->ebenen.insert(stufe, *vorher);
         return vorher->zeilen;
+    }
+    if (eigeneGleich) {
+        // The level's own folders and templates are as before, only below a folder something
+        // changed: the sorted rows stay, each folder takes its new rows.
+        QList<Knoten> zeilen = vorher->zeilen;
+        for (Knoten& n : zeilen) {
+            if (n.ordner)
+                n.kinder = unterebenen.value(n.ordner->id);
+        }
+        if (bau.neu)
+            bau.neu->ebenen.insert(stufe, { vorher->ordner, vorher->vorlagen, zeilen });
+        return zeilen;
     }
 
     QList<Knoten> zeilen;
