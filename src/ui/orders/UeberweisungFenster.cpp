@@ -10,6 +10,7 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/SkontoBlatt.h"
 #include "ui/orders/VorlageSichernView.h"
 
@@ -60,6 +61,8 @@ UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* pa
     connect(m_modell, &UeberweisungModell::schliessenGewuenscht, this, &QDialog::close);
     // However the window goes (title bar, a lock), the caller's close action runs once.
     connect(this, &QDialog::finished, m_modell, &UeberweisungModell::schliesse);
+    // A reading still running when the window goes changes nothing any more.
+    connect(this, &QDialog::finished, m_ablage, &Rechnungsablage::beenden);
     // A click anywhere in the window closes the payee suggestions; the click still acts.
     qApp->installEventFilter(this);
     zeige();
@@ -91,6 +94,13 @@ void UeberweisungFenster::baue()
     formspalte->setSpacing(14);
     formspalte->addWidget(baueEmpfaengerKarte());
     formspalte->addWidget(baueAusfuehrung());
+    // The invoice row: the drop area, and to its right the scanner app's card, top-aligned.
+    auto* rechnungsreihe = new QHBoxLayout;
+    rechnungsreihe->setSpacing(14);
+    m_ablage = new Rechnungsablage(*m, form);
+    rechnungsreihe->addWidget(m_ablage, 1, Qt::AlignTop);
+    // The scanner app's card (ScanfolioHinweis) goes here, right of the area.
+    formspalte->addLayout(rechnungsreihe);
     spalte->addWidget(form);
 
     auto* linie = new QFrame(this);

@@ -21,6 +21,7 @@ class Blattsteuerung;
 class EmpfaengerFeld;
 class IbanFeld;
 class KalenderFeld;
+class Rechnungsablage;
 
 // The window of one SEPA transfer: account to debit, payee with suggestions from the payee
 // book, IBAN with its bank line, optional BIC, amount with cash discount, purpose, execution at
@@ -53,6 +54,7 @@ public:
     KalenderFeld* kalender() const { return m_kalender; }
     QComboBox* tanWahl() const { return m_tan; }
     AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    Rechnungsablage* ablagefeld() const { return m_ablage; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
     QAction* skontoEintrag() const { return m_skontoEintrag; }
     QAction* vorlageEintrag() const { return m_vorlageEintrag; }
@@ -87,6 +89,7 @@ private:
     KalenderFeld* m_kalender = nullptr;
     QComboBox* m_tan = nullptr;
     AuftragsFusszeile* m_fuss = nullptr;
+    Rechnungsablage* m_ablage = nullptr;
     QAction* m_ausgangskorb = nullptr;
     QAction* m_skontoEintrag = nullptr;
     QAction* m_vorlageEintrag = nullptr;
