@@ -11,7 +11,8 @@ const Ziel ziel {
     .erzeugt =
         [] {
             return QList<QByteArray> {
-                "BCD\r\n001\r\n2\r\nSCT\r\nCOBADEFFXXX\r\nM\xFCller\r\nDE89370400440532013000\r\nEUR12.50\r\n\r\nRF18\r\nText",
+                "BCD\r\n001\r\n2\r\nSCT\r\nCOBADEFFXXX\r\nM\xFCller\r\nDE89370400440532013000\r\nEUR12."
+                "50\r\n\r\nRF18\r\nText",
                 "BCD\n002\n6\nSCT\n\n\xCC\xFC\xEB\xE5\xF1\nDE89370400440532013000\nEUR0.01",
             };
         },

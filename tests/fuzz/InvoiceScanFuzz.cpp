@@ -11,9 +11,11 @@ const Ziel ziel {
     .erzeugt =
         [] {
             return QList<QByteArray> {
-                "Muster GmbH \xC2\xB7 Hauptstra\xC3\x9F" "e 1 \xC2\xB7 12345 Berlin\r\nRechnungsnummer: RE-7\r\n"
+                "Muster GmbH \xC2\xB7 Hauptstra\xC3\x9F"
+                "e 1 \xC2\xB7 12345 Berlin\r\nRechnungsnummer: RE-7\r\n"
                 "Gesamtbetrag 1.119,00 \xE2\x82\xAC\r\nIBAN DE89 3704 0044 0532 0130 00\r\nBIC: COBADEFFXXX\r\n",
-                "Gutschrift\nGesamt (45,00 EUR)\nSumme \xE2\x88\x92" "3,00\nKundennummer 4711 Seite",
+                "Gutschrift\nGesamt (45,00 EUR)\nSumme \xE2\x88\x92"
+                "3,00\nKundennummer 4711 Seite",
             };
         },
     .pruefe =

@@ -14,9 +14,7 @@ namespace pq::test::Rechnungen {
 QByteArray giroCode(const QString& name, const QString& iban, const QString& betragszeile, const QString& zweck,
     const QByteArray& zeichensatz, const QString& bic)
 {
-    const auto kodiert = [&](const QString& text) {
-        return zeichensatz == "1" ? text.toUtf8() : text.toLatin1();
-    };
+    const auto kodiert = [&](const QString& text) { return zeichensatz == "1" ? text.toUtf8() : text.toLatin1(); };
     return "BCD\n002\n" + zeichensatz + "\nSCT\n" + bic.toLatin1() + "\n" + kodiert(name) + "\n" + iban.toLatin1()
         + "\n" + betragszeile.toLatin1() + "\n\n\n" + kodiert(zweck);
 }
@@ -25,9 +23,9 @@ QString qrPng(const QByteArray& nutzlast, const QString& pfad)
 {
     if (const QString fehlt = fehlendesProgramm(qrencode); !fehlt.isEmpty())
         return fehlt;
-    const Prozessergebnis e = ausfuehren(
-        qrencode, { QStringLiteral("-8"), QStringLiteral("-l"), QStringLiteral("M"), QStringLiteral("-s"),
-                      QStringLiteral("4"), QStringLiteral("-o"), pfad },
+    const Prozessergebnis e = ausfuehren(qrencode,
+        { QStringLiteral("-8"), QStringLiteral("-l"), QStringLiteral("M"), QStringLiteral("-s"), QStringLiteral("4"),
+            QStringLiteral("-o"), pfad },
         nutzlast, 30);
     if (e.exitCode != 0)
         return QStringLiteral("qrencode: ") + QString::fromUtf8(e.stdErr);

@@ -1,7 +1,9 @@
+#include "ui/orders/Rechnungsablage.h"
+#include "model/IBAN.h"
 #include "support/Rechnungsdateien.h"
 #include "support/TestSupport.h"
+#include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
-#include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/invoice/Zwischenablage.h"
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,8 +69,9 @@ TEST(UeberweisungModell, InvoiceReadingsFillTheFields)
     EXPECT_EQ(m.iban, IBAN::formatted(gueltig));
     EXPECT_EQ(m.betrag, u"12,5"_s); // its own decimals
     EXPECT_EQ(m.betragWert(), dez("12.5"));
-    EXPECT_EQ(m.meldung, (Meldung { Meldung::Art::hinweis, u"Import aus mail.txt"_s,
-                             u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s }));
+    EXPECT_EQ(m.meldung,
+        (Meldung { Meldung::Art::hinweis, u"Import aus mail.txt"_s,
+            u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s }));
 
     // A GiroCode overwrites payee and IBAN, and what it holds; its reference is not used.
     GiroCodeDaten g { u"Muster GmbH"_s, andere, std::nullopt, dez("99.9"), u"EUR"_s, std::nullopt, u"RF18"_s };
@@ -81,18 +85,21 @@ TEST(UeberweisungModell, InvoiceReadingsFillTheFields)
 
     g.waehrung = u"CHF"_s;
     m.giroCodeUebernehmen(g, u"chf.png"_s);
-    EXPECT_EQ(m.meldung, (Meldung { Meldung::Art::fehler, u"Import aus chf.png"_s,
-                             u"GiroCode gelesen – Achtung: Der Betrag lautet auf CHF, nicht auf Euro."_s }));
+    EXPECT_EQ(m.meldung,
+        (Meldung { Meldung::Art::fehler, u"Import aus chf.png"_s,
+            u"GiroCode gelesen – Achtung: Der Betrag lautet auf CHF, nicht auf Euro."_s }));
 
     // Failures change no field.
     const auto felder = [&] { return QStringList { m.empfaenger, m.iban, m.bic, m.betrag, m.zweck }; };
     const QStringList vorher = felder();
     m.fliesstextLesen(u"Hallo\nnichts"_s.left(2), u"Zwischenablage"_s);
-    EXPECT_EQ(m.meldung, (Meldung { Meldung::Art::fehler, u"Keine Zahlungsdaten in Zwischenablage"_s,
-                             u"Weder IBAN noch Betrag ließen sich belegen."_s }));
+    EXPECT_EQ(m.meldung,
+        (Meldung { Meldung::Art::fehler, u"Keine Zahlungsdaten in Zwischenablage"_s,
+            u"Weder IBAN noch Betrag ließen sich belegen."_s }));
     m.rechnungUebernehmen(Rechnungsfund(), u"scan.png"_s);
-    EXPECT_EQ(m.meldung, (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in scan.png"_s,
-                             u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
+    EXPECT_EQ(m.meldung,
+        (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in scan.png"_s,
+            u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
     m.nichtsInDerZwischenablage();
     EXPECT_EQ(m.meldung->titel, u"Nichts Lesbares in der Zwischenablage"_s);
     EXPECT_EQ(felder(), vorher);
@@ -118,6 +125,10 @@ protected:
     {
         QMimeData daten;
         daten.setUrls({ QUrl::fromLocalFile(pfad) });
+        // As a drag brings it: entering first (which makes the area the drop target), then the drop.
+        QDragEnterEvent betreten(QPoint(20, 20), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&ablage(), &betreten);
+        EXPECT_TRUE(m().ziehtDarueber);
         QDropEvent fallen(QPointF(20, 20), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&ablage(), &fallen);
         EXPECT_TRUE(fallen.isAccepted());
@@ -146,9 +157,8 @@ protected:
 TEST_F(RechnungsablageTest, ADroppedPdfWithGiroCodeFillsTheFields)
 {
     PQ_REQUIRE_PROGRAM(Rechnungen::qrencode);
-    const QImage code
-        = Rechnungen::qrBild(Rechnungen::giroCode(u"Stadtwerke Musterstadt"_s, gueltig, u"EUR84.20"_s,
-            u"Kundennummer 4711"_s, "1", u"COBADEFFXXX"_s));
+    const QImage code = Rechnungen::qrBild(Rechnungen::giroCode(
+        u"Stadtwerke Musterstadt"_s, gueltig, u"EUR84.20"_s, u"Kundennummer 4711"_s, "1", u"COBADEFFXXX"_s));
     const QString pfad = ordner.filePath(u"rechnung.pdf"_s);
     ASSERT_TRUE(Rechnungen::schreibePdf(pfad, { { { u"Rechnung"_s }, code } }));
     lasseFallen(pfad);
@@ -159,7 +169,7 @@ TEST_F(RechnungsablageTest, ADroppedPdfWithGiroCodeFillsTheFields)
     EXPECT_EQ(meldung->titel, u"Import aus rechnung.pdf"_s);
     EXPECT_EQ(meldung->art, Meldung::Art::erfolg);
     EXPECT_FALSE(ablage().spinner()->isVisible());
-    EXPECT_EQ(fenster->empfaengerFeld()->findChild<QLineEdit*>()->text(), u"Stadtwerke Musterstadt"_s);
+    EXPECT_EQ(fenster->empfaengerFeld()->feld()->text(), u"Stadtwerke Musterstadt"_s);
     EXPECT_EQ(fenster->ibanFeld()->text(), u"DE89 3704 0044 0532 0130 00"_s);
     EXPECT_EQ(fenster->bicFeld()->text(), u"COBADEFFXXX"_s);
     EXPECT_EQ(fenster->betragFeld()->text(), u"84,2"_s);
@@ -174,8 +184,8 @@ TEST_F(RechnungsablageTest, ASecondInvoiceTextKeepsBicPurposeAndPayee)
     ASSERT_TRUE(warteAufMeldung());
     EXPECT_EQ(m().empfaenger, u"Erste GmbH"_s);
     m().meldung.reset();
-    lasseFallen(datei(u"zweite.txt"_s,
-        rechnungstext(u"Zweite AG"_s, andere, u"1.234,56"_s, u"B-2"_s, u"BYLADEM1001"_s).toUtf8()));
+    lasseFallen(datei(
+        u"zweite.txt"_s, rechnungstext(u"Zweite AG"_s, andere, u"1.234,56"_s, u"B-2"_s, u"BYLADEM1001"_s).toUtf8()));
     const auto meldung = warteAufMeldung();
     ASSERT_TRUE(meldung);
     EXPECT_EQ(meldung->titel, u"Import aus zweite.txt"_s);
@@ -205,9 +215,11 @@ TEST_F(RechnungsablageTest, FailuresShowTheirMessagesAndChangeNoField)
     const QString link = ordner.filePath(u"bildschirmfoto.png"_s);
     ASSERT_TRUE(Rechnungen::qrPng("https://example.org", link).isEmpty());
     lasseFallen(link);
-    EXPECT_EQ(warteAufMeldung(), (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in bildschirmfoto.png"_s,
-                                     u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
-    lasseFallen(datei(u"brief.txt"_s, "Hallo,\nbis bald"));
+    EXPECT_EQ(warteAufMeldung(),
+        (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in bildschirmfoto.png"_s,
+            u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
+    // Lines too short or without letters: nothing that even looks like a payee.
+    lasseFallen(datei(u"brief.txt"_s, "Hi\n42 17\n"));
     EXPECT_EQ(warteAufMeldung()->titel, u"Keine Zahlungsdaten in brief.txt"_s);
     EXPECT_EQ(m().empfaenger, u"Bleibt"_s);
     EXPECT_TRUE(m().iban.isEmpty());
@@ -216,9 +228,10 @@ TEST_F(RechnungsablageTest, FailuresShowTheirMessagesAndChangeNoField)
     // A drop without a URL is refused.
     QMimeData nurText;
     nurText.setText(u"x"_s);
-    QDropEvent fallen(QPointF(20, 20), Qt::CopyAction, &nurText, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&ablage(), &fallen);
-    EXPECT_FALSE(fallen.isAccepted());
+    QDragEnterEvent betreten(QPoint(20, 20), Qt::CopyAction, &nurText, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&ablage(), &betreten);
+    EXPECT_FALSE(betreten.isAccepted());
+    EXPECT_FALSE(m().ziehtDarueber);
 }
 
 TEST_F(RechnungsablageTest, TheClipboardChangesThePasteTitleAndCtrlShiftVReadsIt)
@@ -235,8 +248,7 @@ TEST_F(RechnungsablageTest, TheClipboardChangesThePasteTitleAndCtrlShiftVReadsIt
     EXPECT_EQ(m().meldung->titel, u"Nichts Lesbares in der Zwischenablage"_s);
 
     ablageSystem->setText(rechnungstext(u"Kopiert GmbH"_s, gueltig, u"7,00"_s, u"K-7"_s));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return knopf->text() == u"Bankdaten in der Zwischenablage einfügen"_s; }, 1100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return knopf->text() == u"Bankdaten in der Zwischenablage einfügen"_s; }, 1100));
     EXPECT_TRUE(ablage().einfuegenEintrag()->isEnabled());
     EXPECT_EQ(knopf->toolTip(), u"Kopierte Rechnung einfügen (Strg+Umschalt+V)"_s);
 

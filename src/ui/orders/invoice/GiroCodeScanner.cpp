@@ -56,8 +56,8 @@ QList<QByteArray> qrCodes(const QImage& bild)
     } else {
         grau = bild.convertToFormat(QImage::Format_Grayscale8);
     }
-    const ZXing::ImageView sicht(grau.constBits(), grau.width(), grau.height(), ZXing::ImageFormat::Lum,
-        int(grau.bytesPerLine()));
+    const ZXing::ImageView sicht(
+        grau.constBits(), grau.width(), grau.height(), ZXing::ImageFormat::Lum, int(grau.bytesPerLine()));
     ZXing::DecodeHints hinweise;
     hinweise.setFormats(ZXing::BarcodeFormat::QRCode);
     try {

@@ -33,8 +33,8 @@ const QStringList& scanTrenner()
 
 const QStringList& scanSpaltentitel()
 {
-    static const QStringList titel { u"datum"_s, u"seite"_s, u"rechnung"_s, u"rechnungsnummer"_s,
-        u"rechnungsdatum"_s, u"kundennummer"_s, u"kundennr."_s, u"belegnummer"_s, u"telefon"_s, u"betrag"_s };
+    static const QStringList titel { u"datum"_s, u"seite"_s, u"rechnung"_s, u"rechnungsnummer"_s, u"rechnungsdatum"_s,
+        u"kundennummer"_s, u"kundennr."_s, u"belegnummer"_s, u"telefon"_s, u"betrag"_s };
     return titel;
 }
 

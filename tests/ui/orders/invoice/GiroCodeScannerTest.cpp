@@ -1,6 +1,6 @@
+#include "ui/orders/invoice/GiroCodeScanner.h"
 #include "support/Rechnungsdateien.h"
 #include "support/TestSupport.h"
-#include "ui/orders/invoice/GiroCodeScanner.h"
 #include "ui/orders/invoice/Rechnungsleser.h"
 
 #include <QFile>
@@ -82,8 +82,8 @@ TEST_F(GiroCodeScannerTest, GeneratedCodesTable)
 {
     const QString name = u"Müller & Söhne"_s;
     for (const QByteArray satz : { "1", "2", "3", "4", "7", "8" }) {
-        const auto d = GiroCodeScanner::finde(
-            png(u"satz"_s + QString::fromLatin1(satz) + u".png"_s, Rechnungen::giroCode(name, gueltig, u"EUR12.50"_s, u"Rechnung 1"_s, satz)));
+        const auto d = GiroCodeScanner::finde(png(u"satz"_s + QString::fromLatin1(satz) + u".png"_s,
+            Rechnungen::giroCode(name, gueltig, u"EUR12.50"_s, u"Rechnung 1"_s, satz)));
         ASSERT_TRUE(d) << satz.constData();
         EXPECT_EQ(d->empfaenger, name) << satz.constData();
     }
@@ -193,7 +193,8 @@ TEST_F(GiroCodeScannerTest, InvoiceTextOfFiles)
     EXPECT_EQ(Rechnungsleser::text(schreibe(u"mail.txt"_s, "Gesamt 5,00\r\n")), u"Gesamt 5,00\r\n"_s);
     EXPECT_FALSE(Rechnungsleser::text(schreibe(u"latin1.txt"_s, "M\xFCller")));
     EXPECT_FALSE(Rechnungsleser::text(schreibe(u"leer.txt"_s, "")));
-    EXPECT_FALSE(Rechnungsleser::text(schreibe(u"gross.txt"_s, QByteArray(Rechnungsleser::hoechstensTextBytes + 1, 'a'))));
+    EXPECT_FALSE(
+        Rechnungsleser::text(schreibe(u"gross.txt"_s, QByteArray(Rechnungsleser::hoechstensTextBytes + 1, 'a'))));
     EXPECT_TRUE(Rechnungsleser::text(schreibe(u"genau.txt"_s, QByteArray(Rechnungsleser::hoechstensTextBytes, 'a'))));
     EXPECT_FALSE(Rechnungsleser::text(ordner.path()));
     EXPECT_FALSE(Rechnungsleser::text(u"/dev/zero"_s));

@@ -17,8 +17,8 @@ QString zeilen(const QStringList& z, const QString& umbruch = u"\n"_s)
     return z.join(umbruch);
 }
 
-const QStringList muster { u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s, u""_s, u"Muster GmbH"_s,
-    u"DE89370400440532013000"_s, u"EUR12.50"_s, u""_s, u""_s, u"Rechnung 4711"_s };
+const QStringList muster { u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s, u""_s, u"Muster GmbH"_s, u"DE89370400440532013000"_s,
+    u"EUR12.50"_s, u""_s, u""_s, u"Rechnung 4711"_s };
 
 QStringList mit(QStringList z, int zeile, const QString& wert)
 {
@@ -70,8 +70,7 @@ TEST(GiroCode, ParseTable)
         { "EUR0.00", zeilen(mit(muster, 8, u"EUR0.00"_s)), ohneBetrag },
         { "no currency", zeilen(mit(muster, 8, u"12.50"_s)), ohneWaehrung },
         { "comma amount", zeilen(mit(muster, 8, u"EUR12,50"_s)), ohneBetrag },
-        { "reference only",
-            zeilen(mit(mit(muster, 10, u"RF18539007547034"_s), 11, u""_s)), mitReferenz },
+        { "reference only", zeilen(mit(mit(muster, 10, u"RF18539007547034"_s), 11, u""_s)), mitReferenz },
         { "lines past eleven ignored", zeilen(muster + QStringList { u"Hinweis"_s, u"mehr"_s }), voll },
         { "empty", QString(), std::nullopt },
     };
@@ -153,7 +152,8 @@ TEST(GiroCode, CharacterSetTable)
         = GiroCode::parse(QByteArray("BCD\n002\n5\nSCT\n\n\xBC\xEE\xDB\xDB\xD5\xE0\nDE89370400440532013000"));
     ASSERT_TRUE(kyrillisch);
     EXPECT_EQ(kyrillisch->empfaenger, u"Мюллер"_s);
-    const auto griechisch = GiroCode::parse(QByteArray("BCD\n002\n6\nSCT\n\n\xCC\xFC\xEB\xE5\xF1\nDE89370400440532013000"));
+    const auto griechisch
+        = GiroCode::parse(QByteArray("BCD\n002\n6\nSCT\n\n\xCC\xFC\xEB\xE5\xF1\nDE89370400440532013000"));
     ASSERT_TRUE(griechisch);
     EXPECT_EQ(griechisch->empfaenger, u"Μόλερ"_s);
 

@@ -31,8 +31,8 @@ TEST(InvoiceScan, IbanAndBicTable)
         { "lower case", u"iban de89 3704 0044 0532 0130 00"_s, {}, {} },
         { "no-break spaces", u"DE89\u00A03704\u00A00044\u00A00532\u00A00130\u00A000"_s, u"DE89370400440532013000"_s,
             {} },
-        { "wrong check digits first", u"DE88370400440532013000\nDE89370400440532013000"_s,
-            u"DE89370400440532013000"_s, {} },
+        { "wrong check digits first", u"DE88370400440532013000\nDE89370400440532013000"_s, u"DE89370400440532013000"_s,
+            {} },
         { "lower-case BIC", u"BIC: cobadeffxxx"_s, {}, {} },
         { "BIC on the next line", u"BIC:\nCOBADEFFXXX\n"_s, {}, u"COBADEFFXXX"_s },
         { "eight-letter BIC", u"BIC COBADEFF"_s, {}, u"COBADEFF"_s },
@@ -90,8 +90,8 @@ TEST(InvoiceScan, PurposeTable)
     } faelle[] = {
         { "invoice number", { u"Rechnungsnummer: RE-2024-0815"_s }, u"Rechnung RE-2024-0815"_s },
         { "Nr.", { u"Rechnung Nr. 4711"_s }, u"Rechnung 4711"_s },
-        { "first line with any keyword", { u"x"_s, u"Kundennummer 4711"_s, u"y"_s, u"z"_s, u"Rechnungsnummer 2026-17"_s },
-            u"Rechnung 4711"_s },
+        { "first line with any keyword",
+            { u"x"_s, u"Kundennummer 4711"_s, u"y"_s, u"z"_s, u"Rechnungsnummer 2026-17"_s }, u"Rechnung 4711"_s },
         { "number on the next line", { u"Rechnungsnummer:"_s, u"4711"_s }, {} },
         { "rest of the line whole", { u"Re-Nr. 17 vom 01.02.2026"_s }, u"Rechnung 17 vom 01.02.2026"_s },
         { "none", { u"Hallo"_s }, {} },
@@ -131,8 +131,9 @@ TEST(InvoiceScan, WholeTexts)
                              "IBAN DE89 3704 0044 0532 0130 00\r\n"
                              "BIC: COBADEFFXXX\r\n"_s;
     const ErkannteRechnung r = InvoiceScan::erkenne(rechnung);
-    EXPECT_EQ(r, (ErkannteRechnung { u"Muster GmbH"_s, u"DE89370400440532013000"_s, u"COBADEFFXXX"_s, dez("119"),
-                     u"Rechnung RE-7"_s }));
+    EXPECT_EQ(r,
+        (ErkannteRechnung {
+            u"Muster GmbH"_s, u"DE89370400440532013000"_s, u"COBADEFFXXX"_s, dez("119"), u"Rechnung RE-7"_s }));
     EXPECT_FALSE(r.istLeer());
 
     EXPECT_TRUE(InvoiceScan::erkenne(QString()).istLeer());

@@ -1,5 +1,5 @@
-#include "support/TestSupport.h"
 #include "ui/orders/invoice/Zwischenablage.h"
+#include "support/TestSupport.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -7,12 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pq;
 using namespace pq::test;
