@@ -48,7 +48,7 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(14, 14, 14, 14);
     spalte->setSpacing(8);
-    spalte->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Labels take the full width (centred text), so wrapped ones get the height they need.
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName(u"ablageSymbol"_s);
@@ -101,7 +101,6 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     QFont halbfett = m_meldungTitel->font();
     halbfett.setWeight(QFont::DemiBold);
     m_meldungTitel->setFont(halbfett);
-    m_meldungTitel->setWordWrap(true);
     meldungZeile->addWidget(m_meldungSymbol);
     meldungZeile->addWidget(m_meldungTitel);
     meldungZeile->addStretch(1);
@@ -114,6 +113,7 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     Design::alsSekundaertext(*m_meldungText);
     meldungSpalte->addWidget(m_meldungText);
     spalte->addWidget(m_meldung);
+    spalte->addStretch(1);
 
     m_eintrag = new QAction(u"Aus Zwischenablage einfügen"_s, this);
     connect(m_eintrag, &QAction::triggered, this, &Rechnungsablage::rechnungEinfuegen);
@@ -142,6 +142,11 @@ void Rechnungsablage::zeige()
 {
     const UeberweisungModell& m = m_modell;
     const auto& v = m.ablageVorschau;
+    m_spinner->setVisible(m.liestRechnung);
+    // The form changes with every keystroke; the area only when its own state does.
+    if (m_gezeigt && m_gezeigt->vorschau == v && m_gezeigt->meldung == m.meldung)
+        return;
+    m_gezeigt = Gezeigt { v, m.meldung };
     if (v) {
         m_einfuegen->setText(v->beschreibung);
         m_einfuegen->setIcon(QIcon(Symbolbild::pixmap(
@@ -159,7 +164,6 @@ void Rechnungsablage::zeige()
             u"Kopierte Rechnung einfügen – als Datei, PDF, Bildschirmfoto oder Text (Strg+Umschalt+V)"_s);
     }
     m_eintrag->setEnabled(v.has_value());
-    m_spinner->setVisible(m.liestRechnung);
 
     m_meldung->setVisible(m.meldung.has_value());
     if (m.meldung) {
@@ -170,11 +174,41 @@ void Rechnungsablage::zeige()
                                                 : u"exclamationmark.triangle.fill"_s;
         const QColor farbe = art == Art::fehler ? Design::achtungText(*this) : Design::erfolgText(*this);
         m_meldungSymbol->setPixmap(Symbolbild::pixmap(name, 14, farbe));
-        m_meldungTitel->setText(m.meldung->titel);
+        m_meldungTitel->setToolTip(m.meldung->titel);
+        kuerzeTitel();
         m_meldungText->setVisible(m.meldung->text.has_value());
         m_meldungText->setText(m.meldung->text.value_or(QString()));
     }
     update();
+    // The window was sized before the message showed: it grows rather than squeezing the form.
+    QTimer::singleShot(0, this, &Rechnungsablage::fensterWachsen);
+}
+
+void Rechnungsablage::kuerzeTitel()
+{
+    if (!m_modell.meldung)
+        return;
+    // A long file name is shortened in the middle rather than widening the fixed-width window.
+    const int platz = std::max(60, width() - 28 - 24);
+    m_meldungTitel->setText(m_meldungTitel->fontMetrics().elidedText(m_modell.meldung->titel, Qt::ElideMiddle, platz));
+}
+
+void Rechnungsablage::fensterWachsen()
+{
+    QWidget* fenster = window();
+    QLayout* layout = fenster ? fenster->layout() : nullptr;
+    if (!layout || fenster == this)
+        return;
+    const int noetig = layout->hasHeightForWidth() ? layout->totalHeightForWidth(fenster->width())
+                                                   : layout->totalMinimumSize().height();
+    if (fenster->height() < noetig)
+        fenster->resize(fenster->width(), noetig);
+}
+
+void Rechnungsablage::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    kuerzeTitel();
 }
 
 void Rechnungsablage::ablageAnsehen()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Hintergrundauftrag.h"
+#include "ui/orders/UeberweisungModell.h"
 #include "ui/orders/invoice/Rechnungsleser.h"
 
 #include <QFrame>
@@ -14,8 +15,6 @@ class QPushButton;
 class QTimer;
 
 namespace pq {
-
-class UeberweisungModell;
 
 // The transfer window's invoice area: a drop zone for invoice files, the paste button with its
 // once-a-second look at the clipboard, and the message of the last reading. Readings run one
@@ -60,6 +59,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Eingang
@@ -72,6 +72,14 @@ private:
 
     void zeige();
     void naechste();
+    void kuerzeTitel();
+    void fensterWachsen();
+
+    struct Gezeigt
+    {
+        std::optional<Zwischenablage::Vorschau> vorschau;
+        std::optional<UeberweisungModell::Ablagemeldung> meldung;
+    };
 
     UeberweisungModell& m_modell;
     QLabel* m_meldungSymbol = nullptr;
@@ -85,6 +93,7 @@ private:
     QTimer* m_uhr = nullptr;
     QList<Eingang> m_warteschlange;
     std::unique_ptr<Hintergrundauftrag<Rechnungsfund>> m_auftrag;
+    std::optional<Gezeigt> m_gezeigt;
     bool m_beendet = false;
 };
 

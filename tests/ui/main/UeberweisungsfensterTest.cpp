@@ -379,9 +379,9 @@ TEST_F(UeberweisungsfensterTest, ADroppedInvoiceIsSentWithTheDataOfItsGiroCode)
     const FinTS::Segment* hkccs = bank.anfragen().at(1).segment(u"HKCCS"_s);
     ASSERT_TRUE(hkccs);
     const QByteArray pain = FinTS::Lesen::binaer(*hkccs, 2).value_or(QByteArray());
-    for (const QByteArray teil : { QByteArray("<Nm>Stadtwerke Musterstadt</Nm>"),
-             QByteArray("<IBAN>DE89370400440532013000</IBAN>"), QByteArray("<InstdAmt Ccy=\"EUR\">84.20</InstdAmt>"),
-             QByteArray("<Ustrd>Abschlag 12/2026</Ustrd>") })
+    for (const QByteArray teil :
+        { QByteArray("<Nm>Stadtwerke Musterstadt</Nm>"), QByteArray("<IBAN>DE89370400440532013000</IBAN>"),
+            QByteArray("<InstdAmt Ccy=\"EUR\">84.20</InstdAmt>"), QByteArray("<Ustrd>Abschlag 12/2026</Ustrd>") })
         EXPECT_TRUE(pain.contains(teil)) << teil.toStdString() << "\n" << pain.toStdString();
 
     const QString datei = ordner.filePath(u"auftrag.xml"_s);

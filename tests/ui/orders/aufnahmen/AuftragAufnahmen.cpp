@@ -14,17 +14,17 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace pq;
 using test::speichere;
@@ -108,7 +108,10 @@ bool rechnungsbilder(QMainWindow& haupt, const QDir& ziel, const QString& masz)
 {
     bool ok = true;
     QTemporaryDir ordner;
-    QGuiApplication::clipboard()->setText(QStringLiteral("Bitte überweisen an DE89 3704 0044 0532 0130 00"));
+    // An e-mail's text with bank data, as the paste button names it and the hint reads it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Elektro Huber GmbH, Lindenweg 4, 80331 München\n"
+                                                         "Rechnungsnummer: EH-2026-311\nZu zahlen: 312,40 EUR\n"
+                                                         "IBAN DE89 3704 0044 0532 0130 00\n"));
     {
         UeberweisungFenster f(argumente(), &haupt);
         f.open();
@@ -117,8 +120,8 @@ bool rechnungsbilder(QMainWindow& haupt, const QDir& ziel, const QString& masz)
         ok &= speichere(&f, ziel, QStringLiteral("rechnung-vorher-") + masz);
         const QString pdf = ordner.filePath(QStringLiteral("rechnung-2026-118.pdf"));
         const QImage code = test::Rechnungen::qrBild(test::Rechnungen::giroCode(QStringLiteral("Stadtwerke München"),
-            QStringLiteral("DE75512108001245126199"), QStringLiteral("EUR84.20"), QStringLiteral("Abschlag Dezember 2026"),
-            "1", QStringLiteral("SSKMDEMMXXX")));
+            QStringLiteral("DE75512108001245126199"), QStringLiteral("EUR84.20"),
+            QStringLiteral("Abschlag Dezember 2026"), "1", QStringLiteral("SSKMDEMMXXX")));
         test::Rechnungen::schreibePdf(pdf, { { { QStringLiteral("Rechnung") }, code } });
         lasseFallen(f, pdf);
         ok &= speichere(&f, ziel, QStringLiteral("rechnung-girocode-") + masz);

@@ -123,7 +123,12 @@ TEST_F(GiroCodeScannerTest, PdfPagesTable)
     const auto zwei = GiroCodeScanner::finde(pdf(u"zwei.pdf"_s, { leer, mitCode2, mitCode3 }));
     ASSERT_TRUE(zwei);
     EXPECT_EQ(zwei->empfaenger, u"Zweite Seite GmbH"_s);
-    EXPECT_FALSE(GiroCodeScanner::finde(pdf(u"sechs.pdf"_s, { leer, leer, leer, leer, leer, mitCode6 })));
+    // Page 6 is not looked at; the text of the pages is read instead.
+    const QString sechs = pdf(u"sechs.pdf"_s, { leer, leer, leer, leer, leer, mitCode6 });
+    EXPECT_FALSE(GiroCodeScanner::finde(sechs));
+    const Rechnungsfund text = Rechnungsleser::lies(sechs);
+    EXPECT_EQ(text.art, Rechnungsfund::Art::fliesstext);
+    EXPECT_EQ(text.erkannt.empfaenger, u"Seite"_s);
     // Upper-case extension, and a code on a scanned page (a picture only).
     Seite scan { { u"Muster GmbH"_s }, code(u"Scan GmbH"_s), true };
     const auto gross = GiroCodeScanner::finde(pdf(u"SCAN.PDF"_s, { scan }));
