@@ -24,6 +24,27 @@ endif()
 set(PQ_DEBUGINFO "${pq_debuginfo_vorgabe}" CACHE STRING "Debug information of Debug builds (-g, -g1, -g0)")
 string(REGEX REPLACE "(^| )-g[0-3]?( |$)" "\\1${PQ_DEBUGINFO}\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 
+# Unity builds compile a target's sources a batch at a time as one translation unit: the
+# headers our sources share are parsed once per batch instead of once per file, which roughly
+# halves a cold build. CI builds that way; developer builds compile each file on its own, so a
+# missing include still shows there.
+if("$ENV{CI}" STREQUAL "true")
+    set(pq_unity_vorgabe ON)
+else()
+    set(pq_unity_vorgabe OFF)
+endif()
+option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ${pq_unity_vorgabe})
+set(PQ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(PQ_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PQ_UNITY_BATCH})
+    # gcc takes the sources a batch includes for headers and warns of every type they give
+    # their anonymous namespace; in a source of its own that is no fault.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-subobject-linkage)
+    endif()
+endif()
+
 # lld links the large sanitizer programs in a fraction of ld.bfd's time.
 option(PQ_LLD "Link with lld when it is installed" ON)
 find_program(PQ_LLD_PROGRAM ld.lld)

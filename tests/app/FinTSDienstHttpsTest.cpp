@@ -6,6 +6,7 @@
 #include "fints/message/FinTSFehler.h"
 #include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSLeser.h"
+#include "fints/message/FinTSNachricht.h"
 #include "fints/message/FinTSSepaAuftraege.h"
 #include "fints/message/FinTSSyntax.h"
 #include "platform/Einstellungen.h"
@@ -18,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/TestUhr.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ template <class E, class T> std::optional<E> wurf(const test::Hintergrundauftrag
     return std::nullopt;
 }
 
-Zahlungsauftrag ueberweisung()
+Zahlungsauftrag ueberweisungFinTSDienstHttps()
 {
     Zahlungsauftrag auftrag;
     auftrag.empfaenger = u"Max Mustermann"_s;
@@ -280,7 +282,7 @@ TEST_F(DienstHttpsTest, SilentAfterTheTransfer)
     FinTSDienst::Umgebung u = umgebung();
     u.frist = std::chrono::milliseconds(1500);
     test::Hintergrundauftrag<FinTSDienst::Erteilt> job([&](std::stop_token stopp) {
-        return FinTSDienst::erteile(ueberweisung(), giro(), produkt, blatt, {}, stopp, u);
+        return FinTSDienst::erteile(ueberweisungFinTSDienstHttps(), giro(), produkt, blatt, {}, stopp, u);
     });
     gibPin();
     ASSERT_TRUE(job.warte());
@@ -431,7 +433,7 @@ TEST_F(DienstHttpsTest, DatedTransferRefused)
 {
     test::SkriptBank bank(pin, {});
     bedienMit(bank);
-    Zahlungsauftrag auftrag = ueberweisung();
+    Zahlungsauftrag auftrag = ueberweisungFinTSDienstHttps();
     auftrag.termin = QDateTime(QDate(2026, 11, 18), QTime(0, 30));
     test::Hintergrundauftrag<FinTSDienst::Erteilt> job([&](std::stop_token stopp) {
         return FinTSDienst::erteile(auftrag, giro(), produkt, blatt, {}, stopp, umgebung());
@@ -478,7 +480,7 @@ TEST_F(DienstHttpsTest, AtruviaNameCheckTransfers)
     konto.iban = u"DE00ABCDEFGH1234567890"_s;
     konto.accountNumber = u"1234567890"_s;
     konto.bic = u"ABCDEFGHIJK"_s;
-    Zahlungsauftrag auftrag = ueberweisung();
+    Zahlungsauftrag auftrag = ueberweisungFinTSDienstHttps();
     auftrag.betrag = *Decimal::parse(u"10.00");
     auftrag.zweck = u"Testüberweisung"_s;
     zeichneAnfragenAuf();
@@ -561,3 +563,98 @@ TEST_F(DienstHttpsTest, AtruviaNameCheckTransfers)
 }
 
 } // namespace
+
+// Standing orders over HTTPS: a weekly order goes out with the weekday of its first execution
+// (FinTS: 1 Monday … 7 Sunday), a monthly one with its day of the month, and a change of a held
+// weekly order with the weekday of the rebuilt order's first execution, also where the bank
+// does not let the day change.
+TEST_F(DienstHttpsTest, StandingOrderDaysAsSent)
+{
+    const QString sepa = u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'"_s;
+    const QString einrichten = u"HICDES:60:1:3+1+1+0+4:0:9999:0102030612:0102030405'"_s;
+    // Everything may change but the execution day.
+    const QString aendern = u"HICDBS:40:1:3+1+1+0+N'HICDNS:61:1:3+1+1+0+0:0:0:J:J:J:J:J:J:J:N:J'"_s;
+    const QString painWoche = u"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn>"
+                              u"<PmtInf><CdtTrfTxInf><Amt><InstdAmt Ccy=\"EUR\">12.50</InstdAmt></Amt><Cdtr><Nm>"
+                              u"Max Mustermann</Nm></Cdtr><CdtrAcct><Id><IBAN>DE89370400440532013000</IBAN></Id>"
+                              u"</CdtrAcct></CdtTrfTxInf></PmtInf></CstmrCdtTrfInitn></Document>"_s;
+    // Held weekly from Friday 6 March 2026 on the bank's weekday 5.
+    const QString gehalten = u"HICDB:4:1:3+DE02120300000000202051:BYLADEM1001+sepade?:xsd?:pain.001.001.03.xsd+"_s
+        + binaer(painWoche.toUtf8()) + u"+DA-W+20260306:W:1:5+J+J+J'"_s;
+
+    Zahlungsauftrag woche = ueberweisung();
+    woche.art = Zahlungsauftrag::Art::dauerauftrag;
+    woche.rhythmus = Zahlungsauftrag::Rhythmus::woechentlich;
+    woche.ausfuehrungstag = 20; // a stale day of the month, never sent for a weekly order
+    woche.ersteAusfuehrung = QDateTime(QDate(2026, 3, 4), QTime(0, 0)); // a Wednesday
+    Zahlungsauftrag monat = woche;
+    monat.rhythmus = Zahlungsauftrag::Rhythmus::monatlich;
+    monat.ausfuehrungstag = 15;
+    monat.ersteAusfuehrung = QDateTime(QDate(2026, 3, 15), QTime(0, 0));
+    Zahlungsauftrag bisher = woche;
+    bisher.ausfuehrungstag = 5;
+    bisher.ersteAusfuehrung = QDateTime(QDate(2026, 3, 6), QTime(0, 0));
+    bisher.bankauftrag = u"DA-W"_s;
+    // As the standing-order window rebuilds it: no day, a new amount.
+    Zahlungsauftrag neu = bisher;
+    neu.ausfuehrungstag.reset();
+    neu.betrag = *Decimal::parse(u"20.00");
+
+    struct Fall
+    {
+        const char* name;
+        const Zahlungsauftrag* auftrag;
+        const Zahlungsauftrag* vorher; // a change of this held order
+        QString segment;
+        QString details;
+    };
+    const Fall faelle[] = {
+        { "weekly from a Wednesday", &woche, nullptr, u"HKCDE"_s, u"20260304:W:1:3"_s },
+        { "monthly on the 15th", &monat, nullptr, u"HKCDE"_s, u"20260315:M:1:15"_s },
+        { "held weekly order changed", &neu, &bisher, u"HKCDN"_s, u"20260306:W:1:5"_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        anfragen = 0;
+        server->anfragen.clear();
+        QList<test::BankSchritt> schritte { schritt(anmeldung(sepa + einrichten + aendern)) };
+        if (fall.vorher)
+            schritte.append(schritt(gehalten));
+        schritte.append(schritt(fall.vorher ? u"HIRMS:3:2:3+0020::Geändert.'"_s
+                                            : u"HIRMS:3:2:3+0020::Eingerichtet.'HICDE:4:1:3+DA-9'"_s));
+        schritte.append(schritt(dialogEnde));
+        test::SkriptBank bank(pin, schritte);
+        bedienMit(bank);
+        test::Hintergrundauftrag<FinTSDienst::Erteilt> job([&](std::stop_token stopp) {
+            return fall.vorher
+                ? FinTSDienst::aendere(*fall.auftrag, *fall.vorher, giro(), std::nullopt, produkt, blatt, {}, stopp,
+                      umgebung())
+                : FinTSDienst::erteile(*fall.auftrag, giro(), produkt, blatt, {}, stopp, umgebung());
+        });
+        gibPin();
+        ASSERT_TRUE(job.warte());
+        FinTSDienst::warteAufAbmeldungen();
+        const auto f = wurf<FinTSDienst::Fehler>(job);
+        ASSERT_FALSE(f) << f->text().toStdString();
+        EXPECT_TRUE(job.wert().istAngenommen());
+        const QList<test::BankAnfrage> gesendet = bank.anfragen();
+        const test::BankAnfrage* mitAuftrag = nullptr;
+        for (const test::BankAnfrage& a : gesendet)
+            if (a.segment(fall.segment))
+                mitAuftrag = &a;
+        ASSERT_TRUE(mitAuftrag) << "no " << fall.segment.toStdString();
+        const QString draht = FinTS::schreibe(*mitAuftrag->segment(fall.segment));
+        EXPECT_TRUE(QRegularExpression(u"\\+"_s + fall.details + u"(?![0-9])"_s).match(draht).hasMatch())
+            << draht.toStdString();
+    }
+    // The log names the weekday sent.
+    QString alles;
+    for (const QString& datei : buch->dateien()) {
+        QFile f(datei);
+        if (f.open(QIODevice::ReadOnly))
+            alles += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(alles.contains(u"W1 am Mittwoch (3)"_s)) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(u"M1 am 15."_s));
+    EXPECT_TRUE(alles.contains(u"W1 am Freitag (5)"_s));
+}

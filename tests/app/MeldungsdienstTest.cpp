@@ -14,7 +14,7 @@ using namespace pq;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using test::lokal;
-using Art = Meldungsquelle::Ergebnis::Art;
+using MeldungsdienstArt = Meldungsquelle::Ergebnis::Art;
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
     void vorrat(const QByteArray& inhalt, const QDateTime& tag)
     {
         antwort = { 200, inhalt };
-        ASSERT_NE(pruefe(tag, true).art, Art::nichtErreichbar);
+        ASSERT_NE(pruefe(tag, true).art, MeldungsdienstArt::nichtErreichbar);
     }
 
     QTemporaryDir ordner;
@@ -82,13 +82,13 @@ TEST_F(MeldungsdienstTest, SwitchedOffNothingIsFetched)
 
     speicher->setzen(Meldungsquelle::schalterSchluessel(), false);
     EXPECT_FALSE(dienst->offen().has_value()); // switching off in the settings closes it at once
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true).art, Art::abgeschaltet);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true).art, MeldungsdienstArt::abgeschaltet);
     EXPECT_EQ(server->anfragen.size(), anfragen);
     EXPECT_FALSE(dienst->offen().has_value());
     EXPECT_EQ(dienst->anzahlImVorrat(), 1); // the cache stays
 
     dienst->setzeEingeschaltet(true);
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10)).art, Art::zeigt);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10)).art, MeldungsdienstArt::zeigt);
 }
 
 TEST_F(MeldungsdienstTest, OneDownloadPerDayUnlessForced)
@@ -98,7 +98,7 @@ TEST_F(MeldungsdienstTest, OneDownloadPerDayUnlessForced)
     speicher->setzen(Meldungsdienst::zuletztSchluessel(), lokal(2026, 12, 10, 8));
     antwort = { 200, datei({ { "a", false } }) };
     const auto erstes = pruefe(lokal(2026, 12, 10, 9));
-    EXPECT_EQ(erstes.art, Art::zeigt);
+    EXPECT_EQ(erstes.art, MeldungsdienstArt::zeigt);
     EXPECT_EQ(erstes.klartext(), u"Eine Meldung liegt an: Titel a"_s);
     ASSERT_EQ(server->anfragen.size(), 1);
     const test::TestAnfrage& anfrage = server->anfragen.first();
@@ -112,10 +112,10 @@ TEST_F(MeldungsdienstTest, OneDownloadPerDayUnlessForced)
 
     // Later the same day: from the cache, without a request.
     antwort = { 200, datei({}) };
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 23, 59)).art, Art::zeigt);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 23, 59)).art, MeldungsdienstArt::zeigt);
     EXPECT_EQ(server->anfragen.size(), 1);
     // Forced: downloaded again.
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 23, 59), true).art, Art::nichtsFaellig);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 23, 59), true).art, MeldungsdienstArt::nichtsFaellig);
     EXPECT_EQ(server->anfragen.size(), 2);
     EXPECT_EQ(pruefe(lokal(2026, 12, 11, 0, 1)).klartext(), u"Nachgesehen – es liegt nichts an."_s);
     EXPECT_EQ(server->anfragen.size(), 3);
@@ -145,7 +145,7 @@ TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
         dienst = neuerDienst(fall.frist);
         antwort = fall.antwort;
         const auto ergebnis = pruefe(lokal(2026, 12, 10), true);
-        EXPECT_EQ(ergebnis.art, Art::nichtErreichbar);
+        EXPECT_EQ(ergebnis.art, MeldungsdienstArt::nichtErreichbar);
         EXPECT_EQ(ergebnis.klartext(), u"Der Server war nicht erreichbar."_s);
         EXPECT_EQ(dienst->zuletztGeprueft(), lokal(2026, 12, 9));
         ASSERT_TRUE(dienst->offen().has_value());
@@ -154,7 +154,7 @@ TEST_F(MeldungsdienstTest, AFailedDownloadKeepsTheCacheAndTheStamp)
     // Exactly 65,536 bytes are taken.
     dienst = neuerDienst();
     antwort = { 200, gefuellt(65536) };
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true).art, Art::nichtsFaellig);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true).art, MeldungsdienstArt::nichtsFaellig);
     EXPECT_EQ(dienst->anzahlImVorrat(), 0);
 }
 
@@ -163,12 +163,12 @@ TEST_F(MeldungsdienstTest, AnUnreadableFileUsesUpTheDayAndTheOldCacheKeepsShowin
     vorrat(datei({ { "alt", false } }), lokal(2026, 12, 9));
     antwort = { 200, "<html><body>Wartung</body></html>" };
     const auto ergebnis = pruefe(lokal(2026, 12, 10, 7));
-    EXPECT_EQ(ergebnis.art, Art::unlesbar);
+    EXPECT_EQ(ergebnis.art, MeldungsdienstArt::unlesbar);
     EXPECT_EQ(ergebnis.klartext(), u"Die Datei auf dem Server ließ sich nicht lesen."_s);
     EXPECT_EQ(dienst->zuletztGeprueft(), lokal(2026, 12, 10, 7));
     EXPECT_EQ(dienst->anzahlImVorrat(), 1);
     const qsizetype anfragen = server->anfragen.size();
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 20)).art, Art::zeigt);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 20)).art, MeldungsdienstArt::zeigt);
     EXPECT_EQ(server->anfragen.size(), anfragen);
     EXPECT_EQ(dienst->offen()->id, u"alt"_s);
 }
@@ -177,7 +177,7 @@ TEST_F(MeldungsdienstTest, WithoutAnAddressTheCacheStillCounts)
 {
     vorrat(datei({ { "a", false } }), lokal(2026, 12, 9));
     Meldungsdienst ohne(*speicher, { std::nullopt, u"2.0"_s });
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true, &ohne).art, Art::zeigt);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10), true, &ohne).art, MeldungsdienstArt::zeigt);
     ohne.wegklicken(*ohne.offen());
     EXPECT_EQ(pruefe(lokal(2026, 12, 10), true, &ohne).klartext(), u"Es ist keine Adresse hinterlegt."_s);
 }
@@ -197,7 +197,7 @@ TEST_F(MeldungsdienstTest, DismissingAndRestoring)
     EXPECT_FALSE(dienst->offen().has_value());
     EXPECT_EQ(signale.size(), 1);
     EXPECT_EQ(dienst->anzahlAusgeblendet(), 2);
-    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 12)).art, Art::zeigt);
+    EXPECT_EQ(pruefe(lokal(2026, 12, 10, 12)).art, MeldungsdienstArt::zeigt);
     EXPECT_EQ(dienst->offen()->id, u"a"_s);
     EXPECT_EQ(signale.size(), 2);
     // The same outcome again notifies nobody.
@@ -240,7 +240,7 @@ TEST_F(MeldungsdienstTest, StoppingDuringAPendingDownloadReturnsAtOnce)
     dienst->anhalten();
     EXPECT_LT(uhr.elapsed(), 2000);
     ASSERT_TRUE(zukunft.isFinished());
-    EXPECT_EQ(zukunft.result().art, Art::nichtErreichbar);
+    EXPECT_EQ(zukunft.result().art, MeldungsdienstArt::nichtErreichbar);
     EXPECT_FALSE(dienst->zuletztGeprueft().has_value());
 
     // The end of the service stops a pending one the same way.

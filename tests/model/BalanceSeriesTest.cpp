@@ -11,7 +11,7 @@ using test::berlin;
 using test::lokal;
 const QString eur = QStringLiteral("EUR");
 
-Posting umsatz(const QDateTime& tag, int betrag, bool offen = false, const QString& waehrung = eur)
+Posting umsatzBalanceSeries(const QDateTime& tag, int betrag, bool offen = false, const QString& waehrung = eur)
 {
     Posting p;
     p.id = QString::number(betrag);
@@ -45,23 +45,23 @@ TEST(BalanceSeries, Daily)
     const QList<Fall> faelle = {
         { "same day", {}, lokal(2026, 3, 10, 1), lokal(2026, 3, 10, 23), {}, { 100 } },
         { "no postings", {}, lokal(2026, 3, 8, 12), heute, {}, { 100, 100, 100 } },
-        { "postings", { umsatz(heute, -30), umsatz(lokal(2026, 3, 9, 12), 50) }, lokal(2026, 3, 8, 12), heute, {},
-            { 80, 130, 100 } },
-        { "swapped ends", { umsatz(heute, -30), umsatz(lokal(2026, 3, 9, 12), 50) }, heute, lokal(2026, 3, 8, 12), {},
-            { 80, 130, 100 } },
-        { "pending", { umsatz(lokal(2026, 3, 9, 12), 999, true) }, lokal(2026, 3, 8, 12), heute, {},
+        { "postings", { umsatzBalanceSeries(heute, -30), umsatzBalanceSeries(lokal(2026, 3, 9, 12), 50) },
+            lokal(2026, 3, 8, 12), heute, {}, { 80, 130, 100 } },
+        { "swapped ends", { umsatzBalanceSeries(heute, -30), umsatzBalanceSeries(lokal(2026, 3, 9, 12), 50) }, heute,
+            lokal(2026, 3, 8, 12), {}, { 80, 130, 100 } },
+        { "pending", { umsatzBalanceSeries(lokal(2026, 3, 9, 12), 999, true) }, lokal(2026, 3, 8, 12), heute, {},
             { 100, 100, 100 } },
-        { "after the range", { umsatz(lokal(2026, 3, 11, 12), 70) }, lokal(2026, 3, 8, 12), heute, {},
+        { "after the range", { umsatzBalanceSeries(lokal(2026, 3, 11, 12), 70) }, lokal(2026, 3, 8, 12), heute, {},
             { 100, 100, 100 } },
-        { "foreign currency", { umsatz(heute, 70, false, QStringLiteral("USD")) }, lokal(2026, 3, 9, 12), heute, {},
-            { 100, 100 } },
+        { "foreign currency", { umsatzBalanceSeries(heute, 70, false, QStringLiteral("USD")) }, lokal(2026, 3, 9, 12),
+            heute, {}, { 100, 100 } },
         { "stored balance", {}, lokal(2026, 3, 8, 12), heute,
             { Saldostand::amTag(lokal(2026, 3, 9, 12), Decimal(500), berlin) }, { 500, 500, 100 } },
         { "later stored wins", {}, lokal(2026, 3, 9, 12), heute,
             { Saldostand::amTag(lokal(2026, 3, 9, 12), Decimal(1), berlin),
                 Saldostand::amTag(lokal(2026, 3, 9, 20), Decimal(2), berlin) },
             { 2, 100 } },
-        { "stored today", { umsatz(heute, 5) }, lokal(2026, 3, 9, 12), heute,
+        { "stored today", { umsatzBalanceSeries(heute, 5) }, lokal(2026, 3, 9, 12), heute,
             { Saldostand::amTag(heute, Decimal(40), berlin) }, { 35, 40 } },
     };
     for (const Fall& f : faelle) {
@@ -82,7 +82,8 @@ TEST(BalanceSeries, Daily)
 
 TEST(BalanceSeries, Monthly)
 {
-    const QList<Posting> postings = { umsatz(lokal(2026, 3, 5, 12), 10), umsatz(lokal(2026, 2, 10, 12), -20) };
+    const QList<Posting> postings
+        = { umsatzBalanceSeries(lokal(2026, 3, 5, 12), 10), umsatzBalanceSeries(lokal(2026, 2, 10, 12), -20) };
     const auto punkte = BalanceSeries::monthly(
         postings, Decimal(100), eur, lokal(2026, 1, 15, 12), lokal(2026, 3, 10, 12), {}, berlin);
     ASSERT_EQ(punkte.size(), 3);

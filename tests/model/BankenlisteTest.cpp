@@ -19,7 +19,7 @@ namespace {
 
 using test::Schluesselpaar;
 
-QByteArray liste(const QByteArray& fassung, const QByteArray& stand = "\"2026-11-17\"")
+QByteArray listeBankenliste(const QByteArray& fassung, const QByteArray& stand = "\"2026-11-17\"")
 {
     QByteArray kopf = "{\"fassung\":" + fassung;
     if (!stand.isEmpty())
@@ -77,7 +77,7 @@ TEST(Bankenliste, AcceptsAListSignedWithTheOpensslCommandLine)
     PQ_REQUIRE_PROGRAM(QStringLiteral("openssl"));
     QTemporaryDir ordner;
     const QString d = ordner.path() + u'/';
-    const QByteArray daten = liste("7");
+    const QByteArray daten = listeBankenliste("7");
     Dateien::schreibeAtomar(d + QStringLiteral("banken.json"), daten);
     const auto openssl = [](const QStringList& argumente) {
         const test::Prozessergebnis r = test::ausfuehren(QStringLiteral("openssl"), argumente);
@@ -104,7 +104,7 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
     const Schluesselpaar paar;
     const QString k = paar.oeffentlich();
     const Kopf inGebrauch { 6, QStringLiteral("2026-01-01"), 3800 };
-    const QByteArray v7 = liste("7");
+    const QByteArray v7 = listeBankenliste("7");
     const QByteArray sig = paar.signatur(v7).toBase64();
     const QByteArray bareMap = R"({"10070000":{"n":"Deutsche Bank","o":"Berlin"},"12030000":{"n":"DKB","o":"Berlin"}})";
 
@@ -150,19 +150,23 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
         { "other key", v7, signiert(v7), Schluesselpaar().oeffentlich(), Befund::nur(Fall::gefaelscht) },
         { "one changed byte", einByteAnders, signiert(v7), k, Befund::nur(Fall::gefaelscht) },
         { "changed white space", andererAbstand, signiert(v7), k, Befund::nur(Fall::gefaelscht) },
-        { "fassung as a text", liste("\"7\""), signiert(liste("\"7\"")), k, Befund::nur(Fall::unlesbar) },
-        { "fassung a fraction", liste("7.5"), signiert(liste("7.5")), k, Befund::nur(Fall::unlesbar) },
+        { "fassung as a text", listeBankenliste("\"7\""), signiert(listeBankenliste("\"7\"")), k,
+            Befund::nur(Fall::unlesbar) },
+        { "fassung a fraction", listeBankenliste("7.5"), signiert(listeBankenliste("7.5")), k,
+            Befund::nur(Fall::unlesbar) },
         { "not JSON", "banken", signiert("banken"), k, Befund::nur(Fall::unlesbar) },
         { "empty object", "{}", signiert("{}"), k, Befund::nur(Fall::unlesbar) },
         // What a later start could not load is no usable list at download time either.
-        { "without stand", liste("7", {}), signiert(liste("7", {})), k, Befund::nur(Fall::unlesbar) },
-        { "stand a number", liste("7", "20261117"), signiert(liste("7", "20261117")), k, Befund::nur(Fall::unlesbar) },
+        { "without stand", listeBankenliste("7", {}), signiert(listeBankenliste("7", {})), k,
+            Befund::nur(Fall::unlesbar) },
+        { "stand a number", listeBankenliste("7", "20261117"), signiert(listeBankenliste("7", "20261117")), k,
+            Befund::nur(Fall::unlesbar) },
         { "entry without o", ohneOrt, signiert(ohneOrt), k, Befund::nur(Fall::unlesbar) },
         { "bare map, entry without o", bareMapOhneOrt, signiert(bareMapOhneOrt), k, Befund::nur(Fall::unlesbar) },
         { "no banks", liste0, signiert(liste0), k, Befund::nur(Fall::unlesbar) },
         { "newer", v7, signiert(v7), k, Befund::brauchbar(Kopf { 7, QStringLiteral("2026-11-17"), 2 }) },
-        { "equal", liste("6"), signiert(liste("6")), k, Befund::schonAktuell(inGebrauch) },
-        { "older", liste("5"), signiert(liste("5")), k, Befund::schonAktuell(inGebrauch) },
+        { "equal", listeBankenliste("6"), signiert(listeBankenliste("6")), k, Befund::schonAktuell(inGebrauch) },
+        { "older", listeBankenliste("5"), signiert(listeBankenliste("5")), k, Befund::schonAktuell(inGebrauch) },
         { "bare map", bareMap, signiert(bareMap), k, Befund::schonAktuell(inGebrauch) },
     };
     for (const Fall_& f : faelle) {
@@ -178,7 +182,7 @@ TEST(Bankenliste, GivesOneVerdictForEveryDefectOfKeySignatureAndList)
 TEST(Bankenliste, StoresThePairAndReadsItBackOnlyWhileItVerifies)
 {
     const Schluesselpaar paar;
-    const QByteArray daten = liste("7");
+    const QByteArray daten = listeBankenliste("7");
     QTemporaryDir temp;
     const QString ordner = temp.path() + QStringLiteral("/neu/Pennyquill");
 
@@ -189,7 +193,7 @@ TEST(Bankenliste, StoresThePairAndReadsItBackOnlyWhileItVerifies)
     EXPECT_EQ(Bankenliste::abgelegteNutzdaten(ordner, QString()), std::nullopt);
 
     // A list changed on disk no longer counts.
-    Dateien::schreibeAtomar(Bankenliste::ablage(ordner), liste("8"));
+    Dateien::schreibeAtomar(Bankenliste::ablage(ordner), listeBankenliste("8"));
     EXPECT_EQ(Bankenliste::abgelegteNutzdaten(ordner, paar.oeffentlich()), std::nullopt);
 
     // A list without its signature file is nothing.

@@ -26,7 +26,7 @@ Empfaenger eintrag(const QString& name, int anzahl, const QString& konto = QStri
     return e;
 }
 
-Posting umsatz(const QString& name, const std::optional<QString>& konto, int tag)
+Posting umsatzEmpfaengerbuch(const QString& name, const std::optional<QString>& konto, int tag)
 {
     Posting p;
     p.id = name;
@@ -88,11 +88,11 @@ TEST(Empfaengerbuch, RecordingUses)
 TEST(Empfaengerbuch, FromPostings)
 {
     const QList<Posting> postings = {
-        umsatz(QStringLiteral("Erster Name"), iban, 1),
-        umsatz(QStringLiteral("Ohne IBAN"), std::nullopt, 2),
-        umsatz(QStringLiteral("Leere IBAN"), QString(), 2),
-        umsatz(QStringLiteral("  "), QStringLiteral("DE02500105170137075030"), 2),
-        umsatz(QStringLiteral("Zweiter Name"), iban, 3),
+        umsatzEmpfaengerbuch(QStringLiteral("Erster Name"), iban, 1),
+        umsatzEmpfaengerbuch(QStringLiteral("Ohne IBAN"), std::nullopt, 2),
+        umsatzEmpfaengerbuch(QStringLiteral("Leere IBAN"), QString(), 2),
+        umsatzEmpfaengerbuch(QStringLiteral("  "), QStringLiteral("DE02500105170137075030"), 2),
+        umsatzEmpfaengerbuch(QStringLiteral("Zweiter Name"), iban, 3),
     };
     auto buch = Empfaengerbuch::ausUmsaetzen(postings, {});
     ASSERT_EQ(buch.size(), 1);
@@ -110,11 +110,11 @@ TEST(Empfaengerbuch, FromPostings)
     const QList<Empfaenger> vorher = { eintrag(QStringLiteral("A"), 1, QStringLiteral("DE02 1203 0000 0000 2020 51")),
         eintrag(QStringLiteral("B"), 5, QStringLiteral("de02120300000000202051")), eintrag(QStringLiteral("C"), 2) };
     const QList<Posting> weitere = {
-        umsatz(QStringLiteral("X"), QStringLiteral("de89 3704 0044 0532 0130 00"), 1),
-        umsatz(QStringLiteral("Y"), iban, 2),
-        umsatz(QStringLiteral("Z"), dritte, 4),
-        umsatz(QStringLiteral("W"), QStringLiteral("DE75512108001245126199"), 3),
-        umsatz(QStringLiteral("V"), andere, 3),
+        umsatzEmpfaengerbuch(QStringLiteral("X"), QStringLiteral("de89 3704 0044 0532 0130 00"), 1),
+        umsatzEmpfaengerbuch(QStringLiteral("Y"), iban, 2),
+        umsatzEmpfaengerbuch(QStringLiteral("Z"), dritte, 4),
+        umsatzEmpfaengerbuch(QStringLiteral("W"), QStringLiteral("DE75512108001245126199"), 3),
+        umsatzEmpfaengerbuch(QStringLiteral("V"), andere, 3),
     };
     buch = Empfaengerbuch::ausUmsaetzen(weitere, vorher);
     EXPECT_EQ(namen(buch), texte({ "A", "B", "C", "X", "W" }));
@@ -189,7 +189,7 @@ TEST(Empfaengerbuch, NewEntryCountsOneUse)
     vonHand.name = QStringLiteral("Von Hand");
     vonHand.iban = QStringLiteral("DE02500105170137075030");
     const QList<Empfaenger> ausUmsatz
-        = Empfaengerbuch::ausUmsaetzen({ umsatz(QStringLiteral("Aus Umsatz"), iban, 1) }, {});
+        = Empfaengerbuch::ausUmsaetzen({ umsatzEmpfaengerbuch(QStringLiteral("Aus Umsatz"), iban, 1) }, {});
     ASSERT_EQ(ausUmsatz.size(), 1);
     EXPECT_EQ(vonHand.anzahl, ausUmsatz.first().anzahl);
     EXPECT_EQ(json::decode<Empfaenger>(json::encode(vonHand)).anzahl, 1);

@@ -23,7 +23,7 @@ Posting bar(const QString& id, int tag, int betrag, const QString& waehrung = QS
     return p;
 }
 
-QStringList ids(const BankAccount& konto)
+QStringList idsKassenbuch(const BankAccount& konto)
 {
     QStringList r;
     for (const Posting& p : konto.postings)
@@ -68,20 +68,20 @@ TEST(Kassenbuch, NewPosting)
 TEST_F(KassenbuchTest, RecordChangeRemove)
 {
     BankAccount k = Kassenbuch::erfassen(bar(QStringLiteral("neu"), 4, -20), konto);
-    EXPECT_EQ(ids(k), texte({ "5", "neu", "3", "1" }));
+    EXPECT_EQ(idsKassenbuch(k), texte({ "5", "neu", "3", "1" }));
     EXPECT_EQ(k.balance, Decimal(80));
 
     k = Kassenbuch::aendern(bar(QStringLiteral("neu"), 2, -25), k);
-    EXPECT_EQ(ids(k), texte({ "5", "3", "neu", "1" }));
+    EXPECT_EQ(idsKassenbuch(k), texte({ "5", "3", "neu", "1" }));
     EXPECT_EQ(k.balance, Decimal(75));
 
     // Same instant: the new one after the one already there.
     k = Kassenbuch::erfassen(bar(QStringLiteral("auch5"), 5, 1), k);
-    EXPECT_EQ(ids(k).mid(0, 2), texte({ "5", "auch5" }));
+    EXPECT_EQ(idsKassenbuch(k).mid(0, 2), texte({ "5", "auch5" }));
 
     EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("3"), konto).balance, Decimal(70));
     EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("1"), konto).balance, Decimal(125));
-    EXPECT_EQ(ids(Kassenbuch::entfernen(QStringLiteral("1"), konto)), texte({ "5", "3" }));
+    EXPECT_EQ(idsKassenbuch(Kassenbuch::entfernen(QStringLiteral("1"), konto)), texte({ "5", "3" }));
 
     EXPECT_EQ(Kassenbuch::aendern(bar(QStringLiteral("fremd"), 2, 99), konto), konto);
     EXPECT_EQ(Kassenbuch::entfernen(QStringLiteral("fremd"), konto), konto);

@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Posting umsatz(const QDateTime& wann, const char* betrag, std::optional<QString> kategorie = std::nullopt,
-    const char* waehrung = "EUR", bool vorgemerkt = false)
+Posting umsatzKategorienbericht(const QDateTime& wann, const char* betrag,
+    std::optional<QString> kategorie = std::nullopt, const char* waehrung = "EUR", bool vorgemerkt = false)
 {
     Posting p;
     p.bookingDate = wann.toUTC();
@@ -21,7 +21,7 @@ Posting umsatz(const QDateTime& wann, const char* betrag, std::optional<QString>
     return p;
 }
 
-BankAccount konto(QList<Posting> umsaetze, const char* waehrung = "EUR")
+BankAccount kontoKategorienbericht(QList<Posting> umsaetze, const char* waehrung = "EUR")
 {
     BankAccount k = BankAccount::neu(u"10010010"_s, u"1"_s, u"Giro"_s);
     k.currencyCode = QString::fromLatin1(waehrung);
@@ -65,7 +65,7 @@ TEST(Kategorienbericht, PeriodTakesWholeDaysAlsoWhenTheClockChanges)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
-        const BankAccount k = konto({ umsatz(fall.gebucht, "1") });
+        const BankAccount k = kontoKategorienbericht({ umsatzKategorienbericht(fall.gebucht, "1") });
         EXPECT_EQ(Kategorienbericht::umsaetze({ k }, fall.tag, fall.tag).size(), fall.zaehlt ? 1 : 0);
     }
 }
@@ -74,17 +74,18 @@ TEST(Kategorienbericht, ZeilenSumPerCategoryAndCurrency)
 {
     const QString essen = u"essen"_s;
     const QString miete = u"miete"_s;
-    const BankAccount euro = konto({
-        umsatz(lokal(2026, 2, 1), "-20", essen),
-        umsatz(lokal(2026, 2, 2), "-5.5", essen),
-        umsatz(lokal(2026, 2, 3), "-99", essen, "EUR", true), // pending
-        umsatz(lokal(2026, 2, 4), "100"), // uncategorised
-        umsatz(lokal(2026, 2, 5), "-7", u"geloescht"_s), // a deleted category: in no row
-        umsatz(lokal(2025, 2, 1), "-40", essen), // comparison period
-        umsatz(lokal(2026, 3, 1), "-700", miete, "EUR"),
-        umsatz(lokal(2026, 3, 2), "700", miete, "EUR"),
+    const BankAccount euro = kontoKategorienbericht({
+        umsatzKategorienbericht(lokal(2026, 2, 1), "-20", essen),
+        umsatzKategorienbericht(lokal(2026, 2, 2), "-5.5", essen),
+        umsatzKategorienbericht(lokal(2026, 2, 3), "-99", essen, "EUR", true), // pending
+        umsatzKategorienbericht(lokal(2026, 2, 4), "100"), // uncategorised
+        umsatzKategorienbericht(lokal(2026, 2, 5), "-7", u"geloescht"_s), // a deleted category: in no row
+        umsatzKategorienbericht(lokal(2025, 2, 1), "-40", essen), // comparison period
+        umsatzKategorienbericht(lokal(2026, 3, 1), "-700", miete, "EUR"),
+        umsatzKategorienbericht(lokal(2026, 3, 2), "700", miete, "EUR"),
     });
-    const BankAccount dollar = konto({ umsatz(lokal(2026, 2, 6), "-3", essen, "USD") }, "USD");
+    const BankAccount dollar
+        = kontoKategorienbericht({ umsatzKategorienbericht(lokal(2026, 2, 6), "-3", essen, "USD") }, "USD");
     const QList<Category> kategorien { kategorie("essen", "Essen"), kategorie("miete", "Miete"),
         kategorie("leer", "Leer") };
 

@@ -12,16 +12,16 @@ using Kontenabgleich::Bericht;
 
 const QDateTime jetzt = utc("2026-05-20T10:00:00Z");
 
-QDateTime am(int tag, int stunde = 12)
+QDateTime amKontenabgleich(int tag, int stunde = 12)
 {
     return QDateTime(QDate(2026, 5, tag), QTime(stunde, 0), berlin).toUTC();
 }
 
-Posting umsatz(const char* id, int tag, const char* betrag, bool vorgemerkt = false)
+Posting umsatzKontenabgleich(const char* id, int tag, const char* betrag, bool vorgemerkt = false)
 {
     Posting p;
     p.id = QString::fromLatin1(id);
-    p.bookingDate = am(tag);
+    p.bookingDate = amKontenabgleich(tag);
     p.amount = d(betrag);
     p.currencyCode = QStringLiteral("EUR");
     p.counterpartyName = QStringLiteral("Bäckerei");
@@ -32,13 +32,13 @@ Posting umsatz(const char* id, int tag, const char* betrag, bool vorgemerkt = fa
 // A stored posting the user has categorised.
 Posting gesehen(const char* id, int tag, const char* betrag, const char* kategorie)
 {
-    Posting p = umsatz(id, tag, betrag);
+    Posting p = umsatzKontenabgleich(id, tag, betrag);
     p.categoryID = QString::fromLatin1(kategorie);
-    p.addedAt = am(1);
+    p.addedAt = amKontenabgleich(1);
     return p;
 }
 
-BankAccount konto(const QList<Posting>& umsaetze = {}, const char* id = "10020030:DE1")
+BankAccount kontoKontenabgleich(const QList<Posting>& umsaetze = {}, const char* id = "10020030:DE1")
 {
     BankAccount k = BankAccount::neu(QStringLiteral("10020030"), QString::fromLatin1(id).section(u':', 1), {});
     k.displayName = QStringLiteral("Girokonto");
@@ -76,23 +76,24 @@ Bericht zahlen(int neu, int bestaetigt, int ersetzt, int entfernt)
 TEST(Kontenabgleich, PostingsOfTheFetchedPeriodAreConfirmedReplacedOrRemoved)
 {
     // Stored: one posting before the fetched period, three inside it and a pending one.
-    const BankAccount alt = konto({ gesehen("s-alt", 2, "-5", "k-alt"), gesehen("s-bleibt", 10, "-20", "k1"),
-        gesehen("s-geaendert", 11, "-30.0", "k2"), gesehen("s-storniert", 12, "-40", "k3"),
-        umsatz("s-vorgemerkt", 13, "-1", true) });
+    const BankAccount alt = kontoKontenabgleich({ gesehen("s-alt", 2, "-5", "k-alt"),
+        gesehen("s-bleibt", 10, "-20", "k1"), gesehen("s-geaendert", 11, "-30.0", "k2"),
+        gesehen("s-storniert", 12, "-40", "k3"), umsatzKontenabgleich("s-vorgemerkt", 13, "-1", true) });
     // The bank reports from day 10 on: one confirmed, one with another id (same day and amount),
     // one new, and a pending posting; s-alt lies before the period, s-storniert is gone.
-    BankAccount frisch = konto({ umsatz("s-bleibt", 10, "-20"), umsatz("neu-id", 11, "-30.00"),
-        umsatz("ganz-neu", 14, "7"), umsatz("v-jetzt", 15, "-2", true) });
+    BankAccount frisch = kontoKontenabgleich(
+        { umsatzKontenabgleich("s-bleibt", 10, "-20"), umsatzKontenabgleich("neu-id", 11, "-30.00"),
+            umsatzKontenabgleich("ganz-neu", 14, "7"), umsatzKontenabgleich("v-jetzt", 15, "-2", true) });
 
     const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
 
     EXPECT_EQ(bericht, zahlen(1, 1, 1, 1));
     EXPECT_EQ(kennungen(ergebnis), texte({ "v-jetzt", "ganz-neu", "neu-id", "s-bleibt", "s-alt" }));
     EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").categoryID, QStringLiteral("k1"));
-    EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").addedAt, am(1));
+    EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").addedAt, amKontenabgleich(1));
     EXPECT_EQ(umsatzMit(ergebnis, "neu-id").categoryID, QStringLiteral("k2"));
     EXPECT_EQ(umsatzMit(ergebnis, "neu-id").amount.toString(), QStringLiteral("-30")); // the bank's fields win
-    EXPECT_EQ(umsatzMit(ergebnis, "neu-id").addedAt, am(1));
+    EXPECT_EQ(umsatzMit(ergebnis, "neu-id").addedAt, amKontenabgleich(1));
     EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").addedAt, jetzt);
     EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").categoryID, std::nullopt);
     EXPECT_EQ(umsatzMit(ergebnis, "s-alt"), alt.postings[0]);
@@ -101,9 +102,9 @@ TEST(Kontenabgleich, PostingsOfTheFetchedPeriodAreConfirmedReplacedOrRemoved)
 
 TEST(Kontenabgleich, WithoutBookedPostingsOnlyPendingOnesAreExchanged)
 {
-    const BankAccount alt
-        = konto({ gesehen("a", 12, "-1", "k"), umsatz("v-alt", 13, "-2", true), gesehen("b", 3, "4", "k") });
-    const BankAccount frisch = konto({ umsatz("v-neu", 14, "-3", true) });
+    const BankAccount alt = kontoKontenabgleich(
+        { gesehen("a", 12, "-1", "k"), umsatzKontenabgleich("v-alt", 13, "-2", true), gesehen("b", 3, "4", "k") });
+    const BankAccount frisch = kontoKontenabgleich({ umsatzKontenabgleich("v-neu", 14, "-3", true) });
 
     const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
 
@@ -116,8 +117,10 @@ TEST(Kontenabgleich, MatchingByDayAndAmount)
 {
     // Two equal stored postings, two fetched with other ids: each takes one, in stored order.
     {
-        const BankAccount alt = konto({ gesehen("x1", 11, "-9.5", "erste"), gesehen("x2", 11, "-9.50", "zweite") });
-        const BankAccount frisch = konto({ umsatz("y1", 11, "-9.5"), umsatz("y2", 11, "-9.5") });
+        const BankAccount alt
+            = kontoKontenabgleich({ gesehen("x1", 11, "-9.5", "erste"), gesehen("x2", 11, "-9.50", "zweite") });
+        const BankAccount frisch
+            = kontoKontenabgleich({ umsatzKontenabgleich("y1", 11, "-9.5"), umsatzKontenabgleich("y2", 11, "-9.5") });
         const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
         EXPECT_EQ(bericht, zahlen(0, 0, 2, 0));
         EXPECT_EQ(umsatzMit(ergebnis, "y1").categoryID, QStringLiteral("erste"));
@@ -128,9 +131,11 @@ TEST(Kontenabgleich, MatchingByDayAndAmount)
     {
         Posting spaet = gesehen("spaet", 11, "-9.5", "k");
         spaet.bookingDate = utc("2026-05-10T22:30:00Z");
-        const BankAccount alt = konto({ gesehen("cent", 11, "10.00", "k"), spaet, gesehen("tag", 12, "3", "k") });
+        const BankAccount alt
+            = kontoKontenabgleich({ gesehen("cent", 11, "10.00", "k"), spaet, gesehen("tag", 12, "3", "k") });
         const BankAccount frisch
-            = konto({ umsatz("a", 10, "10.01"), umsatz("b", 11, "-9.5"), umsatz("c", 13, "3"), umsatz("d", 11, "10") });
+            = kontoKontenabgleich({ umsatzKontenabgleich("a", 10, "10.01"), umsatzKontenabgleich("b", 11, "-9.5"),
+                umsatzKontenabgleich("c", 13, "3"), umsatzKontenabgleich("d", 11, "10") });
         const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
         EXPECT_EQ(bericht, zahlen(2, 0, 2, 1));
         EXPECT_EQ(umsatzMit(ergebnis, "b").categoryID, QStringLiteral("k")); // same Berlin day as "spaet"
@@ -143,8 +148,9 @@ TEST(Kontenabgleich, AFetchedPostingWithANewIdDoesNotTakeAPostingTheBankConfirms
 {
     // The bank lists the changed posting (new id) before the unchanged one of the same day and
     // amount. The unchanged one must keep its own category, the changed one takes the other's.
-    const BankAccount alt = konto({ gesehen("a", 11, "-10", "miete"), gesehen("b", 11, "-10", "strom") });
-    const BankAccount frisch = konto({ umsatz("c", 11, "-10"), umsatz("a", 11, "-10") });
+    const BankAccount alt = kontoKontenabgleich({ gesehen("a", 11, "-10", "miete"), gesehen("b", 11, "-10", "strom") });
+    const BankAccount frisch
+        = kontoKontenabgleich({ umsatzKontenabgleich("c", 11, "-10"), umsatzKontenabgleich("a", 11, "-10") });
 
     const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
 
@@ -157,26 +163,29 @@ TEST(Kontenabgleich, IdenticalPostingsOfOneReadSurviveAndARepeatedMergeAddsNothi
 {
     // Two identical card payments on one day, numbered by the content id assignment.
     Kennungsvergabe vergabe;
-    QList<Posting> gelesen = { umsatz("", 11, "-4.2"), umsatz("", 11, "-4.2"), umsatz("", 12, "100") };
+    QList<Posting> gelesen = { umsatzKontenabgleich("", 11, "-4.2"), umsatzKontenabgleich("", 11, "-4.2"),
+        umsatzKontenabgleich("", 12, "100") };
     for (Posting& p : gelesen)
         p.id = vergabe.kennung(p);
     ASSERT_NE(gelesen[0].id, gelesen[1].id);
 
-    const BankAccount leer = konto({ gesehen("frueher", 1, "1", "k") });
-    const auto [einmal, bericht1] = Kontenabgleich::vereine(leer, konto(gelesen), jetzt);
+    const BankAccount leer = kontoKontenabgleich({ gesehen("frueher", 1, "1", "k") });
+    const auto [einmal, bericht1] = Kontenabgleich::vereine(leer, kontoKontenabgleich(gelesen), jetzt);
     EXPECT_EQ(bericht1, zahlen(3, 0, 0, 0));
     EXPECT_EQ(einmal.postings.size(), 4);
 
     // The same statement again, later: nothing new, nothing removed, the first-seen times stay.
-    const auto [zweimal, bericht2] = Kontenabgleich::vereine(einmal, konto(gelesen), jetzt.addDays(1));
+    const auto [zweimal, bericht2] = Kontenabgleich::vereine(einmal, kontoKontenabgleich(gelesen), jetzt.addDays(1));
     EXPECT_EQ(bericht2, zahlen(0, 3, 0, 0));
     EXPECT_TRUE(bericht2.istLeer());
     EXPECT_EQ(zweimal.postings, einmal.postings);
 
     // Stored postings from before numbered ids (both carry the same id) still pair up one to one.
-    BankAccount altDoppelt = konto({ gesehen("gleich", 11, "-4.2", "erste"), gesehen("gleich", 11, "-4.2", "zweite") });
-    const auto [neu, bericht3] = Kontenabgleich::vereine(
-        altDoppelt, konto({ umsatz("gleich", 11, "-4.2"), umsatz("gleich", 11, "-4.2") }), jetzt);
+    BankAccount altDoppelt
+        = kontoKontenabgleich({ gesehen("gleich", 11, "-4.2", "erste"), gesehen("gleich", 11, "-4.2", "zweite") });
+    const auto [neu, bericht3] = Kontenabgleich::vereine(altDoppelt,
+        kontoKontenabgleich({ umsatzKontenabgleich("gleich", 11, "-4.2"), umsatzKontenabgleich("gleich", 11, "-4.2") }),
+        jetzt);
     EXPECT_EQ(bericht3, zahlen(0, 2, 0, 0));
     EXPECT_EQ(neu.postings[0].categoryID, QStringLiteral("erste"));
     EXPECT_EQ(neu.postings[1].categoryID, QStringLiteral("zweite"));
@@ -184,7 +193,7 @@ TEST(Kontenabgleich, IdenticalPostingsOfOneReadSurviveAndARepeatedMergeAddsNothi
 
 TEST(Kontenabgleich, AccountFieldsOfTheUserStayAndTheBanksAreTakenOver)
 {
-    BankAccount alt = konto();
+    BankAccount alt = kontoKontenabgleich();
     alt.displayName = QStringLiteral("Mein Konto");
     alt.symbolName = QStringLiteral("house");
     alt.colorName = QStringLiteral("blau");
@@ -196,7 +205,7 @@ TEST(Kontenabgleich, AccountFieldsOfTheUserStayAndTheBanksAreTakenOver)
     alt.bic = QString();
     alt.bankVorfaelle = QStringList { QStringLiteral("HKSAL") };
     alt.wertpapiere = QList<Wertpapier> { Wertpapier { .name = QStringLiteral("Fonds") } };
-    alt.saldostaende = QList<Saldostand> { { am(1, 0), d("1") }, { am(2, 0), d("2") } };
+    alt.saldostaende = QList<Saldostand> { { amKontenabgleich(1, 0), d("1") }, { amKontenabgleich(2, 0), d("2") } };
 
     BankAccount frisch = alt;
     frisch.displayName = QStringLiteral("Bankname");
@@ -212,7 +221,7 @@ TEST(Kontenabgleich, AccountFieldsOfTheUserStayAndTheBanksAreTakenOver)
     frisch.lastUpdate.reset();
     frisch.bankVorfaelle = QStringList();
     frisch.wertpapiere = QList<Wertpapier>();
-    frisch.saldostaende = QList<Saldostand> { { am(2, 0), d("20") }, { am(3, 0), d("3") } };
+    frisch.saldostaende = QList<Saldostand> { { amKontenabgleich(2, 0), d("20") }, { amKontenabgleich(3, 0), d("3") } };
 
     const auto [k, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt);
 
@@ -233,14 +242,15 @@ TEST(Kontenabgleich, AccountFieldsOfTheUserStayAndTheBanksAreTakenOver)
     EXPECT_EQ(k.bankVorfaelle, alt.bankVorfaelle); // an empty list says nothing
     EXPECT_EQ(k.wertpapiere, QList<Wertpapier>()); // an empty depot clears the holdings
     EXPECT_EQ(bericht.wertpapiere, 0);
-    const QList<Saldostand> verlauf { { am(1, 0), d("1") }, { am(2, 0), d("20") }, { am(3, 0), d("3") } };
+    const QList<Saldostand> verlauf { { amKontenabgleich(1, 0), d("1") }, { amKontenabgleich(2, 0), d("20") },
+        { amKontenabgleich(3, 0), d("3") } };
     EXPECT_EQ(k.saldostaende, verlauf);
 
     // Without a securities list the stored one stays; a reported one is counted.
     frisch.wertpapiere.reset();
-    frisch.lastUpdate = am(19);
+    frisch.lastUpdate = amKontenabgleich(19);
     EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).first.wertpapiere, alt.wertpapiere);
-    EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).first.lastUpdate, am(19));
+    EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).first.lastUpdate, amKontenabgleich(19));
     frisch.wertpapiere = QList<Wertpapier>(3);
     EXPECT_EQ(Kontenabgleich::vereine(alt, frisch, jetzt).second.wertpapiere, 3);
 }
@@ -264,14 +274,14 @@ TEST(Kontenabgleich, HistoryMergeEqualsMergingEachEntryInTurn)
     for (const Saldostand& s : frisch)
         erwartet = Saldostand::ergaenzt(erwartet, s);
 
-    BankAccount a = konto();
+    BankAccount a = kontoKontenabgleich();
     a.saldostaende = alt;
-    BankAccount f = konto();
+    BankAccount f = kontoKontenabgleich();
     f.saldostaende = frisch;
     EXPECT_EQ(Kontenabgleich::vereine(a, f, jetzt).first.saldostaende, erwartet);
 
     // A missing stored history takes the fetched one; a missing fetched one keeps the stored one.
-    BankAccount ohne = konto();
+    BankAccount ohne = kontoKontenabgleich();
     QList<Saldostand> nurFrisch;
     for (const Saldostand& s : frisch)
         nurFrisch = Saldostand::ergaenzt(nurFrisch, s);
@@ -282,21 +292,25 @@ TEST(Kontenabgleich, HistoryMergeEqualsMergingEachEntryInTurn)
 
 TEST(Kontenabgleich, AccountsAreMergedAddedOrLeftAlone)
 {
-    BankAccount giro = konto({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
+    BankAccount giro = kontoKontenabgleich({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
     BankAccount zweiterGiro = giro; // a duplicate id in the tree: the first one counts
     zweiterGiro.displayName = QStringLiteral("Doppelt");
-    BankAccount offline = konto({ gesehen("o1", 10, "1", "k") }, "10020030:OFF");
+    BankAccount offline = kontoKontenabgleich({ gesehen("o1", 10, "1", "k") }, "10020030:OFF");
     offline.offline = true;
-    BankAccount aufgeloest = konto({}, "10020030:ZU");
+    BankAccount aufgeloest = kontoKontenabgleich({}, "10020030:ZU");
     aufgeloest.aufgeloest = true;
 
-    BankAccount neu
-        = konto({ umsatz("n1", 10, "1"), umsatz("n2", 11, "2"), umsatz("nv", 12, "3", true) }, "10020030:NEU");
+    BankAccount neu = kontoKontenabgleich({ umsatzKontenabgleich("n1", 10, "1"), umsatzKontenabgleich("n2", 11, "2"),
+                                              umsatzKontenabgleich("nv", 12, "3", true) },
+        "10020030:NEU");
     neu.wertpapiere = QList<Wertpapier>(2);
-    const BankAccount frischGiro = konto({ umsatz("g1", 10, "1"), umsatz("g2", 11, "2") }, "10020030:GIRO");
+    const BankAccount frischGiro = kontoKontenabgleich(
+        { umsatzKontenabgleich("g1", 10, "1"), umsatzKontenabgleich("g2", 11, "2") }, "10020030:GIRO");
 
     const Kontenabgleich::Ergebnis e = Kontenabgleich::zusammenfuehren({ giro, zweiterGiro, offline, aufgeloest },
-        { konto({ umsatz("x", 10, "1") }, "10020030:OFF"), neu, frischGiro, konto({}, "10020030:ZU") }, jetzt);
+        { kontoKontenabgleich({ umsatzKontenabgleich("x", 10, "1") }, "10020030:OFF"), neu, frischGiro,
+            kontoKontenabgleich({}, "10020030:ZU") },
+        jetzt);
 
     ASSERT_EQ(e.aktualisierte.size(), 1);
     EXPECT_EQ(e.aktualisierte[0].displayName, QStringLiteral("Girokonto"));
@@ -314,11 +328,14 @@ TEST(Kontenabgleich, AccountsAreMergedAddedOrLeftAlone)
 
 TEST(Kontenabgleich, AnAccountFetchedTwiceInOneListLosesNothing)
 {
-    const BankAccount giro = konto({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
-    const BankAccount ersterAbruf = konto({ umsatz("g1", 10, "1"), umsatz("g2", 11, "2") }, "10020030:GIRO");
-    const BankAccount zweiterAbruf = konto({ umsatz("g2", 11, "2"), umsatz("g3", 12, "3") }, "10020030:GIRO");
-    const BankAccount neuEins = konto({ umsatz("n1", 10, "1") }, "10020030:NEU");
-    const BankAccount neuZwei = konto({ umsatz("n1", 10, "1"), umsatz("n2", 11, "2") }, "10020030:NEU");
+    const BankAccount giro = kontoKontenabgleich({ gesehen("g1", 10, "1", "k") }, "10020030:GIRO");
+    const BankAccount ersterAbruf = kontoKontenabgleich(
+        { umsatzKontenabgleich("g1", 10, "1"), umsatzKontenabgleich("g2", 11, "2") }, "10020030:GIRO");
+    const BankAccount zweiterAbruf = kontoKontenabgleich(
+        { umsatzKontenabgleich("g2", 11, "2"), umsatzKontenabgleich("g3", 12, "3") }, "10020030:GIRO");
+    const BankAccount neuEins = kontoKontenabgleich({ umsatzKontenabgleich("n1", 10, "1") }, "10020030:NEU");
+    const BankAccount neuZwei = kontoKontenabgleich(
+        { umsatzKontenabgleich("n1", 10, "1"), umsatzKontenabgleich("n2", 11, "2") }, "10020030:NEU");
 
     const Kontenabgleich::Ergebnis e
         = Kontenabgleich::zusammenfuehren({ giro }, { ersterAbruf, neuEins, zweiterAbruf, neuZwei }, jetzt);
@@ -332,10 +349,10 @@ TEST(Kontenabgleich, AnAccountFetchedTwiceInOneListLosesNothing)
     EXPECT_EQ(e.bericht.neueUmsaetze, 4); // g2, g3, n1, n2
 }
 
-Zahlungsauftrag auftrag(const char* konto, std::optional<QString> bankauftrag, const char* empfaenger)
+Zahlungsauftrag auftrag(const char* kontoKontenabgleich, std::optional<QString> bankauftrag, const char* empfaenger)
 {
     Zahlungsauftrag a;
-    a.kontoID = QString::fromLatin1(konto);
+    a.kontoID = QString::fromLatin1(kontoKontenabgleich);
     a.bankauftrag = std::move(bankauftrag);
     a.empfaenger = QString::fromLatin1(empfaenger);
     a.erstelltAm = utc("2026-01-01T08:00:00Z");

@@ -19,7 +19,7 @@ Posting gebucht(const QDateTime& wann, const char* betrag, bool vorgemerkt = fal
     return p;
 }
 
-BankAccount konto(const char* name, const char* saldo, QList<Posting> umsaetze = {})
+BankAccount kontoKontenbericht(const char* name, const char* saldo, QList<Posting> umsaetze = {})
 {
     BankAccount k = BankAccount::neu(QStringLiteral("10010010"), QString::fromUtf8(name), QString::fromUtf8(name));
     k.balance = d(saldo);
@@ -27,7 +27,7 @@ BankAccount konto(const char* name, const char* saldo, QList<Posting> umsaetze =
     return k;
 }
 
-std::string text(const QString& s)
+std::string textKontenbericht(const QString& s)
 {
     return s.toStdString();
 }
@@ -67,7 +67,7 @@ TEST(Kontenbericht, SaldoWorksBackFromTheBalanceOverBookedPostings)
         // Just after the 23-hour spring day: already the next day.
         gebucht(lokal(2026, 3, 30, 0, 30), "11"),
     };
-    const BankAccount k = konto("Giro", "500", umsaetze);
+    const BankAccount k = kontoKontenbericht("Giro", "500", umsaetze);
     const struct
     {
         QDate am;
@@ -85,31 +85,31 @@ TEST(Kontenbericht, SaldoWorksBackFromTheBalanceOverBookedPostings)
         SCOPED_TRACE(fall.am.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(Kontenbericht::saldo(k, fall.am), fall.saldo);
     }
-    EXPECT_EQ(Kontenbericht::saldo(konto("Leer", "500"), QDate(2026, 1, 1)), std::nullopt);
-    EXPECT_EQ(
-        Kontenbericht::saldo(konto("Vorgemerkt", "500", { gebucht(lokal(2026, 1, 1), "1", true) }), QDate(2026, 6, 1)),
+    EXPECT_EQ(Kontenbericht::saldo(kontoKontenbericht("Leer", "500"), QDate(2026, 1, 1)), std::nullopt);
+    EXPECT_EQ(Kontenbericht::saldo(kontoKontenbericht("Vorgemerkt", "500", { gebucht(lokal(2026, 1, 1), "1", true) }),
+                  QDate(2026, 6, 1)),
         std::nullopt);
 }
 
 TEST(Kontenbericht, ZeilenLeaveOutClosedAccountsAndTakeTheCurrentBalanceWithoutKeyDay)
 {
-    BankAccount giro = konto("Giro", "500");
+    BankAccount giro = kontoKontenbericht("Giro", "500");
     giro.productName = QStringLiteral("Girokonto");
     giro.iban = QStringLiteral("DE02120300000000202051");
     giro.owner = QStringLiteral("Erika Mustermann");
-    BankAccount alt = konto("Alt", "1");
+    BankAccount alt = kontoKontenbericht("Alt", "1");
     alt.aufgeloest = true;
-    BankAccount usd = konto("Dollar", "10", { gebucht(lokal(2026, 2, 1), "4") });
+    BankAccount usd = kontoKontenbericht("Dollar", "10", { gebucht(lokal(2026, 2, 1), "4") });
     usd.currencyCode = QStringLiteral("USD");
 
     const auto ohneStichtag = Kontenbericht::zeilen({ giro, alt, usd }, std::nullopt, std::nullopt);
     ASSERT_EQ(ohneStichtag.size(), 2);
-    EXPECT_EQ(text(ohneStichtag[0].name), "Giro");
+    EXPECT_EQ(textKontenbericht(ohneStichtag[0].name), "Giro");
     EXPECT_EQ(ohneStichtag[0].bank, QStringLiteral("Girokonto"));
     EXPECT_EQ(ohneStichtag[0].inhaber, QStringLiteral("Erika Mustermann"));
     EXPECT_EQ(ohneStichtag[0].saldo, d("500"));
     EXPECT_EQ(ohneStichtag[0].vergleichssaldo, std::nullopt);
-    EXPECT_EQ(text(ohneStichtag[1].waehrung), "USD");
+    EXPECT_EQ(textKontenbericht(ohneStichtag[1].waehrung), "USD");
 
     const auto mitStichtag = Kontenbericht::zeilen({ giro, usd }, QDate(2026, 3, 1), QDate(2026, 1, 31));
     EXPECT_EQ(mitStichtag[0].saldo, std::nullopt); // no postings reach back
@@ -171,8 +171,8 @@ TEST(Kontenbericht, TextsAreGermanWithTwoDecimals)
         { Kontenbericht::zeitpunktText(test::utc("2026-03-05T13:07:00Z")), u"05.03.2026, 14:07"_s },
     };
     for (const auto& fall : faelle) {
-        SCOPED_TRACE(text(fall.soll));
-        EXPECT_EQ(text(fall.ist), text(fall.soll));
+        SCOPED_TRACE(textKontenbericht(fall.soll));
+        EXPECT_EQ(textKontenbericht(fall.ist), textKontenbericht(fall.soll));
     }
 }
 
@@ -205,14 +205,14 @@ TEST(Kontenbericht, CsvWithAndWithoutComparisonDay)
             .saldo = d("-100") },
         { .name = u"Depot"_s, .bic = u"BYLADEM1001"_s, .waehrung = u"USD"_s, .saldo = d("1234.5") },
     };
-    EXPECT_EQ(text(Kontenbericht::csv(b)),
+    EXPECT_EQ(textKontenbericht(Kontenbericht::csv(b)),
         "Konto;Bank;IBAN;BIC;Kontoinhaber;Kontostand am 12.12.2026;Währung\n"
         "\"Giro; privat\";\"Bank \"\"Nord\"\"\";DE02120300000000202051;;;-100,00;EUR\n"
         "Depot;;;BYLADEM1001;;1234,50;USD\n");
 
     b.stichtag = QDate(2026, 12, 31);
     b.vergleichstag = QDate(2025, 12, 31);
-    EXPECT_EQ(text(Kontenbericht::csv(b)),
+    EXPECT_EQ(textKontenbericht(Kontenbericht::csv(b)),
         "Konto;Bank;IBAN;BIC;Kontoinhaber;Kontostand am 31.12.2025;Kontostand am 31.12.2026;Veränderung;"
         "Veränderung in Prozent;Währung\n"
         "\"Giro; privat\";\"Bank \"\"Nord\"\"\";DE02120300000000202051;;;-200,00;-100,00;100,00;50,00;EUR\n"

@@ -12,7 +12,7 @@ using Period = PostingFilter::Period;
 using test::berlin;
 using test::lokal;
 
-Posting umsatz(const char* betrag, const QDateTime& gebucht = lokal(2026, 3, 10, 12))
+Posting umsatzPostingFilter(const char* betrag, const QDateTime& gebucht = lokal(2026, 3, 10, 12))
 {
     Posting p;
     p.id = QStringLiteral("x");
@@ -137,13 +137,13 @@ TEST(PostingFilter, Matches)
     gebucht.status = PostingFilter::Status::booked;
     PostingFilter vorgemerkt;
     vorgemerkt.status = PostingFilter::Status::pending;
-    Posting offen = umsatz("-5");
+    Posting offen = umsatzPostingFilter("-5");
     offen.isPending = true;
     PostingFilter ohneKategorie;
     ohneKategorie.categoryID = QString();
-    Posting kategorisiert = umsatz("-5");
+    Posting kategorisiert = umsatzPostingFilter("-5");
     kategorisiert.categoryID = QStringLiteral("wohnen");
-    Posting leereKategorie = umsatz("-5");
+    Posting leereKategorie = umsatzPostingFilter("-5");
     leereKategorie.categoryID = QString();
     PostingFilter wohnen;
     wohnen.categoryID = QStringLiteral("wohnen");
@@ -152,31 +152,31 @@ TEST(PostingFilter, Matches)
         f.searchText = QString::fromUtf8(text);
         return f;
     };
-    Posting mitText = umsatz("-12.50");
+    Posting mitText = umsatzPostingFilter("-12.50");
     mitText.transactionText = QStringLiteral("Dauerauftrag");
     mitText.counterpartyIBAN = QStringLiteral("DE02120300000000202051");
 
     const QList<Fall> faelle = {
-        { "at von", maerz, umsatz("1", lokal(2026, 3, 1)), true },
-        { "just before von", maerz, umsatz("1", lokal(2026, 2, 28, 23, 59)), false },
-        { "at bis", maerz, umsatz("1", lokal(2026, 4, 1)), false },
-        { "booked passes booked", gebucht, umsatz("1"), true },
+        { "at von", maerz, umsatzPostingFilter("1", lokal(2026, 3, 1)), true },
+        { "just before von", maerz, umsatzPostingFilter("1", lokal(2026, 2, 28, 23, 59)), false },
+        { "at bis", maerz, umsatzPostingFilter("1", lokal(2026, 4, 1)), false },
+        { "booked passes booked", gebucht, umsatzPostingFilter("1"), true },
         { "pending fails booked", gebucht, offen, false },
         { "pending passes pending", vorgemerkt, offen, true },
-        { "uncategorised: absent", ohneKategorie, umsatz("1"), true },
+        { "uncategorised: absent", ohneKategorie, umsatzPostingFilter("1"), true },
         { "uncategorised: empty", ohneKategorie, leereKategorie, true },
         { "uncategorised: set", ohneKategorie, kategorisiert, false },
         { "category: equal", wohnen, kategorisiert, true },
-        { "category: absent", wohnen, umsatz("1"), false },
-        { "two words, both found", suche("  miete   berlin "), umsatz("1"), true },
-        { "two words, one missing", suche("miete hamburg"), umsatz("1"), false },
-        { "folded name", suche("MUELLER"), umsatz("1"), true },
+        { "category: absent", wohnen, umsatzPostingFilter("1"), false },
+        { "two words, both found", suche("  miete   berlin "), umsatzPostingFilter("1"), true },
+        { "two words, one missing", suche("miete hamburg"), umsatzPostingFilter("1"), false },
+        { "folded name", suche("MUELLER"), umsatzPostingFilter("1"), true },
         { "booking text", suche("dauerauftrag"), mitText, true },
         { "IBAN", suche("DE0212030"), mitText, true },
         { "amount text", suche("12.5"), mitText, true },
         { "amount with comma", suche("12,50"), mitText, false },
-        { "tab stays inside a word", suche("miete\tberlin"), umsatz("1"), false },
-        { "blanks only", suche("   "), umsatz("1"), true },
+        { "tab stays inside a word", suche("miete\tberlin"), umsatzPostingFilter("1"), false },
+        { "blanks only", suche("   "), umsatzPostingFilter("1"), true },
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(f.filter.matches(f.posting, now, berlin), f.passt) << f.name;

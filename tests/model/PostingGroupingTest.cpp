@@ -14,7 +14,7 @@ namespace {
 
 using namespace test;
 
-Posting umsatz(const QString& id, const QDateTime& gebucht, const char* betrag,
+Posting umsatzPostingGrouping(const QString& id, const QDateTime& gebucht, const char* betrag,
     std::optional<QString> referenz = std::nullopt, const QString& waehrung = QStringLiteral("EUR"))
 {
     Posting p;
@@ -27,7 +27,7 @@ Posting umsatz(const QString& id, const QDateTime& gebucht, const char* betrag,
     return p;
 }
 
-QStringList ids(const QList<Posting>& postings)
+QStringList idsPostingGrouping(const QList<Posting>& postings)
 {
     QStringList r;
     for (const Posting& p : postings)
@@ -38,8 +38,9 @@ QStringList ids(const QList<Posting>& postings)
 TEST(PostingGrouping, NewestFirstIsATotalOrder)
 {
     const QDateTime t = lokal(2026, 3, 1, 12);
-    const auto mit
-        = [&](const char* id, std::optional<QString> ref) { return umsatz(QString::fromLatin1(id), t, "1", ref); };
+    const auto mit = [&](const char* id, std::optional<QString> ref) {
+        return umsatzPostingGrouping(QString::fromLatin1(id), t, "1", ref);
+    };
     struct Fall
     {
         QList<Posting> eingabe;
@@ -57,11 +58,12 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
         // order is still fixed: referenced postings by reference in their places.
         { { mit("b", QStringLiteral("b")), mit("n", std::nullopt), mit("a", QStringLiteral("a")) }, { "b", "n", "a" } },
         { { mit("a", QStringLiteral("a")), mit("n", std::nullopt), mit("b", QStringLiteral("b")) }, { "b", "n", "a" } },
-        { { umsatz(QStringLiteral("alt"), lokal(2026, 2, 28, 12), "1"), mit("neu", std::nullopt) }, { "neu", "alt" } },
+        { { umsatzPostingGrouping(QStringLiteral("alt"), lokal(2026, 2, 28, 12), "1"), mit("neu", std::nullopt) },
+            { "neu", "alt" } },
         { {}, {} },
     };
     for (const Fall& f : faelle)
-        EXPECT_EQ(ids(PostingGrouping::neuesteZuerst(f.eingabe)), texte(f.erwartet))
+        EXPECT_EQ(idsPostingGrouping(PostingGrouping::neuesteZuerst(f.eingabe)), texte(f.erwartet))
             << texte(f.erwartet).join(u',').toStdString();
 
     // Any order of the same postings gives an order in which every pair of referenced
@@ -90,9 +92,9 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
 TEST(PostingGrouping, DaysAndClosingBalances)
 {
     const QList<Posting> maerz = {
-        umsatz(QStringLiteral("p1"), lokal(2026, 3, 1, 12), "100"),
-        umsatz(QStringLiteral("p3"), lokal(2026, 3, 3, 12), "10"),
-        umsatz(QStringLiteral("p2"), lokal(2026, 3, 2, 12), "-4"),
+        umsatzPostingGrouping(QStringLiteral("p1"), lokal(2026, 3, 1, 12), "100"),
+        umsatzPostingGrouping(QStringLiteral("p3"), lokal(2026, 3, 3, 12), "10"),
+        umsatzPostingGrouping(QStringLiteral("p2"), lokal(2026, 3, 2, 12), "-4"),
     };
     const QString eur = QStringLiteral("EUR");
     const QDateTime now = lokal(2026, 3, 20, 12);
@@ -104,7 +106,7 @@ TEST(PostingGrouping, DaysAndClosingBalances)
     EXPECT_EQ(tage[0].closingBalance, d("500"));
     EXPECT_EQ(tage[1].closingBalance, d("490"));
     EXPECT_EQ(tage[2].closingBalance, d("494"));
-    EXPECT_EQ(ids(tage[2].postings), QStringList { QStringLiteral("p1") });
+    EXPECT_EQ(idsPostingGrouping(tage[2].postings), QStringList { QStringLiteral("p1") });
 
     // A filter hides days but never changes a balance.
     PostingFilter nurGross;
@@ -118,7 +120,7 @@ TEST(PostingGrouping, DaysAndClosingBalances)
         EXPECT_EQ(tag.closingBalance, std::nullopt);
 
     // Pending postings never form a section and never move the balance.
-    Posting offen = umsatz(QStringLiteral("offen"), lokal(2026, 3, 4, 12), "-1000");
+    Posting offen = umsatzPostingGrouping(QStringLiteral("offen"), lokal(2026, 3, 4, 12), "-1000");
     offen.isPending = true;
     EXPECT_TRUE(PostingGrouping::byDay({ offen }, {}, d("1"), eur, now, berlin).isEmpty());
     EXPECT_TRUE(PostingGrouping::byDay({}, {}, d("1"), eur, now, berlin).isEmpty());
@@ -128,19 +130,20 @@ TEST(PostingGrouping, DaysAndClosingBalances)
 
     // 00:10 and 23:50 of one day are one section, the later first; 00:30 Berlin time on
     // 5 March is still 4 March in UTC.
-    tage = PostingGrouping::byDay({ umsatz(QStringLiteral("frueh"), lokal(2026, 3, 5, 0, 10), "1"),
-                                      umsatz(QStringLiteral("spaet"), lokal(2026, 3, 5, 23, 50), "2") },
+    tage = PostingGrouping::byDay({ umsatzPostingGrouping(QStringLiteral("frueh"), lokal(2026, 3, 5, 0, 10), "1"),
+                                      umsatzPostingGrouping(QStringLiteral("spaet"), lokal(2026, 3, 5, 23, 50), "2") },
         {}, d("0"), eur, now, berlin);
     ASSERT_EQ(tage.size(), 1);
-    EXPECT_EQ(ids(tage[0].postings), (QStringList { QStringLiteral("spaet"), QStringLiteral("frueh") }));
+    EXPECT_EQ(idsPostingGrouping(tage[0].postings), (QStringList { QStringLiteral("spaet"), QStringLiteral("frueh") }));
 }
 
 TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
 {
     const QList<Posting> postings = {
-        umsatz(QStringLiteral("eur"), lokal(2026, 3, 2, 12), "-40"),
-        umsatz(QStringLiteral("usd"), lokal(2026, 3, 3, 12), "-1000", std::nullopt, QStringLiteral("USD")),
-        umsatz(QStringLiteral("eur2"), lokal(2026, 3, 3, 12), "10"),
+        umsatzPostingGrouping(QStringLiteral("eur"), lokal(2026, 3, 2, 12), "-40"),
+        umsatzPostingGrouping(
+            QStringLiteral("usd"), lokal(2026, 3, 3, 12), "-1000", std::nullopt, QStringLiteral("USD")),
+        umsatzPostingGrouping(QStringLiteral("eur2"), lokal(2026, 3, 3, 12), "10"),
     };
     const auto tage
         = PostingGrouping::byDay(postings, {}, d("100"), QStringLiteral("EUR"), lokal(2026, 3, 20, 12), berlin);
@@ -155,8 +158,10 @@ TEST(PostingGrouping, OnlyTheBalanceCurrencyMovesTheBalance)
 TEST(Umsatzfilter, SearchStaysWithinOnePosting)
 {
     const QDateTime t = lokal(2026, 3, 2, 12);
-    const QList<Posting> postings = { umsatz(QStringLiteral("Ende"), t, "7"), umsatz(QStringLiteral("Anfang"), t, "8"),
-        umsatz(QStringLiteral("Müller Ende"), t, "9"), umsatz(QStringLiteral("Ärger"), t, "9") };
+    const QList<Posting> postings = { umsatzPostingGrouping(QStringLiteral("Ende"), t, "7"),
+        umsatzPostingGrouping(QStringLiteral("Anfang"), t, "8"),
+        umsatzPostingGrouping(QStringLiteral("Müller Ende"), t, "9"),
+        umsatzPostingGrouping(QStringLiteral("Ärger"), t, "9") };
     const Umsatzfilter index(postings, berlin);
     const QDateTime now = lokal(2026, 3, 31, 12);
     for (const char* text : { "7anf", "7 anfang", "ende", "8", "9 arger", "9ärger", "\u0301", "ller ende 9",
@@ -188,7 +193,7 @@ TEST(Umsatzfilter, SearchAgreesOnNearMatches)
     };
     QList<Posting> postings;
     for (int i = 0; i < 200; ++i) {
-        Posting p = umsatz(text(int(zufall() % 40)), lokal(2026, 3, 2, 12), "1");
+        Posting p = umsatzPostingGrouping(text(int(zufall() % 40)), lokal(2026, 3, 2, 12), "1");
         p.purpose = text(int(zufall() % 30));
         postings.append(p);
     }
@@ -232,9 +237,9 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
         QStringLiteral("Mueller"), QStringLiteral("REWE"), QStringLiteral("Ärztehaus") };
     QList<Posting> postings;
     for (int i = 0; i < 300; ++i) {
-        Posting p
-            = umsatz(QString::number(i), lokal(2026, 1 + int(zufall() % 3), 1 + int(zufall() % 28), int(zufall() % 24)),
-                "0", i % 5 ? std::optional<QString>(QString::number(zufall() % 4)) : std::nullopt);
+        Posting p = umsatzPostingGrouping(QString::number(i),
+            lokal(2026, 1 + int(zufall() % 3), 1 + int(zufall() % 28), int(zufall() % 24)), "0",
+            i % 5 ? std::optional<QString>(QString::number(zufall() % 4)) : std::nullopt);
         p.amount = Decimal(int(zufall() % 3000) - 1500);
         p.counterpartyName = namen[zufall() % namen.size()];
         p.purpose = namen[zufall() % namen.size()];
@@ -248,7 +253,7 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
     for (const QDateTime& kante : { lokal(2026, 2, 1), lokal(2026, 2, 1).addMSecs(-1), lokal(2026, 3, 1),
              lokal(2026, 3, 1).addMSecs(-1), lokal(2026, 3, 1, 12), lokal(2026, 3, 1, 12).addMSecs(-1) }) {
         for (const bool vorgemerkt : { false, true }) {
-            Posting p = umsatz(QString::number(postings.size()), kante.toUTC(), "-7");
+            Posting p = umsatzPostingGrouping(QString::number(postings.size()), kante.toUTC(), "-7");
             p.counterpartyName = namen[0];
             p.isPending = vorgemerkt;
             postings.append(p);
@@ -298,8 +303,9 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
         QList<Posting> gebucht;
         for (const PostingDay& tag : index.tage(f, d("0"), QStringLiteral("EUR"), now))
             gebucht.append(tag.postings);
-        EXPECT_EQ(ids(gebucht), ids(erwartetGebucht)) << f.searchText.toStdString();
-        EXPECT_EQ(ids(index.vorgemerkt(f, now)), ids(erwartetOffen)) << f.searchText.toStdString();
+        EXPECT_EQ(idsPostingGrouping(gebucht), idsPostingGrouping(erwartetGebucht)) << f.searchText.toStdString();
+        EXPECT_EQ(idsPostingGrouping(index.vorgemerkt(f, now)), idsPostingGrouping(erwartetOffen))
+            << f.searchText.toStdString();
         EXPECT_EQ(index.anzahl(f, now), erwartetGebucht.size() + erwartetOffen.size());
     }
 }

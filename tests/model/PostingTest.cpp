@@ -36,7 +36,7 @@ for zeile in sys.stdin.read().splitlines():
     print(hashlib.sha256(eingabe.encode("utf-8")).hexdigest())
 )PY";
 
-struct Fall
+struct PostingFall
 {
     int gruppe;
     const char* zeitpunkt;
@@ -58,7 +58,7 @@ TEST(PostingKennung, StimmtMitUnabhaengigerBerechnungUeberein)
     PQ_REQUIRE_PYTHON_MODULES(QStringLiteral("hashlib"), QStringLiteral("zoneinfo"));
 
     const QString miete = QStringLiteral("Miete");
-    const QList<Fall> faelle {
+    const QList<PostingFall> faelle {
         { 1, "2026-03-07T09:30:00Z", "12.50", QStringLiteral("  Miete  "), QStringLiteral("März\n"), std::nullopt },
         { 1, "2026-03-07T09:30:00Z", "12.5", miete, QStringLiteral("März"), QString() },
         { 1, "2026-03-07T22:59:59Z", "-0.01", QStringLiteral("Bäckerei Müller"), QStringLiteral("Brötchen"),
@@ -83,7 +83,7 @@ TEST(PostingKennung, StimmtMitUnabhaengigerBerechnungUeberein)
     QByteArray eingabe;
     QStringList erwartet;
     QHash<int, Kennungsvergabe> vergaben;
-    for (const Fall& f : faelle) {
+    for (const PostingFall& f : faelle) {
         const QDateTime zeit = utc(f.zeitpunkt);
         eingabe += QByteArray::number(f.gruppe) + ' ' + QByteArray::number(zeit.toSecsSinceEpoch()) + ' ' + f.betrag
             + ' ' + b64(f.name) + ' ' + b64(f.zweck) + ' '

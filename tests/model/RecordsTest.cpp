@@ -22,7 +22,8 @@ std::optional<Decimal> od(const char* text)
     return text ? std::optional<Decimal>(d(text)) : std::nullopt;
 }
 
-Posting umsatz(const QString& name, const QString& zweck = {}, std::optional<QString> buchungstext = std::nullopt)
+Posting umsatzRecords(
+    const QString& name, const QString& zweck = {}, std::optional<QString> buchungstext = std::nullopt)
 {
     Posting p;
     p.counterpartyName = name;
@@ -270,32 +271,33 @@ TEST(CategoryRules, Vorschlaege)
         QList<Category> kategorien;
         std::optional<QString> erwartet;
     } const faelle[] = {
-        { umsatz(QStringLiteral("Stadtwerke Musterstadt")), starter, QStringLiteral("energie") },
-        { umsatz(QStringLiteral("Lotto Bayern")), starter, QStringLiteral("einkauf") },
-        { umsatz(QString(), QStringLiteral("Miete Stellplatz Shell")), starter, QStringLiteral("wohnen") },
-        { umsatz(QString(), QStringLiteral("KONTOFÜHRUNG")), starter, QStringLiteral("bankgebuehren") },
-        { umsatz(QString(), QStringLiteral("Kontofuehrung")), starter, QStringLiteral("bankgebuehren") },
-        { umsatz(QString(), QStringLiteral("Kontofuhrung")), starter, QStringLiteral("bankgebuehren") },
-        { umsatz(QString(), QStringLiteral("Gebuehr")), starter, QStringLiteral("bankgebuehren") },
-        { umsatz(QStringLiteral("Kiosk"), QString(), QStringLiteral("Gehalt")), starter, QStringLiteral("einkommen") },
-        { umsatz(QStringLiteral("Kiosk"), QStringLiteral("Brötchen")), starter, std::nullopt },
-        { umsatz(QStringLiteral("Hans"), QStringLiteral("Dampf GmbH")), { zweiWorte }, QStringLiteral("zwei") },
-        { umsatz(QStringLiteral("Stadtwerke Gas")), { blankGas }, QStringLiteral("gas") },
-        { umsatz(QStringLiteral("Gasag")), { blankGas }, std::nullopt },
-        { umsatz(QString(), QString(), QString()), { einBuchstabe }, std::nullopt },
-        { umsatz(QStringLiteral(" \t"), QStringLiteral(" ")), { einBuchstabe }, std::nullopt },
-        { umsatz(QString(), QStringLiteral("Miete Mai")), { leereRegeln }, QStringLiteral("leer") },
-        { umsatz(QStringLiteral("Miete")), {}, std::nullopt },
+        { umsatzRecords(QStringLiteral("Stadtwerke Musterstadt")), starter, QStringLiteral("energie") },
+        { umsatzRecords(QStringLiteral("Lotto Bayern")), starter, QStringLiteral("einkauf") },
+        { umsatzRecords(QString(), QStringLiteral("Miete Stellplatz Shell")), starter, QStringLiteral("wohnen") },
+        { umsatzRecords(QString(), QStringLiteral("KONTOFÜHRUNG")), starter, QStringLiteral("bankgebuehren") },
+        { umsatzRecords(QString(), QStringLiteral("Kontofuehrung")), starter, QStringLiteral("bankgebuehren") },
+        { umsatzRecords(QString(), QStringLiteral("Kontofuhrung")), starter, QStringLiteral("bankgebuehren") },
+        { umsatzRecords(QString(), QStringLiteral("Gebuehr")), starter, QStringLiteral("bankgebuehren") },
+        { umsatzRecords(QStringLiteral("Kiosk"), QString(), QStringLiteral("Gehalt")), starter,
+            QStringLiteral("einkommen") },
+        { umsatzRecords(QStringLiteral("Kiosk"), QStringLiteral("Brötchen")), starter, std::nullopt },
+        { umsatzRecords(QStringLiteral("Hans"), QStringLiteral("Dampf GmbH")), { zweiWorte }, QStringLiteral("zwei") },
+        { umsatzRecords(QStringLiteral("Stadtwerke Gas")), { blankGas }, QStringLiteral("gas") },
+        { umsatzRecords(QStringLiteral("Gasag")), { blankGas }, std::nullopt },
+        { umsatzRecords(QString(), QString(), QString()), { einBuchstabe }, std::nullopt },
+        { umsatzRecords(QStringLiteral(" \t"), QStringLiteral(" ")), { einBuchstabe }, std::nullopt },
+        { umsatzRecords(QString(), QStringLiteral("Miete Mai")), { leereRegeln }, QStringLiteral("leer") },
+        { umsatzRecords(QStringLiteral("Miete")), {}, std::nullopt },
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(CategoryRules::suggestion(f.posting, f.kategorien), f.erwartet)
             << f.posting.counterpartyName.toStdString() << " / " << f.posting.purpose.toStdString();
     }
 
-    Posting leerZugeordnet = umsatz(QStringLiteral("Miete"));
+    Posting leerZugeordnet = umsatzRecords(QStringLiteral("Miete"));
     leerZugeordnet.categoryID = QString();
-    const QList<Posting> umsaetze { leerZugeordnet, umsatz(QStringLiteral("REWE Markt")),
-        umsatz(QStringLiteral("Kiosk")) };
+    const QList<Posting> umsaetze { leerZugeordnet, umsatzRecords(QStringLiteral("REWE Markt")),
+        umsatzRecords(QStringLiteral("Kiosk")) };
     const CategoryRules::Ergebnis ergebnis = CategoryRules::apply(umsaetze, starter);
     EXPECT_EQ(ergebnis.changed, 1);
     ASSERT_EQ(ergebnis.postings.size(), 3);
@@ -326,7 +328,7 @@ Vorlage vorlage(const char* name, const char* in = nullptr)
     return v;
 }
 
-QStringList namen(const auto& liste)
+QStringList namenRecords(const auto& liste)
 {
     QStringList ergebnis;
     for (const auto& e : liste)
@@ -340,10 +342,10 @@ TEST(Vorlagenbaum, OrdnerUndVorlagenNachName)
 {
     const QList<Vorlagenordner> alle { ordner("1", "beta"), ordner("2", "Alpha"), ordner("3", "gamma"),
         ordner("4", "verwaist", "fehlt"), ordner("5", "Ärger"), ordner("6", "Kind", "2") };
-    EXPECT_EQ(namen(Vorlagenbaum::ordner(std::nullopt, alle)),
+    EXPECT_EQ(namenRecords(Vorlagenbaum::ordner(std::nullopt, alle)),
         (QStringList {
             QStringLiteral("Alpha"), QStringLiteral("Ärger"), QStringLiteral("beta"), QStringLiteral("gamma") }));
-    EXPECT_EQ(namen(Vorlagenbaum::ordner(QStringLiteral("2"), alle)), QStringList { QStringLiteral("Kind") });
+    EXPECT_EQ(namenRecords(Vorlagenbaum::ordner(QStringLiteral("2"), alle)), QStringList { QStringLiteral("Kind") });
     EXPECT_TRUE(Vorlagenbaum::ordner(QStringLiteral("fehlt"), {}).isEmpty());
 
     QList<Vorlage> vorlagen { vorlage("Miete", "2"), vorlage("miete", "2"), vorlage("Abo", "2"), vorlage("Miete", "2"),
@@ -354,7 +356,7 @@ TEST(Vorlagenbaum, OrdnerUndVorlagenNachName)
     EXPECT_EQ(inZwei[1], vorlagen[0]);
     EXPECT_EQ(inZwei[2], vorlagen[1]);
     EXPECT_EQ(inZwei[3], vorlagen[3]);
-    EXPECT_EQ(namen(Vorlagenbaum::vorlagen(std::nullopt, vorlagen)), QStringList { QStringLiteral("oben") });
+    EXPECT_EQ(namenRecords(Vorlagenbaum::vorlagen(std::nullopt, vorlagen)), QStringList { QStringLiteral("oben") });
 }
 
 TEST(Vorlagenbaum, NachkommenVerschiebenEntfernenPfad)
@@ -390,16 +392,17 @@ TEST(Vorlagenbaum, NachkommenVerschiebenEntfernenPfad)
         vorlage("x", "X") };
     const Vorlagenbaum::Rest rest = Vorlagenbaum::entfernen(id("A"), baum, vorlagen);
     EXPECT_EQ(rest.ordner, QList<Vorlagenordner> { baum[3] });
-    EXPECT_EQ(namen(rest.vorlagen), (QStringList { QStringLiteral("oben"), QStringLiteral("d"), QStringLiteral("x") }));
+    EXPECT_EQ(namenRecords(rest.vorlagen),
+        (QStringList { QStringLiteral("oben"), QStringLiteral("d"), QStringLiteral("x") }));
     const Vorlagenbaum::Rest nurX = Vorlagenbaum::entfernen(id("X"), baum, vorlagen);
     EXPECT_EQ(nurX.ordner, baum);
     EXPECT_EQ(nurX.vorlagen.size(), 4);
 
     EXPECT_EQ(Vorlagenbaum::pfadText(id("C"), baum), QStringLiteral("A › B › C"));
-    EXPECT_EQ(namen(Vorlagenbaum::pfad(id("A"), baum)), QStringList { QStringLiteral("A") });
+    EXPECT_EQ(namenRecords(Vorlagenbaum::pfad(id("A"), baum)), QStringList { QStringLiteral("A") });
     EXPECT_TRUE(Vorlagenbaum::pfad(std::nullopt, baum).isEmpty());
     EXPECT_TRUE(Vorlagenbaum::pfad(id("fehlt"), baum).isEmpty());
-    EXPECT_EQ(namen(Vorlagenbaum::pfad(id("C"), { baum[1], baum[2] })),
+    EXPECT_EQ(namenRecords(Vorlagenbaum::pfad(id("C"), { baum[1], baum[2] })),
         (QStringList { QStringLiteral("B"), QStringLiteral("C") }));
 
     // Cyclic parents: every function ends.

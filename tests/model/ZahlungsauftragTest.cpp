@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 using namespace pq;
 using namespace pq::test;
-using Z = Zahlungsauftrag;
+using ZahlungsauftragZ = Zahlungsauftrag;
 
 namespace {
 
@@ -40,7 +40,7 @@ Zahlungsauftrag voll()
     Zahlungsauftrag a = einfach();
     a.bic = QStringLiteral("BYLADEM1001");
     a.termin = utc(2026, 4, 1);
-    a.art = Z::Art::lastschrift;
+    a.art = ZahlungsauftragZ::Art::lastschrift;
     a.waehrung = QStringLiteral("USD");
     a.empfaengerStrasse = QStringLiteral("Hauptstraße 1");
     a.empfaengerOrt = QStringLiteral("Köln");
@@ -48,15 +48,15 @@ Zahlungsauftrag voll()
     a.bankName = QStringLiteral("Bank");
     a.bankStrasse = QString();
     a.bankOrt = QStringLiteral("Berlin");
-    a.gebuehren = Z::Gebuehrenregel::empfaenger;
+    a.gebuehren = ZahlungsauftragZ::Gebuehrenregel::empfaenger;
     a.zielkontoID = QStringLiteral("12030000:99");
     a.mandatsreferenz = QStringLiteral("M-1");
     a.mandatsdatum = utc(2025, 1, 2);
-    a.lastschriftart = Z::Lastschriftart::firmen;
-    a.sequenz = Z::Sequenz::letzte;
+    a.lastschriftart = ZahlungsauftragZ::Lastschriftart::firmen;
+    a.sequenz = ZahlungsauftragZ::Sequenz::letzte;
     a.faelligkeit = utc(2026, 1, 2);
     a.sammelkennung = QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7");
-    a.rhythmus = Z::Rhythmus::halbjaehrlich;
+    a.rhythmus = ZahlungsauftragZ::Rhythmus::halbjaehrlich;
     a.ausfuehrungstag = 99;
     a.ersteAusfuehrung = utc(2026, 1, 1);
     a.letzteAusfuehrung = utc(2027, 12, 31);
@@ -104,7 +104,7 @@ TEST(Zahlungsauftrag, JsonAltesAuftragsformatOhneArt)
     // Orders written before the kind existed load as outbox transfers.
     const Zahlungsauftrag a = json::decode<Zahlungsauftrag>(ohneSchluessel(json::encode(voll()), "art"));
     EXPECT_FALSE(a.art.has_value());
-    EXPECT_EQ(a.artOderUeberweisung(), Z::Art::ueberweisung);
+    EXPECT_EQ(a.artOderUeberweisung(), ZahlungsauftragZ::Art::ueberweisung);
     EXPECT_FALSE(a.istLastschrift());
     EXPECT_EQ(a.faelligkeitText(), u"Termin 01.04.2026"_s);
 
@@ -213,48 +213,48 @@ TEST(Zahlungsauftrag, Faelligkeitstext)
     const Fall faelle[] = {
         { einfach(), u"Sofort"_s },
         // 23:30 UTC on 31 December is already New Year's Day in Berlin.
-        { mit([](Z& a) { a.termin = utc(2026, 12, 31, 23, 30); }), u"Termin 01.01.2027"_s },
-        { mit([](Z& a) { a.art = Z::Art::umbuchung; }), u"Sofort"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::lastschrift;
+        { mit([](ZahlungsauftragZ& a) { a.termin = utc(2026, 12, 31, 23, 30); }), u"Termin 01.01.2027"_s },
+        { mit([](ZahlungsauftragZ& a) { a.art = ZahlungsauftragZ::Art::umbuchung; }), u"Sofort"_s },
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::lastschrift;
              a.faelligkeit = utc(2026, 1, 2);
          }),
             u"Einzug am 02.01.2026"_s },
-        { mit([](Z& a) { a.art = Z::Art::lastschrift; }), u"Lastschrift"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
+        { mit([](ZahlungsauftragZ& a) { a.art = ZahlungsauftragZ::Art::lastschrift; }), u"Lastschrift"_s },
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
              a.ausfuehrungstag = 15;
              a.letzteAusfuehrung = utc(2027, 1, 1);
          }),
             u"Dauerauftrag"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
-             a.rhythmus = Z::Rhythmus::monatlich;
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
+             a.rhythmus = ZahlungsauftragZ::Rhythmus::monatlich;
              a.ausfuehrungstag = 15;
          }),
             u"monatlich am 15., unbegrenzt"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
-             a.rhythmus = Z::Rhythmus::vierteljaehrlich;
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
+             a.rhythmus = ZahlungsauftragZ::Rhythmus::vierteljaehrlich;
              a.ausfuehrungstag = 1;
              a.letzteAusfuehrung = utc(2027, 12, 31);
          }),
             u"vierteljährlich am 1., bis 31.12.2027"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
-             a.rhythmus = Z::Rhythmus::woechentlich;
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
+             a.rhythmus = ZahlungsauftragZ::Rhythmus::woechentlich;
              a.ausfuehrungstag = 3;
          }),
             u"wöchentlich , unbegrenzt"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
-             a.rhythmus = Z::Rhythmus::monatlich;
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
+             a.rhythmus = ZahlungsauftragZ::Rhythmus::monatlich;
              a.letzteAusfuehrung = utc(2026, 6, 1);
          }),
             u"monatlich am , bis 01.06.2026"_s },
-        { mit([](Z& a) {
-             a.art = Z::Art::dauerauftrag;
-             a.rhythmus = Z::Rhythmus::jaehrlich;
+        { mit([](ZahlungsauftragZ& a) {
+             a.art = ZahlungsauftragZ::Art::dauerauftrag;
+             a.rhythmus = ZahlungsauftragZ::Rhythmus::jaehrlich;
              a.ausfuehrungstag = 99;
          }),
             u"jährlich am Monatsletzten, unbegrenzt"_s },
@@ -266,13 +266,13 @@ TEST(Zahlungsauftrag, Faelligkeitstext)
 TEST(Zahlungsauftrag, Aufzaehlungen)
 {
     // Raw values are the SEPA codes the pain writers and the bank rely on.
-    EXPECT_EQ(rawValue(Z::Lastschriftart::basis), u"CORE"_s);
-    EXPECT_EQ(rawValue(Z::Sequenz::erste), u"FRST"_s);
-    EXPECT_EQ(rawValue(Z::Gebuehrenregel::geteilt), u"SHA"_s);
-    EXPECT_EQ(fromRaw<Z::Rhythmus>(u"monatlich"_s), Z::Rhythmus::monatlich);
-    EXPECT_EQ(fromRaw<Z::Rhythmus>(u"Monatlich"_s), std::nullopt);
-    EXPECT_EQ(monate(Z::Rhythmus::woechentlich), std::nullopt);
-    EXPECT_EQ(monate(Z::Rhythmus::vierteljaehrlich), 3);
+    EXPECT_EQ(rawValue(ZahlungsauftragZ::Lastschriftart::basis), u"CORE"_s);
+    EXPECT_EQ(rawValue(ZahlungsauftragZ::Sequenz::erste), u"FRST"_s);
+    EXPECT_EQ(rawValue(ZahlungsauftragZ::Gebuehrenregel::geteilt), u"SHA"_s);
+    EXPECT_EQ(fromRaw<ZahlungsauftragZ::Rhythmus>(u"monatlich"_s), ZahlungsauftragZ::Rhythmus::monatlich);
+    EXPECT_EQ(fromRaw<ZahlungsauftragZ::Rhythmus>(u"Monatlich"_s), std::nullopt);
+    EXPECT_EQ(monate(ZahlungsauftragZ::Rhythmus::woechentlich), std::nullopt);
+    EXPECT_EQ(monate(ZahlungsauftragZ::Rhythmus::vierteljaehrlich), 3);
 
     // Every case survives its raw value; the lists keep the order of menus and pickers.
     auto rundreise = [](auto alle) {
@@ -284,19 +284,20 @@ TEST(Zahlungsauftrag, Aufzaehlungen)
         }
         return raws.join(u',');
     };
-    EXPECT_EQ(rundreise(Z::allCases<Z::Art>()), u"ueberweisung,umbuchung,fremdwaehrung,dauerauftrag,lastschrift"_s);
-    EXPECT_EQ(rundreise(Z::allCases<Z::Sequenz>()), u"OOFF,FRST,RCUR,FNAL"_s);
-    EXPECT_EQ(rundreise(Z::allCases<Z::Lastschriftart>()), u"CORE,B2B"_s);
-    EXPECT_EQ(rundreise(Z::allCases<Z::Gebuehrenregel>()), u"SHA,OUR,BEN"_s);
-    EXPECT_EQ(rundreise(Z::allCases<Z::Rhythmus>()),
+    EXPECT_EQ(rundreise(ZahlungsauftragZ::allCases<ZahlungsauftragZ::Art>()),
+        u"ueberweisung,umbuchung,fremdwaehrung,dauerauftrag,lastschrift"_s);
+    EXPECT_EQ(rundreise(ZahlungsauftragZ::allCases<ZahlungsauftragZ::Sequenz>()), u"OOFF,FRST,RCUR,FNAL"_s);
+    EXPECT_EQ(rundreise(ZahlungsauftragZ::allCases<ZahlungsauftragZ::Lastschriftart>()), u"CORE,B2B"_s);
+    EXPECT_EQ(rundreise(ZahlungsauftragZ::allCases<ZahlungsauftragZ::Gebuehrenregel>()), u"SHA,OUR,BEN"_s);
+    EXPECT_EQ(rundreise(ZahlungsauftragZ::allCases<ZahlungsauftragZ::Rhythmus>()),
         u"woechentlich,monatlich,zweimonatlich,vierteljaehrlich,halbjaehrlich,jaehrlich"_s);
 
     int imKorb = 0;
-    for (Z::Art art : Z::allCases<Z::Art>())
+    for (ZahlungsauftragZ::Art art : ZahlungsauftragZ::allCases<ZahlungsauftragZ::Art>())
         imKorb += imAusgangskorb(art) ? 1 : 0;
     EXPECT_EQ(imKorb, 4);
-    EXPECT_FALSE(imAusgangskorb(Z::Art::dauerauftrag));
-    EXPECT_EQ(geschaeftsvorfall(Z::Art::dauerauftrag), u"HKCDE"_s);
-    EXPECT_TRUE(istErstlastschrift(Z::Sequenz::einmalig));
-    EXPECT_FALSE(istErstlastschrift(Z::Sequenz::wiederkehrend));
+    EXPECT_FALSE(imAusgangskorb(ZahlungsauftragZ::Art::dauerauftrag));
+    EXPECT_EQ(geschaeftsvorfall(ZahlungsauftragZ::Art::dauerauftrag), u"HKCDE"_s);
+    EXPECT_TRUE(istErstlastschrift(ZahlungsauftragZ::Sequenz::einmalig));
+    EXPECT_FALSE(istErstlastschrift(ZahlungsauftragZ::Sequenz::wiederkehrend));
 }

@@ -8,7 +8,7 @@ using test::warte;
 
 namespace {
 
-Zahlungsauftrag auftrag(const QString& empfaenger, const QString& iban, const QString& zweck)
+Zahlungsauftrag auftragAccountStoreAuftraege(const QString& empfaenger, const QString& iban, const QString& zweck)
 {
     Zahlungsauftrag a;
     a.kontoID = BankAccount::kennung(QStringLiteral("12030000"), QStringLiteral("1"));
@@ -45,9 +45,10 @@ TEST(AccountStoreAuftraege, OutboxOrdersStandOnceAndRecordTheirPayee)
     test::OffenerStore o;
     AccountStore& store = o.store();
     const QString iban = QStringLiteral("DE02120300000000202051");
-    const Zahlungsauftrag miete = auftrag(QStringLiteral("Vermieter"), iban, QStringLiteral("Miete"));
-    const Zahlungsauftrag strom
-        = auftrag(QStringLiteral("Stadtwerke"), QStringLiteral("DE89370400440532013000"), QStringLiteral("Strom"));
+    const Zahlungsauftrag miete
+        = auftragAccountStoreAuftraege(QStringLiteral("Vermieter"), iban, QStringLiteral("Miete"));
+    const Zahlungsauftrag strom = auftragAccountStoreAuftraege(
+        QStringLiteral("Stadtwerke"), QStringLiteral("DE89370400440532013000"), QStringLiteral("Strom"));
 
     warte(store.legeInAusgangskorb(miete));
     warte(store.legeInAusgangskorb(strom));
@@ -67,7 +68,8 @@ TEST(AccountStoreAuftraege, OutboxOrdersStandOnceAndRecordTheirPayee)
     geaendert.zweck = QStringLiteral("Strom Abschlag");
     warte(store.aktualisiere(geaendert));
     EXPECT_EQ(store.auftraege(), (QList<Zahlungsauftrag> { nochmal, geaendert }));
-    const Zahlungsauftrag ohneName = auftrag(QStringLiteral("  "), iban, QStringLiteral("ohne Namen"));
+    const Zahlungsauftrag ohneName
+        = auftragAccountStoreAuftraege(QStringLiteral("  "), iban, QStringLiteral("ohne Namen"));
     warte(store.aktualisiere(ohneName));
     EXPECT_EQ(store.auftraege().first(), ohneName);
     // A blank payee leaves the book alone; a known IBAN counts once more.

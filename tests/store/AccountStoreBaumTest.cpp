@@ -16,7 +16,7 @@ using Richtung = AccountGroup::Richtung;
 
 namespace {
 
-BankAccount konto(const QString& nummer)
+BankAccount kontoAccountStoreBaum(const QString& nummer)
 {
     return BankAccount::neu(QStringLiteral("12030000"), nummer, QStringLiteral("Konto ") + nummer);
 }
@@ -41,21 +41,22 @@ std::optional<QString> gruppeVon(const AccountStore& store, const QString& numme
 class BeobachteterSchluesselbund final : public Schluesselbund
 {
 public:
-    void lege(const QString& dienst, const QString& konto, const QString& bezeichnung, const QByteArray& wert) override
+    void lege(const QString& dienst, const QString& kontoAccountStoreBaum, const QString& bezeichnung,
+        const QByteArray& wert) override
     {
-        m_innen.lege(dienst, konto, bezeichnung, wert);
+        m_innen.lege(dienst, kontoAccountStoreBaum, bezeichnung, wert);
     }
-    std::optional<QByteArray> lies(const QString& dienst, const QString& konto) override
+    std::optional<QByteArray> lies(const QString& dienst, const QString& kontoAccountStoreBaum) override
     {
-        return m_innen.lies(dienst, konto);
+        return m_innen.lies(dienst, kontoAccountStoreBaum);
     }
-    void loesche(const QString& dienst, const QString& konto) override
+    void loesche(const QString& dienst, const QString& kontoAccountStoreBaum) override
     {
         {
             QMutexLocker sperre(&m_mutex);
             m_loeschThreads.insert(QThread::currentThread());
         }
-        m_innen.loesche(dienst, konto);
+        m_innen.loesche(dienst, kontoAccountStoreBaum);
     }
     QStringList konten(const QString& dienst) override { return m_innen.konten(dienst); }
 
@@ -79,14 +80,15 @@ TEST(AccountStoreBaum, AddingMovingAndRemovingAccountsAndGroups)
     AccountStore& store = o.store();
 
     // One account, default group: made under the root with the lower-cased name as id.
-    EXPECT_EQ(warte(store.lege(konto(QStringLiteral("1")))), std::nullopt);
+    EXPECT_EQ(warte(store.lege(kontoAccountStoreBaum(QStringLiteral("1")))), std::nullopt);
     ASSERT_EQ(store.root().groups.size(), 1);
     EXPECT_EQ(store.root().groups[0].id, QStringLiteral("eigene konten"));
     EXPECT_EQ(store.root().groups[0].name, QStringLiteral("Eigene Konten"));
 
     // The same account again is refused: a twin would make removing one remove both.
     QByteArray bytes = o.dateiBytes();
-    const std::optional<QString> abgelehnt = warte(store.lege(konto(QStringLiteral("1")), QStringLiteral("Andere")));
+    const std::optional<QString> abgelehnt
+        = warte(store.lege(kontoAccountStoreBaum(QStringLiteral("1")), QStringLiteral("Andere")));
     ASSERT_TRUE(abgelehnt);
     EXPECT_TRUE(abgelehnt->contains(QStringLiteral("„Konto 1“"))) << abgelehnt->toStdString();
     EXPECT_EQ(store.accounts().size(), 1);
@@ -95,11 +97,15 @@ TEST(AccountStoreBaum, AddingMovingAndRemovingAccountsAndGroups)
 
     // The list form: only known accounts add nothing and write nothing; new ones (each id
     // once) go into one new group with a "gruppe-" id.
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")) }, QStringLiteral("Bank"))), 0);
+    EXPECT_EQ(
+        warte(store.lege(QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("1")) }, QStringLiteral("Bank"))),
+        0);
     EXPECT_EQ(o.dateiBytes(), bytes);
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")),
-                                   konto(QStringLiteral("3")), konto(QStringLiteral("2")) },
-                  QStringLiteral("Bank"))),
+    EXPECT_EQ(
+        warte(store.lege(
+            QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("1")), kontoAccountStoreBaum(QStringLiteral("2")),
+                kontoAccountStoreBaum(QStringLiteral("3")), kontoAccountStoreBaum(QStringLiteral("2")) },
+            QStringLiteral("Bank"))),
         2);
     ASSERT_EQ(store.root().groups.size(), 2);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^gruppe-[0-9A-F]{8}$")).match(store.root().groups[1].id).hasMatch())
@@ -142,10 +148,13 @@ TEST(AccountStoreBaum, RemovedAccountsTakeTheirPayPalCredentialsWithThem)
     AccountStore& store = o.store();
     for (const char* nummer : { "1", "2", "3", "4" })
         PayPalZugang::sichere(zugang(), kennung(QString::fromLatin1(nummer)), o.schluesselbund);
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")) },
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("1")),
+                                   kontoAccountStoreBaum(QStringLiteral("2")) },
                   QStringLiteral("PayPal"))),
         2);
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("3")) }, QStringLiteral("Weitere"))), 1);
+    EXPECT_EQ(
+        warte(store.lege(QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("3")) }, QStringLiteral("Weitere"))),
+        1);
     const QString paypal = store.root().groups[0].id;
 
     warte(store.entferneKonto(kennung(QStringLiteral("1"))));
@@ -178,7 +187,7 @@ TEST(AccountStoreBaum, AddingAnAccountEndsTheSampleDisplay)
     test::OffenerStore o(std::nullopt, true);
     AccountStore& store = o.store();
     ASSERT_TRUE(store.showingSampleData());
-    EXPECT_EQ(warte(store.lege(konto(QStringLiteral("1")), QStringLiteral("Privat"))), std::nullopt);
+    EXPECT_EQ(warte(store.lege(kontoAccountStoreBaum(QStringLiteral("1")), QStringLiteral("Privat"))), std::nullopt);
     EXPECT_FALSE(store.showingSampleData());
     ASSERT_EQ(store.accounts().size(), 1);
     EXPECT_EQ(store.root().groups.size(), 1);
@@ -208,7 +217,7 @@ TEST(AccountStoreBaum, AGroupDeeperThanTheDatabaseCanHoldIsRefused)
     EXPECT_EQ(o.dateiBytes(), bytes);
 
     // An account with postings in the deepest group: the file still reads back.
-    BankAccount mitUmsatz = konto(QStringLiteral("1"));
+    BankAccount mitUmsatz = kontoAccountStoreBaum(QStringLiteral("1"));
     Posting p;
     p.id = QStringLiteral("u1");
     p.bookingDate = QDateTime(QDate(2026, 10, 1), QTime(12, 0), Qt::UTC);
@@ -228,10 +237,13 @@ TEST(AccountStoreBaum, CredentialsAreRemovedOffTheGuiThread)
     store.verwendeSchluesselbund(schluesselbund);
     for (const char* nummer : { "1", "2", "3" })
         PayPalZugang::sichere(zugang(), kennung(QString::fromLatin1(nummer)), schluesselbund);
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("1")), konto(QStringLiteral("2")) },
+    EXPECT_EQ(warte(store.lege(QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("1")),
+                                   kontoAccountStoreBaum(QStringLiteral("2")) },
                   QStringLiteral("PayPal"))),
         2);
-    EXPECT_EQ(warte(store.lege(QList<BankAccount> { konto(QStringLiteral("3")) }, QStringLiteral("Weitere"))), 1);
+    EXPECT_EQ(
+        warte(store.lege(QList<BankAccount> { kontoAccountStoreBaum(QStringLiteral("3")) }, QStringLiteral("Weitere"))),
+        1);
 
     warte(store.entferneKonto(kennung(QStringLiteral("1"))));
     warte(store.entferneGruppe(store.root().groups[0].id));

@@ -12,7 +12,7 @@ using test::warte;
 
 namespace {
 
-Posting umsatz(int d, const char* summe, const QString& zweck)
+Posting umsatzAccountStoreImport(int d, const char* summe, const QString& zweck)
 {
     return test::umsatz(QDateTime(QDate(2026, 10, d), QTime(12, 0), Qt::UTC), summe, zweck,
         QStringLiteral("Stadtwerke"), QStringLiteral("DE89370400440532013000"));
@@ -33,8 +33,8 @@ TEST(AccountStoreImport, PostingsGoIntoOneAccountAndNeverIntoATwin)
 {
     test::OffenerStore o;
     AccountStore& store = o.store();
-    const QList<Posting> datei { umsatz(3, "-40", QStringLiteral("Abschlag Oktober")),
-        umsatz(1, "-12.5", QStringLiteral("Zähler")) };
+    const QList<Posting> datei { umsatzAccountStoreImport(3, "-40", QStringLiteral("Abschlag Oktober")),
+        umsatzAccountStoreImport(1, "-12.5", QStringLiteral("Zähler")) };
 
     // Into a new account: alone in a group of its own, named after the product.
     const BankAccount commerz = neuesKonto(QStringLiteral("1"), datei, QStringLiteral("Commerzbank"));
@@ -55,7 +55,7 @@ TEST(AccountStoreImport, PostingsGoIntoOneAccountAndNeverIntoATwin)
     EXPECT_EQ(store.empfaenger().value(0).anzahl, vorher + 2);
 
     // The same account once more as a "new" one: merged, not doubled; only the new posting counts.
-    const Posting spaeter = umsatz(20, "-7", QStringLiteral("Gebühr"));
+    const Posting spaeter = umsatzAccountStoreImport(20, "-7", QStringLiteral("Gebühr"));
     const QList<Posting> mehr = datei + QList<Posting> { spaeter };
     EXPECT_EQ(warte(store.importPostings(
                   mehr, std::nullopt, neuesKonto(QStringLiteral("1"), mehr, std::nullopt), {}, std::nullopt)),
@@ -79,7 +79,7 @@ TEST(AccountStoreImport, ImportIntoASampleAccountMakesAnAccountOfItsOwn)
     test::OffenerStore o(std::nullopt, true);
     AccountStore& store = o.store();
     ASSERT_TRUE(store.showingSampleData());
-    const QList<Posting> datei { umsatz(3, "-40", QStringLiteral("Abschlag")) };
+    const QList<Posting> datei { umsatzAccountStoreImport(3, "-40", QStringLiteral("Abschlag")) };
     EXPECT_EQ(warte(store.importPostings(datei, SampleData::miete().id, std::nullopt, {}, test::d("99.01"))), 1);
     EXPECT_FALSE(store.showingSampleData());
     ASSERT_EQ(store.root().groups.size(), 1);
@@ -124,7 +124,8 @@ TEST(AccountStoreImport, TakingOverFromMoneyMoneyMakesGroupsOnceAndNoTwinAccount
     bar.saldo = test::d("50");
     bar.waehrung = QStringLiteral("EUR");
     bar.art = QStringLiteral("Bargeld");
-    bar.umsaetze = { umsatz(2, "-5", QStringLiteral("Kaffee")), umsatz(4, "-3", QStringLiteral("Brot")) };
+    bar.umsaetze = { umsatzAccountStoreImport(2, "-5", QStringLiteral("Kaffee")),
+        umsatzAccountStoreImport(4, "-3", QStringLiteral("Brot")) };
     MoneyMoneyUebernahme reise = bar;
     reise.kennung = QStringLiteral("mm-3");
     reise.name = QStringLiteral("Reisekasse");
@@ -157,7 +158,7 @@ TEST(AccountStoreImport, TakingOverFromMoneyMoneyMakesGroupsOnceAndNoTwinAccount
 
     // The same take-over again makes no twin: new postings only go into the account there.
     MoneyMoneyUebernahme barSpaeter = bar;
-    barSpaeter.umsaetze.append(umsatz(9, "-1", QStringLiteral("Zeitung")));
+    barSpaeter.umsaetze.append(umsatzAccountStoreImport(9, "-1", QStringLiteral("Zeitung")));
     EXPECT_EQ(warte(store.uebernimmAusMoneyMoney({ barSpaeter, reise }, {})), (AccountStore::Uebernommen { 1, 0 }));
     EXPECT_EQ(store.accounts().size(), 5);
     EXPECT_EQ(store.root().groups[1].groups[0].accounts[0].postings.size(), 3);
@@ -178,7 +179,7 @@ TEST(AccountStoreImport, ADeepMoneyMoneyPathIsCutSoThatTheDatabaseOpensAgain)
     tief.gruppenweg = weg;
     tief.saldo = test::d("-5");
     tief.waehrung = QStringLiteral("EUR");
-    tief.umsaetze = { umsatz(2, "-5", QStringLiteral("Kaffee")) };
+    tief.umsaetze = { umsatzAccountStoreImport(2, "-5", QStringLiteral("Kaffee")) };
     // Found again along the existing groups, and cut at the same level.
     MoneyMoneyUebernahme kuerzer = tief;
     kuerzer.name = QStringLiteral("Kürzer");

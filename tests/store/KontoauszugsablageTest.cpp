@@ -49,7 +49,7 @@ FinTS::Kontoauszug auszug(const QByteArray& text, std::optional<int> nummer = {}
 
 const QDateTime abruf(QDate(2026, 11, 17), QTime(0, 30), QTimeZone("Europe/Berlin"));
 
-QStringList namen(const QStringList& pfade)
+QStringList namenKontoauszugsablage(const QStringList& pfade)
 {
     QStringList n;
     for (const QString& p : pfade)
@@ -83,7 +83,7 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
     // The repeated document points at the file its first copy went to.
     EXPECT_EQ(ablagen[4].pfad, ablagen[2].pfad);
     const QStringList erste = Kontoauszugsablage::neu(ablagen);
-    EXPECT_EQ(namen(erste),
+    EXPECT_EQ(namenKontoauszugsablage(erste),
         QStringList({ QStringLiteral("Kontoauszug 2026-007.pdf"), QStringLiteral("Kontoauszug 2026-1234.pdf"),
             QStringLiteral("Kontoauszug 2026-11-17.pdf"), QStringLiteral("Kontoauszug 2026-11-17 (2).pdf") }));
     const QString ordner = tmp.path() + QStringLiteral("/Kontoausz\u00fcge/Girokonto");
@@ -96,10 +96,10 @@ TEST(Kontoauszugsablage, FilesNewStatementsOnceWithFreeNames)
     const auto wieder = Kontoauszugsablage::lege(lieferung, giro, abruf.addDays(1), tmp.path());
     EXPECT_TRUE(Kontoauszugsablage::neu(wieder).isEmpty());
     EXPECT_EQ(wieder[0].ausgang, Ausgang::schonDa);
-    EXPECT_EQ(namen({ wieder[0].pfad }), QStringList({ QStringLiteral("Nebenkosten.pdf") }));
+    EXPECT_EQ(namenKontoauszugsablage({ wieder[0].pfad }), QStringList({ QStringLiteral("Nebenkosten.pdf") }));
     // Renamed with an upper-case extension it is listed but no longer recognised.
     QFile::rename(ordner + QStringLiteral("/Nebenkosten.pdf"), ordner + QStringLiteral("/Nebenkosten.PDF"));
-    EXPECT_EQ(namen(Kontoauszugsablage::neu(
+    EXPECT_EQ(namenKontoauszugsablage(Kontoauszugsablage::neu(
                   Kontoauszugsablage::lege({ auszug("Auszug 7", 7, 2026) }, giro, abruf, tmp.path()))),
         QStringList({ QStringLiteral("Kontoauszug 2026-007.pdf") }));
 

@@ -8,12 +8,12 @@ const char* const pqdbPruefer = R"PY(
 import base64, hashlib, json, os, struct, sys
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
-auftrag = json.load(sys.stdin)
+auftragPqdbPruefer = json.load(sys.stdin)
 def oeffne(key, box):
     return AESGCM(key).decrypt(box[:12], box[12:], None)
 
 ergebnisse = []
-for lesen in auftrag["lesen"]:
+for lesen in auftragPqdbPruefer["lesen"]:
     daten = open(lesen["pfad"], "rb").read()
     assert daten[:5] == b"PQSF\x02", daten[:5]
     (n,) = struct.unpack(">I", daten[5:9])
@@ -25,7 +25,7 @@ for lesen in auftrag["lesen"]:
     ergebnisse.append({"kdf": kopf["kdf"], "iterations": kopf["iterations"],
                        "dokument": json.loads(oeffne(datenschluessel, daten[9 + n:]).decode("utf-8"))})
 
-s = auftrag.get("schreiben")
+s = auftragPqdbPruefer.get("schreiben")
 if s:
     datenschluessel = os.urandom(32)
     salz = os.urandom(16)

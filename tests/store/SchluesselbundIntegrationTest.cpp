@@ -24,7 +24,7 @@ namespace {
 const QString konto1 = QStringLiteral("paypal:integration@example.de");
 const QString konto2 = QStringLiteral("paypal:zweites@example.de");
 
-PayPal::Zugang zugang(const QString& geheimnis)
+PayPal::Zugang zugangSchluesselbundIntegration(const QString& geheimnis)
 {
     return { PayPal::Zugangsart::signatur, QStringLiteral("api_user"), QStringLiteral("pw'\"ä"), QStringLiteral("sig"),
         {}, geheimnis, false };
@@ -33,11 +33,11 @@ PayPal::Zugang zugang(const QString& geheimnis)
 void mitGnomeKeyring()
 {
     Schluesselbund& sb = Schluesselbund::system();
-    PayPalZugang::sichere(zugang(QStringLiteral("ErstesGeheimnis")), konto1);
-    PayPalZugang::sichere(zugang(QStringLiteral("ZweitesKonto")), konto2);
+    PayPalZugang::sichere(zugangSchluesselbundIntegration(QStringLiteral("ErstesGeheimnis")), konto1);
+    PayPalZugang::sichere(zugangSchluesselbundIntegration(QStringLiteral("ZweitesKonto")), konto2);
     // Saving again replaces the item in place.
-    PayPalZugang::sichere(zugang(QStringLiteral("NeuesGeheimnis")), konto1);
-    EXPECT_EQ(PayPalZugang::lies(konto1), zugang(QStringLiteral("NeuesGeheimnis")));
+    PayPalZugang::sichere(zugangSchluesselbundIntegration(QStringLiteral("NeuesGeheimnis")), konto1);
+    EXPECT_EQ(PayPalZugang::lies(konto1), zugangSchluesselbundIntegration(QStringLiteral("NeuesGeheimnis")));
     EXPECT_EQ(sb.konten(PayPalZugang::dienst()), QStringList({ konto1, konto2 }));
     PayPalZugang::loesche(konto2);
     EXPECT_FALSE(PayPalZugang::lies(konto2));
@@ -54,7 +54,7 @@ void mitGnomeKeyring()
 void ohneSecretService()
 {
     try {
-        PayPalZugang::sichere(zugang(QStringLiteral("NirgendwoGeheimnis")), konto1);
+        PayPalZugang::sichere(zugangSchluesselbundIntegration(QStringLiteral("NirgendwoGeheimnis")), konto1);
         ADD_FAILURE() << "stored without a Secret Service";
     } catch (const PayPalZugang::ZugangsFehler& e) {
         EXPECT_EQ(
@@ -111,7 +111,7 @@ TEST(SchluesselbundIntegration, GnomeKeyringOnAPrivateBusAndNoSecretService)
             "> \"$tmp/konto2\"\nthen echo gefunden > \"$tmp/konto2-status\"; fi"));
     ASSERT_EQ(mitKeyring.exitCode, 0) << mitKeyring.stdOut.constData() << mitKeyring.stdErr.constData();
     EXPECT_EQ(test::dateiLesen(tmp.filePath(QStringLiteral("konto1"))),
-        PayPalZugang::kodiere(zugang(QStringLiteral("NeuesGeheimnis"))));
+        PayPalZugang::kodiere(zugangSchluesselbundIntegration(QStringLiteral("NeuesGeheimnis"))));
     EXPECT_FALSE(QFile::exists(tmp.filePath(QStringLiteral("konto2-status"))));
 
     const QString konfiguration = tmp.filePath(QStringLiteral("bus.conf"));

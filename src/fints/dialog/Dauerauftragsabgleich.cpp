@@ -49,6 +49,20 @@ std::optional<int> monatszahl(const Zahlungsauftrag& auftrag)
 
 } // namespace
 
+bool istWoechentlich(const Zahlungsauftrag& auftrag)
+{
+    return !monatszahl(auftrag).has_value();
+}
+
+int ausfuehrungstag(const Zahlungsauftrag& auftrag)
+{
+    if (istWoechentlich(auftrag))
+        return auftrag.ersteAusfuehrung ? auftrag.ersteAusfuehrung->toLocalTime().date().dayOfWeek() : 1;
+    if (auftrag.ausfuehrungstag)
+        return *auftrag.ausfuehrungstag;
+    return auftrag.ersteAusfuehrung ? auftrag.ersteAusfuehrung->toLocalTime().date().day() : 1;
+}
+
 bool passt(const Zahlungsauftrag& auftrag, const FinTS::Bestandsauftrag& zu)
 {
     const std::optional<GelesenerAuftrag> bestand = gelesen(zu);
@@ -86,6 +100,11 @@ std::optional<QString> unzulaessigeAenderung(
 {
     const std::optional<int> monateVorher = monatszahl(von);
     const std::optional<int> monateNeu = monatszahl(zu);
+    // A held weekly order carries the bank's weekday, a rebuilt one none: what counts is the
+    // weekday that goes out.
+    const bool tagGeaendert = istWoechentlich(von) || istWoechentlich(zu)
+        ? ausfuehrungstag(von) != ausfuehrungstag(zu)
+        : von.ausfuehrungstag != zu.ausfuehrungstag;
 
     struct Regel
     {
@@ -106,7 +125,7 @@ std::optional<QString> unzulaessigeAenderung(
         { monateVorher.has_value() != monateNeu.has_value(), erlaubt.zeiteinheitAenderbar,
             u"den Wechsel zwischen monatlich und wöchentlich" },
         { monateVorher != monateNeu, erlaubt.turnusAenderbar, u"den Rhythmus" },
-        { von.ausfuehrungstag != zu.ausfuehrungstag, erlaubt.ausfuehrungstagAenderbar, u"den Ausführungstag" },
+        { tagGeaendert, erlaubt.ausfuehrungstagAenderbar, u"den Ausführungstag" },
     };
     for (const Regel& r : regeln)
         if (r.geaendert && !r.aenderbar)

@@ -25,9 +25,18 @@ std::optional<FinTS::Bestandsauftrag> passender(const Zahlungsauftrag& zu, const
 // payee IBAN never matches.
 bool passt(const Zahlungsauftrag& auftrag, const FinTS::Bestandsauftrag& zu);
 
+// Whether the order runs in weeks: it has no rhythm with a month step.
+bool istWoechentlich(const Zahlungsauftrag& auftrag);
+
+// The execution day the bank is sent for the order. Weekly: the ISO weekday (1 Monday … 7
+// Sunday) of the first execution in the local calendar, whatever day is stored (a stored day
+// is a day of the month, or the bank's weekday of a held order); 1 without a first execution.
+// Monthly: the stored day, else the first execution's day of the month, else 1.
+int ausfuehrungstag(const Zahlungsauftrag& auftrag);
+
 // The first change from `von` to `zu` the bank's rules forbid, as a German phrase ("den
 // Betrag", "den Rhythmus" …) for the message that the order cannot be changed; none when
-// every change is allowed.
+// every change is allowed. The execution day of a weekly order is compared as it is sent.
 std::optional<QString> unzulaessigeAenderung(
     const Zahlungsauftrag& von, const Zahlungsauftrag& zu, const FinTS::Dauerauftragsaenderung& erlaubt);
 

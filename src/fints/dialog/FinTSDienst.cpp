@@ -449,11 +449,11 @@ QString fassungAus(const std::optional<QString>& descriptor)
     return FinTS::painFassung(descriptor.value_or(QString())).value_or(Pain001Export::standardFassung);
 }
 
+// Weekly orders go out with the weekday of their first execution (FinTS counts 1 Monday …
+// 7 Sunday), monthly ones with their day of the month.
 int ausfuehrungstag(const Zahlungsauftrag& auftrag)
 {
-    if (auftrag.ausfuehrungstag)
-        return *auftrag.ausfuehrungstag;
-    return auftrag.ersteAusfuehrung ? auftrag.ersteAusfuehrung->toLocalTime().date().day() : 1;
+    return Dauerauftragsabgleich::ausfuehrungstag(auftrag);
 }
 
 FinTS::Zeiteinheit zeiteinheit(const Zahlungsauftrag& auftrag)

@@ -13,8 +13,19 @@ namespace {
 QString rhythmus(const QDate& beginn, FinTS::Zeiteinheit zeiteinheit, int turnus, int ausfuehrungstag,
     const std::optional<QDate>& ende)
 {
+    // A weekly order's day is a weekday, 1 Monday … 7 Sunday.
+    static const char16_t* const wochentage[]
+        = { u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag" };
+    QString tag;
+    if (zeiteinheit != FinTS::Zeiteinheit::woechentlich)
+        tag = QString::number(ausfuehrungstag) + QStringLiteral(".");
+    else if (ausfuehrungstag >= 1 && ausfuehrungstag <= 7)
+        tag = QString::fromUtf16(wochentage[ausfuehrungstag - 1]) + QStringLiteral(" (")
+            + QString::number(ausfuehrungstag) + QStringLiteral(")");
+    else
+        tag = QStringLiteral("Wochentag ") + QString::number(ausfuehrungstag);
     return FinTS::tagText(beginn) + QStringLiteral(", ") + rawValue(zeiteinheit) + QString::number(turnus)
-        + QStringLiteral(" am ") + QString::number(ausfuehrungstag) + QStringLiteral(". ")
+        + QStringLiteral(" am ") + tag + QStringLiteral(" ")
         + (ende ? QStringLiteral("bis ") + FinTS::tagText(*ende) : QStringLiteral("unbegrenzt"));
 }
 

@@ -97,7 +97,13 @@ void KontoseiteModell::setzeKategorien(const QList<Category>& kategorien)
 
 void KontoseiteModell::setzeAlleKonten(const QList<BankAccount>& konten)
 {
+    // Whether a transfer between own accounts is offered depends on the other accounts: a new
+    // account of the same bank must enable it while the page shows.
+    const bool umbuchungAnders
+        = m_konto && Umbuchung::moeglich(*m_konto, m_alleKonten) != Umbuchung::moeglich(*m_konto, konten);
     m_alleKonten = konten;
+    if (umbuchungAnders)
+        Q_EMIT kontoChanged();
 }
 
 void KontoseiteModell::erscheint()

@@ -21,13 +21,13 @@ constexpr int knopfHoehe = 15;
 // The control column with its 2 points of trailing padding and a small gap to the plot.
 constexpr int spaltenBreite = knopfBreite + 2 + 4;
 
-double alsZahl(const Decimal& d)
+double kurvenwert(const Decimal& d)
 {
     // Only for geometry; the balance itself is never shown from this number.
     return d.toString().toDouble();
 }
 
-QFont mitGroesse(QFont schrift, qreal faktor, QFont::Weight gewicht = QFont::Normal)
+QFont kurvenschrift(QFont schrift, qreal faktor, QFont::Weight gewicht = QFont::Normal)
 {
     schrift.setPointSizeF(schrift.pointSizeF() * faktor);
     schrift.setWeight(gewicht);
@@ -79,7 +79,7 @@ protected:
             return;
         }
         maler.setPen(schrift);
-        maler.setFont(mitGroesse(font(), 0.8, QFont::Medium));
+        maler.setFont(kurvenschrift(font(), 0.8, QFont::Medium));
         maler.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -127,10 +127,10 @@ BalanceChart::Wertebereich BalanceChart::wertebereich(const QList<BalancePoint>&
 {
     if (punkte.isEmpty())
         return {};
-    double lo = alsZahl(punkte.first().balance);
+    double lo = kurvenwert(punkte.first().balance);
     double hi = lo;
     for (const BalancePoint& p : punkte) {
-        const double v = alsZahl(p.balance);
+        const double v = kurvenwert(p.balance);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
@@ -290,13 +290,13 @@ void BalanceChart::paintEvent(QPaintEvent*)
     const QRectF flaeche = zeichenflaeche();
 
     if (m_punkte.size() < 2) {
-        maler.setFont(mitGroesse(font(), 0.85));
+        maler.setFont(kurvenschrift(font(), 0.85));
         maler.setPen(Design::sekundaerText(*this));
         maler.drawText(flaeche, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, leertext());
         return;
     }
 
-    const QFont klein = mitGroesse(font(), 0.75);
+    const QFont klein = kurvenschrift(font(), 0.75);
     const QFontMetricsF fm(klein);
     const qreal beschriftung = fm.height() + 2;
     const QRectF plot = flaeche.adjusted(1, 2, -1, -beschriftung);
@@ -327,7 +327,7 @@ void BalanceChart::paintEvent(QPaintEvent*)
 
     QPainterPath linie;
     for (qsizetype i = 0; i < m_punkte.size(); ++i) {
-        const QPointF p(xVon(m_punkte[i].date), yVon(alsZahl(m_punkte[i].balance)));
+        const QPointF p(xVon(m_punkte[i].date), yVon(kurvenwert(m_punkte[i].balance)));
         if (i == 0)
             linie.moveTo(p);
         else

@@ -25,7 +25,10 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
+#include "ui/orders/UmbuchungFenster.h"
 #include "ui/reports/Auszugsdrucker.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
@@ -159,6 +162,22 @@ void Programm::registriereBlaetter()
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UeberweisungFenster(std::move(argumente), &eltern);
+        });
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::umbuchung,
+        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            return new UmbuchungFenster(std::move(argumente), &eltern);
+        });
+    // The standing-order window reads the bank's rhythms and days from the program's settings.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
+        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
+        });
+    // Foreign-currency orders are prepared and kept, never sent.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
+        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            argumente.absenden = {};
+            argumente.aendern = {};
+            return new FremdwaehrungFenster(std::move(argumente), &eltern);
         });
 }
 

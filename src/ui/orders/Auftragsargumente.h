@@ -32,6 +32,9 @@ struct Auftragsargumente
     Auftragsaktion speichern;
     // To the bank; empty: the window cannot send.
     Auftragsaktion absenden;
+    // Changes the standing order the bank holds (only the standing-order window uses it);
+    // empty: an order the bank holds can only be kept.
+    Auftragsaktion aendern;
     // Runs when the window closes (the window closes itself in any case).
     std::function<void()> close;
 };

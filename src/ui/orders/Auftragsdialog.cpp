@@ -1,6 +1,7 @@
 #include "ui/orders/Auftragsdialog.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 
 namespace pq {
@@ -43,6 +44,19 @@ void Auftragsdialog::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void Auftragsdialog::mindestensSoHoch()
+{
+    QLayout* spalte = layout();
+    if (!spalte)
+        return;
+    spalte->activate();
+    const int hoehe = spalte->hasHeightForWidth() ? spalte->totalHeightForWidth(width())
+                                                  : spalte->totalMinimumSize().height();
+    setMinimumHeight(hoehe);
+    if (height() < hoehe)
+        resize(width(), hoehe);
 }
 
 void Auftragsdialog::escape()

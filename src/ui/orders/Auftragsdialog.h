@@ -29,6 +29,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Escape; closes by default.
     virtual void escape();
+    // A window of fixed width: no shorter than its rows need at that width (a fixed width
+    // leaves the height to the window, which may squeeze the rows otherwise).
+    void mindestensSoHoch();
 
 private:
     QPointer<QPushButton> m_return;

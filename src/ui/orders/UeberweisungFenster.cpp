@@ -11,6 +11,7 @@
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Rechnungsablage.h"
+#include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/SkontoBlatt.h"
 #include "ui/orders/VorlageSichernView.h"
 
@@ -94,12 +95,13 @@ void UeberweisungFenster::baue()
     formspalte->setSpacing(14);
     formspalte->addWidget(baueEmpfaengerKarte());
     formspalte->addWidget(baueAusfuehrung());
-    // The invoice row: the drop area, and to its right the scanner app's card, top-aligned.
+    // Third row, top-aligned, 14 apart: the invoice area first, the scanner-app card to its right.
     auto* rechnungsreihe = new QHBoxLayout;
     rechnungsreihe->setSpacing(14);
     m_ablage = new Rechnungsablage(*m, form);
     rechnungsreihe->addWidget(m_ablage, 1, Qt::AlignTop);
-    // The scanner app's card (ScanfolioHinweis) goes here, right of the area.
+    m_scanfolio = new ScanfolioHinweis(form);
+    rechnungsreihe->addWidget(m_scanfolio, 1, Qt::AlignTop);
     formspalte->addLayout(rechnungsreihe);
     spalte->addWidget(form);
 
@@ -350,6 +352,7 @@ void UeberweisungFenster::showEvent(QShowEvent* event)
         m_empfaenger->setFocus(Qt::OtherFocusReason);
     }
     Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
 }
 
 void UeberweisungFenster::zeige()

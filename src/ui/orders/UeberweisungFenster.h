@@ -22,6 +22,7 @@ class EmpfaengerFeld;
 class IbanFeld;
 class KalenderFeld;
 class Rechnungsablage;
+class ScanfolioHinweis;
 
 // The window of one SEPA transfer: account to debit, payee with suggestions from the payee
 // book, IBAN with its bank line, optional BIC, amount with cash discount, purpose, execution at
@@ -55,6 +56,7 @@ public:
     QComboBox* tanWahl() const { return m_tan; }
     AuftragsFusszeile* fusszeile() const { return m_fuss; }
     Rechnungsablage* ablagefeld() const { return m_ablage; }
+    ScanfolioHinweis* scanfolioHinweis() const { return m_scanfolio; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
     QAction* skontoEintrag() const { return m_skontoEintrag; }
     QAction* vorlageEintrag() const { return m_vorlageEintrag; }
@@ -90,6 +92,7 @@ private:
     QComboBox* m_tan = nullptr;
     AuftragsFusszeile* m_fuss = nullptr;
     Rechnungsablage* m_ablage = nullptr;
+    ScanfolioHinweis* m_scanfolio = nullptr;
     QAction* m_ausgangskorb = nullptr;
     QAction* m_skontoEintrag = nullptr;
     QAction* m_vorlageEintrag = nullptr;

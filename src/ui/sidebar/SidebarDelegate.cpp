@@ -18,7 +18,7 @@ namespace {
 
 using Zeile = SidebarModell::Zeile;
 
-QColor farbe(const QString& name)
+QColor zeilenfarbe(const QString& name)
 {
     const Anzeigefarbe f = Category::color(name);
     return QColor(f.rot, f.gruen, f.blau);
@@ -204,7 +204,7 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
     if (z->imAbruf) {
         maleSpinner(*maler, QRectF(t.symbol), modell->spinnerphase(), vorn);
     } else if (!t.symbol.isNull()) {
-        const QColor symbolfarbe = gewaehlt ? vorn : (z->farbname ? farbe(*z->farbname) : zweit);
+        const QColor symbolfarbe = gewaehlt ? vorn : (z->farbname ? zeilenfarbe(*z->farbname) : zweit);
         const QPixmap bild = Symbolbild::pixmap(z->symbol, 12, symbolfarbe);
         const QSizeF groesse = QSizeF(bild.size()) / bild.devicePixelRatio();
         maler->drawPixmap(QPointF(QRectF(t.symbol).center()) - QPointF(groesse.width(), groesse.height()) / 2, bild);

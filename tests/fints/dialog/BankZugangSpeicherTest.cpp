@@ -10,7 +10,7 @@ using namespace pq;
 
 namespace {
 
-Bankzugang zugang(const QString& blz, const QString& benutzer)
+Bankzugang zugangBankZugangSpeicher(const QString& blz, const QString& benutzer)
 {
     Bankzugang z;
     z.bankleitzahl = blz;
@@ -21,7 +21,7 @@ Bankzugang zugang(const QString& blz, const QString& benutzer)
 
 Bankzugang voll()
 {
-    Bankzugang z = zugang(QStringLiteral("12030000"), QStringLiteral("nutzer"));
+    Bankzugang z = zugangBankZugangSpeicher(QStringLiteral("12030000"), QStringLiteral("nutzer"));
     z.kundenID = QStringLiteral("kunde");
     z.kundensystemID = QStringLiteral("SYS1");
     z.tanVerfahren = QStringLiteral("942");
@@ -59,7 +59,8 @@ TEST(BankZugangSpeicher, ItemAndJsonForm)
     EXPECT_EQ(BankZugangSpeicher::lies(QStringLiteral("12030000:nutzer"), sb), voll());
 
     // A bare record writes exactly the four required keys, never a null.
-    const QByteArray bar = BankZugangSpeicher::kodiere(zugang(QStringLiteral("1"), QStringLiteral("u")));
+    const QByteArray bar
+        = BankZugangSpeicher::kodiere(zugangBankZugangSpeicher(QStringLiteral("1"), QStringLiteral("u")));
     EXPECT_EQ(schluessel(bar),
         QStringList({ QStringLiteral("adresse"), QStringLiteral("bankleitzahl"), QStringLiteral("benutzerkennung"),
             QStringLiteral("kundensystemID") }));
@@ -88,7 +89,7 @@ TEST(BankZugangSpeicher, ItemAndJsonForm)
 
 TEST(BankZugangSpeicher, DerivedValues)
 {
-    Bankzugang z = zugang(QStringLiteral("12030000"), QStringLiteral("u"));
+    Bankzugang z = zugangBankZugangSpeicher(QStringLiteral("12030000"), QStringLiteral("u"));
     EXPECT_EQ(z.kennung(), QStringLiteral("12030000:u"));
     EXPECT_FALSE(z.hatPIN());
     z.pin = QString();
@@ -107,14 +108,14 @@ TEST(BankZugangSpeicher, DerivedValues)
 TEST(BankZugangSpeicher, ListingAndFirstLoginOfABank)
 {
     SpeicherSchluesselbund sb;
-    BankZugangSpeicher::sichere(zugang(QStringLiteral("12030000"), QStringLiteral("b")), sb);
-    BankZugangSpeicher::sichere(zugang(QStringLiteral("12030000"), QStringLiteral("a")), sb);
-    BankZugangSpeicher::sichere(zugang(QStringLiteral("120300001"), QStringLiteral("0")), sb);
+    BankZugangSpeicher::sichere(zugangBankZugangSpeicher(QStringLiteral("12030000"), QStringLiteral("b")), sb);
+    BankZugangSpeicher::sichere(zugangBankZugangSpeicher(QStringLiteral("12030000"), QStringLiteral("a")), sb);
+    BankZugangSpeicher::sichere(zugangBankZugangSpeicher(QStringLiteral("120300001"), QStringLiteral("0")), sb);
     // An unreadable item is passed over as if it were not there.
     sb.lege(BankZugangSpeicher::dienst(), QStringLiteral("12030000:0"), BankZugangSpeicher::bezeichnung(), "{}");
 
     EXPECT_EQ(BankZugangSpeicher::fuer(QStringLiteral("12030000"), sb),
-        zugang(QStringLiteral("12030000"), QStringLiteral("a")));
+        zugangBankZugangSpeicher(QStringLiteral("12030000"), QStringLiteral("a")));
     EXPECT_EQ(BankZugangSpeicher::fuer(QStringLiteral("1203000"), sb), std::nullopt);
     QStringList kennungen;
     for (const Bankzugang& z : BankZugangSpeicher::alle(sb))

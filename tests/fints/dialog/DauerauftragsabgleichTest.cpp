@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+#include <functional>
 
 using namespace pq;
 using namespace Qt::StringLiterals;
@@ -20,8 +21,8 @@ QDateTime tag(int jahr, int monat, int t, int stunde = 12)
     return QDateTime(QDate(jahr, monat, t), QTime(stunde, 0), QTimeZone::systemTimeZone());
 }
 
-// A pain.001 document with one credit transfer; no IBAN element when `iban` is null.
-QByteArray pain(const char* iban, const char* summe)
+// A painDauerauftragsabgleich.001 document with one credit transfer; no IBAN element when `iban` is null.
+QByteArray painDauerauftragsabgleich(const char* iban, const char* summe)
 {
     QByteArray konto = iban ? QByteArray("<CdtrAcct><Id><IBAN>") + iban + "</IBAN></Id></CdtrAcct>" : QByteArray();
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -78,14 +79,15 @@ TEST(Dauerauftragsabgleich, PasstNachEmpfaengerUndBetrag)
         bool erwartet;
     };
     const Fall faelle[] = {
-        { "gleich", miete(), bestand(pain(ibanMiete, "750.00")), true },
-        { "IBAN anders geschrieben", kleingeschrieben, bestand(pain(ibanMiete, "750.00")), true },
-        { "Terminauftrag zaehlt auch", miete(), bestand(pain(ibanMiete, "750.00"), std::nullopt, Art::termin), true },
-        { "anderer Betrag", miete(), bestand(pain(ibanMiete, "750.01")), false },
-        { "andere IBAN", miete(), bestand(pain("DE89370400440532013000", "750.00")), false },
-        { "gespeicherte IBAN leer", ohneIBAN, bestand(pain(ibanMiete, "750.00")), false },
-        { "Bank ohne IBAN", miete(), bestand(pain(nullptr, "750.00")), false },
-        { "Bank mit leerer IBAN", miete(), bestand(pain("", "750.00")), false },
+        { "gleich", miete(), bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), true },
+        { "IBAN anders geschrieben", kleingeschrieben, bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), true },
+        { "Terminauftrag zaehlt auch", miete(),
+            bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), std::nullopt, Art::termin), true },
+        { "anderer Betrag", miete(), bestand(painDauerauftragsabgleich(ibanMiete, "750.01")), false },
+        { "andere IBAN", miete(), bestand(painDauerauftragsabgleich("DE89370400440532013000", "750.00")), false },
+        { "gespeicherte IBAN leer", ohneIBAN, bestand(painDauerauftragsabgleich(ibanMiete, "750.00")), false },
+        { "Bank ohne IBAN", miete(), bestand(painDauerauftragsabgleich(nullptr, "750.00")), false },
+        { "Bank mit leerer IBAN", miete(), bestand(painDauerauftragsabgleich("", "750.00")), false },
         { "kein pain", miete(), bestand("kein XML"), false },
         { "keine Zahlung", miete(), bestand(painOhneZahlung), false },
     };
@@ -95,11 +97,12 @@ TEST(Dauerauftragsabgleich, PasstNachEmpfaengerUndBetrag)
 
 TEST(Dauerauftragsabgleich, PassenderNachKennungOderInhalt)
 {
-    const FinTS::Bestandsauftrag gleich = bestand(pain(ibanMiete, "750.00"), u"A1"_s);
-    const FinTS::Bestandsauftrag gleichOhneKennung = bestand(pain(ibanMiete, "750.00"));
-    const FinTS::Bestandsauftrag fremd = bestand(pain("DE89370400440532013000", "20.00"), u"B2"_s);
-    const FinTS::Bestandsauftrag fremdZweiter = bestand(pain("DE89370400440532013000", "30.00"), u"B2"_s);
-    const FinTS::Bestandsauftrag termin = bestand(pain(ibanMiete, "750.00"), u"T3"_s, Art::termin);
+    const FinTS::Bestandsauftrag gleich = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), u"A1"_s);
+    const FinTS::Bestandsauftrag gleichOhneKennung = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"));
+    const FinTS::Bestandsauftrag fremd = bestand(painDauerauftragsabgleich("DE89370400440532013000", "20.00"), u"B2"_s);
+    const FinTS::Bestandsauftrag fremdZweiter
+        = bestand(painDauerauftragsabgleich("DE89370400440532013000", "30.00"), u"B2"_s);
+    const FinTS::Bestandsauftrag termin = bestand(painDauerauftragsabgleich(ibanMiete, "750.00"), u"T3"_s, Art::termin);
     struct Fall
     {
         const char* name;
@@ -269,4 +272,91 @@ TEST(Dauerauftragsabgleich, UnzulaessigeAenderung)
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(Dauerauftragsabgleich::unzulaessigeAenderung(f.bisher, f.neu, f.erlaubt), f.erwartet) << f.name;
+}
+
+// The day sent to the bank: a weekly order goes out with the weekday of its first execution
+// (1 Monday … 7 Sunday) whatever day it stores; a monthly one with its day, else the day of
+// the month of its first execution.
+TEST(Dauerauftragsabgleich, GesendeterAusfuehrungstag)
+{
+    struct Fall
+    {
+        const char* name;
+        std::optional<Rhythmus> rhythmus;
+        std::optional<int> gespeichert;
+        std::optional<QDateTime> erste;
+        int erwartet;
+    };
+    const Fall faelle[] = {
+        // 4 March 2026 is a Wednesday.
+        { "weekly, stored day of the month 20", Rhythmus::woechentlich, 20, tag(2026, 3, 4), 3 },
+        { "weekly, held weekday 5", Rhythmus::woechentlich, 5, tag(2026, 3, 4), 3 },
+        { "weekly without a day", Rhythmus::woechentlich, std::nullopt, tag(2026, 3, 8), 7 },
+        // Just after midnight local time: the local calendar's day counts.
+        { "weekly, local midnight", Rhythmus::woechentlich, std::nullopt, tag(2026, 3, 9, 0), 1 },
+        { "monthly with a day", Rhythmus::monatlich, 15, tag(2026, 3, 4), 15 },
+        { "monthly without a day", Rhythmus::vierteljaehrlich, std::nullopt, tag(2026, 3, 4), 4 },
+        { "monthly, last day", Rhythmus::monatlich, 99, tag(2026, 3, 4), 99 },
+        { "no rhythm counts as weekly", std::nullopt, 20, tag(2026, 3, 6), 5 },
+        { "weekly without first execution", Rhythmus::woechentlich, 20, std::nullopt, 1 },
+    };
+    for (const Fall& f : faelle) {
+        Zahlungsauftrag a = miete();
+        a.rhythmus = f.rhythmus;
+        a.ausfuehrungstag = f.gespeichert;
+        a.ersteAusfuehrung = f.erste;
+        EXPECT_EQ(Dauerauftragsabgleich::ausfuehrungstag(a), f.erwartet) << f.name;
+    }
+}
+
+// A held weekly order keeps the bank's weekday; the standing-order window rebuilds it without
+// one. Where the day may not change, that alone must not refuse the change; a new first
+// execution on another weekday must.
+TEST(Dauerauftragsabgleich, WoechentlicherTagWieGesendet)
+{
+    FinTS::Dauerauftragsaenderung tagFest;
+    tagFest.empfaengerkontoAenderbar = tagFest.empfaengernameAenderbar = tagFest.betragAenderbar
+        = tagFest.zweckAenderbar = tagFest.ersteAusfuehrungAenderbar = tagFest.zeiteinheitAenderbar
+        = tagFest.turnusAenderbar = tagFest.letzteAusfuehrungAenderbar = true;
+    tagFest.ausfuehrungstagAenderbar = false;
+
+    Zahlungsauftrag gehalten = miete(u"DA-7"_s);
+    gehalten.rhythmus = Rhythmus::woechentlich;
+    gehalten.ausfuehrungstag = 5;
+    gehalten.ersteAusfuehrung = tag(2026, 3, 6); // a Friday
+
+    struct Fall
+    {
+        const char* name;
+        std::function<void(Zahlungsauftrag&)> aendere;
+        std::optional<QString> erwartet;
+    };
+    const Fall faelle[] = {
+        { "only the amount, no day stored", [](Zahlungsauftrag& a) {
+             a.ausfuehrungstag.reset();
+             a.betrag = test::d("800.00");
+         },
+            std::nullopt },
+        { "untouched", [](Zahlungsauftrag&) {}, std::nullopt },
+        { "first execution on a Monday", [](Zahlungsauftrag& a) {
+             a.ausfuehrungstag.reset();
+             a.ersteAusfuehrung = tag(2026, 3, 9);
+         },
+            u"den Ausführungstag"_s },
+        { "to monthly on the 6th", [](Zahlungsauftrag& a) {
+             a.rhythmus = Rhythmus::monatlich;
+             a.ausfuehrungstag = 6;
+         },
+            u"den Ausführungstag"_s },
+    };
+    for (const Fall& f : faelle) {
+        Zahlungsauftrag neu = gehalten;
+        f.aendere(neu);
+        EXPECT_EQ(Dauerauftragsabgleich::unzulaessigeAenderung(gehalten, neu, tagFest), f.erwartet) << f.name;
+    }
+    // Monthly orders keep comparing the stored day: with and without one differ.
+    Zahlungsauftrag ohneTag = miete();
+    ohneTag.ausfuehrungstag.reset();
+    EXPECT_EQ(Dauerauftragsabgleich::unzulaessigeAenderung(miete(), ohneTag, tagFest), u"den Ausführungstag"_s);
+    EXPECT_EQ(Dauerauftragsabgleich::unzulaessigeAenderung(miete(), miete(), tagFest), std::nullopt);
 }

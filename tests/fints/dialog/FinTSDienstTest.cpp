@@ -23,11 +23,12 @@ const QString sal = u"HISALS:22:5:3+1+1'"_s;
 const QString wpd = u"HIWPDS:23:6:3+1+1+0+N:N:N'"_s;
 const QString cdb = u"HICDBS:24:1:3+1+1+0+N'"_s;
 const QString ekp = u"HIEKPS:25:1:3+1+1+0+N:J:N'HIQTGS:26:1:3+1+1+0'"_s;
-const QString sepa = u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'HICCSS:28:1:3+1+1+0'"_s;
+const QString sepaFinTSDienst = u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'HICCSS:28:1:3+1+1+0'"_s;
 const QString hisal = u"HISAL:4:5:3+1234567890::280:12345678+Giro+EUR+C:123,45:EUR:20261116'"_s;
 const QString ausgefuehrt = u"HIRMS:3:2:3+0020::Auftrag ausgeführt.'"_s;
 
-QString upd(const QStringList& erlaubt, const QString& nummer = u"1234567890"_s, const QString& kontoIBAN = iban)
+QString updFinTSDienst(
+    const QStringList& erlaubt, const QString& nummer = u"1234567890"_s, const QString& kontoIBAN = iban)
 {
     QString vorfaelle;
     for (const QString& v : erlaubt)
@@ -208,7 +209,7 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         SCOPED_TRACE(fall.name);
         buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
         QList<BankSchritt> schritte { schritt(
-            angenommen + ohneSca + bpd(7, { pushTan, appFreigabe }) + fall.parameter + upd(fall.erlaubt)) };
+            angenommen + ohneSca + bpd(7, { pushTan, appFreigabe }) + fall.parameter + updFinTSDienst(fall.erlaubt)) };
         schritte.append(fall.antworten);
         schritte.append(schritt(dialogEnde));
         SkriptBank bank(pin, schritte);
@@ -228,7 +229,7 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
 TEST_F(DienstTest, IncompletePostingsKeepTheStoredOnes)
 {
     SkriptBank bank(pin,
-        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + sal + upd({ u"HKKAZ"_s, u"HKSAL"_s })),
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + sal + updFinTSDienst({ u"HKKAZ"_s, u"HKSAL"_s })),
             antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal),
             schritt(dialogEnde) });
     BankAccount konto = giro();
@@ -246,7 +247,7 @@ TEST_F(DienstTest, LogonRemembersVersionAndAccess)
     alt.tanFassung = 6;
     BankZugangSpeicher::sichere(alt, bund);
     SkriptBank bank(pin,
-        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + updFinTSDienst({ u"HKSAL"_s })), antwort(hisal),
             schritt(dialogEnde) });
     abrufen(bank, { giro() });
     const FinTS::Segment* tan = bank.anfragen().front().segment(u"HKTAN"_s);
@@ -272,10 +273,10 @@ TEST_F(DienstTest, OneDialogPerLogin)
     einstellungen->setzen(FinTSDienst::zugangsschluessel(spar.id), zweiter.kennung());
     const QString hisal2 = u"HISAL:4:5:3+999999::280:12345678+Spar+EUR+C:5,00:EUR:20261116'"_s;
     SkriptBank bank(pin,
-        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + updFinTSDienst({ u"HKSAL"_s })), antwort(hisal),
             schritt(dialogEnde),
             schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal
-                + upd({ u"HKSAL"_s }, u"999999"_s, u"DE12120300000000999999"_s)),
+                + updFinTSDienst({ u"HKSAL"_s }, u"999999"_s, u"DE12120300000000999999"_s)),
             antwort(hisal2), schritt(dialogEnde) });
     const FinTSDienst::Abruf abruf = abrufen(bank, { giro(), spar });
     ASSERT_EQ(bank.anfragen().size(), 6);
@@ -298,7 +299,8 @@ TEST_F(DienstTest, StatementsFiledThenAcknowledged)
     FinTS::Kontoauszug da { "%PDF-1.5", std::nullopt, std::nullopt, std::nullopt };
     Kontoauszugsablage::lege({ da }, konto, QDateTime(QDate(2026, 1, 1), QTime(8, 0)), programm.path());
     SkriptBank bank(pin,
-        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + ekp + upd({})), antwort(hikaz(mt940MitSchluss)),
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + ekp + updFinTSDienst({})),
+            antwort(hikaz(mt940MitSchluss)),
             antwort(u"HIEKP:4:1:3+@8@%PDF-1.4+@2@Q1'HIEKP:5:1:3+@8@%PDF-1.5+@2@Q2'HIEKP:6:1:3+@4@kein+@2@Q3'"_s),
             antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s), antwort(u"HIRMS:3:2:3+0020::Quittung erhalten.'"_s),
             schritt(dialogEnde) });
@@ -337,8 +339,8 @@ TEST_F(DienstTest, AskedPin)
     frage->antwort = [this](std::stop_token) { return std::optional<QString>(pin); };
     {
         SkriptBank bank(pin,
-            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + upd({ u"HKSAL"_s })), antwort(hisal),
-                schritt(dialogEnde) });
+            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sal + updFinTSDienst({ u"HKSAL"_s })),
+                antwort(hisal), schritt(dialogEnde) });
         abrufen(bank, { giro() });
         EXPECT_EQ(bank.anfragen().front().pin, pin);
         EXPECT_EQ(frage->gefragt, QStringList { u"Testbank"_s });
@@ -436,7 +438,7 @@ TEST_F(DienstTest, TransferToday)
     Zahlungsauftrag a = ueberweisung();
     a.termin = QDateTime(QDate(2026, 11, 17), QTime(23, 30));
     SkriptBank bank(pin,
-        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})),
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + updFinTSDienst({})),
             antwort(u"HITAN:6:7:4+4++noref+nochallenge'"_s + ausgefuehrt), schritt(dialogEnde) });
     const FinTSDienst::Erteilt erteilt = FinTSDienst::erteile(a, giro(), produkt, freigabe, {}, {}, umgebung(bank));
     FinTSDienst::warteAufAbmeldungen();
@@ -466,8 +468,9 @@ TEST_F(DienstTest, SilentBankAfterTheOrder)
         SCOPED_TRACE(fall.name);
         BankSchritt still;
         fall.wie(still);
-        SkriptBank bank(
-            pin, { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})), still, schritt(dialogEnde) });
+        SkriptBank bank(pin,
+            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + updFinTSDienst({})), still,
+                schritt(dialogEnde) });
         const auto f = fehlerVon<FinTSDienst::Fehler>(
             [&] { FinTSDienst::erteile(ueberweisung(), giro(), produkt, freigabe, {}, {}, umgebung(bank)); });
         FinTSDienst::warteAufAbmeldungen();
@@ -479,8 +482,9 @@ TEST_F(DienstTest, SilentBankAfterTheOrder)
     BankSchritt still;
     still.schweigen = true;
     still.danach = [&] { quelle.request_stop(); };
-    SkriptBank bank(
-        pin, { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + upd({})), still, schritt(dialogEnde) });
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + updFinTSDienst({})), still,
+            schritt(dialogEnde) });
     const auto f = fehlerVon<FinTSDienst::Fehler>([&] {
         FinTSDienst::erteile(ueberweisung(), giro(), produkt, freigabe, {}, quelle.get_token(), umgebung(bank));
     });
@@ -540,8 +544,8 @@ TEST_F(DienstTest, StandingOrdersAtTheBank)
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        QList<BankSchritt> schritte { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepa + hicdbs
-            + (fall.regeln.isEmpty() ? alleAenderbar : fall.regeln) + upd({})) };
+        QList<BankSchritt> schritte { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + hicdbs
+            + (fall.regeln.isEmpty() ? alleAenderbar : fall.regeln) + updFinTSDienst({})) };
         if (!fall.liste.isEmpty())
             schritte.append(antwort(fall.liste));
         if (!fall.erwartet)
@@ -599,8 +603,8 @@ TEST_F(DienstTest, TwoAccountsWithAppApproval)
 
     SkriptBank bank(pin,
         { schritt(angenommen + inDerApp + bpd(7, { pushTan, appFreigabe }) + camt + wpd + cdb + ekp
-              + upd({ u"HKCAZ"_s, u"HKCDB"_s, u"HKEKP"_s })
-              + upd({ u"HKWPD"_s }, u"777777"_s, depotkonto).replace(u"HIUPD:50"_s, u"HIUPD:51"_s)),
+              + updFinTSDienst({ u"HKCAZ"_s, u"HKCDB"_s, u"HKEKP"_s })
+              + updFinTSDienst({ u"HKWPD"_s }, u"777777"_s, depotkonto).replace(u"HIUPD:50"_s, u"HIUPD:51"_s)),
             schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
             schritt(angenommen + u"HIRMS:3:2:3+3956::Noch nicht freigegeben.'"_s),
             schritt(angenommen + u"HIRMS:3:2:3+0020::Freigegeben.'"_s), antwort(hicaz(seite1, u"P1"_s)),

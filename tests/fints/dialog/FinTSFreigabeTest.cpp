@@ -11,7 +11,7 @@ using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using Fehlerfall = FinTSFehler::Fall;
+using FinTSFreigabeFehlerfall = FinTSFehler::Fall;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(FreigabeTest, AppApprovalPollsWithTheBanksTiming)
         Verfahrensangabe verfahren;
         QStringList pollantworten;
         QList<Uhr::Dauer> wartezeiten;
-        std::optional<Fehlerfall> fehler;
+        std::optional<FinTSFreigabeFehlerfall> fehler;
         bool mitFreigabe = true;
     };
     const Verfahrensangabe app { QStringLiteral("942"), QStringLiteral("App"), QStringLiteral("DECOUPLED") };
@@ -83,25 +83,25 @@ TEST_F(FreigabeTest, AppApprovalPollsWithTheBanksTiming)
     kopplung.dk = QStringLiteral("HHD");
     const Zeile faelle[] = {
         { "defaults: 2 s, then 3 s, 60 polls", app, offen(60), sekunden({ { 1, 2 }, { 59, 3 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "approved after two pending", app, offen(2) << angenommen + freigegeben, sekunden({ { 1, 2 }, { 2, 3 } }),
             std::nullopt },
         { "at most 0 polls means one", mit(0, std::nullopt, std::nullopt), offen(1), sekunden({ { 1, 2 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "at most 1 poll", mit(1, std::nullopt, std::nullopt), offen(1), sekunden({ { 1, 2 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "first wait 0 polls at once", mit(std::nullopt, 0, std::nullopt), { angenommen + freigegeben }, {},
             std::nullopt },
         { "further wait 0 means 1 s", mit(3, std::nullopt, 0), offen(3), sekunden({ { 1, 2 }, { 2, 1 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "further wait 1", mit(3, 1, 1), offen(2) << angenommen + freigegeben, sekunden({ { 3, 1 } }), std::nullopt },
         { "999 polls of 60 s end after 15 minutes", mit(999, 60, 60), offen(15), sekunden({ { 15, 60 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "a first wait beyond 15 minutes is cut", mit(999, 1000, 60), offen(1), sekunden({ { 1, 900 } }),
-            Fehlerfall::freigabeBliebAus },
+            FinTSFreigabeFehlerfall::freigabeBliebAus },
         { "class 9 in a poll", app,
             { QStringLiteral("HIRMG:2:2+9050::Fehler.'HIRMS:3:2:3+9941::Freigabe in der App abgelehnt.'") },
-            sekunden({ { 1, 2 } }), Fehlerfall::abgewiesen },
+            sekunden({ { 1, 2 } }), FinTSFreigabeFehlerfall::abgewiesen },
         { "3955 with a method that is not decoupled", kopplung, { angenommen + freigegeben }, sekunden({ { 1, 2 } }),
             std::nullopt },
         { "without user bridge", app, { angenommen + freigegeben }, sekunden({ { 1, 2 } }), std::nullopt, false },

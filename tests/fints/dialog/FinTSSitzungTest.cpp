@@ -12,7 +12,7 @@ using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using Fehlerfall = FinTSFehler::Fall;
+using FinTSSitzungFehlerfall = FinTSFehler::Fall;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(SitzungTest, OneStepLogonWithoutMethodIsRefusedBeforeAnythingIsSent)
     auto s = sitzung(bank);
     const auto fehler = fehlerVon<FinTSFehler>([&] { s->anmelden(false, {}); });
     ASSERT_TRUE(fehler);
-    EXPECT_EQ(fehler->fall(), Fehlerfall::keinTanVerfahren);
+    EXPECT_EQ(fehler->fall(), FinTSSitzungFehlerfall::keinTanVerfahren);
     EXPECT_EQ(fehler->text(), u"Für diesen Zugang ist kein TAN-Verfahren hinterlegt.");
     EXPECT_TRUE(bank.anfragen().isEmpty());
 
@@ -210,7 +210,7 @@ TEST_F(SitzungTest, LogonIsRepeatedOnceWithTheOtherOfTheRefusedHktanVersion)
         } else {
             const auto fehler = fehlerVon<FinTSFehler>([&] { s->anmelden(false, {}); });
             ASSERT_TRUE(fehler);
-            EXPECT_EQ(fehler->fall(), Fehlerfall::abgewiesen);
+            EXPECT_EQ(fehler->fall(), FinTSSitzungFehlerfall::abgewiesen);
         }
         QList<int> fassungen;
         for (const BankAnfrage& a : bank.anfragen())
@@ -260,7 +260,7 @@ TEST_F(SitzungTest, LogonReplyAnnouncingABlockedAccessIsRefused)
                 s->anmelden(false, {});
         });
         ASSERT_TRUE(fehler);
-        EXPECT_EQ(fehler->fall(), Fehlerfall::abgewiesen);
+        EXPECT_EQ(fehler->fall(), FinTSSitzungFehlerfall::abgewiesen);
         EXPECT_EQ(fehler->text(), fall.code + QStringLiteral(" Ihr Zugang ist vorläufig gesperrt."));
         EXPECT_EQ(bank.anfragen().size(), 1);
         EXPECT_TRUE(freigabe->tanFragen.isEmpty());
@@ -367,13 +367,13 @@ TEST_F(SitzungTest, SynchronisationOutcomes)
         const char* name;
         QString antwort;
         std::optional<QString> id;
-        std::optional<Fehlerfall> fehler;
+        std::optional<FinTSSitzungFehlerfall> fehler;
     };
     const Zeile faelle[] = {
         { "new id", angenommen + QStringLiteral("HISYN:3:4:5+NEU-ID'"), QStringLiteral("NEU-ID"), std::nullopt },
         { "9110: none needed", QStringLiteral("HIRMG:2:2+9110::Unbekannter Auftrag.'"), QStringLiteral("0"),
             std::nullopt },
-        { "no HISYN", angenommen, std::nullopt, Fehlerfall::keineKundensystemID },
+        { "no HISYN", angenommen, std::nullopt, FinTSSitzungFehlerfall::keineKundensystemID },
     };
     for (const Zeile& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -436,18 +436,18 @@ TEST_F(SitzungTest, TanRequestsAreAnsweredWithHktanProcess2)
         std::optional<QString> tan;
         QList<QStringList> nachrichten; // segment ids per request
         int fragen;
-        std::optional<Fehlerfall> fehler;
+        std::optional<FinTSSitzungFehlerfall> fehler;
     };
     const QString real = hitan(QStringLiteral("REF-1"));
     const Zeile faelle[] = {
         { "TAN entered", angenommen + real, true, QStringLiteral("777666"),
             { { u"HKKAZ"_s, u"HKTAN"_s }, { u"HKTAN"_s, u"HKVPA"_s } }, 1, std::nullopt },
         { "no user bridge", angenommen + real, false, std::nullopt, { { u"HKKAZ"_s, u"HKTAN"_s } }, 0,
-            Fehlerfall::freigabeAbgebrochen },
+            FinTSSitzungFehlerfall::freigabeAbgebrochen },
         { "empty TAN", angenommen + real, true, QString(), { { u"HKKAZ"_s, u"HKTAN"_s } }, 1,
-            Fehlerfall::freigabeAbgebrochen },
+            FinTSSitzungFehlerfall::freigabeAbgebrochen },
         { "cancelled", angenommen + real, true, std::nullopt, { { u"HKKAZ"_s, u"HKTAN"_s } }, 1,
-            Fehlerfall::freigabeAbgebrochen },
+            FinTSSitzungFehlerfall::freigabeAbgebrochen },
         // Where no TAN message follows, the confirmation goes out on its own rather than being lost.
         { "placeholder", angenommen + QStringLiteral("HITAN:5:7:4+4++noref+nochallenge'"), true, std::nullopt,
             { { u"HKKAZ"_s, u"HKTAN"_s }, { u"HKVPA"_s } }, 0, std::nullopt },

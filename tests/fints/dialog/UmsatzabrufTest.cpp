@@ -9,7 +9,7 @@
 using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
-using Fehlerfall = FinTSFehler::Fall;
+using UmsatzabrufFehlerfall = FinTSFehler::Fall;
 
 namespace {
 
@@ -17,7 +17,7 @@ const QString camtParameter = u"HICAZS:20:1:3+1+1+0+450:N:N:urn?:iso?:std?:iso?:
                               "urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08'"_s;
 const QString mt940Parameter = u"HIKAZS:21:7:3+1+1+0+360:J:N'"_s;
 
-QString hikaz(const QByteArray& gebucht, const QString& punkt = {})
+QString hikazUmsatzabruf(const QByteArray& gebucht, const QString& punkt = {})
 {
     return (punkt.isEmpty() ? QString() : u"HIRMS:3:2:3+3040::Weitere Umsätze.:"_s + punkt + u'\'') + u"HIKAZ:4:7:3+"_s
         + binaerText(gebucht) + u'\'';
@@ -67,7 +67,7 @@ TEST_F(UmsatzabrufTest, CamtOrMt940)
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
         buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
-        const QString leer = fall.kennung == u"HKCAZ" ? hicaz({}) : hikaz({});
+        const QString leer = fall.kennung == u"HKCAZ" ? hicaz({}) : hikazUmsatzabruf({});
         SkriptBank bank(pin, mitAnmeldung(fall.parameter, { antwort(leer) }));
         auto s = angemeldet(bank);
         FinTS::Kontobezug konto = girokonto(fall.erlaubt);
@@ -113,7 +113,7 @@ TEST_F(UmsatzabrufTest, StartDateAgainstStoragePeriod)
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        SkriptBank bank(pin, mitAnmeldung(fall.parameter, { antwort(hikaz({})) }));
+        SkriptBank bank(pin, mitAnmeldung(fall.parameter, { antwort(hikazUmsatzabruf({})) }));
         auto s = angemeldet(bank);
         s->umsaetze(girokonto(), fall.seit, std::nullopt, {});
         EXPECT_EQ(draht(bank, 1, u"HKKAZ"_s), fall.erwartet);
@@ -131,8 +131,9 @@ TEST_F(UmsatzabrufTest, Mt940PagesAreJoinedAtLineBoundaries)
                               ":61:1909130914CR123,45N060NONREF\r\n:86:152?00GUTSCHRIFT?20Käse\r\n"
                               ":62F:C190913EUR1346,01\r\n-";
     SkriptBank bank(pin,
-        mitAnmeldung(
-            mt940Parameter, { antwort(hikaz(seite1, u"P1"_s)), antwort(hikaz(QString::fromUtf8(seite2).toLatin1())) }));
+        mitAnmeldung(mt940Parameter,
+            { antwort(hikazUmsatzabruf(seite1, u"P1"_s)),
+                antwort(hikazUmsatzabruf(QString::fromUtf8(seite2).toLatin1())) }));
     auto s = angemeldet(bank);
     const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
     EXPECT_TRUE(a.vollstaendig);
@@ -173,7 +174,7 @@ TEST_F(UmsatzabrufTest, ContinuationEndsAndSaysWhetherTheListIsComplete)
         SCOPED_TRACE(fall.name);
         QList<BankSchritt> seiten;
         for (qsizetype i = 0; i < fall.punkte.size(); ++i)
-            seiten.append(antwort(hikaz(":61:" + QByteArray::number(i) + "\r\n", fall.punkte.at(i))));
+            seiten.append(antwort(hikazUmsatzabruf(":61:" + QByteArray::number(i) + "\r\n", fall.punkte.at(i))));
         SkriptBank bank(pin, mitAnmeldung(mt940Parameter, seiten));
         auto s = angemeldet(bank);
         const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
@@ -249,7 +250,7 @@ TEST_F(UmsatzabrufTest, BalanceReplyWithoutBalanceAndNotLoggedOn)
     auto s = sitzung(bank);
     const auto vorher = fehlerVon<FinTSFehler>([&] { s->saldo(girokonto(), {}); });
     ASSERT_TRUE(vorher);
-    EXPECT_EQ(vorher->fall(), Fehlerfall::nichtAngemeldet);
+    EXPECT_EQ(vorher->fall(), UmsatzabrufFehlerfall::nichtAngemeldet);
     EXPECT_TRUE(bank.anfragen().isEmpty());
 
     s->waehle(verfahrenAus(7, pushTan), u"Handy"_s);
@@ -304,7 +305,7 @@ TEST_F(UmsatzabrufTest, StoragePeriodIsTheLargerOfBoth)
 
 TEST_F(UmsatzabrufTest, StopBeforeTheRequestSendsNothing)
 {
-    SkriptBank bank(pin, mitAnmeldung(mt940Parameter, { antwort(hikaz({})) }));
+    SkriptBank bank(pin, mitAnmeldung(mt940Parameter, { antwort(hikazUmsatzabruf({})) }));
     auto s = angemeldet(bank);
     std::stop_source quelle;
     quelle.request_stop();

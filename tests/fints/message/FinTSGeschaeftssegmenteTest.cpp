@@ -23,7 +23,7 @@ FinTS::Segment segment(const QString& text)
     return FinTSLeser::lies(text).segmente.front();
 }
 
-FinTS::Antwort antwort(const QString& segmente)
+FinTS::Antwort antwortFinTSGeschaeftssegmente(const QString& segmente)
 {
     return FinTS::lies(FinTSLeser::lies(segmente));
 }
@@ -191,15 +191,15 @@ TEST(FinTSGeschaeftssegmente, ContinuationPointOfReturnCode3040)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.segmente.toStdString());
-        EXPECT_EQ(FinTS::umsaetze(antwort(f.segmente)).aufsetzpunkt, f.erwartet);
-        EXPECT_EQ(FinTS::camtUmsaetze(antwort(f.segmente)).aufsetzpunkt, f.erwartet);
+        EXPECT_EQ(FinTS::umsaetze(antwortFinTSGeschaeftssegmente(f.segmente)).aufsetzpunkt, f.erwartet);
+        EXPECT_EQ(FinTS::camtUmsaetze(antwortFinTSGeschaeftssegmente(f.segmente)).aufsetzpunkt, f.erwartet);
     }
 }
 
 TEST(FinTSGeschaeftssegmente, Mt940ChunksJoinWithoutMergingFields)
 {
     // A chunk that ends without a line break is followed by a new field: the two must not merge.
-    const FinTS::Umsatzantwort a = FinTS::umsaetze(antwort(QStringLiteral(
+    const FinTS::Umsatzantwort a = FinTS::umsaetze(antwortFinTSGeschaeftssegmente(QStringLiteral(
         "HIRMG:2:2+0010::ok'HIKAZ:3:5:3+@18@:62F:C261117EUR1,-+@6@:20:V1'HIKAZ:4:5:3+@10@:20:STARTU+@4@:61:'")));
     EXPECT_EQ(a.gebucht, QByteArray(":62F:C261117EUR1,-\r\n:20:STARTU"));
     EXPECT_EQ(a.vorgemerkt, QByteArray(":20:V1\r\n:61:"));
@@ -210,13 +210,14 @@ TEST(FinTSGeschaeftssegmente, Mt940ChunksJoinWithoutMergingFields)
     FinTS::mt940Anfuegen(text, ":61:X");
     FinTS::mt940Anfuegen(text, "\r\n-");
     EXPECT_EQ(text, QByteArray(":60F:C1\r\n:61:X\r\n-"));
-    EXPECT_TRUE(FinTS::umsaetze(antwort(QStringLiteral("HIRMG:2:2+0010::ok'"))).istLeer());
-    EXPECT_TRUE(FinTS::umsaetze(antwort(QStringLiteral("HIRMG:2:2+0010::ok'HIKAZ:3:5:3+@0@'"))).istLeer());
+    EXPECT_TRUE(FinTS::umsaetze(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'"))).istLeer());
+    EXPECT_TRUE(FinTS::umsaetze(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'HIKAZ:3:5:3+@0@'")))
+                    .istLeer());
 }
 
 TEST(FinTSGeschaeftssegmente, CamtRepliesCollectEveryDocument)
 {
-    const FinTS::Umsatzantwort a = FinTS::camtUmsaetze(antwort(
+    const FinTS::Umsatzantwort a = FinTS::camtUmsaetze(antwortFinTSGeschaeftssegmente(
         QStringLiteral("HIRMG:2:2+0010::ok'HICAZ:3:1:3+DE1:BIC+urn?:camt.052.001.08+@2@d1:@2@d2:@0@:@2@d3+@2@p1'"
                        "HICAZ:4:1:3+DE1:BIC+anders+@2@d4+@2@p2'")));
     EXPECT_EQ(a.format, FinTS::Umsatzformat::camt);
@@ -368,10 +369,10 @@ TEST(FinTSGeschaeftssegmente, BalanceReplies)
     EXPECT_EQ(nurIBAN.iban, QStringLiteral("DE02120300001234567890"));
     EXPECT_FALSE(nurIBAN.kontonummer.has_value());
 
-    EXPECT_EQ(FinTS::depotbestand(antwort(
+    EXPECT_EQ(FinTS::depotbestand(antwortFinTSGeschaeftssegmente(
                   QStringLiteral("HIRMG:2:2+0010::ok'HIWPD:3:6:3+@4@:16R'HIWPD:4:6:3+@0@'HIWPD:5:6:3+@4@:16S'"))),
         QStringLiteral(":16R\n:16S"));
-    EXPECT_EQ(FinTS::depotbestand(antwort(QStringLiteral("HIRMG:2:2+0010::ok'"))), std::nullopt);
+    EXPECT_EQ(FinTS::depotbestand(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'"))), std::nullopt);
 }
 
 TEST(FinTSGeschaeftssegmente, AccountStatementReplies)
@@ -386,7 +387,7 @@ TEST(FinTSGeschaeftssegmente, AccountStatementReplies)
               .arg(base64.size())
               .arg(QString::fromLatin1(base64.left(8) + "\r\n" + base64.mid(8)))
               .replace(QStringLiteral("@%1@").arg(base64.size()), QStringLiteral("@%1@").arg(base64.size() + 2));
-    const FinTS::Antwort a = antwort(text);
+    const FinTS::Antwort a = antwortFinTSGeschaeftssegmente(text);
     EXPECT_EQ(FinTS::kontoauszuege(a),
         (QList<FinTS::Kontoauszug> { { pdf, QByteArray("q12"), std::nullopt, std::nullopt } }));
     const QList<FinTS::Kontoauszug> auszuege = FinTS::auszuege(a);
@@ -510,21 +511,23 @@ TEST(FinTSGeschaeftssegmente, StandingOrderSegments)
     EXPECT_TRUE(FinTS::zahlenpaare(QStringLiteral("123")).isEmpty());
     EXPECT_TRUE(FinTS::zahlenpaare(QStringLiteral("    ")).isEmpty());
 
-    const FinTS::Antwort a = antwort(QStringLiteral("HIRMG:2:2+0010::ok'HICDE:3:1:3+'HICDN:4:1:3+NEU+ALT'"));
+    const FinTS::Antwort a
+        = antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'HICDE:3:1:3+'HICDN:4:1:3+NEU+ALT'"));
     EXPECT_EQ(FinTS::dauerauftragsantwort(a), FinTS::Dauerauftragsantwort {});
     EXPECT_EQ(FinTS::aenderungsantwort(a), (FinTS::Aenderungsantwort { QStringLiteral("NEU"), QStringLiteral("ALT") }));
-    EXPECT_EQ(FinTS::dauerauftragsantwort(antwort(QStringLiteral("HIRMG:2:2+0010::ok'"))), std::nullopt);
+    EXPECT_EQ(FinTS::dauerauftragsantwort(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'"))),
+        std::nullopt);
 }
 
 TEST(FinTSGeschaeftssegmente, BankOrderLists)
 {
-    const FinTS::Antwort a
-        = antwort(QStringLiteral("HIRMG:2:2+0010::ok'"
-                                 "HICDB:3:1:3+DE1:BIC+urn?:d+@1@p+ID1+20261201:M:1:15:20271231++J+j+N'"
-                                 "HICSB:4:1:3+DE1:BIC+urn?:d+@1@q+ID2+J+N'"
-                                 "HICDB:5:1:3+DE1:BIC+urn?:d+kein+ID3'"
-                                 "HICDB:6:1:3+DE1:BIC+urn?:d+@1@r+ID4+20261201:M:x:15'"
-                                 "HICDB:7:1:3+DE1:BIC+urn?:d+@1@s+ID5+20261201:M:1'"));
+    const FinTS::Antwort a = antwortFinTSGeschaeftssegmente(
+        QStringLiteral("HIRMG:2:2+0010::ok'"
+                       "HICDB:3:1:3+DE1:BIC+urn?:d+@1@p+ID1+20261201:M:1:15:20271231++J+j+N'"
+                       "HICSB:4:1:3+DE1:BIC+urn?:d+@1@q+ID2+J+N'"
+                       "HICDB:5:1:3+DE1:BIC+urn?:d+kein+ID3'"
+                       "HICDB:6:1:3+DE1:BIC+urn?:d+@1@r+ID4+20261201:M:x:15'"
+                       "HICDB:7:1:3+DE1:BIC+urn?:d+@1@s+ID5+20261201:M:1'"));
     const QList<FinTS::Bestandsauftrag> liste = FinTS::bestaende(a);
     ASSERT_EQ(liste.size(), 4);
     const FinTS::Bestandsauftrag& dauer = liste.at(0);
@@ -563,7 +566,7 @@ TEST(FinTSGeschaeftssegmente, BankOrderLists)
 TEST(FinTSGeschaeftssegmente, NameCheckAnswers)
 {
     const auto lies = [](const QString& hivpp) {
-        return FinTS::namensabgleich(antwort(QStringLiteral("HIRMG:2:2+0010::ok'") + hivpp));
+        return FinTS::namensabgleich(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'") + hivpp));
     };
     const FinTS::Namensabgleich n = *lies(
         QStringLiteral("HIVPP:3:1:3+@2@v1+20261117:120000+++@1@r+DE02:x:Max Muster:y:RVMC:Grund+Bitte pruefen+?+5'"));
@@ -584,7 +587,8 @@ TEST(FinTSGeschaeftssegmente, NameCheckAnswers)
     EXPECT_TRUE(lies(QStringLiteral("HIVPP:3:1:3+@2@v1+++++DE02:x:Name:y:PDNG'"))->laeuftNoch());
     EXPECT_FALSE(lies(QStringLiteral("HIVPP:3:1:3++++++++5x'"))->laeuftNoch());
     EXPECT_EQ(lies(QStringLiteral("HIVPP:3:1:3++++++++5x'"))->wartezeit, std::nullopt);
-    EXPECT_EQ(FinTS::namensabgleich(antwort(QStringLiteral("HIRMG:2:2+0010::ok'"))), std::nullopt);
+    EXPECT_EQ(
+        FinTS::namensabgleich(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'"))), std::nullopt);
     EXPECT_TRUE(FinTS::istUnbedenklich(FinTS::Pruefergebnis::uebereinstimmung));
     EXPECT_EQ(FinTS::titel(FinTS::Pruefergebnis::ausstehend), QStringLiteral("Prüfung läuft noch"));
 }
@@ -626,9 +630,10 @@ TEST(FinTSGeschaeftssegmente, ImplausibleDirectDebitLeadTimesAreNotTaken)
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.hidses);
-        const FinTS::Bankparameter bpd = FinTS::bankparameter(antwort(QStringLiteral("HIRMG:2:2+0010::ok'")
-            + QStringLiteral("HIDSES:3:1:3+1+1+1+") + QLatin1String(fall.hidses) + QStringLiteral("'")
-            + QStringLiteral("HIDMES:4:1:3+1+1+1+") + QLatin1String(fall.hidmes) + QStringLiteral("'")));
+        const FinTS::Bankparameter bpd
+            = FinTS::bankparameter(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'")
+                + QStringLiteral("HIDSES:3:1:3+1+1+1+") + QLatin1String(fall.hidses) + QStringLiteral("'")
+                + QStringLiteral("HIDMES:4:1:3+1+1+1+") + QLatin1String(fall.hidmes) + QStringLiteral("'")));
         EXPECT_EQ(bpd.lastschriftfristen, fall.fristen);
         EXPECT_EQ(bpd.sammellastschrift.has_value(), fall.fristen.has_value());
         if (bpd.sammellastschrift && fall.fristen) {
@@ -656,16 +661,16 @@ TEST(FinTSGeschaeftssegmente, BankParameterChoicesAndReaderRules)
     b.sepaFormate = { QStringLiteral("sepade.pain.001.001.03.xsd") };
     EXPECT_EQ(b.bestePainFassung(), QStringLiteral("sepade.pain.001.001.03.xsd"));
 
-    const FinTS::Bankparameter bpd = FinTS::bankparameter(
-        antwort(QStringLiteral("HIRMG:2:2+0010::ok'"
-                               "HIBPA:3:3:3+12+280:10020030'"
-                               "HISALS:4:5:3+1+1'HISALS:5:7:3+2+1'HISALS:6:6:3'HISALS:7:7:3+3+1'"
-                               "HIPINS:8:1:3+1+1+0+5:20:6:::HKSAL:J:HKTAN:N:HKCCSX:J:HKCCS'"
-                               "HIKAZS:9:5:3+1+1+360:J'HIKAZS:10:6:3+1+1+4000:J'HIKAZS:11:7:3+1+1+90:J'"
-                               "HICAZS:12:1:3+1+1+1+450:J:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.02'"
-                               "HIEKAS:13:5:3+1+1+1+J:N:J:1:3:4:x'"
-                               "HITANS:14:7:3+1+1+1+N:N:0'HITANS:15:6:3+1+1+1+J:N:0'"
-                               "HISPAS:16:1:3+1+1+1+J::N'")));
+    const FinTS::Bankparameter bpd = FinTS::bankparameter(antwortFinTSGeschaeftssegmente(
+        QStringLiteral("HIRMG:2:2+0010::ok'"
+                       "HIBPA:3:3:3+12+280:10020030'"
+                       "HISALS:4:5:3+1+1'HISALS:5:7:3+2+1'HISALS:6:6:3'HISALS:7:7:3+3+1'"
+                       "HIPINS:8:1:3+1+1+0+5:20:6:::HKSAL:J:HKTAN:N:HKCCSX:J:HKCCS'"
+                       "HIKAZS:9:5:3+1+1+360:J'HIKAZS:10:6:3+1+1+4000:J'HIKAZS:11:7:3+1+1+90:J'"
+                       "HICAZS:12:1:3+1+1+1+450:J:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.02'"
+                       "HIEKAS:13:5:3+1+1+1+J:N:J:1:3:4:x'"
+                       "HITANS:14:7:3+1+1+1+N:N:0'HITANS:15:6:3+1+1+1+J:N:0'"
+                       "HISPAS:16:1:3+1+1+1+J::N'")));
     EXPECT_EQ(bpd.bpdVersion, 12);
     EXPECT_EQ(bpd.bankleitzahl, QStringLiteral("10020030"));
     EXPECT_FALSE(bpd.institut.has_value());
@@ -690,5 +695,6 @@ TEST(FinTSGeschaeftssegmente, BankParameterChoicesAndReaderRules)
     EXPECT_FALSE(bpd.nationaleKontoverbindung.has_value());
     EXPECT_EQ(FinTS::kundenkennung(QStringLiteral("DIKKUS")), QStringLiteral("DKKKU"));
     EXPECT_EQ(FinTS::kundenkennung(QStringLiteral("HIRMS")), std::nullopt);
-    EXPECT_TRUE(FinTS::bankparameter(antwort(QStringLiteral("HIRMG:2:2+0010::ok'"))).geschaeftsvorfaelle.isEmpty());
+    EXPECT_TRUE(FinTS::bankparameter(antwortFinTSGeschaeftssegmente(QStringLiteral("HIRMG:2:2+0010::ok'")))
+                    .geschaeftsvorfaelle.isEmpty());
 }

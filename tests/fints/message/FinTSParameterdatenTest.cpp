@@ -26,7 +26,7 @@ FinTS::Antwort antwortAusText(const QString& ordner, const QString& relativ)
     return FinTS::lies(FinTSLeser::lies(test::drahtAusText(test::dateiLesen(ordner + u'/' + relativ))));
 }
 
-QStringList kennungen(const QList<FinTS::TanVerfahren>& verfahren)
+QStringList kennungenFinTSParameterdaten(const QList<FinTS::TanVerfahren>& verfahren)
 {
     QStringList liste;
     for (const FinTS::TanVerfahren& v : verfahren)
@@ -78,7 +78,7 @@ TEST_F(FinTSParameterdaten, DkbBankParametersReadIntoMethodsTransactionsAndForma
 
     // HITANS versions 1, 3 and 6: the version-6 method of each security function wins.
     const QList<FinTS::TanVerfahren> tan = bpd.verfuegbareTanVerfahren();
-    EXPECT_EQ(kennungen(tan),
+    EXPECT_EQ(kennungenFinTSParameterdaten(tan),
         (QStringList { QStringLiteral("900"), QStringLiteral("910"), QStringLiteral("911"), QStringLiteral("912"),
             QStringLiteral("913"), QStringLiteral("920"), QStringLiteral("921") }));
     for (const FinTS::TanVerfahren& v : tan)
@@ -233,7 +233,7 @@ TEST_F(FinTSParameterdaten, OlderHitansVersionsAndOneStepBanksRead)
         const QList<FinTS::TanVerfahren> alle = bpd.tanVerfahren;
         EXPECT_EQ(alle.size(), 3 + 4 + 3);
         const QList<FinTS::TanVerfahren> tan = bpd.verfuegbareTanVerfahren();
-        EXPECT_EQ(kennungen(tan),
+        EXPECT_EQ(kennungenFinTSParameterdaten(tan),
             (QStringList { QStringLiteral("904"), QStringLiteral("912"), QStringLiteral("932"), QStringLiteral("942"),
                 QStringLiteral("952"), QStringLiteral("962"), QStringLiteral("972") }));
         const FinTS::TanVerfahren* mobil = verfahren(tan, QStringLiteral("942"));

@@ -10,12 +10,12 @@ using namespace pq;
 
 namespace {
 
-FinTS::Segment segment(const QString& text)
+FinTS::Segment segmentFinTSTan(const QString& text)
 {
     return FinTSLeser::lies(text).segmente.front();
 }
 
-QString geschrieben(const FinTS::Segment& s)
+QString geschriebenFinTSTan(const FinTS::Segment& s)
 {
     return FinTS::schreibe(s);
 }
@@ -48,7 +48,7 @@ TEST(FinTSTan, HktanLayoutsForEveryProcess)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.erwartet);
-        EXPECT_EQ(geschrieben(FinTS::tanAuftrag(4, f.version, f.prozess, f.kennung, f.referenz, f.medium)),
+        EXPECT_EQ(geschriebenFinTSTan(FinTS::tanAuftrag(4, f.version, f.prozess, f.kennung, f.referenz, f.medium)),
             QString::fromLatin1(f.erwartet));
     }
     EXPECT_EQ(fromRaw<FinTS::TanProzess>(QStringLiteral("S")), P::statusAbfragen);
@@ -57,7 +57,7 @@ TEST(FinTSTan, HktanLayoutsForEveryProcess)
 
 TEST(FinTSTan, HitanReadsChallengeReferenceValidityAndPlaceholders)
 {
-    const FinTS::TanAufforderung a = *FinTS::tanAufforderung(segment(QStringLiteral(
+    const FinTS::TanAufforderung a = *FinTS::tanAufforderung(segmentFinTSTan(QStringLiteral(
         "HITAN:5:6:4+4++2472-12-07-21.27.57.456789+Bitte TAN eingeben+@4@\x89PNG+20261117:235959+SomePhone1'")));
     EXPECT_EQ(a.prozess, QStringLiteral("4"));
     EXPECT_EQ(a.auftragsreferenz, QStringLiteral("2472-12-07-21.27.57.456789"));
@@ -67,13 +67,14 @@ TEST(FinTSTan, HitanReadsChallengeReferenceValidityAndPlaceholders)
     EXPECT_EQ(a.tanMedium, QStringLiteral("SomePhone1"));
     EXPECT_FALSE(a.istPlatzhalter());
 
-    EXPECT_TRUE(FinTS::tanAufforderung(segment(QStringLiteral("HITAN:5:6:4+4++noref+nochallenge'")))->istPlatzhalter());
-    EXPECT_FALSE(FinTS::tanAufforderung(segment(QStringLiteral("HITAN:5:6:4+4++ref'")))->istPlatzhalter());
+    EXPECT_TRUE(
+        FinTS::tanAufforderung(segmentFinTSTan(QStringLiteral("HITAN:5:6:4+4++noref+nochallenge'")))->istPlatzhalter());
+    EXPECT_FALSE(FinTS::tanAufforderung(segmentFinTSTan(QStringLiteral("HITAN:5:6:4+4++ref'")))->istPlatzhalter());
     const FinTS::TanAufforderung fuenf
-        = *FinTS::tanAufforderung(segment(QStringLiteral("HITAN:5:6:4+4++ref+text+@2@ab'")));
+        = *FinTS::tanAufforderung(segmentFinTSTan(QStringLiteral("HITAN:5:6:4+4++ref+text+@2@ab'")));
     EXPECT_EQ(fuenf.challengeHHDUC, QByteArray("ab"));
     EXPECT_FALSE(fuenf.gueltigBis.has_value());
-    EXPECT_FALSE(FinTS::tanAufforderung(segment(QStringLiteral("HITAB:5:4:3+0'"))).has_value());
+    EXPECT_FALSE(FinTS::tanAufforderung(segmentFinTSTan(QStringLiteral("HITAB:5:4:3+0'"))).has_value());
 }
 
 TEST(FinTSTan, DateAndTimeGroups)
@@ -128,8 +129,8 @@ TEST(FinTSTan, ChallengeImages)
 
 TEST(FinTSTan, TanMediaRequestAndListsOfEveryVersion)
 {
-    EXPECT_EQ(geschrieben(FinTS::tanMedienAuftrag(3, 4)), QStringLiteral("HKTAB:3:4+0+A'"));
-    EXPECT_EQ(geschrieben(FinTS::tanMedienAuftrag(3, 3)), QStringLiteral("HKTAB:3:3+0'"));
+    EXPECT_EQ(geschriebenFinTSTan(FinTS::tanMedienAuftrag(3, 4)), QStringLiteral("HKTAB:3:4+0+A'"));
+    EXPECT_EQ(geschriebenFinTSTan(FinTS::tanMedienAuftrag(3, 3)), QStringLiteral("HKTAB:3:3+0'"));
 
     // The medium groups of versions 2 to 4 (class, status, card number, sequence, card type, a
     // four-part account, valid from, valid until, list number, name, masked mobile number, ...).
@@ -142,11 +143,11 @@ TEST(FinTSTan, TanMediaRequestAndListsOfEveryVersion)
     const QString mobil4 = teile4.join(u':');
     const FinTS::TanMedium erwartet { QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("Handy"),
         QStringLiteral("0171***123"), QDateTime(QDate(2027, 12, 31), QTime(0, 0), Qt::LocalTime) };
-    EXPECT_EQ(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:4:3+0+") + mobil4 + u'\'')),
+    EXPECT_EQ(FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:4:3+0+") + mobil4 + u'\'')),
         QList<FinTS::TanMedium> { erwartet });
     FinTS::TanMedium ohneNummer = erwartet;
     ohneNummer.handynummer.reset();
-    EXPECT_EQ(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:2:3+0+") + mobil4 + u'\'')),
+    EXPECT_EQ(FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:2:3+0+") + mobil4 + u'\'')),
         QList<FinTS::TanMedium> { ohneNummer });
 
     // Version 5 adds the security function after the status: every later field moves by one.
@@ -161,14 +162,15 @@ TEST(FinTSTan, TanMediaRequestAndListsOfEveryVersion)
     karte[2] = QStringLiteral("912");
     karte[3] = QStringLiteral("1234");
     karte[13] = QStringLiteral("Karte");
-    EXPECT_EQ(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:5:3+0+") + mobil5 + u'+' + karte.join(u':') + u'\'')),
+    EXPECT_EQ(
+        FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:5:3+0+") + mobil5 + u'+' + karte.join(u':') + u'\'')),
         (QList<FinTS::TanMedium> { erwartet,
             FinTS::TanMedium {
                 QStringLiteral("G"), QStringLiteral("2"), QStringLiteral("Karte"), std::nullopt, std::nullopt } }));
 
-    EXPECT_TRUE(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:1:3+0+") + mobil4 + u'\'')).isEmpty());
-    EXPECT_TRUE(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:4:3+0+M:1:::::::::::'"))).isEmpty());
-    EXPECT_TRUE(FinTS::tanMedien(segment(QStringLiteral("HITAB:5:4:3+0'"))).isEmpty());
+    EXPECT_TRUE(FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:1:3+0+") + mobil4 + u'\'')).isEmpty());
+    EXPECT_TRUE(FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:4:3+0+M:1:::::::::::'"))).isEmpty());
+    EXPECT_TRUE(FinTS::tanMedien(segmentFinTSTan(QStringLiteral("HITAB:5:4:3+0'"))).isEmpty());
 }
 
 TEST(FinTSTan, ChallengeCarryingItsPictureInline)

@@ -11,7 +11,7 @@
 
 using namespace pq;
 using namespace std::chrono_literals;
-using Fall = FinTSTransport::Fehler::Fall;
+using FinTSTransportFall = FinTSTransport::Fehler::Fall;
 
 namespace {
 
@@ -143,16 +143,17 @@ TEST_F(FinTSTransportTest, FailedExchangesGiveTheTransportsErrors)
     {
         const char* name;
         HttpAntwort antwort;
-        Fall fall;
+        FinTSTransportFall fall;
         int status;
     } faelle[] = {
-        { "HTTP 500 with body", { 500, html }, Fall::abgewiesen, 500 },
-        { "HTTP 503 without body", { 503, {} }, Fall::abgewiesen, 503 },
-        { "redirect is not followed", { 302, {}, false, "Location: https://127.0.0.1:1/\r\n" }, Fall::abgewiesen, 302 },
-        { "empty body", { 200, {} }, Fall::leereAntwort, 0 },
-        { "not base64", { 200, "!!!! ***" }, Fall::antwortUnlesbar, 0 },
-        { "base64 of a broken group", { 200, "QUJD\nQ" }, Fall::antwortUnlesbar, 0 },
-        { "no answer before the deadline", { 200, {}, true }, Fall::zeitUeberschritten, 0 },
+        { "HTTP 500 with body", { 500, html }, FinTSTransportFall::abgewiesen, 500 },
+        { "HTTP 503 without body", { 503, {} }, FinTSTransportFall::abgewiesen, 503 },
+        { "redirect is not followed", { 302, {}, false, "Location: https://127.0.0.1:1/\r\n" },
+            FinTSTransportFall::abgewiesen, 302 },
+        { "empty body", { 200, {} }, FinTSTransportFall::leereAntwort, 0 },
+        { "not base64", { 200, "!!!! ***" }, FinTSTransportFall::antwortUnlesbar, 0 },
+        { "base64 of a broken group", { 200, "QUJD\nQ" }, FinTSTransportFall::antwortUnlesbar, 0 },
+        { "no answer before the deadline", { 200, {}, true }, FinTSTransportFall::zeitUeberschritten, 0 },
     };
     const QString adresse = this->adresse();
     for (const auto& fall : faelle) {
@@ -197,7 +198,7 @@ TEST_F(FinTSTransportTest, AnUntrustedCertificateStopsTheRequest)
     ASSERT_TRUE(auftrag.warte());
     const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
     ASSERT_TRUE(fehler.has_value());
-    EXPECT_EQ(fehler->fall(), Fall::zertifikatUngueltig) << fehler->text().toStdString();
+    EXPECT_EQ(fehler->fall(), FinTSTransportFall::zertifikatUngueltig) << fehler->text().toStdString();
     EXPECT_TRUE(server->anfragen.isEmpty()); // the message never left
 }
 
@@ -217,7 +218,7 @@ TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)
     ASSERT_TRUE(auftrag.warte());
     const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
     ASSERT_TRUE(fehler.has_value());
-    EXPECT_EQ(fehler->fall(), Fall::abgebrochen);
+    EXPECT_EQ(fehler->fall(), FinTSTransportFall::abgebrochen);
 
     // A job stopped before it sends contacts nobody.
     std::stop_source quelle;
@@ -239,7 +240,7 @@ TEST(FinTSTransport, RefusesBadAddressesAndUnencodableMessagesBeforeSending)
             FinTSTransport::sende(nachricht, adresse);
             ADD_FAILURE() << "sent to " << adresse.toStdString();
         } catch (const FinTSTransport::Fehler& f) {
-            EXPECT_EQ(f.fall(), Fall::keineAdresse);
+            EXPECT_EQ(f.fall(), FinTSTransportFall::keineAdresse);
             EXPECT_EQ(f.text(), QStringLiteral("Die Adresse der Bank ist unbrauchbar: „") + adresse + u'“');
         }
     }

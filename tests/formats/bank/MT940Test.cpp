@@ -15,7 +15,7 @@ QDateTime mittag(int j, int m, int t)
     return QDateTime(QDate(j, m, t), QTime(12, 0));
 }
 
-MT940::LeseFehler::Art fehlerArt(const QByteArray& daten)
+MT940::LeseFehler::Art fehlerArtMT940(const QByteArray& daten)
 {
     try {
         MT940::lies(daten);
@@ -259,7 +259,7 @@ TEST(MT940, ZeichensatzUndFehler)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        EXPECT_EQ(fehlerArt(f.daten), f.art);
+        EXPECT_EQ(fehlerArtMT940(f.daten), f.art);
     }
 }
 

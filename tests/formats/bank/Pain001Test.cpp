@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateTime mittag(int jahr, int monat, int tag)
+QDateTime mittagPain001(int jahr, int monat, int tag)
 {
     return QDateTime(QDate(jahr, monat, tag), QTime(12, 0), QTimeZone::systemTimeZone()).toUTC();
 }
@@ -27,7 +27,7 @@ QByteArray eingebettet(const QByteArray& datei)
     return datei.mid(anfang, ende + qsizetype(strlen("</Document>")) - anfang);
 }
 
-QByteArray dokument(const QByteArray& innen)
+QByteArray dokumentPain001(const QByteArray& innen)
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                       "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\"><CstmrCdtTrfInitn>")
@@ -73,7 +73,7 @@ TEST(Pain001, BankDauerauftragDeutscheBank)
     erwartet.betrag = test::d("1.00");
     erwartet.waehrung = u"EUR"_s;
     erwartet.zweck = u"Uebertrag"_s;
-    erwartet.ausfuehrung = mittag(1999, 1, 1);
+    erwartet.ausfuehrung = mittagPain001(1999, 1, 1);
     erwartet.auftraggeber = u"Maxine Mustermann"_s;
     erwartet.auftraggeberIBAN = u"DE12345678901234567890"_s;
     EXPECT_EQ(zahlungen.front(), erwartet);
@@ -91,7 +91,7 @@ TEST(Pain001, UeberweisungenAusMitschnitten)
     atruvia.empfaengerIBAN = u"DE00ABCDEFGH1234567890"_s;
     atruvia.betrag = test::d("10");
     atruvia.zweck = u"Testüberweisung"_s;
-    atruvia.ausfuehrung = mittag(1999, 1, 1);
+    atruvia.ausfuehrung = mittagPain001(1999, 1, 1);
     atruvia.auftraggeber = u"PRIVATE__________________"_s;
     atruvia.auftraggeberIBAN = u"DE00ABCDEFGH1234567890"_s;
     Pain001::Zahlung dkb;
@@ -100,7 +100,7 @@ TEST(Pain001, UeberweisungenAusMitschnitten)
     dkb.empfaengerBIC = u"CSDBDE71XXX"_s;
     dkb.betrag = test::d("42.42");
     dkb.zweck = u"FinTS-Test-Transfer"_s;
-    dkb.ausfuehrung = mittag(1999, 1, 1);
+    dkb.ausfuehrung = mittagPain001(1999, 1, 1);
     dkb.auftraggeber = u"Philipp Keck"_s;
     dkb.auftraggeberIBAN = u"DE42000000001234567890"_s;
     const Fall faelle[] = {
@@ -117,7 +117,7 @@ TEST(Pain001, UeberweisungenAusMitschnitten)
 
 TEST(Pain001, BlockwerteUndTransaktionen)
 {
-    const QList<Pain001::Zahlung> zahlungen = Pain001::lies(dokument(
+    const QList<Pain001::Zahlung> zahlungen = Pain001::lies(dokumentPain001(
         "<PmtInf><ReqdExctnDt><Dt>2026-03-02</Dt></ReqdExctnDt><Dbtr><Nm> Erika </Nm></Dbtr>"
         "<DbtrAcct><Id><IBAN>de02 1203 0000 0000 2020 51</IBAN></Id></DbtrAcct>"
         "<CdtTrfTxInf><PmtId><EndToEndId>NOTPROVIDED</EndToEndId></PmtId>"
@@ -131,7 +131,7 @@ TEST(Pain001, BlockwerteUndTransaktionen)
     const Pain001::Zahlung& a = zahlungen[0];
     EXPECT_EQ(a.auftraggeber, u"Erika"_s);
     EXPECT_EQ(a.auftraggeberIBAN, u"DE02120300000000202051"_s);
-    EXPECT_EQ(a.ausfuehrung, mittag(2026, 3, 2));
+    EXPECT_EQ(a.ausfuehrung, mittagPain001(2026, 3, 2));
     EXPECT_EQ(a.betrag, test::d("12.5"));
     EXPECT_EQ(a.waehrung, u"CHF"_s);
     EXPECT_EQ(a.zweck, u"Wort 42"_s);
@@ -140,7 +140,7 @@ TEST(Pain001, BlockwerteUndTransaktionen)
     // Block values reach every transaction; transaction values stay with theirs.
     const Pain001::Zahlung& b = zahlungen[1];
     EXPECT_EQ(b.auftraggeber, u"Erika"_s);
-    EXPECT_EQ(b.ausfuehrung, mittag(2026, 3, 2));
+    EXPECT_EQ(b.ausfuehrung, mittagPain001(2026, 3, 2));
     EXPECT_EQ(b.betrag, std::nullopt);
     EXPECT_EQ(b.waehrung, u"EUR"_s);
     EXPECT_EQ(b.referenz, u"E2E"_s);
@@ -166,7 +166,7 @@ TEST(Pain001, PraefixeUndAbbruch)
     EXPECT_EQ(zahlungen[0].betrag, test::d("5"));
     EXPECT_EQ(zahlungen[0].waehrung, u"USD"_s);
 
-    EXPECT_TRUE(Pain001::lies(dokument("")).isEmpty());
+    EXPECT_TRUE(Pain001::lies(dokumentPain001("")).isEmpty());
 }
 
 TEST(Pain001, KeinPain)
@@ -198,7 +198,7 @@ TEST(Pain001, BetragUndTag)
     EXPECT_EQ(Pain001::betrag(u"12,50"_s), std::nullopt);
     EXPECT_EQ(Pain001::betrag(u""_s), std::nullopt);
     EXPECT_EQ(Pain001::betrag(u"1e3"_s), std::nullopt);
-    EXPECT_EQ(Pain001::tag(u"2025-11-01T00:00:00.000+01:00"_s), mittag(2025, 11, 1));
+    EXPECT_EQ(Pain001::tag(u"2025-11-01T00:00:00.000+01:00"_s), mittagPain001(2025, 11, 1));
     EXPECT_EQ(Pain001::tag(u"2025-11-1"_s), std::nullopt);
     EXPECT_EQ(Pain001::tag(u"2025-13-01"_s), std::nullopt);
     EXPECT_EQ(Pain001::tag(u"2025-04-31"_s), std::nullopt);
@@ -215,8 +215,8 @@ TEST(Pain001, GrosseMengeFehlgeformterBetraege)
     const QByteArray vorher = "<PmtInf><CdtTrfTxInf><Amt><InstdAmtCcy=\"EUR\">1.50</InstdAmt></Amt></CdtTrfTxInf><!--";
     const QByteArray nachher = "--><CdtTrfTxInf><Amt><p:EqvtAmtCcy=\"CHF\">2</p:EqvtAmt></Amt></CdtTrfTxInf></PmtInf>";
     const QByteArray fuellung = "<InstdAmtCcy=";
-    const qsizetype platz = 16 * 1024 * 1024 - dokument("").size() - vorher.size() - nachher.size();
-    const QByteArray text = dokument(QByteArray(vorher + fuellung.repeated(platz / fuellung.size()) + nachher));
+    const qsizetype platz = 16 * 1024 * 1024 - dokumentPain001("").size() - vorher.size() - nachher.size();
+    const QByteArray text = dokumentPain001(QByteArray(vorher + fuellung.repeated(platz / fuellung.size()) + nachher));
     ASSERT_GT(text.size(), 16 * 1024 * 1024 - fuellung.size());
 
     const QList<Pain001::Zahlung> zahlungen = Pain001::lies(text);

@@ -15,13 +15,13 @@ using namespace Qt::StringLiterals;
 using test::d;
 using test::lokal;
 using test::umsatz;
-using Fassung = OFXExport::Fassung;
+using OFXExportFassung = OFXExport::Fassung;
 
 namespace {
 
-const QDateTime erzeugt = lokal(2024, 7, 1, 9, 5);
+const QDateTime erzeugtOFXExport = lokal(2024, 7, 1, 9, 5);
 
-QStringList zeilen(const QString& text)
+QStringList zeilenOFXExport(const QString& text)
 {
     EXPECT_TRUE(text.endsWith(u"\r\n"_s));
     QStringList liste = text.split(u"\r\n"_s);
@@ -55,11 +55,11 @@ TEST(OFXExport, TextFunctions)
     }
     EXPECT_EQ(OFXExport::maskiert(u"a\tb\nc\rd & <e> \"f\" 'g'\u0001"_s), u"a b c d &amp; &lt;e&gt; \"f\" 'g'"_s);
     EXPECT_EQ(OFXExport::maskiert(QString(u"ä€😀\u0085\uFFFE\u00AD"_s + QChar(0xDC00) + u"x"_s)), u"ä€😀\u00ADx"_s);
-    EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::eins), u"<TRNAMT>-12.50"_s);
-    EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, Fassung::zwei), u"<TRNAMT>-12.50</TRNAMT>"_s);
+    EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, OFXExportFassung::eins), u"<TRNAMT>-12.50"_s);
+    EXPECT_EQ(OFXExport::blatt(u"TRNAMT"_s, u"-12.50"_s, OFXExportFassung::zwei), u"<TRNAMT>-12.50</TRNAMT>"_s);
     EXPECT_EQ(OFXExport::kuerze(u"  Mu\u0308ller  "_s, 3), u"Mu\u0308l"_s);
-    EXPECT_EQ(fromRaw<Fassung>(u"2.1.1"_s), Fassung::zwei);
-    EXPECT_FALSE(fromRaw<Fassung>(u"2.2"_s).has_value());
+    EXPECT_EQ(fromRaw<OFXExportFassung>(u"2.1.1"_s), OFXExportFassung::zwei);
+    EXPECT_FALSE(fromRaw<OFXExportFassung>(u"2.2"_s).has_value());
 
     const struct
     {
@@ -98,7 +98,7 @@ TEST(OFXExport, WritesOneStatementPerAccount)
     k.postings = { p, offen, ausland };
     const BankAccount leer = BankAccount::neu(u"1"_s, u"2"_s, u"Leer"_s);
 
-    const QStringList eins = zeilen(OFXExport::text({ k, leer }, Fassung::eins, erzeugt));
+    const QStringList eins = zeilenOFXExport(OFXExport::text({ k, leer }, OFXExportFassung::eins, erzeugtOFXExport));
     const QStringList erwartet = {
         u"OFXHEADER:100"_s,
         u"DATA:OFXSGML"_s,
@@ -176,21 +176,22 @@ TEST(OFXExport, WritesOneStatementPerAccount)
     EXPECT_TRUE(eins.contains(u"          <DTSTART>20240701"_s)); // the empty account: creation day
     EXPECT_EQ(eins.last(), u"</OFX>"_s);
 
-    const QStringList zwei = zeilen(OFXExport::text({ k }, Fassung::zwei, erzeugt));
+    const QStringList zwei = zeilenOFXExport(OFXExport::text({ k }, OFXExportFassung::zwei, erzeugtOFXExport));
     EXPECT_EQ(zwei[0], u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>"_s);
     EXPECT_EQ(zwei[2], u"<OFX>"_s);
     EXPECT_TRUE(zwei.contains(u"            <TRNAMT>-12.50</TRNAMT>"_s));
     EXPECT_TRUE(zwei.contains(u"            <NAME></NAME>"_s));
-    EXPECT_EQ(OFXExport::daten({ k }, Fassung::zwei, erzeugt), OFXExport::text({ k }, Fassung::zwei, erzeugt).toUtf8());
+    EXPECT_EQ(OFXExport::daten({ k }, OFXExportFassung::zwei, erzeugtOFXExport),
+        OFXExport::text({ k }, OFXExportFassung::zwei, erzeugtOFXExport).toUtf8());
 }
 
 // The fixture tree in both versions read back by our OFX reader.
 TEST(OFXExport, RoundTripThroughTheOFXReader)
 {
     const test::Fixtur f = test::fixtur();
-    for (Fassung fassung : OFXExport::alleFassungen()) {
+    for (OFXExportFassung fassung : OFXExport::alleFassungen()) {
         SCOPED_TRACE(OFXExport::rawValue(fassung).toStdString());
-        const OFX::Ergebnis gelesen = OFX::lies(OFXExport::daten(f.konten, fassung, erzeugt));
+        const OFX::Ergebnis gelesen = OFX::lies(OFXExport::daten(f.konten, fassung, erzeugtOFXExport));
         EXPECT_EQ(gelesen.uebersprungen, 0);
         ASSERT_EQ(gelesen.auszuege.size(), f.konten.size());
         for (qsizetype a = 0; a < f.konten.size(); ++a) {
@@ -243,12 +244,12 @@ TEST(OFXExport, IndependentReadersAcceptTheFiles)
     }
     QTemporaryDir ordner;
     ASSERT_TRUE(ordner.isValid());
-    for (Fassung fassung : OFXExport::alleFassungen()) {
+    for (OFXExportFassung fassung : OFXExport::alleFassungen()) {
         SCOPED_TRACE(OFXExport::rawValue(fassung).toStdString());
         const QString datei = ordner.filePath(u"export-"_s + OFXExport::rawValue(fassung) + u".ofx"_s);
         QFile out(datei);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(OFXExport::daten(f.konten, fassung, erzeugt));
+        out.write(OFXExport::daten(f.konten, fassung, erzeugtOFXExport));
         out.close();
 
         const test::Prozessergebnis r = test::ausfuehren(u"/usr/bin/ofxdump"_s, { datei });

@@ -39,7 +39,7 @@ Fixtur baum()
     return f;
 }
 
-QString python(const QString& skript, const QStringList& argumente, int* code)
+QString pythonXLSXExport(const QString& skript, const QStringList& argumente, int* code)
 {
     QProcess p;
     p.start(u"/usr/bin/python3"_s, QStringList { u"-c"_s, skript } + argumente);
@@ -51,7 +51,7 @@ QString python(const QString& skript, const QStringList& argumente, int* code)
 bool hatOpenpyxl()
 {
     int code = 0;
-    python(u"import openpyxl"_s, {}, &code);
+    pythonXLSXExport(u"import openpyxl"_s, {}, &code);
     return code == 0;
 }
 
@@ -168,7 +168,7 @@ for d in ws.column_dimensions.values():
 print(json.dumps({'names': wb.sheetnames, 'rows': rows, 'widths': widths}))
 )"_s;
     int code = 0;
-    const QString aus = python(skript, { pfad }, &code);
+    const QString aus = pythonXLSXExport(skript, { pfad }, &code);
     ASSERT_EQ(code, 0) << aus.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(aus.toUtf8()).object();
     EXPECT_EQ(o[u"names"_s].toArray(), QJsonArray { u"Umsätze"_s });

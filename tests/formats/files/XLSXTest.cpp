@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime zeitpunkt(QDate(2025, 1, 2), QTime(13, 45, 31), QTimeZone("Europe/Berlin"));
+const QDateTime zeitpunktXLSX(QDate(2025, 1, 2), QTime(13, 45, 31), QTimeZone("Europe/Berlin"));
 
 QByteArray blattXML(const QString& zeilen)
 {
@@ -30,10 +30,10 @@ QByteArray mappe(const QList<Zip::Datei>& teile)
 {
     QList<Zip::Datei> alle = { Zip::Datei(u"[Content_Types].xml"_s, u"<Types/>"_s) };
     alle += teile;
-    return Zip::archiv(alle, zeitpunkt);
+    return Zip::archiv(alle, zeitpunktXLSX);
 }
 
-template <class F> QString fehlerText(F&& f)
+template <class F> QString fehlerTextXLSX(F&& f)
 {
     try {
         f();
@@ -43,7 +43,7 @@ template <class F> QString fehlerText(F&& f)
     return u"(kein Fehler)"_s;
 }
 
-bool python(const QString& skript, const QStringList& argumente, QString* ausgabe = nullptr)
+bool pythonXLSX(const QString& skript, const QStringList& argumente, QString* ausgabe = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -135,7 +135,7 @@ TEST(XLSX, FehlerUndGrenzen)
     };
     const QList<Fall> faelle = {
         { "kein zip", QByteArray(100, 'x'), u"Die Datei ist keine Excel-Arbeitsmappe."_s },
-        { "ohne Inhaltstypen", Zip::archiv({ Zip::Datei(u"index.xml"_s, u"<a/>"_s) }, zeitpunkt),
+        { "ohne Inhaltstypen", Zip::archiv({ Zip::Datei(u"index.xml"_s, u"<a/>"_s) }, zeitpunktXLSX),
             u"Die Datei ist keine Excel-Arbeitsmappe."_s },
         { "ohne Blatt", mappe({}), u"In der Arbeitsmappe steht kein Tabellenblatt."_s },
         { "leer", mappe({ sheet(QString()) }), u"Das Tabellenblatt ist leer."_s },
@@ -153,7 +153,7 @@ TEST(XLSX, FehlerUndGrenzen)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        EXPECT_EQ(fehlerText([&] { XLSX::lies(f.daten); }), f.erwartet);
+        EXPECT_EQ(fehlerTextXLSX([&] { XLSX::lies(f.daten); }), f.erwartet);
     }
     // The sheet read is the first by plain name order.
     const QByteArray mehrere = mappe({ Zip::Datei(u"xl/worksheets/sheet2.xml"_s,
@@ -165,7 +165,7 @@ TEST(XLSX, FehlerUndGrenzen)
 TEST(XLSX, EigeneMappeLiestSichZurueck)
 {
     const Fixtur f = fixtur();
-    const QByteArray daten = XLSXExport::daten(f.konten, f.kategorien, zeitpunkt);
+    const QByteArray daten = XLSXExport::daten(f.konten, f.kategorien, zeitpunktXLSX);
     const XLSX::Zeilen zeilen = XLSX::lies(daten);
     const XLSXExport::Tabelle t = XLSXExport::zeilen(f.konten, f.kategorien);
     ASSERT_EQ(zeilen.size(), t.size());
@@ -214,9 +214,9 @@ wb.add_worksheet('Zweites').write('A1', 'nicht lesen')
 wb.close()
 )"_s;
     QString ausgabe;
-    if (!python(u"import xlsxwriter"_s, {}))
+    if (!pythonXLSX(u"import xlsxwriter"_s, {}))
         GTEST_SKIP() << "python3-xlsxwriter is not installed (scripts/install-deps)";
-    ASSERT_TRUE(python(skript, { xlsxwriter }, &ausgabe)) << ausgabe.toStdString();
+    ASSERT_TRUE(pythonXLSX(skript, { xlsxwriter }, &ausgabe)) << ausgabe.toStdString();
     QFile datei(xlsxwriter);
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     const XLSX::Zeilen zeilen = XLSX::lies(datei.readAll());
@@ -227,10 +227,10 @@ wb.close()
     EXPECT_EQ(zeilen, erwartet);
     EXPECT_EQ(XLSX::lies(xlsxwriter), erwartet);
 
-    if (!python(u"import openpyxl"_s, {}))
+    if (!pythonXLSX(u"import openpyxl"_s, {}))
         GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps)";
     const QString openpyxl = ordner.filePath(u"op.xlsx"_s);
-    ASSERT_TRUE(python(uR"(
+    ASSERT_TRUE(pythonXLSX(uR"(
 import sys, datetime, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active
 ws.append(['Buchungstag', 'Betrag, EUR', 'Zweck'])
@@ -248,7 +248,7 @@ wb.save(sys.argv[1])
 TEST(XLSX, VerstuemmelteMappenGebenFehlerNieAbsturz)
 {
     const Fixtur f = fixtur();
-    const QByteArray gut = XLSXExport::daten(f.konten, f.kategorien, zeitpunkt);
+    const QByteArray gut = XLSXExport::daten(f.konten, f.kategorien, zeitpunktXLSX);
     const XLSX::Zeilen richtig = XLSX::lies(gut);
     const QByteArray blatt = Zip::inhalt(gut, u"xl/worksheets/sheet1.xml"_s);
     QRandomGenerator g(5);

@@ -55,7 +55,7 @@ QByteArray zufall(qsizetype n, quint32 saat)
     return b;
 }
 
-const QDateTime zeitpunkt(QDate(2025, 1, 2), QTime(13, 45, 31), QTimeZone("Europe/Berlin"));
+const QDateTime zeitpunktZip(QDate(2025, 1, 2), QTime(13, 45, 31), QTimeZone("Europe/Berlin"));
 
 QList<Zip::Datei> beispiel()
 {
@@ -82,7 +82,7 @@ template <class F> Zip::ZipFehler fehlerVon(F&& f)
 
 TEST(Zip, DosZeitstempelUndCrc)
 {
-    EXPECT_EQ(Zip::dosZeitstempel(zeitpunkt), (Zip::DosZeit { 0x6DAF, 0x5A22 }));
+    EXPECT_EQ(Zip::dosZeitstempel(zeitpunktZip), (Zip::DosZeit { 0x6DAF, 0x5A22 }));
     // Before 1980 keeps month and day with year field 0.
     EXPECT_EQ(
         Zip::dosZeitstempel(QDateTime(QDate(1975, 6, 15), QTime(0, 0), QTimeZone("Europe/Berlin"))).datum, 6 * 32 + 15);
@@ -92,7 +92,7 @@ TEST(Zip, DosZeitstempelUndCrc)
 
 TEST(Zip, ArchivLiestSichZurueckUndBestehtFremdePruefungen)
 {
-    const QByteArray daten = Zip::archiv(beispiel(), zeitpunkt);
+    const QByteArray daten = Zip::archiv(beispiel(), zeitpunktZip);
     const QList<Zip::Eintrag> liste = Zip::eintraege(daten);
     ASSERT_EQ(liste.size(), 4);
     for (qsizetype i = 0; i < liste.size(); ++i) {
@@ -183,9 +183,9 @@ TEST(Zip, FremdeArchiveUndIhreFehler)
 
 TEST(Zip, BeschaedigteUndUnpassendeDaten)
 {
-    const QByteArray gut = Zip::archiv(beispiel(), zeitpunkt);
-    EXPECT_EQ(fehlerVon([] { Zip::eintraege(Zip::archiv({}, zeitpunkt)); }).art(), Zip::ZipFehler::Art::keinZip);
-    EXPECT_EQ(Zip::archiv({}, zeitpunkt).size(), 22);
+    const QByteArray gut = Zip::archiv(beispiel(), zeitpunktZip);
+    EXPECT_EQ(fehlerVon([] { Zip::eintraege(Zip::archiv({}, zeitpunktZip)); }).art(), Zip::ZipFehler::Art::keinZip);
+    EXPECT_EQ(Zip::archiv({}, zeitpunktZip).size(), 22);
     EXPECT_EQ(fehlerVon([] { Zip::eintraege(QByteArray(23, 'a')); }).text(), u"Die Datei ist kein ZIP-Archiv."_s);
 
     // One flipped byte in the packed text: the CRC (or the stream) gives it away.
@@ -252,7 +252,7 @@ TEST(Zip, BombenEndenImFehlerOhneGrosseSpeicheranforderung)
 
     // A small archive whose directory declares 4 GiB for a tiny member; and one that packs
     // more than a thousand to one, below the size limit.
-    QByteArray klein = Zip::archiv({ Zip::Datei(u"a.xml"_s, QByteArray(200, 'a')) }, zeitpunkt);
+    QByteArray klein = Zip::archiv({ Zip::Datei(u"a.xml"_s, QByteArray(200, 'a')) }, zeitpunktZip);
     const qsizetype verzeichnis = klein.lastIndexOf(QByteArray("PK\x01\x02", 4));
     ASSERT_GT(verzeichnis, 0);
     for (int i = 0; i < 4; ++i)
@@ -265,7 +265,7 @@ TEST(Zip, BombenEndenImFehlerOhneGrosseSpeicheranforderung)
         EXPECT_EQ(e.art(), Zip::ZipFehler::Art::kaputt);
     }
     const QByteArray nullen(8 * 1024 * 1024, '\0');
-    const QByteArray dicht = Zip::archiv({ Zip::Datei(u"b.xml"_s, nullen) }, zeitpunkt);
+    const QByteArray dicht = Zip::archiv({ Zip::Datei(u"b.xml"_s, nullen) }, zeitpunktZip);
     EXPECT_EQ(fehlerVon([&] { Zip::inhalt(dicht, u"b.xml"_s); }).text(),
         u"Das Archiv ließ sich nicht lesen: b.xml ist zu groß"_s);
 }

@@ -28,7 +28,7 @@ using namespace pq;
 using namespace pq::test;
 using namespace pq::test::wizard;
 using namespace Qt::StringLiterals;
-using Step = BankWizardModell::Step;
+using BankWizardViewStep = BankWizardModell::Step;
 
 namespace {
 
@@ -153,9 +153,9 @@ TEST_F(BankWizardViewTest, PagesFollowTheModelAndEscapeDoesNothing)
         verfahrensabfrage({ pushTan, appFreigabe }) + synchronisierung() + medienabfrage({ medium(u"Handy"_s) })
             + anmeldungOhneTan({ giro }));
     oeffne(bank);
-    EXPECT_EQ(view->aktuellerRahmen(), view->rahmen(Step::identify));
-    EXPECT_EQ(view->rahmen(Step::identify)->titelzeile()->text(), u"Konto hinzufügen"_s);
-    EXPECT_FALSE(view->rahmen(Step::identify)->weiterKnopf()->isEnabled());
+    EXPECT_EQ(view->aktuellerRahmen(), view->rahmen(BankWizardViewStep::identify));
+    EXPECT_EQ(view->rahmen(BankWizardViewStep::identify)->titelzeile()->text(), u"Konto hinzufügen"_s);
+    EXPECT_FALSE(view->rahmen(BankWizardViewStep::identify)->weiterKnopf()->isEnabled());
     EXPECT_FALSE(view->statusbereich()->isVisible());
     EXPECT_FALSE(view->adressknopf()->isVisible());
 
@@ -169,10 +169,10 @@ TEST_F(BankWizardViewTest, PagesFollowTheModelAndEscapeDoesNothing)
     EXPECT_EQ(view->adressfeld()->placeholderText(), u"https://fints.testbank.example/pintan"_s);
     QTest::keyClicks(view->adressfeld(), u"http://x.example"_s);
     EXPECT_EQ(view->adresshinweis()->text(), u"Das ist keine https-Adresse."_s);
-    EXPECT_FALSE(view->rahmen(Step::identify)->weiterKnopf()->isEnabled());
+    EXPECT_FALSE(view->rahmen(BankWizardViewStep::identify)->weiterKnopf()->isEnabled());
     view->adressfeld()->selectAll();
     QTest::keyClick(view->adressfeld(), Qt::Key_Backspace);
-    EXPECT_TRUE(view->rahmen(Step::identify)->weiterKnopf()->isEnabled());
+    EXPECT_TRUE(view->rahmen(BankWizardViewStep::identify)->weiterKnopf()->isEnabled());
 
     // Escape is nobody's key here.
     QTest::keyClick(view->bankfeld(), Qt::Key_Escape);
@@ -180,18 +180,18 @@ TEST_F(BankWizardViewTest, PagesFollowTheModelAndEscapeDoesNothing)
     EXPECT_EQ(abgebrochen, 0);
 
     QTest::keyClick(view->bankfeld(), Qt::Key_Return);
-    EXPECT_EQ(view->aktuellerRahmen(), view->rahmen(Step::credentials));
+    EXPECT_EQ(view->aktuellerRahmen(), view->rahmen(BankWizardViewStep::credentials));
     EXPECT_TRUE(view->pinSpeichern()->isChecked());
     EXPECT_EQ(view->pinfeld()->echoMode(), QLineEdit::Password);
     QTest::keyClicks(view->anmeldefeld(), u"test@user"_s);
-    EXPECT_FALSE(view->rahmen(Step::credentials)->weiterKnopf()->isEnabled());
+    EXPECT_FALSE(view->rahmen(BankWizardViewStep::credentials)->weiterKnopf()->isEnabled());
     QTest::keyClicks(view->pinfeld(), pin);
     QTest::keyClick(view->pinfeld(), Qt::Key_Return);
-    EXPECT_TRUE(view->rahmen(Step::credentials)->fortschritt()->isVisible());
-    EXPECT_FALSE(view->rahmen(Step::credentials)->weiterKnopf()->isEnabled());
+    EXPECT_TRUE(view->rahmen(BankWizardViewStep::credentials)->fortschritt()->isVisible());
+    EXPECT_FALSE(view->rahmen(BankWizardViewStep::credentials)->weiterKnopf()->isEnabled());
     warteBisFrei();
 
-    ASSERT_EQ(view->aktuellerRahmen(), view->rahmen(Step::tanMethod));
+    ASSERT_EQ(view->aktuellerRahmen(), view->rahmen(BankWizardViewStep::tanMethod));
     EXPECT_EQ(view->verfahrensliste()->count(), 2);
     EXPECT_EQ(view->verfahrensliste()->currentText(), u"pushTAN 2.0"_s);
     EXPECT_FALSE(view->entkoppeltZeile()->isVisible());
@@ -202,12 +202,12 @@ TEST_F(BankWizardViewTest, PagesFollowTheModelAndEscapeDoesNothing)
     view->verfahrensliste()->setCurrentIndex(0);
     Q_EMIT view->verfahrensliste()->activated(0);
     EXPECT_FALSE(view->entkoppeltZeile()->isVisible());
-    QTest::mouseClick(view->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+    QTest::mouseClick(view->rahmen(BankWizardViewStep::tanMethod)->weiterKnopf(), Qt::LeftButton);
     warteBisFrei();
 
-    ASSERT_EQ(view->aktuellerRahmen(), view->rahmen(Step::tanMedium));
+    ASSERT_EQ(view->aktuellerRahmen(), view->rahmen(BankWizardViewStep::tanMedium));
     EXPECT_EQ(view->medienliste()->currentText(), u"Handy"_s);
-    QTest::mouseClick(view->rahmen(Step::tanMedium)->weiterKnopf(), Qt::LeftButton);
+    QTest::mouseClick(view->rahmen(BankWizardViewStep::tanMedium)->weiterKnopf(), Qt::LeftButton);
     warteBisFrei();
 
     ASSERT_TRUE(view->konten());
@@ -232,13 +232,13 @@ TEST_F(BankWizardViewTest, ErrorsShowInRedUnderTheFieldsWhichKeepTheirText)
     QTest::keyClicks(view->pinfeld(), pin);
     QTest::keyClick(view->pinfeld(), Qt::Key_Return);
     warteBisFrei();
-    Fliesstext* fehler = view->fehlerzeile(Step::credentials);
+    Fliesstext* fehler = view->fehlerzeile(BankWizardViewStep::credentials);
     EXPECT_TRUE(fehler->isVisible());
     EXPECT_EQ(fehler->text(), u"Dialog abgebrochen.\nPIN falsch."_s);
     EXPECT_EQ(fehler->palette().color(QPalette::WindowText), Design::warnText(*fehler));
     EXPECT_EQ(view->anmeldefeld()->text(), u"test@user"_s);
     EXPECT_EQ(view->pinfeld()->text(), pin);
-    EXPECT_TRUE(view->rahmen(Step::credentials)->weiterKnopf()->isEnabled());
+    EXPECT_TRUE(view->rahmen(BankWizardViewStep::credentials)->weiterKnopf()->isEnabled());
 }
 
 // Closing the window is "Abbrechen": once, and the running operation stops with it.

@@ -34,10 +34,10 @@ FinTS::GemeldetesKonto gemeldet(const QString& nummer, const QString& iban, std:
     return k;
 }
 
-const FinTS::GemeldetesKonto giro = gemeldet(u"1234567890"_s, u"DE02120300000000202051"_s, u"Girokonto"_s);
-const FinTS::GemeldetesKonto tagesgeld = gemeldet(u"9876543210"_s, u"DE50120300009876543210"_s, u"Tagesgeld"_s, 10);
+const FinTS::GemeldetesKonto giroGemeldet = gemeldet(u"1234567890"_s, u"DE02120300000000202051"_s, u"Girokonto"_s);
+const FinTS::GemeldetesKonto tagesgeldGemeldet = gemeldet(u"9876543210"_s, u"DE50120300009876543210"_s, u"Tagesgeld"_s, 10);
 const FinTS::GemeldetesKonto sparbuch = gemeldet(u"5555555555"_s, QString(), std::nullopt, 10, std::nullopt);
-const FinTS::GemeldetesKonto platzhalter
+const FinTS::GemeldetesKonto platzhalterGemeldet
     = gemeldet(u"9999999999"_s, QString(), std::nullopt, std::nullopt, u"anonym"_s);
 const FinTS::GemeldetesKonto ohneNummer = gemeldet(QString(), u"DE44120300000000777777"_s, u"Ohne"_s);
 
@@ -93,17 +93,17 @@ TEST(GemeldeteKonten, EntriesTextsAndEnablingFor0OneAndMore)
             u"Testbank eG hat zu diesem Zugang kein Konto gemeldet. Das kann an der Bank liegen oder an der Berechtigung "
             u"des Anmeldenamens."_s,
             u"Übernehmen"_s, false, false, false, false },
-        { "only the stand-in and an entry without number", { platzhalter, ohneNummer }, {}, {}, std::nullopt,
+        { "only the stand-in and an entry without number", { platzhalterGemeldet, ohneNummer }, {}, {}, std::nullopt,
             u"Testbank eG hat zu diesem Zugang kein Konto gemeldet. Das kann an der Bank liegen oder an der Berechtigung "
             u"des Anmeldenamens."_s,
             u"Übernehmen"_s, false, false, false, false },
-        { "one new", { platzhalter, giro }, {}, { u"Girokonto"_s }, giro.id(), neuText, u"Ein Konto übernehmen"_s,
+        { "one new", { platzhalterGemeldet, giroGemeldet }, {}, { u"Girokonto"_s }, giroGemeldet.id(), neuText, u"Ein Konto übernehmen"_s,
             true, true, true, true },
-        { "two new and one present", { giro, platzhalter, tagesgeld, sparbuch }, { vorhanden(giro) },
-            { u"Girokonto"_s, u"Tagesgeld"_s, u"Sparkonto"_s }, tagesgeld.id(), neuText, u"2 Konten übernehmen"_s, true,
+        { "two new and one present", { giroGemeldet, platzhalterGemeldet, tagesgeldGemeldet, sparbuch }, { vorhanden(giroGemeldet) },
+            { u"Girokonto"_s, u"Tagesgeld"_s, u"Sparkonto"_s }, tagesgeldGemeldet.id(), neuText, u"2 Konten übernehmen"_s, true,
             true, true, true },
-        { "all present", { giro, tagesgeld }, { vorhanden(giro), vorhanden(tagesgeld) },
-            { u"Girokonto"_s, u"Tagesgeld"_s }, giro.id(),
+        { "all present", { giroGemeldet, tagesgeldGemeldet }, { vorhanden(giroGemeldet), vorhanden(tagesgeldGemeldet) },
+            { u"Girokonto"_s, u"Tagesgeld"_s }, giroGemeldet.id(),
             u"Alle Konten, die Testbank eG unter diesem Zugang führt, stehen schon in Pennyquill."_s, u"Übernehmen"_s,
             false, false, false, false },
     };
@@ -143,7 +143,7 @@ TEST(GemeldeteKonten, NewEntriesAndDetailLines)
     EXPECT_EQ(e.name, u"Sparkonto"_s); // no product name: the kind's name
     EXPECT_EQ(e.symbol, FinTS::symbol(FinTS::Kontoart::spar));
     EXPECT_EQ(e.farbe, u"grau"_s);
-    EXPECT_FALSE(GemeldeteKontenModell::eintrag(giro, true).uebernehmen);
+    EXPECT_FALSE(GemeldeteKontenModell::eintrag(giroGemeldet, true).uebernehmen);
 
     struct Zeile
     {
@@ -151,7 +151,7 @@ TEST(GemeldeteKonten, NewEntriesAndDetailLines)
         QString zeile;
     };
     const Zeile faelle[] = {
-        { giro, u"DE02 1203 0000 0000 2020 51 · Erika Muster"_s },
+        { giroGemeldet, u"DE02 1203 0000 0000 2020 51 · Erika Muster"_s },
         { sparbuch, u"Konto 5555555555"_s },
         { gemeldet(u"42"_s, QString(), {}, 1, QString()), u"Konto 42"_s },
     };
@@ -161,7 +161,7 @@ TEST(GemeldeteKonten, NewEntriesAndDetailLines)
 
 TEST(GemeldeteKonten, TickingNamingAndFinishing)
 {
-    Seite s({ giro, tagesgeld, sparbuch }, { vorhanden(sparbuch) });
+    Seite s({ giroGemeldet, tagesgeldGemeldet, sparbuch }, { vorhanden(sparbuch) });
     ASSERT_EQ(s.view.uebernehmenKnopf()->text(), u"2 Konten übernehmen"_s);
 
     // "Keine" unticks the new ones only, then is disabled itself; "Alle" ticks them again.
@@ -186,7 +186,7 @@ TEST(GemeldeteKonten, TickingNamingAndFinishing)
 
     // Marking the second row shows its details; name, colour and symbol go to that entry.
     s.view.liste()->setCurrentRow(1);
-    EXPECT_EQ(s.m().markiert(), tagesgeld.id());
+    EXPECT_EQ(s.m().markiert(), tagesgeldGemeldet.id());
     EXPECT_EQ(s.view.namensfeld()->text(), u"Tagesgeld"_s);
     s.view.namensfeld()->selectAll();
     QTest::keyClicks(s.view.namensfeld(), u"Notgroschen"_s);
@@ -213,7 +213,7 @@ TEST(GemeldeteKonten, TickingNamingAndFinishing)
     ASSERT_EQ(s.fertig.size(), 1);
     EXPECT_EQ(s.fertig.front().first, u"  "_s);
     ASSERT_EQ(s.fertig.front().second.size(), 2);
-    EXPECT_EQ(s.fertig.front().second.at(0).konto, giro);
+    EXPECT_EQ(s.fertig.front().second.at(0).konto, giroGemeldet);
     EXPECT_EQ(s.fertig.front().second.at(1), t);
 
     QTest::mouseClick(s.view.abbrechenKnopf(), Qt::LeftButton);
@@ -222,9 +222,9 @@ TEST(GemeldeteKonten, TickingNamingAndFinishing)
 
 TEST(GemeldeteKonten, AGroupProposalEvenEmptyWins)
 {
-    Seite leer({ giro }, {}, QString());
+    Seite leer({ giroGemeldet }, {}, QString());
     EXPECT_EQ(leer.m().gruppenname(), QString());
     EXPECT_FALSE(leer.view.uebernehmenKnopf()->isEnabled());
-    Seite vorschlag({ giro }, {}, u"Bank"_s);
+    Seite vorschlag({ giroGemeldet }, {}, u"Bank"_s);
     EXPECT_EQ(vorschlag.view.gruppenfeld()->text(), u"Bank"_s);
 }

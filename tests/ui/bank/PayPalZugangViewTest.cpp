@@ -16,7 +16,7 @@
 using namespace pq;
 using namespace Qt::StringLiterals;
 using Feld = PayPalZugangModell::Feld;
-using Art = PayPalZugangModell::Pruefstand::Art;
+using PayPalZugangViewArt = PayPalZugangModell::Pruefstand::Art;
 
 namespace {
 
@@ -119,18 +119,18 @@ TEST(PayPalZugangView, BlanksCountAsEmptyAndSwitchingKindsKeepsBothSets)
     s.paypal.fehler = u"Nein"_s;
     s.paypal.gibFrei();
     QTest::mouseClick(s.view.pruefenKnopf(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.modell().pruefung().art == Art::schlecht; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.view.modell().pruefung().art == PayPalZugangViewArt::schlecht; }));
     EXPECT_EQ(s.view.modell().pruefung().text, u"PayPal hat die Abfrage abgelehnt (10001). Nein"_s);
     EXPECT_TRUE(s.view.pruefenKnopf()->isEnabled());
     s.tippe(Feld::benutzer, u"u2"_s);
-    EXPECT_EQ(s.view.modell().pruefung().art, Art::schlecht);
+    EXPECT_EQ(s.view.modell().pruefung().art, PayPalZugangViewArt::schlecht);
     EXPECT_TRUE(s.gesichert.isEmpty());
     EXPECT_EQ(s.geschlossen, 0);
 
     auto* art = s.view.findChild<QComboBox*>();
     art->setCurrentIndex(1);
     Q_EMIT art->activated(1);
-    EXPECT_EQ(s.view.modell().pruefung().art, Art::ruht);
+    EXPECT_EQ(s.view.modell().pruefung().art, PayPalZugangViewArt::ruht);
     EXPECT_FALSE(s.view.pruefenKnopf()->isEnabled());
     s.tippe(Feld::clientID, u"c"_s);
     s.tippe(Feld::geheimnis, u"g"_s);
@@ -166,7 +166,7 @@ TEST(PayPalZugangView, ASuccessfulTestStoresTheCredentialsAsPressedAndCloses)
     s.tippe(Feld::passwort, u"p"_s);
     s.tippe(Feld::signatur, u"s"_s);
     QTest::mouseClick(s.view.pruefenKnopf(), Qt::LeftButton);
-    EXPECT_EQ(s.view.modell().pruefung().art, Art::laeuft);
+    EXPECT_EQ(s.view.modell().pruefung().art, PayPalZugangViewArt::laeuft);
     EXPECT_FALSE(s.view.pruefenKnopf()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.paypal.aufrufe == 1; }));
     s.tippe(Feld::passwort, u"anders"_s); // typed during the test: neither tested nor stored

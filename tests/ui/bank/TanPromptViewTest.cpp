@@ -16,7 +16,7 @@
 
 using namespace pq;
 using namespace Qt::StringLiterals;
-using Art = TanPromptModell::Art;
+using TanPromptViewArt = TanPromptModell::Art;
 
 namespace {
 
@@ -128,8 +128,8 @@ TEST(TanPromptView, TextsOfEachKind)
         ASSERT_EQ(v.feld() != nullptr, f.feld.has_value());
         if (f.feld) {
             EXPECT_EQ(v.feld()->placeholderText(), *f.feld);
-            EXPECT_EQ(
-                v.feld()->echoMode(), v.modell().art() == Art::pinEingabe ? QLineEdit::Password : QLineEdit::Normal);
+            EXPECT_EQ(v.feld()->echoMode(),
+                v.modell().art() == TanPromptViewArt::pinEingabe ? QLineEdit::Password : QLineEdit::Normal);
             EXPECT_TRUE(v.feld()->text().isEmpty());
             // The field has the keyboard at once.
             EXPECT_EQ(v.focusWidget(), v.feld());

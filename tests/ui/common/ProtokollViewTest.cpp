@@ -23,13 +23,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A log in a folder of its own, with the view over it shown.
-struct Aufbau
+struct ProtokollViewAufbau
 {
     QTemporaryDir ordner;
     std::unique_ptr<Protokoll> protokoll;
     std::unique_ptr<ProtokollView> view;
 
-    explicit Aufbau(bool aktiv = true, const QMap<QString, QByteArray>& dateien = {})
+    explicit ProtokollViewAufbau(bool aktiv = true, const QMap<QString, QByteArray>& dateien = {})
     {
         for (auto it = dateien.begin(); it != dateien.end(); ++it)
             schreibe(it.key(), it.value());
@@ -69,7 +69,7 @@ TEST(ProtokollViewTest, WithoutDayFilesTheEmptyStateFollowsTheSwitch)
 {
     for (const bool aktiv : { true, false }) {
         SCOPED_TRACE(aktiv);
-        Aufbau a(aktiv, { { u"notizen.txt"_s, "x" } });
+        ProtokollViewAufbau a(aktiv, { { u"notizen.txt"_s, "x" } });
         ProtokollView& v = *a.view;
         EXPECT_EQ(v.schalter()->isChecked(), aktiv);
         EXPECT_FALSE(v.tagwahl()->isVisible());
@@ -87,7 +87,7 @@ TEST(ProtokollViewTest, WithoutDayFilesTheEmptyStateFollowsTheSwitch)
 
 TEST(ProtokollViewTest, DaysAreChosenKeptOnReloadAndFallBackWhenGone)
 {
-    Aufbau a(true,
+    ProtokollViewAufbau a(true,
         { { u"pennyquill-2026-12-08.log"_s, "achter\n" }, { u"pennyquill-2026-12-10.log"_s, "zehnter\n" },
             { u"pennyquill-2026-12-09.log"_s, "neunter\n" }, { u"pennyquill-notiz.log"_s, "fremd\n" } });
     ProtokollView& v = *a.view;
@@ -125,7 +125,7 @@ TEST(ProtokollViewTest, DaysAreChosenKeptOnReloadAndFallBackWhenGone)
 
 TEST(ProtokollViewTest, SwitchingWritesItsOwnLine)
 {
-    Aufbau a(false);
+    ProtokollViewAufbau a(false);
     ProtokollView& v = *a.view;
     v.schalter()->click();
     EXPECT_TRUE(a.protokoll->aktiv());
@@ -144,7 +144,7 @@ TEST(ProtokollViewTest, SwitchingWritesItsOwnLine)
 
 TEST(ProtokollViewTest, UnreadableTextShowsEmpty)
 {
-    Aufbau a(true, { { u"pennyquill-2026-12-10.log"_s, "gut \xC3\x28 schlecht\n" } });
+    ProtokollViewAufbau a(true, { { u"pennyquill-2026-12-10.log"_s, "gut \xC3\x28 schlecht\n" } });
     EXPECT_TRUE(a.gezeigt().isEmpty());
     EXPECT_FALSE(a.view->kopierenKnopf()->isEnabled());
     EXPECT_FALSE(a.view->sichernKnopf()->isEnabled());
@@ -153,7 +153,7 @@ TEST(ProtokollViewTest, UnreadableTextShowsEmpty)
 
 TEST(ProtokollViewTest, SavingWritesTheShownTextOwnerOnlyOrSaysWhyNot)
 {
-    Aufbau a(true, { { u"pennyquill-2026-12-10.log"_s, "Zeile ä\n" } });
+    ProtokollViewAufbau a(true, { { u"pennyquill-2026-12-10.log"_s, "Zeile ä\n" } });
     ProtokollView& v = *a.view;
     QTemporaryDir ziel;
     ASSERT_TRUE(ziel.isValid());

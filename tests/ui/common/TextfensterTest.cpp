@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString zeilen(int anzahl)
+QString zeilenTextfenster(int anzahl)
 {
     QStringList liste;
     for (int i = 1; i <= anzahl; ++i)
@@ -57,7 +57,7 @@ struct Gezeigt
 
 TEST(TextfensterTest, NewTextScrollsToItsEndTheSameTextChangesNothing)
 {
-    Gezeigt g(zeilen(200));
+    Gezeigt g(zeilenTextfenster(200));
     Textfenster& fenster = g.fenster;
     EXPECT_EQ(fenster.font().pointSize(), 11);
     EXPECT_TRUE(fenster.font().fixedPitch() || QFontInfo(fenster.font()).fixedPitch());
@@ -74,13 +74,13 @@ TEST(TextfensterTest, NewTextScrollsToItsEndTheSameTextChangesNothing)
     // The user scrolls up and selects; a reload with the same text keeps both.
     fenster.setzeAuswahl(5, 30);
     senkrecht->setValue(10);
-    fenster.setzeText(zeilen(200));
+    fenster.setzeText(zeilenTextfenster(200));
     EXPECT_EQ(senkrecht->value(), 10);
     EXPECT_EQ(fenster.auswahlAnfang(), 5);
     EXPECT_EQ(fenster.auswahlEnde(), 30);
 
     // The file grew: the new text shows from its last line, the old selection is gone.
-    fenster.setzeText(zeilen(300));
+    fenster.setzeText(zeilenTextfenster(300));
     EXPECT_EQ(senkrecht->value(), senkrecht->maximum());
     EXPECT_FALSE(fenster.hatAuswahl());
     EXPECT_TRUE(fenster.text().endsWith(u"Zeile 300"_s));
@@ -189,7 +189,7 @@ TEST(TextfensterTest, KeyboardMovesTheCaretAndShiftSelects)
 
 TEST(TextfensterTest, KeyboardScrollsTheCaretIntoView)
 {
-    Gezeigt g(zeilen(200) + u"\n"_s + QString(400, u'y'));
+    Gezeigt g(zeilenTextfenster(200) + u"\n"_s + QString(400, u'y'));
     Textfenster& fenster = g.fenster;
     fenster.setFocus();
     QTest::keyClick(&fenster, Qt::Key_Home, Qt::ControlModifier);

@@ -81,7 +81,7 @@ QString anmeldung(const QString& konten)
 }
 
 // An MT940 statement of one account: opening balance, the postings, closing balance.
-QString umsaetze(const Konto& k, const QString& buchungen, const QString& schluss)
+QString umsaetzeBankaktionenHttps(const Konto& k, const QString& buchungen, const QString& schluss)
 {
     const QString mt940 = u":20:STARTUMSE\r\n:25:"_s + blz + u'/' + k.nummer
         + u"\r\n:28C:00000/001\r\n:60F:C261101EUR100,00\r\n"_s + buchungen + u":62F:"_s + schluss + u"\r\n-"_s;
@@ -99,7 +99,7 @@ test::BankSchritt schritt(const QString& antwort, std::optional<QString> tan = s
 const QString dialogEnde = u"HIRMS:3:2:3+0100::Dialog beendet.'"_s;
 
 // The segment ids of each request the bank received, without the TAN segment.
-QList<QStringList> vorfaelle(const test::SkriptBank& bank)
+QList<QStringList> vorfaelleBankaktionenHttps(const test::SkriptBank& bank)
 {
     QList<QStringList> liste;
     for (const test::BankAnfrage& a : bank.anfragen()) {
@@ -237,11 +237,11 @@ TEST_F(BankaktionenHttpsTest, FetchingAllAccountsOfOneBankEndsWithTheirCounts)
 
     test::SkriptBank bank(pin,
         { schritt(anmeldung(upd(50, giroDaten, u"++HKKAZ:1+HKCCS:1"_s) + upd(51, tagesgeldDaten, u"++HKKAZ:1"_s))),
-            schritt(umsaetze(giroDaten,
+            schritt(umsaetzeBankaktionenHttps(giroDaten,
                 u":61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n"
                 u":61:2611031103CR50,00N051NONREF\r\n:86:166?20Gehalt\r\n"_s,
                 u"C261103EUR138,00"_s)),
-            schritt(umsaetze(tagesgeldDaten, u":61:2611051105CR25,00N051NONREF\r\n:86:166?20Zinsen\r\n"_s,
+            schritt(umsaetzeBankaktionenHttps(tagesgeldDaten, u":61:2611051105CR25,00N051NONREF\r\n:86:166?20Zinsen\r\n"_s,
                 u"C261105EUR125,00"_s)),
             schritt(dialogEnde) });
     bedienMit(bank);
@@ -260,7 +260,7 @@ TEST_F(BankaktionenHttpsTest, FetchingAllAccountsOfOneBankEndsWithTheirCounts)
     EXPECT_EQ(h.titel, u"Abruf beendet"_s);
     EXPECT_EQ(h.text, u"3 neue Umsätze, 0 bestätigt."_s);
     EXPECT_TRUE(bank.fertig());
-    EXPECT_EQ(vorfaelle(bank),
+    EXPECT_EQ(vorfaelleBankaktionenHttps(bank),
         (QList<QStringList> { { u"HKIDN"_s, u"HKVVB"_s }, { u"HKKAZ"_s }, { u"HKKAZ"_s }, { u"HKEND"_s } }));
 
     const std::optional<BankAccount> g = gespeichert(giro.id);
@@ -301,7 +301,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
             schritt(dialogEnde),
             // The fetch after the notice: a dialog of its own.
             schritt(logon),
-            schritt(umsaetze(giroDaten, u":61:2611171117DR49,90N020NONREF\r\n:86:116?20Abschlag Dezember\r\n"_s,
+            schritt(umsaetzeBankaktionenHttps(giroDaten, u":61:2611171117DR49,90N020NONREF\r\n:86:116?20Abschlag Dezember\r\n"_s,
                 u"C261117EUR50,10"_s)),
             schritt(dialogEnde) });
     bedienMit(bank);
@@ -347,7 +347,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
     EXPECT_EQ(danach.titel, u"Abruf beendet"_s);
     EXPECT_EQ(danach.text, u"1 neue Umsätze, 0 bestätigt."_s);
     EXPECT_TRUE(bank.fertig());
-    EXPECT_EQ(vorfaelle(bank).mid(4),
+    EXPECT_EQ(vorfaelleBankaktionenHttps(bank).mid(4),
         (QList<QStringList> { { u"HKIDN"_s, u"HKVVB"_s }, { u"HKKAZ"_s }, { u"HKEND"_s } }));
     const std::optional<BankAccount> g = gespeichert(giro.id);
     ASSERT_TRUE(g);

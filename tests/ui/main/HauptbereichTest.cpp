@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-BankAccount konto(const char* name, const char* saldo = "0")
+BankAccount kontoHauptbereich(const char* name, const char* saldo = "0")
 {
     BankAccount k = BankAccount::neu(u"100"_s, QString::fromUtf8(name), QString::fromUtf8(name));
     k.balance = d(saldo);
@@ -114,8 +114,8 @@ TEST(Hauptzustand, Seitenwahl)
     using S = Detailwahl::Seite;
     const AccountGroup root = [] {
         AccountGroup w = AccountGroup::leereWurzel();
-        w.accounts = { konto("Bar") };
-        w.groups = { gruppe("g", "Bank", { konto("Giro") }) };
+        w.accounts = { kontoHauptbereich("Bar") };
+        w.groups = { gruppe("g", "Bank", { kontoHauptbereich("Giro") }) };
         return w;
     }();
     const QList<Category> kategorien { Category::neu(u"k1"_s, u"Miete"_s) };
@@ -157,7 +157,7 @@ TEST(Hauptzustand, Seitenwahl)
 TEST(Hauptzustand, Fragetexte)
 {
     auto mitUmsaetzen = [](const char* name, int n) {
-        BankAccount k = konto(name);
+        BankAccount k = kontoHauptbereich(name);
         for (int i = 0; i < n; ++i)
             k.postings.append(Posting {});
         return k;
@@ -217,9 +217,9 @@ TEST(Hauptzustand, Fragetexte)
 TEST(Hauptbereich, Kontobefehle)
 {
     Bereich b;
-    BankAccount offline = konto("Kasse");
+    BankAccount offline = kontoHauptbereich("Kasse");
     offline.offline = true;
-    warte(b.o.store().lege(QList<BankAccount> { konto("Giro"), offline }, u"Bank"_s));
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("Giro"), offline }, u"Bank"_s));
     using K = UIState::Kontobefehl;
     Hauptzustand& z = b.bereich.zustand();
 
@@ -263,10 +263,10 @@ TEST(Hauptbereich, GruppeEntfernenUeberMenueUndFrage)
 {
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     Bereich b;
-    BankAccount paypal = konto("PayPal", "5");
+    BankAccount paypal = kontoHauptbereich("PayPal", "5");
     paypal.kontoart = u"PayPal"_s;
-    warte(b.o.store().lege(QList<BankAccount> { paypal, konto("Giro") }, u"Weg"_s));
-    warte(b.o.store().lege(QList<BankAccount> { konto("Bleibt") }, u"Bleibt"_s));
+    warte(b.o.store().lege(QList<BankAccount> { paypal, kontoHauptbereich("Giro") }, u"Weg"_s));
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("Bleibt") }, u"Bleibt"_s));
     PayPalZugang::sichere(PayPal::Zugang {}, paypal.id, b.o.schluesselbund);
     ASSERT_TRUE(PayPalZugang::lies(paypal.id, b.o.schluesselbund));
 
@@ -302,9 +302,9 @@ TEST(Hauptbereich, GruppeEntfernenUeberMenueUndFrage)
 TEST(Hauptbereich, VerschiebenUndReihenfolgeErreichenDenStore)
 {
     Bereich b;
-    warte(b.o.store().lege(QList<BankAccount> { konto("A1"), konto("A2") }, u"A"_s));
-    warte(b.o.store().lege(QList<BankAccount> { konto("B1") }, u"B"_s));
-    const QString a1 = konto("A1").id;
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("A1"), kontoHauptbereich("A2") }, u"A"_s));
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("B1") }, u"B"_s));
+    const QString a1 = kontoHauptbereich("A1").id;
 
     ASSERT_TRUE(waehle(b.leiste().menue(b.zeile(SidebarItem::account(a1))), u"B"_s));
     ASSERT_TRUE(b.wartetAufBaum([](const AccountGroup& r) { return r.groups[1].accounts.size() == 2; }));
@@ -323,33 +323,33 @@ TEST(Hauptbereich, VerschiebenUndReihenfolgeErreichenDenStore)
 TEST(Hauptbereich, ZugeklappteGruppeUndAuswahlBleiben)
 {
     Bereich b;
-    warte(b.o.store().lege(QList<BankAccount> { konto("Giro") }, u"Bank"_s));
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("Giro") }, u"Bank"_s));
     const QString bank = b.gruppenID("Bank");
     QTreeView* baum = b.leiste().baum();
     const QModelIndex gruppe = b.zeile(SidebarItem::gruppe(bank));
     ASSERT_TRUE(baum->isExpanded(gruppe)); // groups start open
     // The user picks the account, then closes its group.
     QTest::mouseClick(baum->viewport(), Qt::LeftButton, {},
-        baum->visualRect(b.zeile(SidebarItem::account(konto("Giro").id))).center());
-    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
+        baum->visualRect(b.zeile(SidebarItem::account(kontoHauptbereich("Giro").id))).center());
+    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(kontoHauptbereich("Giro").id));
     baum->collapse(gruppe);
 
-    warte(b.o.store().lege(konto("Tagesgeld"), u"Bank"_s));
-    ASSERT_TRUE(b.zeile(SidebarItem::account(konto("Tagesgeld").id)).isValid());
+    warte(b.o.store().lege(kontoHauptbereich("Tagesgeld"), u"Bank"_s));
+    ASSERT_TRUE(b.zeile(SidebarItem::account(kontoHauptbereich("Tagesgeld").id)).isValid());
     EXPECT_FALSE(baum->isExpanded(b.zeile(SidebarItem::gruppe(bank))));
-    EXPECT_EQ(baum->currentIndex(), b.zeile(SidebarItem::account(konto("Giro").id)));
-    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
+    EXPECT_EQ(baum->currentIndex(), b.zeile(SidebarItem::account(kontoHauptbereich("Giro").id)));
+    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(kontoHauptbereich("Giro").id));
 
     // A removed account leaves the selection as it was: its page falls to the empty start.
-    warte(b.o.store().entferneKonto(konto("Giro").id));
-    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
+    warte(b.o.store().entferneKonto(kontoHauptbereich("Giro").id));
+    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(kontoHauptbereich("Giro").id));
     EXPECT_EQ(b.bereich.detail()->currentWidget()->objectName(), u"leererAnfang"_s);
 }
 
 TEST(Hauptbereich, AbrufZeigtDenKreisel)
 {
     Bereich b;
-    BankAccount giro = konto("Giro");
+    BankAccount giro = kontoHauptbereich("Giro");
     giro.abrufFehler = u"Zeitüberschreitung"_s;
     warte(b.o.store().lege(giro, u"Bank"_s));
     const QModelIndex zeile = b.zeile(SidebarItem::account(giro.id));
@@ -372,13 +372,14 @@ TEST(Hauptbereich, AbrufZeigtDenKreisel)
 TEST(Hauptbereich, UebersichtUndBlaetter)
 {
     Bereich b;
-    warte(b.o.store().lege(QList<BankAccount> { konto("Giro", "10"), konto("Spar", "20") }, u"Bank"_s));
+    warte(b.o.store().lege(
+        QList<BankAccount> { kontoHauptbereich("Giro", "10"), kontoHauptbereich("Spar", "20") }, u"Bank"_s));
     b.bereich.zustand().waehleStart();
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::gruppe(u"alle"_s));
     ASSERT_EQ(b.bereich.detail()->currentWidget(), static_cast<QWidget*>(b.bereich.uebersicht()));
     ASSERT_EQ(b.bereich.uebersicht()->karten().size(), 2);
     QTest::mouseClick(b.bereich.uebersicht()->karten()[0], Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto("Giro").id));
+    EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(kontoHauptbereich("Giro").id));
     EXPECT_EQ(b.bereich.detail()->currentWidget(), static_cast<QWidget*>(b.bereich.kontoseite()));
 
     // Without a registered editor the field opens nothing and is cleared.
@@ -412,7 +413,7 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
 TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
 {
     Bereich b;
-    warte(b.o.store().lege(QList<BankAccount> { konto("Giro") }, u"Bank"_s));
+    warte(b.o.store().lege(QList<BankAccount> { kontoHauptbereich("Giro") }, u"Bank"_s));
     const QString bank = b.gruppenID("Bank");
     struct Fall
     {
@@ -451,7 +452,7 @@ TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
 TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
 {
     Bereich b;
-    BankAccount kasse = konto("Kasse", "20");
+    BankAccount kasse = kontoHauptbereich("Kasse", "20");
     kasse.offline = true;
     Posting p;
     p.id = u"p1"_s;
@@ -459,7 +460,7 @@ TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
     p.amount = d("-5");
     p.currencyCode = u"EUR"_s;
     kasse.postings = { p };
-    BankAccount giro = konto("Giro", "100");
+    BankAccount giro = kontoHauptbereich("Giro", "100");
     warte(b.o.store().lege(QList<BankAccount> { giro, kasse }, u"Bank"_s));
     Hauptzustand& z = b.bereich.zustand();
     Kontoseite* seite = b.bereich.kontoseite();
@@ -500,9 +501,9 @@ TEST(Hauptbereich, KontoseiteFolgtDerAuswahl)
 TEST(Hauptbereich, HandkontoErfassenUndLoeschenImEigenenKonto)
 {
     Bereich b;
-    BankAccount kasse = konto("Kasse", "20");
+    BankAccount kasse = kontoHauptbereich("Kasse", "20");
     kasse.offline = true;
-    BankAccount giro = konto("Giro", "100");
+    BankAccount giro = kontoHauptbereich("Giro", "100");
     warte(b.o.store().lege(QList<BankAccount> { kasse, giro }, u"Bank"_s));
     Hauptzustand& z = b.bereich.zustand();
     Kontoseite* seite = b.bereich.kontoseite();

@@ -30,15 +30,15 @@ using namespace pq;
 
 namespace {
 
-using Gesicht = ContentView::Gesicht;
+using HauptfensterGesicht = ContentView::Gesicht;
 
-bool warteAuf(ContentView* inhalt, Gesicht gesicht)
+bool warteAufHauptfenster(ContentView* inhalt, HauptfensterGesicht gesicht)
 {
     return QTest::qWaitFor([&] { return inhalt->gesicht() == gesicht; }, 30'000);
 }
 
 // The main window over a fresh store, shown.
-struct Fenster
+struct HauptfensterFenster
 {
     AccountStore store { Einstellungen::shared() };
     UIState ui;
@@ -46,27 +46,27 @@ struct Fenster
     TanCoordinator tan;
     Hauptfenster haupt { store, tan, ui, fenster };
 
-    Fenster() { haupt.show(); }
+    HauptfensterFenster() { haupt.show(); }
 };
 
 // The first start: a new database through the setup face, then the split view.
 void richteEin(ContentView* inhalt)
 {
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::einrichten));
     SetupView* setup = inhalt->setupView();
     ASSERT_TRUE(setup);
     QTest::keyClicks(setup->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("drei gute worte"));
     auto* wiederholung = setup->findChild<QLineEdit*>(QStringLiteral("wiederholung"));
     QTest::keyClicks(wiederholung, QStringLiteral("drei gute worte"));
     QTest::keyClick(wiederholung, Qt::Key_Return);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::inhalt));
 }
 
 } // namespace
 
 TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
 {
-    Fenster f;
+    HauptfensterFenster f;
     AccountStore& store = f.store;
     Hauptfenster& haupt = f.haupt;
     UIState& ui = f.ui;
@@ -80,7 +80,7 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
 
     // Lock with the menu's key.
     QTest::keyClick(&haupt, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::entsperren));
     EXPECT_EQ(store.phase(), AccountStore::Phase::locked);
     // Disabled now: its key does nothing, and the payment key changes no wish.
     EXPECT_FALSE(haupt.menues()->aktion(Menubefehle::Befehl::sperren)->isEnabled());
@@ -101,17 +101,17 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
     feld->clear();
     QTest::keyClicks(feld, QStringLiteral("drei gute worte"));
     QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("oeffnen")), Qt::LeftButton);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::inhalt));
 
     // Lock again and start over: confirmed, the setup face returns; the notice waits for the split view.
     haupt.menues()->aktion(Menubefehle::Befehl::sperren)->trigger();
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::entsperren));
     unlock = inhalt->unlockView();
     QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("vergessen")), Qt::LeftButton);
     QTest::mouseClick(unlock->findChild<QPushButton*>(QStringLiteral("vonVorn")), Qt::LeftButton);
     ASSERT_TRUE(unlock->bestaetigung());
     QTest::mouseClick(unlock->bestaetigung()->findChild<QPushButton*>(QStringLiteral("bestaetigen")), Qt::LeftButton);
-    ASSERT_TRUE(warteAuf(inhalt, Gesicht::einrichten));
+    ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::einrichten));
     ASSERT_TRUE(inhalt->bankHinweis().has_value());
     EXPECT_EQ(inhalt->bankHinweis()->titel, QStringLiteral("Von vorn angefangen"));
     EXPECT_TRUE(inhalt->bankHinweis()->text.startsWith(
@@ -122,15 +122,15 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
 TEST(HauptfensterTest, FacesFollowThePhase)
 {
     using P = AccountStore::Phase;
-    EXPECT_EQ(ContentView::gesichtFuer(P::needsSetup), Gesicht::einrichten);
-    EXPECT_EQ(ContentView::gesichtFuer(P::unlocked), Gesicht::inhalt);
+    EXPECT_EQ(ContentView::gesichtFuer(P::needsSetup), HauptfensterGesicht::einrichten);
+    EXPECT_EQ(ContentView::gesichtFuer(P::unlocked), HauptfensterGesicht::inhalt);
     for (P p : { P::starting, P::locked, P::unlocking })
-        EXPECT_EQ(ContentView::gesichtFuer(p), Gesicht::entsperren);
+        EXPECT_EQ(ContentView::gesichtFuer(p), HauptfensterGesicht::entsperren);
 }
 
 TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAccountsOnce)
 {
-    Fenster f;
+    HauptfensterFenster f;
     ContentView* inhalt = f.haupt.inhalt();
     richteEin(inhalt);
     if (testing::Test::HasFatalFailure())
@@ -190,7 +190,7 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
 
 TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
 {
-    Fenster f;
+    HauptfensterFenster f;
     AccountStore& store = f.store;
     ContentView* inhalt = f.haupt.inhalt();
     richteEin(inhalt);
@@ -213,7 +213,7 @@ TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_EQ(inhalt->gesicht(), Gesicht::inhalt);
+    EXPECT_EQ(inhalt->gesicht(), HauptfensterGesicht::inhalt);
     EXPECT_FALSE(alert.isNull());
     EXPECT_EQ(inhalt->hinweisAlert(), alert.data());
     EXPECT_TRUE(alert->isVisible());
@@ -221,7 +221,7 @@ TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
 
 TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
 {
-    Fenster f;
+    HauptfensterFenster f;
     AccountStore& store = f.store;
     Hauptfenster& haupt = f.haupt;
     ContentView* inhalt = haupt.inhalt();
@@ -258,9 +258,9 @@ TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        ASSERT_EQ(inhalt->gesicht(), Gesicht::inhalt);
+        ASSERT_EQ(inhalt->gesicht(), HauptfensterGesicht::inhalt);
         fall.sperren();
-        ASSERT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+        ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::entsperren));
         ASSERT_TRUE(inhalt->unlockView());
         EXPECT_EQ(QApplication::focusWidget(), inhalt->unlockView()->passwortfeld());
         // Typed where the focus is, without a click: the database opens.
@@ -268,7 +268,7 @@ TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
         ASSERT_TRUE(ziel);
         QTest::keyClicks(ziel, QStringLiteral("drei gute worte"));
         QTest::keyClick(ziel, Qt::Key_Return);
-        ASSERT_TRUE(warteAuf(inhalt, Gesicht::inhalt));
+        ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::inhalt));
     }
 }
 
@@ -280,7 +280,7 @@ TEST(HauptfensterTest, QtsOwnTextsAndKeyNamesAreGerman)
         GTEST_SKIP() << "Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)";
     }
     ASSERT_TRUE(Uebersetzung::ladeQtTexte());
-    Fenster f;
+    HauptfensterFenster f;
 
     QLineEdit feld;
     feld.setText(QStringLiteral("etwas"));
@@ -300,7 +300,7 @@ TEST(HauptfensterTest, QtsOwnTextsAndKeyNamesAreGerman)
 
 TEST(HauptfensterTest, QuitLockSettingsAndManualKeysWorkFromEveryWindow)
 {
-    Fenster f;
+    HauptfensterFenster f;
     f.fenster.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
     for (const QString& id : { Fensterregister::einstellungen(), Fensterregister::handbuch() })
         f.fenster.registriere(id, [](const std::optional<QString>&) { return new QWidget; });
@@ -317,7 +317,7 @@ TEST(HauptfensterTest, QuitLockSettingsAndManualKeysWorkFromEveryWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(ueber));
 
     QTest::keyClick(ueber, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(warteAuf(inhalt, Gesicht::entsperren));
+    EXPECT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::entsperren));
     QTest::keyClick(ueber, Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyClick(ueber, Qt::Key_Question, Qt::ControlModifier);
     EXPECT_EQ(geoeffnet,

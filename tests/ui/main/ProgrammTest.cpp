@@ -64,14 +64,14 @@ struct Komponiert
 };
 
 // Runs the entry of a sidebar row's menu, found by its text at any depth.
-bool waehle(const QList<Menueintrag>& menue, const QString& text)
+bool waehleProgramm(const QList<Menueintrag>& menue, const QString& text)
 {
     for (const Menueintrag& e : menue) {
         if (e.art == Menueintrag::Art::aktion && e.text == text && e.aktiv) {
             e.aktion();
             return true;
         }
-        if (waehle(e.eintraege, text))
+        if (waehleProgramm(e.eintraege, text))
             return true;
     }
     return false;
@@ -197,7 +197,7 @@ TEST(Programm, EveryAccountEntryOpensItsSheet)
         a->trigger();
     };
     auto zeilenmenue = [&](const SidebarItem& item, const QString& text) {
-        EXPECT_TRUE(waehle(leiste.menue(leiste.modell().index(item)), text));
+        EXPECT_TRUE(waehleProgramm(leiste.menue(leiste.modell().index(item)), text));
     };
     pruefe("menu bar › Kontoeinstellungen", u"kontoBearbeiten"_s, konto, u"Kontoeinstellungen"_s,
         [&] { menuebefehl(Menubefehle::Befehl::kontoeinstellungen); });

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The program as main() composes it, over an open store in a temporary folder.
-struct Komponiert
+struct TanAbfrageKomponiert
 {
     OffenerStore o;
     UIState ui;
@@ -29,13 +29,13 @@ struct Komponiert
         { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund, .ui = &ui }
     };
 
-    Komponiert()
+    TanAbfrageKomponiert()
     {
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&programm.hauptfenster()));
     }
-    ~Komponiert() { warte(o.store().save(AccountStore::Speicherart::nebenbei)); }
+    ~TanAbfrageKomponiert() { warte(o.store().save(AccountStore::Speicherart::nebenbei)); }
 
     // The prompt on show, once it is exposed; null when there is none.
     TanPromptView* prompt()
@@ -58,7 +58,7 @@ struct Komponiert
 
 TEST(TanAbfrage, AQuestionOfTheProgramsCoordinatorIsAnsweredInItsPrompt)
 {
-    Komponiert k;
+    TanAbfrageKomponiert k;
     std::optional<QByteArray> bild;
     if (const QString pfad = testdataPfad(u"fints/hbci4java/secmech/TestMatrixCode-001.txt"_s); !pfad.isEmpty())
         bild = QString::fromUtf8(dateiLesen(pfad)).toLatin1().mid(13);
@@ -81,7 +81,7 @@ TEST(TanAbfrage, AQuestionOfTheProgramsCoordinatorIsAnsweredInItsPrompt)
 
 TEST(TanAbfrage, ClosingThePromptCancelsTheBankJobOnce)
 {
-    Komponiert k;
+    TanAbfrageKomponiert k;
     int abbrueche = 0;
     k.programm.tan().setzeAbbruch([&] { ++abbrueche; });
     const JaNeinAntwort antwort

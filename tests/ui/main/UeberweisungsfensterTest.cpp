@@ -56,15 +56,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString blz = u"12345678"_s;
-const QString pin = u"12'?+:@3"_s;
-const QString tanText = u"777666"_s;
+const QString blzUeberweisungsfenster = u"12345678"_s;
+const QString pinUeberweisungsfenster = u"12'?+:@3"_s;
+const QString tanTextUeberweisungsfenster = u"777666"_s;
 const QString kontonummer = u"1234567890"_s;
 const QString kontoIban = u"DE02120300000000202051"_s;
 
-BankAccount giro()
+BankAccount giroKonto()
 {
-    BankAccount a = BankAccount::neu(blz, kontoIban, u"Giro"_s);
+    BankAccount a = BankAccount::neu(blzUeberweisungsfenster, kontoIban, u"Giro"_s);
     a.iban = kontoIban;
     a.accountNumber = kontonummer;
     return a;
@@ -78,7 +78,7 @@ BankAccount kasse()
     return a;
 }
 
-QString anmeldung()
+QString anmeldungUeberweisungsfenster()
 {
     return u"HIRMS:3:2:5+3076::Starke Kundenauthentifizierung nicht notwendig.'HITAN:4:7:5+4++noref+nochallenge'"
            u"HIBPA:10:3:3+78+280:12345678+Testbank eG+3+1+300'"
@@ -88,11 +88,11 @@ QString anmeldung()
            u"HIKAZS:21:7:3+1+1+0+360:J:N'"
            u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'HICCSS:28:1:3+1+1+0'"
            u"HIUPD:50:6:3+"_s
-        + kontonummer + u"::280:"_s + blz + u'+' + kontoIban
+        + kontonummer + u"::280:"_s + blzUeberweisungsfenster + u'+' + kontoIban
         + u"+test?@user+1+EUR+Erika Muster++Giro++HKKAZ:1+HKCCS:1'"_s;
 }
 
-BankSchritt schritt(const QString& antwort, std::optional<QString> tan = std::nullopt)
+BankSchritt schrittUeberweisungsfenster(const QString& antwort, std::optional<QString> tan = std::nullopt)
 {
     BankSchritt s;
     s.antwort = segmente(u"HIRMG:2:2+0010::Nachricht entgegengenommen.'"_s + antwort);
@@ -110,7 +110,7 @@ protected:
             return;
         o.emplace();
         Bankzugang z;
-        z.bankleitzahl = blz;
+        z.bankleitzahl = blzUeberweisungsfenster;
         z.adresse = server->url(u"/fints"_s).toString();
         z.benutzerkennung = u"test@user"_s;
         z.tanVerfahren = u"921"_s;
@@ -129,7 +129,7 @@ protected:
         programm->hauptfenster().resize(1100, 700);
         programm->zeige();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
-        warte(o->store().lege(giro()));
+        warte(o->store().lege(giroKonto()));
         warte(o->store().lege(kasse()));
     }
 
@@ -208,7 +208,7 @@ TEST_F(UeberweisungsfensterTest, MenuBarShortcutAndHeaderOpenItForTheAccount)
 {
     if (HasFatalFailure())
         return;
-    const BankAccount g = giro();
+    const BankAccount g = giroKonto();
     waehle(g);
     if (HasFatalFailure())
         return;
@@ -276,12 +276,14 @@ TEST_F(UeberweisungsfensterTest, ATypedTransferIsKeptThenSentAndItsDocumentPasse
         return;
     PQ_TESTDATA_OR_SKIP(xsd, u"xsd/pain.001.001.03.xsd"_s);
     PQ_REQUIRE_PROGRAM(u"/usr/bin/xmllint"_s);
-    SkriptBank bank(pin,
-        { schritt(anmeldung()), schritt(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s),
-            schritt(u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanText),
-            schritt(u"HIRMS:3:2:3+0100::Dialog beendet.'"_s) });
+    SkriptBank bank(pinUeberweisungsfenster,
+        { schrittUeberweisungsfenster(anmeldungUeberweisungsfenster()),
+            schrittUeberweisungsfenster(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s),
+            schrittUeberweisungsfenster(
+                u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanTextUeberweisungsfenster),
+            schrittUeberweisungsfenster(u"HIRMS:3:2:3+0100::Dialog beendet.'"_s) });
     bedienMit(bank);
-    waehle(giro());
+    waehle(giroKonto());
     if (HasFatalFailure())
         return;
     programm->hauptfenster().menues()->aktion(Menubefehle::Befehl::neueUeberweisung)->trigger();
@@ -300,11 +302,11 @@ TEST_F(UeberweisungsfensterTest, ATypedTransferIsKeptThenSentAndItsDocumentPasse
     ASSERT_EQ(store().ausgangskorb().size(), 1) << "kept before it was sent";
     const Zahlungsauftrag gespeichert = store().ausgangskorb().front();
     EXPECT_EQ(gespeichert.betrag, d("12.50"));
-    EXPECT_EQ(gespeichert.kontoID, giro().id);
-    tan.submit(pin);
+    EXPECT_EQ(gespeichert.kontoID, giroKonto().id);
+    tan.submit(pinUeberweisungsfenster);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
     EXPECT_EQ(*tan.request(), TanRequest::enterTAN(u"Bitte TAN eingeben"_s, std::nullopt));
-    tan.submit(tanText);
+    tan.submit(tanTextUeberweisungsfenster);
 
     ContentView& inhalt = *programm->hauptfenster().inhalt();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inhalt.bankHinweis().has_value(); }, 30'000));
@@ -399,9 +401,9 @@ TEST_F(UeberweisungsfensterTest, ADatedTransferIsSavedToTheOutboxAndNotSent)
 {
     if (HasFatalFailure())
         return;
-    SkriptBank bank(pin, {});
+    SkriptBank bank(pinUeberweisungsfenster, {});
     bedienMit(bank);
-    waehle(giro());
+    waehle(giroKonto());
     if (HasFatalFailure())
         return;
     programm->hauptfenster().menues()->aktion(Menubefehle::Befehl::neueUeberweisung)->trigger();
@@ -442,7 +444,7 @@ TEST_F(UeberweisungsfensterTest, SaveAsTemplateStoresItInTheChosenFolder)
     warte(store().legeVorlagenordner(u"Wohnung"_s, std::nullopt));
     ASSERT_EQ(store().vorlagenordner().size(), 1);
     const QString ordnerID = store().vorlagenordner().front().id;
-    waehle(giro());
+    waehle(giroKonto());
     if (HasFatalFailure())
         return;
     programm->hauptfenster().menues()->aktion(Menubefehle::Befehl::neueUeberweisung)->trigger();
@@ -462,7 +464,7 @@ TEST_F(UeberweisungsfensterTest, SaveAsTemplateStoresItInTheChosenFolder)
     EXPECT_EQ(v.name, u"Stadtwerke"_s);
     EXPECT_EQ(v.ordnerID, std::optional<QString>(ordnerID));
     EXPECT_EQ(v.auftrag.betrag, d("49.90"));
-    EXPECT_EQ(v.auftrag.kontoID, giro().id);
+    EXPECT_EQ(v.auftrag.kontoID, giroKonto().id);
     EXPECT_TRUE(store().ausgangskorb().isEmpty());
     EXPECT_TRUE(f->isVisible());
     schliesse(f);

@@ -30,7 +30,7 @@ void lasseOeffnen()
 }
 
 // Lets dialogs that were released go.
-void raeumeAuf()
+void raeumeAufDruckauftrag()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
@@ -97,14 +97,14 @@ TEST(Druckauftrag, HoldsEachJobUntilItsOwnDialogFinishes)
     // The first one's end releases the first job only.
     eins->reject();
     EXPECT_EQ(wache.laufende(), QList<QDialog*> { zwei.data() });
-    raeumeAuf();
+    raeumeAufDruckauftrag();
     EXPECT_TRUE(eins.isNull());
     ASSERT_FALSE(zwei.isNull());
     EXPECT_TRUE(zwei->isVisible());
 
     zwei->accept();
     EXPECT_TRUE(wache.laufende().isEmpty());
-    raeumeAuf();
+    raeumeAufDruckauftrag();
     EXPECT_TRUE(zwei.isNull());
 }
 
@@ -125,7 +125,7 @@ TEST(Druckauftrag, ApplicationModalWithoutASuitableWindow)
 
     dialog->reject();
     EXPECT_TRUE(wache.laufende().isEmpty());
-    raeumeAuf();
+    raeumeAufDruckauftrag();
     EXPECT_TRUE(dialog.isNull());
 }
 
@@ -143,5 +143,5 @@ TEST(Druckauftrag, AJobGoesWithItsWindow)
     delete haupt;
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(Druckauftrag::Wache::geteilt().laufende().isEmpty());
-    raeumeAuf();
+    raeumeAufDruckauftrag();
 }

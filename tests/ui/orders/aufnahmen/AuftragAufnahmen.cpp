@@ -1,6 +1,8 @@
-// Shows the transfer window (new, handed in from the outbox, dated, filled from an invoice), the
-// date field's month grid, the payee suggestions and the cash-discount and template sheets over a small window and on a
-// full 1440×900 screen, and saves each as a PNG into the folder given as the first argument.
+// Shows the transfer window (new, handed in from the outbox, dated, filled from an invoice), the date field's month grid,
+// the payee suggestions and the cash-discount and template sheets, the own-account window (with
+// a target and without), the standing-order and the foreign-currency windows over a small window
+// and on a full 1440×900 screen, and saves each as a PNG into the folder given as the first
+// argument.
 // Run under a virtual X server (xvfb-run); not a test.
 
 #include "model/Decimal.h"
@@ -10,7 +12,11 @@
 #include "ui/common/IbanFeld.h"
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/Rechnungsablage.h"
+#include "platform/Einstellungen.h"
+#include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
+#include "ui/orders/UmbuchungFenster.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +26,7 @@
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +225,59 @@ int main(int argc, char** argv)
             f.open();
             QTest::qWaitForWindowExposed(&f);
             ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-ausgangskorb-") + masz);
+        }
+        {
+            Auftragsargumente a = argumente();
+            a.konten[1].iban = QStringLiteral("DE60 1203 0000 0000 0001 30");
+            UmbuchungFenster f(std::move(a), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            QTest::keyClicks(f.betragFeld(), QStringLiteral("250,00"));
+            tippe(f.zweckFeld(), QStringLiteral("Rücklage Urlaub"));
+            ok &= speichere(&f, ziel, QStringLiteral("umbuchung-") + masz);
+        }
+        {
+            Auftragsargumente a = argumente();
+            a.konten.removeLast();
+            UmbuchungFenster f(std::move(a), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            ok &= speichere(&f, ziel, QStringLiteral("umbuchung-keinziel-") + masz);
+        }
+        {
+            QTemporaryDir ordner;
+            Einstellungen einstellungen(ordner.filePath(QStringLiteral("einstellungen.ini")));
+            einstellungen.setzen(QStringLiteral("dauerauftrag.12030000"), QStringLiteral("1,3,6,12;1,15,28,99;1;"));
+            DauerauftragFenster f(new DauerauftragModell(argumente(), einstellungen), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            tippe(f.empfaengerFeld()->feld(), QStringLiteral("Hausverwaltung Sonnenhof"));
+            f.empfaengerFeld()->setzeOffen(false);
+            QTest::keyClicks(f.ibanFeld(), QStringLiteral("DE89370400440532013000"));
+            QTest::keyClicks(f.betragFeld(), QStringLiteral("850,00"));
+            tippe(f.zweckFeld(), QStringLiteral("Miete Wohnung 3 links"));
+            f.modell().unbegrenzt = false;
+            f.modell().waehleTag(15);
+            ok &= speichere(&f, ziel, QStringLiteral("dauerauftrag-") + masz);
+        }
+        {
+            Auftragsargumente a = argumente();
+            a.absenden = {};
+            FremdwaehrungFenster f(std::move(a), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            tippe(f.empfaengerFeld()->feld(), QStringLiteral("Hotel Alpina AG"));
+            f.empfaengerFeld()->setzeOffen(false);
+            tippe(f.strasseFeld(), QStringLiteral("Dorfstrasse 12"));
+            tippe(f.ortFeld(), QStringLiteral("3920 Zermatt"));
+            QTest::keyClicks(f.kontoFeld(), QStringLiteral("CH93 0076 2011 6238 5295 7"));
+            QTest::keyClicks(f.bicFeld(), QStringLiteral("UBSWCHZH80A"));
+            tippe(f.bankNameFeld(), QStringLiteral("UBS Switzerland AG"));
+            QTest::keyClicks(f.betragFeld(), QStringLiteral("1.280,00"));
+            f.modell().land = QStringLiteral("CH");
+            f.modell().waehrung = QStringLiteral("CHF");
+            f.modell().geaendert();
+            ok &= speichere(&f, ziel, QStringLiteral("fremdwaehrung-") + masz);
         }
         ok &= rechnungsbilder(haupt, ziel, masz);
     }

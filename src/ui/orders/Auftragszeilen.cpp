@@ -1,0 +1,109 @@
+#include "ui/orders/Auftragszeilen.h"
+
+#include "ui/common/BankHinweis.h"
+#include "ui/common/Design.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace pq::Auftragszeilen {
+
+const QStringList& tanVerfahren()
+{
+    static const QStringList liste { QStringLiteral("pushTAN"), QStringLiteral("chipTAN") };
+    return liste;
+}
+
+QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest)
+{
+    auto* zeile = new QWidget;
+    auto* reihe = new QHBoxLayout(zeile);
+    reihe->setContentsMargins(0, 0, 0, 0);
+    reihe->setSpacing(10);
+    feld = new QLineEdit(zeile);
+    feld->setObjectName(QStringLiteral("betrag"));
+    feld->setAccessibleName(QStringLiteral("Betrag"));
+    feld->setPlaceholderText(QStringLiteral("0,00"));
+    feld->setAlignment(Qt::AlignRight);
+    feld->setFixedWidth(140);
+    auto* euro = new QLabel(QStringLiteral("€"), zeile);
+    euro->setObjectName(QStringLiteral("euro"));
+    Design::alsSekundaertext(*euro);
+    reihe->addWidget(feld);
+    reihe->addWidget(euro);
+    if (rest)
+        *rest = reihe;
+    else
+        reihe->addStretch(1);
+    return zeile;
+}
+
+QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter)
+{
+    auto* zeile = new QWidget;
+    auto* reihe = new QHBoxLayout(zeile);
+    reihe->setContentsMargins(0, 0, 0, 0);
+    reihe->setSpacing(10);
+    feld = new QLineEdit(zeile);
+    feld->setObjectName(QStringLiteral("bic"));
+    feld->setAccessibleName(QStringLiteral("BIC"));
+    feld->setPlaceholderText(platzhalter);
+    feld->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    feld->setFixedWidth(150);
+    hinweis = new BankHinweis({}, zeile);
+    reihe->addWidget(feld);
+    reihe->addWidget(hinweis, 1);
+    return zeile;
+}
+
+QWidget* zweck(QPlainTextEdit*& feld, int hoehe)
+{
+    auto* karte = new Karte(Design::Radius::control, std::nullopt);
+    auto* rand = new QVBoxLayout(karte);
+    rand->setContentsMargins(4, 4, 4, 4);
+    feld = new QPlainTextEdit(karte);
+    feld->setObjectName(QStringLiteral("zweck"));
+    feld->setAccessibleName(QStringLiteral("Verwendungszweck"));
+    feld->setFrameShape(QFrame::NoFrame);
+    feld->setTabChangesFocus(true);
+    feld->setFixedHeight(hoehe);
+    rand->addWidget(feld);
+    return karte;
+}
+
+Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
+{
+    auto* karte = new Karte(Design::Radius::card, Design::cardFill, parent);
+    karte->setObjectName(QStringLiteral("tanZeile"));
+    auto* reihe = new QHBoxLayout(karte);
+    reihe->setContentsMargins(16, 10, 16, 10);
+    reihe->setSpacing(12);
+    auto* titel = new QLabel(QStringLiteral("Bestätigen mit"), karte);
+    titel->setFixedWidth(130);
+    titel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Design::alsSekundaertext(*titel);
+    reihe->addWidget(titel);
+    wahl = new QComboBox(karte);
+    wahl->setObjectName(QStringLiteral("tanVerfahren"));
+    wahl->setAccessibleName(QStringLiteral("Bestätigen mit"));
+    wahl->setFixedWidth(140);
+    wahl->addItems(tanVerfahren());
+    reihe->addWidget(wahl);
+    reihe->addStretch(1);
+    return karte;
+}
+
+void zeigeTan(QComboBox& wahl, const QString& verfahren)
+{
+    const QSignalBlocker still(&wahl);
+    wahl.setCurrentIndex(wahl.findText(verfahren));
+}
+
+} // namespace pq::Auftragszeilen

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/DauerauftragModell.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace pq {
+
+class AuftragsFusszeile;
+class AuftragsKopf;
+class BankHinweis;
+class Blattsteuerung;
+class EmpfaengerFeld;
+class IbanFeld;
+class KalenderFeld;
+
+// The window of one SEPA standing order: account to debit, payee with suggestions, IBAN with its
+// bank line, optional BIC, amount and purpose, then rhythm and day (as the bank allows them),
+// first and optional last execution, and the TAN method. Its order leaves through the caller's
+// actions only: under "Geplant", set up at the bank, changed at the bank, or into a template.
+class DauerauftragFenster : public Auftragsdialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int breite = 760;
+
+    // Takes ownership of the model.
+    explicit DauerauftragFenster(DauerauftragModell* modell, QWidget* parent = nullptr);
+    // With the shared settings and the system clock.
+    explicit DauerauftragFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
+    ~DauerauftragFenster() override;
+
+    DauerauftragModell& modell() const { return *m_modell; }
+
+    AuftragsKopf* kopf() const { return m_kopf; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
+    IbanFeld* ibanFeld() const { return m_iban; }
+    QLineEdit* bicFeld() const { return m_bic; }
+    BankHinweis* bankHinweis() const { return m_bankHinweis; }
+    QLineEdit* betragFeld() const { return m_betrag; }
+    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QComboBox* rhythmusWahl() const { return m_rhythmus; }
+    QComboBox* tagWahl() const { return m_tag; }
+    KalenderFeld* ersteFeld() const { return m_erste; }
+    QCheckBox* unbegrenztKnopf() const { return m_unbegrenzt; }
+    KalenderFeld* letzteFeld() const { return m_letzte; }
+    QComboBox* tanWahl() const { return m_tan; }
+    AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    QAction* geplantSchalter() const { return m_geplant; }
+    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
+    QDialog* vorlagenBlatt() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
+    void escape() override;
+
+private:
+    void baue();
+    QWidget* baueEmpfaengerKarte();
+    QWidget* baueWiederholung();
+    void baueMenue();
+    void zeige();
+
+    DauerauftragModell* m_modell;
+    bool m_geoeffnet = false;
+    AuftragsKopf* m_kopf = nullptr;
+    EmpfaengerFeld* m_empfaenger = nullptr;
+    IbanFeld* m_iban = nullptr;
+    QLineEdit* m_bic = nullptr;
+    BankHinweis* m_bankHinweis = nullptr;
+    QLineEdit* m_betrag = nullptr;
+    QPlainTextEdit* m_zweck = nullptr;
+    QComboBox* m_rhythmus = nullptr;
+    QComboBox* m_tag = nullptr;
+    KalenderFeld* m_erste = nullptr;
+    QCheckBox* m_unbegrenzt = nullptr;
+    KalenderFeld* m_letzte = nullptr;
+    QComboBox* m_tan = nullptr;
+    AuftragsFusszeile* m_fuss = nullptr;
+    QAction* m_geplant = nullptr;
+    QAction* m_vorlageEintrag = nullptr;
+    Blattsteuerung* m_vorlageSteuerung = nullptr;
+};
+
+} // namespace pq

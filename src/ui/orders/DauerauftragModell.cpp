@@ -1,0 +1,323 @@
+#include "ui/orders/DauerauftragModell.h"
+
+#include "fints/dialog/BankZugangSpeicher.h"
+#include "model/Dauerauftragsplan.h"
+#include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Skonto.h"
+#include "model/Suchtext.h"
+#include "model/Uuid.h"
+#include "platform/Einstellungen.h"
+#include "ui/orders/Auftragsstand.h"
+
+#include <QTimeZone>
+#include <algorithm>
+
+namespace pq {
+namespace dauerauftragmodell {
+
+QString ohneBlanks(const QString& text)
+{
+    return Suchtext::ohneBlanks(text).toString();
+}
+
+} // namespace dauerauftragmodell
+
+DauerauftragModell::DauerauftragModell(
+    Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
+    : QObject(parent)
+    , m_arg(std::move(argumente))
+    , m_einstellungen(einstellungen)
+    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
+    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+{
+    ersteAusfuehrung = m_uhr();
+    letzteAusfuehrung = ersteAusfuehrung;
+}
+
+DauerauftragModell::~DauerauftragModell()
+{
+    QObject::disconnect(m_parameterVerbindung);
+}
+
+void DauerauftragModell::beimOeffnen()
+{
+    const auto ersteKonto = [this]() -> std::optional<QString> {
+        if (m_arg.konten.isEmpty())
+            return std::nullopt;
+        return m_arg.konten.front().id;
+    };
+    if (!m_arg.vorlage) {
+        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
+        if (const auto tag = Dauerauftragsplan::naechsterTag(ausfuehrungstag, m_uhr(), QTimeZone::systemTimeZone())) {
+            ersteAusfuehrung = *tag;
+            letzteAusfuehrung = *tag;
+        }
+        geaendert();
+        return;
+    }
+    const Zahlungsauftrag& v = *m_arg.vorlage;
+    const bool bekannt = std::any_of(
+        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
+    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
+    empfaenger = v.empfaenger;
+    iban = IBAN::formatted(v.iban);
+    bic = v.bic.value_or(QString());
+    betrag = Skonto::geldText(v.betrag);
+    zweck = v.zweck;
+    rhythmus = v.rhythmus.value_or(Rhythmus::monatlich);
+    ausfuehrungstag = v.ausfuehrungstag.value_or(1);
+    ersteAusfuehrung = v.ersteAusfuehrung.value_or(m_uhr());
+    unbegrenzt = !v.letzteAusfuehrung.has_value();
+    letzteAusfuehrung = v.letzteAusfuehrung ? *v.letzteAusfuehrung : v.ersteAusfuehrung.value_or(m_uhr());
+    tanVerfahren = v.tanVerfahren;
+    inGeplant = true;
+    geaendert();
+}
+
+void DauerauftragModell::geaendert()
+{
+    beobachteParameter();
+    Q_EMIT stateChanged();
+}
+
+std::optional<QString> DauerauftragModell::bankleitzahl() const
+{
+    if (!quelle)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *quelle)
+            return k.bankCode();
+    return std::nullopt;
+}
+
+void DauerauftragModell::beobachteParameter()
+{
+    const std::optional<QString> blz = bankleitzahl();
+    if (blz == m_beobachtet)
+        return;
+    QObject::disconnect(m_parameterVerbindung);
+    m_beobachtet = blz;
+    if (blz)
+        m_parameterVerbindung = m_einstellungen.beiAenderung(
+            QStringLiteral("dauerauftrag.") + *blz, this, [this] { Q_EMIT stateChanged(); });
+}
+
+std::optional<FinTS::Dauerauftragsparameter> DauerauftragModell::bankparameter() const
+{
+    const std::optional<QString> blz = bankleitzahl();
+    if (!blz)
+        return std::nullopt;
+    return Dauerauftragsspeicher::fuer(*blz, m_einstellungen);
+}
+
+QList<DauerauftragModell::Rhythmus> DauerauftragModell::rhythmen() const
+{
+    const auto p = bankparameter();
+    return Dauerauftragsplan::erlaubteRhythmen(
+        p ? p->turnusMonate : QList<int>(), p ? p->turnusWochen : QList<int>(), rhythmus);
+}
+
+QString DauerauftragModell::rhythmusHilfe() const
+{
+    const auto p = bankparameter();
+    return p && !p->kannWoechentlich() ? QStringLiteral("Dieses Haus führt keine wöchentlichen Daueraufträge")
+                                       : QStringLiteral("Wie oft die Bank zahlen soll");
+}
+
+bool DauerauftragModell::mitTag() const
+{
+    return monate(rhythmus).has_value();
+}
+
+QList<int> DauerauftragModell::tage() const
+{
+    const auto p = bankparameter();
+    return Dauerauftragsplan::erlaubteTage(p ? p->ausfuehrungstage : QList<int>(), ausfuehrungstag);
+}
+
+QString DauerauftragModell::tagHilfe() const
+{
+    return ausfuehrungstag == Dauerauftragsplan::monatsletzter
+        ? QStringLiteral("Die Bank zahlt am letzten Tag des Monats")
+        : QStringLiteral("Im Februar rückt ein später Tag auf den Monatsletzten");
+}
+
+void DauerauftragModell::waehleRhythmus(Rhythmus neu)
+{
+    if (rhythmus == neu)
+        return;
+    rhythmus = neu;
+    geaendert();
+}
+
+void DauerauftragModell::waehleTag(int tag)
+{
+    if (ausfuehrungstag == tag)
+        return;
+    ausfuehrungstag = tag;
+    if (const auto naechster = Dauerauftragsplan::naechsterTag(tag, m_uhr(), QTimeZone::systemTimeZone()))
+        ersteAusfuehrung = *naechster;
+    geaendert();
+}
+
+void DauerauftragModell::uebernimm(const Empfaenger& eintrag)
+{
+    empfaenger = eintrag.name;
+    iban = IBAN::formatted(eintrag.iban);
+    if (eintrag.bic)
+        bic = *eintrag.bic;
+    vorschlaegeOffen = false;
+    geaendert();
+}
+
+std::optional<Decimal> DauerauftragModell::betragWert() const
+{
+    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+}
+
+bool DauerauftragModell::vollstaendig() const
+{
+    return !dauerauftragmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
+        && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung);
+}
+
+std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!vollstaendig() || !wert || !quelle)
+        return std::nullopt;
+    Zahlungsauftrag a;
+    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
+    a.kontoID = *quelle;
+    a.empfaenger = dauerauftragmodell::ohneBlanks(empfaenger);
+    a.iban = IBAN::formatted(iban);
+    const QString b = dauerauftragmodell::ohneBlanks(bic);
+    if (!b.isEmpty())
+        a.bic = b;
+    a.betrag = *wert;
+    a.zweck = zweck.trimmed();
+    a.tanVerfahren = tanVerfahren;
+    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
+    a.art = Zahlungsauftrag::Art::dauerauftrag;
+    a.rhythmus = rhythmus;
+    if (monate(rhythmus))
+        a.ausfuehrungstag = ausfuehrungstag;
+    a.ersteAusfuehrung = ersteAusfuehrung;
+    if (!unbegrenzt)
+        a.letzteAusfuehrung = letzteAusfuehrung;
+    if (m_arg.vorlage)
+        a.bankauftrag = m_arg.vorlage->bankauftrag;
+    return a;
+}
+
+DauerauftragModell::Fall DauerauftragModell::fall() const
+{
+    const bool gehalten = m_arg.vorlage && m_arg.vorlage->istBeiDerBank();
+    if (gehalten && m_arg.aendern)
+        return Fall::aendernBeiBank;
+    if (gehalten)
+        return Fall::gehalten;
+    if (inGeplant || m_arg.vorlage)
+        return Fall::geplant;
+    if (m_arg.absenden)
+        return Fall::einrichten;
+    return Fall::nichtAbsendbar;
+}
+
+QString DauerauftragModell::fusszeilenHinweis() const
+{
+    switch (fall()) {
+    case Fall::aendernBeiBank:
+        return QStringLiteral("\u201EWeiter\u201C ändert den Dauerauftrag bei der Bank. Dafür geht das ganze Dokument "
+                              "neu hinaus, und vor der Freigabe prüft die Bank, ob der Empfängername zum Konto passt.");
+    case Fall::gehalten:
+        return QStringLiteral("Dieser Dauerauftrag liegt bei der Bank. Was Sie hier ändern, ändert ihn dort nicht. "
+                              "Löschen geht unter \u201EGeplant\u201C.");
+    case Fall::geplant:
+        return QStringLiteral("Wird unter \u201EGeplant\u201C abgelegt und nicht abgeschickt. Ausgeführt wird ein "
+                              "Dauerauftrag später von der Bank, nicht von Pennyquill.");
+    case Fall::einrichten:
+        return QStringLiteral("\u201EWeiter\u201C richtet den Dauerauftrag bei der Bank ein. Ausgeführt wird er dann "
+                              "von ihr, nicht von Pennyquill.");
+    case Fall::nichtAbsendbar:
+        break;
+    }
+    return Auftragsstand::nochNichtAbsendbar;
+}
+
+bool DauerauftragModell::nurSpeichern() const
+{
+    const Fall f = fall();
+    return f == Fall::gehalten || f == Fall::geplant;
+}
+
+bool DauerauftragModell::bankknopf() const
+{
+    const Fall f = fall();
+    return f == Fall::aendernBeiBank || f == Fall::einrichten;
+}
+
+QString DauerauftragModell::speichernHilfe() const
+{
+    return vollstaendig() ? QStringLiteral("Unter \u201EGeplant\u201C ablegen")
+                          : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
+}
+
+AuftragsFusszeile::Stand DauerauftragModell::fusszeile() const
+{
+    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+}
+
+QString DauerauftragModell::vorlagenVorschlag() const
+{
+    return dauerauftragmodell::ohneBlanks(empfaenger);
+}
+
+void DauerauftragModell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
+}
+
+void DauerauftragModell::sende()
+{
+    const Fall f = fall();
+    if (f != Fall::aendernBeiBank && f != Fall::einrichten)
+        return;
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (f == Fall::aendernBeiBank) {
+        m_arg.aendern(*auftrag);
+    } else {
+        if (m_arg.speichern)
+            m_arg.speichern(*auftrag);
+        m_arg.absenden(*auftrag);
+    }
+    schliesse();
+}
+
+void DauerauftragModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
+{
+    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
+        m_arg.alsVorlage(name, ordnerID, *auftrag);
+    zeigtVorlage = false;
+    Q_EMIT stateChanged();
+}
+
+void DauerauftragModell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_arg.close)
+        m_arg.close();
+    Q_EMIT schliessenGewuenscht();
+}
+
+} // namespace pq

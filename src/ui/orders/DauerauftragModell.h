@@ -1,0 +1,126 @@
+#pragma once
+
+#include "fints/message/FinTSDauerauftraege.h"
+#include "model/Decimal.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/Auftragsargumente.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace pq {
+
+class Einstellungen;
+
+// The standing-order window's form without widgets: payee, amount, purpose, rhythm, day,
+// first and last execution and TAN method; the bank's rhythms and days as stored at its last
+// logon (read afresh at every use, and announced when the stored text changes); the order it
+// builds and the five footer cases. Clock and ids are injected, so tests fix both.
+class DauerauftragModell : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Uhr = std::function<QDateTime()>;
+    using Kennungen = std::function<QString()>;
+    using Rhythmus = Zahlungsauftrag::Rhythmus;
+
+    // Which footer the window shows, tested in this order.
+    enum class Fall {
+        aendernBeiBank, // a held order and a change action: "Weiter" changes it at the bank
+        gehalten, // a held order without a change action: keep only
+        geplant, // under "Geplant": a stored order, or the switch on
+        einrichten, // a new order with a send action: "Weiter" sets it up
+        nichtAbsendbar, // a new order without a send action
+    };
+
+    explicit DauerauftragModell(Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr = {},
+        Kennungen kennungen = {}, QObject* parent = nullptr);
+    ~DauerauftragModell() override;
+
+    const Auftragsargumente& argumente() const { return m_arg; }
+
+    // State.
+    std::optional<QString> quelle;
+    QString empfaenger;
+    QString iban;
+    QString bic;
+    QString betrag;
+    QString zweck;
+    Rhythmus rhythmus = Rhythmus::monatlich;
+    int ausfuehrungstag = 1;
+    QDateTime ersteAusfuehrung;
+    bool unbegrenzt = true;
+    QDateTime letzteAusfuehrung;
+    QString tanVerfahren = QStringLiteral("pushTAN");
+    bool inGeplant = false;
+    bool zeigtVorlage = false;
+    bool vorschlaegeOffen = false;
+
+    void beimOeffnen();
+    // Tells the window that a field changed; a new account to debit watches its bank's
+    // parameters instead.
+    void geaendert();
+
+    // The stored parameters of the debit account's bank; none without such an account or
+    // without stored parameters.
+    std::optional<FinTS::Dauerauftragsparameter> bankparameter() const;
+    QList<Rhythmus> rhythmen() const;
+    QString rhythmusHilfe() const;
+    // The day picker is shown: the rhythm counts in months.
+    bool mitTag() const;
+    QList<int> tage() const;
+    QString tagHilfe() const;
+    // A rhythm picked: only the rhythm changes.
+    void waehleRhythmus(Rhythmus neu);
+    // A day picked: a new day moves the first execution to its next date.
+    void waehleTag(int tag);
+    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
+    void uebernimm(const Empfaenger& eintrag);
+
+    // The amount typed, read with the order option; absent when not usable.
+    std::optional<Decimal> betragWert() const;
+    bool vollstaendig() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const;
+
+    Fall fall() const;
+    QString fusszeilenHinweis() const;
+    bool nurSpeichern() const;
+    // Whether a bank action ("Weiter") exists.
+    bool bankknopf() const;
+    QString speichernHilfe() const;
+    AuftragsFusszeile::Stand fusszeile() const;
+    QString vorlagenVorschlag() const;
+    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
+    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
+
+    // Actions.
+    void speichere();
+    // The bank action: set up (store, send, close) or change (change, close).
+    void sende();
+    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
+    void schliesse();
+    bool geschlossen() const { return m_geschlossen; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void schliessenGewuenscht();
+
+private:
+    std::optional<QString> bankleitzahl() const;
+    void beobachteParameter();
+
+    Auftragsargumente m_arg;
+    Einstellungen& m_einstellungen;
+    Uhr m_uhr;
+    Kennungen m_kennungen;
+    bool m_geschlossen = false;
+    std::optional<QString> m_beobachtet;
+    QMetaObject::Connection m_parameterVerbindung;
+};
+
+} // namespace pq

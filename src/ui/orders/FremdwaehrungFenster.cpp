@@ -1,0 +1,388 @@
+#include "ui/orders/FremdwaehrungFenster.h"
+
+#include "model/Laender.h"
+#include "model/Waehrungen.h"
+#include "ui/common/AuftragsFeld.h"
+#include "ui/common/BankHinweis.h"
+#include "ui/common/Blattsteuerung.h"
+#include "ui/common/Design.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Auftragszeilen.h"
+#include "ui/orders/VorlageSichernView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace pq {
+namespace fremdwaehrungfenster {
+
+void setzeText(QLineEdit* feld, const QString& text)
+{
+    if (feld->text() == text)
+        return;
+    const QSignalBlocker still(feld);
+    feld->setText(text);
+}
+
+// A picker at most `breite` wide beside a stretch.
+QWidget* mitRest(QComboBox* wahl, int breite, bool fest)
+{
+    auto* zeile = new QWidget;
+    auto* reihe = new QHBoxLayout(zeile);
+    reihe->setContentsMargins(0, 0, 0, 0);
+    if (fest)
+        wahl->setFixedWidth(breite);
+    else
+        wahl->setMaximumWidth(breite);
+    wahl->setParent(zeile);
+    reihe->addWidget(wahl);
+    reihe->addStretch(1);
+    return zeile;
+}
+
+void waehleDaten(QComboBox* wahl, const std::optional<QString>& wert)
+{
+    const QSignalBlocker still(wahl);
+    wahl->setCurrentIndex(wert ? std::max(0, wahl->findData(*wert)) : 0);
+}
+
+} // namespace fremdwaehrungfenster
+
+FremdwaehrungFenster::FremdwaehrungFenster(Auftragsargumente argumente, QWidget* parent)
+    : FremdwaehrungFenster(new FremdwaehrungModell(std::move(argumente)), parent)
+{
+}
+
+FremdwaehrungFenster::FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget* parent)
+    : Auftragsdialog(parent)
+    , m_modell(modell)
+{
+    m_modell->setParent(this);
+    setObjectName(QStringLiteral("fremdwaehrung"));
+    setWindowTitle(QStringLiteral("Überweisung in Fremdwährung"));
+    setFixedWidth(breite);
+    baue();
+    connect(m_modell, &FremdwaehrungModell::stateChanged, this, &FremdwaehrungFenster::zeige);
+    connect(m_modell, &FremdwaehrungModell::schliessenGewuenscht, this, &QDialog::close);
+    connect(this, &QDialog::finished, m_modell, &FremdwaehrungModell::schliesse);
+    qApp->installEventFilter(this);
+    zeige();
+}
+
+FremdwaehrungFenster::~FremdwaehrungFenster()
+{
+    qApp->removeEventFilter(this);
+}
+
+QLineEdit* FremdwaehrungFenster::textfeld(
+    const QString& name, const QString& platzhalter, QString FremdwaehrungModell::*feld)
+{
+    auto* f = new QLineEdit;
+    f->setObjectName(name);
+    f->setPlaceholderText(platzhalter);
+    FremdwaehrungModell* m = m_modell;
+    connect(f, &QLineEdit::textEdited, m, [m, feld](const QString& text) {
+        m->*feld = text;
+        m->geaendert();
+    });
+    return f;
+}
+
+void FremdwaehrungFenster::baue()
+{
+    FremdwaehrungModell* m = m_modell;
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+
+    m_kopf = new AuftragsKopf(QStringLiteral("Überweisung in Fremdwährung"), m->argumente().konten, m->quelle,
+        QStringLiteral("Zu belastendes Konto"), this);
+    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) {
+        m->quelle = id;
+        m->geaendert();
+    });
+    spalte->addWidget(m_kopf);
+
+    auto* form = new QWidget(this);
+    auto* formspalte = new QVBoxLayout(form);
+    formspalte->setContentsMargins(16, 16, 16, 16);
+    formspalte->setSpacing(14);
+    QWidget* empfaenger = baueEmpfaengerKarte();
+    formspalte->addWidget(empfaenger);
+    formspalte->addWidget(baueBankKarte());
+    formspalte->addWidget(baueBetragKarte());
+    formspalte->addWidget(Auftragszeilen::tanKarte(m_tan, form));
+    connect(m_tan, &QComboBox::activated, m, [this, m](int index) {
+        m->tanVerfahren = m_tan->itemText(index);
+        m->geaendert();
+    });
+    empfaenger->raise();
+    spalte->addWidget(form);
+
+    auto* linie = new QFrame(this);
+    linie->setFrameShape(QFrame::HLine);
+    spalte->addWidget(linie);
+
+    m_fuss = new AuftragsFusszeile(this);
+    baueMenue();
+    connect(m_fuss, &AuftragsFusszeile::speichern, m, &FremdwaehrungModell::speichere);
+    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &FremdwaehrungModell::schliesse);
+    spalte->addWidget(m_fuss);
+
+    m_vorlageSteuerung = new Blattsteuerung(
+        *this, [m] { return m->zeigtVorlage; },
+        [m] {
+            m->zeigtVorlage = false;
+            m->geaendert();
+        },
+        [m](QWidget& eltern) -> QDialog* {
+            return new VorlageSichernView(
+                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
+                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
+                [m] {
+                    m->zeigtVorlage = false;
+                    m->geaendert();
+                },
+                &eltern);
+        });
+    m_vorlageSteuerung->folgt(m, &FremdwaehrungModell::stateChanged);
+}
+
+QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
+{
+    FremdwaehrungModell* m = m_modell;
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
+    karte->setObjectName(QStringLiteral("empfaengerKarte"));
+    auto* spalte = new QVBoxLayout(karte);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(10);
+    m_empfaenger = new EmpfaengerFeld(m->argumente().empfaengerbuch);
+    connect(m_empfaenger, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
+        m->empfaenger = name;
+        m->geaendert();
+    });
+    connect(m_empfaenger, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
+    connect(m_empfaenger, &EmpfaengerFeld::uebernommen, m, &FremdwaehrungModell::uebernimm);
+    auto* empfaengerZeile = new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte);
+    spalte->addWidget(empfaengerZeile);
+    m_strasse
+        = textfeld(QStringLiteral("strasse"), QStringLiteral("Straße und Hausnummer"), &FremdwaehrungModell::strasse);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Straße"), m_strasse, karte));
+    m_ort = textfeld(QStringLiteral("ort"), QStringLiteral("Postleitzahl und Ort"), &FremdwaehrungModell::ort);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Ort"), m_ort, karte));
+    m_land = new QComboBox;
+    m_land->setObjectName(QStringLiteral("land"));
+    m_land->setAccessibleName(QStringLiteral("Land"));
+    m_land->addItem(QStringLiteral("– Land –"));
+    for (const Laender::Land& l : Laender::liste())
+        m_land->addItem(l.name, l.code);
+    connect(m_land, &QComboBox::activated, m, [this, m](int index) {
+        const QVariant code = m_land->itemData(index);
+        m->land = code.isValid() ? std::optional<QString>(code.toString()) : std::nullopt;
+        m->geaendert();
+    });
+    spalte->addWidget(
+        new AuftragsFeld(QStringLiteral("Land"), fremdwaehrungfenster::mitRest(m_land, 280, false), karte));
+    empfaengerZeile->raise();
+    return karte;
+}
+
+QWidget* FremdwaehrungFenster::baueBankKarte()
+{
+    FremdwaehrungModell* m = m_modell;
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
+    karte->setObjectName(QStringLiteral("bankKarte"));
+    auto* spalte = new QVBoxLayout(karte);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(10);
+    m_konto = textfeld(
+        QStringLiteral("konto"), QStringLiteral("außerhalb Europas oft eine Kontonummer"), &FremdwaehrungModell::konto);
+    m_konto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* kontoZeile = new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte);
+    // The longest label of the order forms goes on two lines rather than being cut in its column.
+    kontoZeile->titel()->setText(QStringLiteral("IBAN oder\nKontonummer"));
+    spalte->addWidget(kontoZeile);
+    QWidget* bic = Auftragszeilen::bic(m_bic, m_bankHinweis, QStringLiteral("Pflicht"));
+    connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->bic = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("SWIFT-BIC"), bic, karte));
+    m_bankName
+        = textfeld(QStringLiteral("bankName"), QStringLiteral("Name des Instituts"), &FremdwaehrungModell::bankName);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Name der Bank"), m_bankName, karte));
+    m_bankStrasse
+        = textfeld(QStringLiteral("bankStrasse"), QStringLiteral("freiwillig"), &FremdwaehrungModell::bankStrasse);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Straße der Bank"), m_bankStrasse, karte));
+    m_bankOrt = textfeld(QStringLiteral("bankOrt"), QStringLiteral("freiwillig"), &FremdwaehrungModell::bankOrt);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Ort der Bank"), m_bankOrt, karte));
+    return karte;
+}
+
+QWidget* FremdwaehrungFenster::baueBetragKarte()
+{
+    FremdwaehrungModell* m = m_modell;
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
+    karte->setObjectName(QStringLiteral("betragKarte"));
+    auto* spalte = new QVBoxLayout(karte);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(10);
+
+    auto* betragZeile = new QWidget;
+    auto* reihe = new QHBoxLayout(betragZeile);
+    reihe->setContentsMargins(0, 0, 0, 0);
+    reihe->setSpacing(10);
+    m_betrag = new QLineEdit(betragZeile);
+    m_betrag->setObjectName(QStringLiteral("betrag"));
+    m_betrag->setAccessibleName(QStringLiteral("Betrag"));
+    m_betrag->setPlaceholderText(QStringLiteral("0,00"));
+    m_betrag->setAlignment(Qt::AlignRight);
+    m_betrag->setFixedWidth(140);
+    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->betrag = text;
+        m->geaendert();
+    });
+    m_waehrung = new QComboBox(betragZeile);
+    m_waehrung->setObjectName(QStringLiteral("waehrung"));
+    m_waehrung->setAccessibleName(QStringLiteral("Währung"));
+    m_waehrung->setFixedWidth(220);
+    m_waehrung->addItem(QStringLiteral("– Währung –"));
+    for (const QString& code : Waehrungen::gaengig())
+        m_waehrung->addItem(Waehrungen::name(code), code);
+    connect(m_waehrung, &QComboBox::activated, m, [this, m](int index) {
+        const QVariant code = m_waehrung->itemData(index);
+        m->waehrung = code.isValid() ? std::optional<QString>(code.toString()) : std::nullopt;
+        m->geaendert();
+    });
+    reihe->addWidget(m_betrag);
+    reihe->addWidget(m_waehrung);
+    reihe->addStretch(1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
+
+    m_gebuehren = new QComboBox;
+    m_gebuehren->setObjectName(QStringLiteral("gebuehren"));
+    m_gebuehren->setAccessibleName(QStringLiteral("Gebühren"));
+    for (const auto regel : Zahlungsauftrag::allCases<Zahlungsauftrag::Gebuehrenregel>())
+        m_gebuehren->addItem(titel(regel), int(regel));
+    connect(m_gebuehren, &QComboBox::activated, m, [this, m](int index) {
+        m->gebuehren = Zahlungsauftrag::Gebuehrenregel(m_gebuehren->itemData(index).toInt());
+        m->geaendert();
+    });
+    spalte->addWidget(
+        new AuftragsFeld(QStringLiteral("Gebühren"), fremdwaehrungfenster::mitRest(m_gebuehren, 340, false), karte));
+
+    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 60);
+    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
+        const QString text = m_zweck->toPlainText();
+        if (text == m->zweck)
+            return;
+        m->zweck = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
+    return karte;
+}
+
+void FremdwaehrungFenster::baueMenue()
+{
+    FremdwaehrungModell* m = m_modell;
+    QMenu* menue = m_fuss->zahnrad();
+    if (!m->hatVorlage()) {
+        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
+        m_ausgangskorb->setCheckable(true);
+        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
+            m->inAusgangskorb = an;
+            m->geaendert();
+        });
+    }
+    if (m->mitVorlagen()) {
+        menue->addSeparator();
+        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
+        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
+            if (!m->vollstaendig())
+                return;
+            m->zeigtVorlage = true;
+            m->geaendert();
+        });
+    }
+}
+
+void FremdwaehrungFenster::showEvent(QShowEvent* event)
+{
+    if (!m_geoeffnet) {
+        m_geoeffnet = true;
+        m_modell->beimOeffnen();
+        m_empfaenger->setFocus(Qt::OtherFocusReason);
+    }
+    Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
+}
+
+void FremdwaehrungFenster::zeige()
+{
+    const FremdwaehrungModell& m = *m_modell;
+    m_kopf->setzeQuelle(m.quelle);
+    m_empfaenger->setzeName(m.empfaenger);
+    fremdwaehrungfenster::setzeText(m_strasse, m.strasse);
+    fremdwaehrungfenster::setzeText(m_ort, m.ort);
+    fremdwaehrungfenster::waehleDaten(m_land, m.land);
+    fremdwaehrungfenster::setzeText(m_konto, m.konto);
+    fremdwaehrungfenster::setzeText(m_bic, m.bic);
+    m_bankHinweis->setzeIban(m.konto);
+    fremdwaehrungfenster::setzeText(m_bankName, m.bankName);
+    fremdwaehrungfenster::setzeText(m_bankStrasse, m.bankStrasse);
+    fremdwaehrungfenster::setzeText(m_bankOrt, m.bankOrt);
+    fremdwaehrungfenster::setzeText(m_betrag, m.betrag);
+    fremdwaehrungfenster::waehleDaten(m_waehrung, m.waehrung);
+    {
+        const QSignalBlocker still(m_gebuehren);
+        m_gebuehren->setCurrentIndex(m_gebuehren->findData(int(m.gebuehren)));
+    }
+    if (m_zweck->toPlainText() != m.zweck) {
+        const QSignalBlocker still(m_zweck);
+        m_zweck->setPlainText(m.zweck);
+    }
+    Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
+    if (m_ausgangskorb) {
+        const QSignalBlocker still(m_ausgangskorb);
+        m_ausgangskorb->setChecked(m.inAusgangskorb);
+    }
+    if (m_vorlageEintrag)
+        m_vorlageEintrag->setEnabled(m.vollstaendig());
+    m_fuss->setze(m.fusszeile());
+    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
+}
+
+QDialog* FremdwaehrungFenster::vorlagenBlatt() const
+{
+    return m_vorlageSteuerung->dialog();
+}
+
+bool FremdwaehrungFenster::eventFilter(QObject* objekt, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_empfaenger->offen()) {
+        auto* w = qobject_cast<QWidget*>(objekt);
+        if (w && w->window() == this && !m_empfaenger->inListe(w))
+            m_empfaenger->setzeOffen(false);
+    }
+    return Auftragsdialog::eventFilter(objekt, event);
+}
+
+void FremdwaehrungFenster::escape()
+{
+    m_modell->schliesse();
+}
+
+} // namespace pq

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/FremdwaehrungModell.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace pq {
+
+class AuftragsFusszeile;
+class AuftragsKopf;
+class BankHinweis;
+class Blattsteuerung;
+class EmpfaengerFeld;
+
+// The window of a transfer in a foreign currency: payee with address and country, the payee's
+// account and bank, amount and currency, charges, purpose and TAN method. It prepares the order
+// for the outbox (or a template) and never sends it.
+class FremdwaehrungFenster : public Auftragsdialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int breite = 760;
+
+    // Takes ownership of the model.
+    explicit FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget* parent = nullptr);
+    explicit FremdwaehrungFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
+    ~FremdwaehrungFenster() override;
+
+    FremdwaehrungModell& modell() const { return *m_modell; }
+
+    AuftragsKopf* kopf() const { return m_kopf; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
+    QLineEdit* strasseFeld() const { return m_strasse; }
+    QLineEdit* ortFeld() const { return m_ort; }
+    QComboBox* landWahl() const { return m_land; }
+    QLineEdit* kontoFeld() const { return m_konto; }
+    QLineEdit* bicFeld() const { return m_bic; }
+    BankHinweis* bankHinweis() const { return m_bankHinweis; }
+    QLineEdit* bankNameFeld() const { return m_bankName; }
+    QLineEdit* betragFeld() const { return m_betrag; }
+    QComboBox* waehrungWahl() const { return m_waehrung; }
+    QComboBox* gebuehrenWahl() const { return m_gebuehren; }
+    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QComboBox* tanWahl() const { return m_tan; }
+    AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
+    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
+    QDialog* vorlagenBlatt() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
+    void escape() override;
+
+private:
+    void baue();
+    QWidget* baueEmpfaengerKarte();
+    QWidget* baueBankKarte();
+    QWidget* baueBetragKarte();
+    void baueMenue();
+    void zeige();
+    QLineEdit* textfeld(const QString& name, const QString& platzhalter, QString FremdwaehrungModell::*feld);
+
+    FremdwaehrungModell* m_modell;
+    bool m_geoeffnet = false;
+    AuftragsKopf* m_kopf = nullptr;
+    EmpfaengerFeld* m_empfaenger = nullptr;
+    QLineEdit* m_strasse = nullptr;
+    QLineEdit* m_ort = nullptr;
+    QComboBox* m_land = nullptr;
+    QLineEdit* m_konto = nullptr;
+    QLineEdit* m_bic = nullptr;
+    BankHinweis* m_bankHinweis = nullptr;
+    QLineEdit* m_bankName = nullptr;
+    QLineEdit* m_bankStrasse = nullptr;
+    QLineEdit* m_bankOrt = nullptr;
+    QLineEdit* m_betrag = nullptr;
+    QComboBox* m_waehrung = nullptr;
+    QComboBox* m_gebuehren = nullptr;
+    QPlainTextEdit* m_zweck = nullptr;
+    QComboBox* m_tan = nullptr;
+    AuftragsFusszeile* m_fuss = nullptr;
+    QAction* m_ausgangskorb = nullptr;
+    QAction* m_vorlageEintrag = nullptr;
+    Blattsteuerung* m_vorlageSteuerung = nullptr;
+};
+
+} // namespace pq

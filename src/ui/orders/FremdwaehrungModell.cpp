@@ -1,0 +1,174 @@
+#include "ui/orders/FremdwaehrungModell.h"
+
+#include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Skonto.h"
+#include "model/Suchtext.h"
+#include "model/Uuid.h"
+
+#include <algorithm>
+
+namespace pq {
+namespace fremdwaehrungmodell {
+
+QString ohneBlanks(const QString& text)
+{
+    return Suchtext::ohneBlanks(text).toString();
+}
+
+// Trimmed of blanks; absent when nothing is left.
+std::optional<QString> sauber(const QString& text)
+{
+    const QString t = ohneBlanks(text);
+    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
+}
+
+} // namespace fremdwaehrungmodell
+
+FremdwaehrungModell::FremdwaehrungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
+    : QObject(parent)
+    , m_arg(std::move(argumente))
+    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
+    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+{
+}
+
+void FremdwaehrungModell::beimOeffnen()
+{
+    const std::optional<QString> ersteKonto
+        = m_arg.konten.isEmpty() ? std::nullopt : std::optional<QString>(m_arg.konten.front().id);
+    if (!m_arg.vorlage) {
+        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto;
+        Q_EMIT stateChanged();
+        return;
+    }
+    const Zahlungsauftrag& v = *m_arg.vorlage;
+    const bool bekannt = std::any_of(
+        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
+    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto;
+    empfaenger = v.empfaenger;
+    strasse = v.empfaengerStrasse.value_or(QString());
+    ort = v.empfaengerOrt.value_or(QString());
+    land = v.empfaengerLand;
+    konto = v.iban;
+    bic = v.bic.value_or(QString());
+    bankName = v.bankName.value_or(QString());
+    bankStrasse = v.bankStrasse.value_or(QString());
+    bankOrt = v.bankOrt.value_or(QString());
+    waehrung = v.waehrung;
+    zweck = v.zweck;
+    tanVerfahren = v.tanVerfahren;
+    gebuehren = v.gebuehren.value_or(Zahlungsauftrag::Gebuehrenregel::geteilt);
+    betrag = Skonto::geldText(v.betrag);
+    inAusgangskorb = true;
+    Q_EMIT stateChanged();
+}
+
+void FremdwaehrungModell::uebernimm(const Empfaenger& eintrag)
+{
+    empfaenger = eintrag.name;
+    konto = IBAN::formatted(eintrag.iban);
+    if (eintrag.bic)
+        bic = *eintrag.bic;
+    vorschlaegeOffen = false;
+    Q_EMIT stateChanged();
+}
+
+std::optional<Decimal> FremdwaehrungModell::betragWert() const
+{
+    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+}
+
+bool FremdwaehrungModell::vollstaendig() const
+{
+    return !fremdwaehrungmodell::ohneBlanks(empfaenger).isEmpty() && !fremdwaehrungmodell::ohneBlanks(konto).isEmpty()
+        && !fremdwaehrungmodell::ohneBlanks(bic).isEmpty() && land.has_value() && waehrung.has_value()
+        && betragWert().has_value();
+}
+
+std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!vollstaendig() || !wert || !quelle)
+        return std::nullopt;
+    Zahlungsauftrag a;
+    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
+    a.kontoID = *quelle;
+    a.empfaenger = fremdwaehrungmodell::ohneBlanks(empfaenger);
+    a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : fremdwaehrungmodell::ohneBlanks(konto);
+    a.bic = fremdwaehrungmodell::sauber(bic);
+    a.empfaengerStrasse = fremdwaehrungmodell::sauber(strasse);
+    a.empfaengerOrt = fremdwaehrungmodell::sauber(ort);
+    a.bankName = fremdwaehrungmodell::sauber(bankName);
+    a.bankStrasse = fremdwaehrungmodell::sauber(bankStrasse);
+    a.bankOrt = fremdwaehrungmodell::sauber(bankOrt);
+    a.betrag = *wert;
+    a.zweck = zweck.trimmed();
+    a.tanVerfahren = tanVerfahren;
+    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
+    a.art = Zahlungsauftrag::Art::fremdwaehrung;
+    a.waehrung = waehrung;
+    a.empfaengerLand = land;
+    a.gebuehren = gebuehren;
+    return a;
+}
+
+QString FremdwaehrungModell::fusszeilenHinweis() const
+{
+    if (!inAusgangskorb && !m_arg.vorlage)
+        return QStringLiteral("Auslandszahlungen kann Pennyquill noch nicht erteilen: Der Bibliothek fehlt die "
+                              "Auftragsart. Vorbereiten und ablegen geht schon.");
+    return QStringLiteral("Wird im Ausgangskorb abgelegt und nicht abgeschickt.");
+}
+
+bool FremdwaehrungModell::nurSpeichern() const
+{
+    return inAusgangskorb || m_arg.vorlage.has_value();
+}
+
+QString FremdwaehrungModell::speichernHilfe() const
+{
+    return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
+                          : QStringLiteral("Empfänger, Konto, BIC, Land, Währung und Betrag werden gebraucht");
+}
+
+AuftragsFusszeile::Stand FremdwaehrungModell::fusszeile() const
+{
+    // Foreign-currency orders are never sent: no send action.
+    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), false };
+}
+
+QString FremdwaehrungModell::vorlagenVorschlag() const
+{
+    return fremdwaehrungmodell::ohneBlanks(empfaenger);
+}
+
+void FremdwaehrungModell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
+}
+
+void FremdwaehrungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
+{
+    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
+        m_arg.alsVorlage(name, ordnerID, *auftrag);
+    zeigtVorlage = false;
+    Q_EMIT stateChanged();
+}
+
+void FremdwaehrungModell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_arg.close)
+        m_arg.close();
+    Q_EMIT schliessenGewuenscht();
+}
+
+} // namespace pq

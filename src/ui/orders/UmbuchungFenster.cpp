@@ -1,0 +1,232 @@
+#include "ui/orders/UmbuchungFenster.h"
+
+#include "ui/common/AuftragsFeld.h"
+#include "ui/common/Blattsteuerung.h"
+#include "ui/common/Design.h"
+#include "ui/common/Leerzustand.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Auftragszeilen.h"
+#include "ui/orders/VorlageSichernView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace pq {
+
+UmbuchungFenster::UmbuchungFenster(Auftragsargumente argumente, QWidget* parent)
+    : UmbuchungFenster(new UmbuchungModell(std::move(argumente)), parent)
+{
+}
+
+UmbuchungFenster::UmbuchungFenster(UmbuchungModell* modell, QWidget* parent)
+    : Auftragsdialog(parent)
+    , m_modell(modell)
+{
+    m_modell->setParent(this);
+    setObjectName(QStringLiteral("umbuchung"));
+    setWindowTitle(QStringLiteral("Umbuchung"));
+    setFixedWidth(breite);
+    baue();
+    connect(m_modell, &UmbuchungModell::stateChanged, this, &UmbuchungFenster::zeige);
+    connect(m_modell, &UmbuchungModell::schliessenGewuenscht, this, &QDialog::close);
+    connect(this, &QDialog::finished, m_modell, &UmbuchungModell::schliesse);
+    zeige();
+}
+
+void UmbuchungFenster::baue()
+{
+    UmbuchungModell* m = m_modell;
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+
+    m_kopf = new AuftragsKopf(
+        QStringLiteral("Umbuchung"), m->argumente().konten, m->quelle, QStringLiteral("Zu belastendes Konto"), this);
+    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) { m->setzeQuelle(id); });
+    spalte->addWidget(m_kopf);
+
+    m_stapel = new QStackedWidget(this);
+    m_eingabe = new QWidget(m_stapel);
+    auto* form = new QVBoxLayout(m_eingabe);
+    form->setContentsMargins(16, 16, 16, 16);
+    form->setSpacing(14);
+
+    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, m_eingabe);
+    karte->setObjectName(QStringLiteral("eingabeKarte"));
+    auto* zeilen = new QVBoxLayout(karte);
+    zeilen->setContentsMargins(16, 16, 16, 16);
+    zeilen->setSpacing(10);
+    m_ziel = new QComboBox;
+    m_ziel->setObjectName(QStringLiteral("ziel"));
+    m_ziel->setAccessibleName(QStringLiteral("Zielkonto"));
+    connect(m_ziel, &QComboBox::activated, m, [this, m](int index) {
+        const QVariant id = m_ziel->itemData(index);
+        m->ziel = id.isValid() ? std::optional<QString>(id.toString()) : std::nullopt;
+        m->geaendert();
+    });
+    zeilen->addWidget(new AuftragsFeld(QStringLiteral("Zielkonto"), m_ziel, karte));
+    QWidget* betrag = Auftragszeilen::betrag(m_betrag);
+    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->betrag = text;
+        m->geaendert();
+    });
+    zeilen->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betrag, karte));
+    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70);
+    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
+        const QString text = m_zweck->toPlainText();
+        if (text == m->zweck)
+            return;
+        m->zweck = text;
+        m->geaendert();
+    });
+    zeilen->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
+    form->addWidget(karte);
+    form->addWidget(Auftragszeilen::tanKarte(m_tan, m_eingabe));
+    connect(m_tan, &QComboBox::activated, m, [this, m](int index) {
+        m->tanVerfahren = m_tan->itemText(index);
+        m->geaendert();
+    });
+    m_stapel->addWidget(m_eingabe);
+
+    // At most 460 wide, 20 above and below.
+    auto* leer = new QWidget(m_stapel);
+    auto* leerSpalte = new QHBoxLayout(leer);
+    leerSpalte->setContentsMargins(16, 20, 16, 20);
+    m_keinZiel = new Leerzustand(QStringLiteral("arrow.left.arrow.right.circle"), leer);
+    m_keinZiel->setObjectName(QStringLiteral("keinZiel"));
+    m_keinZiel->setMaximumWidth(460);
+    leerSpalte->addWidget(m_keinZiel);
+    m_stapel->addWidget(leer);
+    leer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    spalte->addWidget(m_stapel);
+
+    auto* linie = new QFrame(this);
+    linie->setFrameShape(QFrame::HLine);
+    spalte->addWidget(linie);
+
+    m_fuss = new AuftragsFusszeile(this);
+    baueMenue();
+    connect(m_fuss, &AuftragsFusszeile::speichern, m, &UmbuchungModell::speichere);
+    connect(m_fuss, &AuftragsFusszeile::absenden, m, &UmbuchungModell::sende);
+    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &UmbuchungModell::schliesse);
+    spalte->addWidget(m_fuss);
+
+    m_vorlageSteuerung = new Blattsteuerung(
+        *this, [m] { return m->zeigtVorlage; },
+        [m] {
+            m->zeigtVorlage = false;
+            m->geaendert();
+        },
+        [m](QWidget& eltern) -> QDialog* {
+            return new VorlageSichernView(
+                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
+                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
+                [m] {
+                    m->zeigtVorlage = false;
+                    m->geaendert();
+                },
+                &eltern);
+        });
+    m_vorlageSteuerung->folgt(m, &UmbuchungModell::stateChanged);
+}
+
+void UmbuchungFenster::baueMenue()
+{
+    UmbuchungModell* m = m_modell;
+    QMenu* menue = m_fuss->zahnrad();
+    if (!m->hatVorlage()) {
+        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
+        m_ausgangskorb->setCheckable(true);
+        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
+            m->inAusgangskorb = an;
+            m->geaendert();
+        });
+    }
+    if (m->mitVorlagen()) {
+        menue->addSeparator();
+        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
+        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
+            if (!m->vollstaendig())
+                return;
+            m->zeigtVorlage = true;
+            m->geaendert();
+        });
+    }
+}
+
+void UmbuchungFenster::showEvent(QShowEvent* event)
+{
+    if (!m_geoeffnet) {
+        m_geoeffnet = true;
+        m_modell->beimOeffnen();
+        m_betrag->setFocus(Qt::OtherFocusReason);
+    }
+    Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
+}
+
+void UmbuchungFenster::zeige()
+{
+    const UmbuchungModell& m = *m_modell;
+    m_kopf->setzeQuelle(m.quelle);
+    const bool mitZiel = m.hatZiel();
+    if (m_stapel->currentIndex() != (mitZiel ? 0 : 1)) {
+        // The window takes the height of the page shown, not of the taller one.
+        m_stapel->setCurrentIndex(mitZiel ? 0 : 1);
+        for (int i = 0; i < m_stapel->count(); ++i)
+            m_stapel->widget(i)->setSizePolicy(
+                QSizePolicy::Preferred, i == m_stapel->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        if (isVisible()) {
+            setMinimumHeight(0);
+            mindestensSoHoch();
+            resize(width(), minimumHeight());
+        }
+    }
+    m_keinZiel->setzeText(QStringLiteral("Keine Umbuchung möglich"), m.keinZielText());
+    {
+        const QSignalBlocker still(m_ziel);
+        m_ziel->clear();
+        m_ziel->addItem(QStringLiteral("– Konto wählen –"));
+        for (const BankAccount& k : m.moeglicheZiele())
+            m_ziel->addItem(UmbuchungModell::zielTitel(k), k.id);
+        m_ziel->setCurrentIndex(m.ziel ? std::max(0, m_ziel->findData(*m.ziel)) : 0);
+    }
+    if (m_betrag->text() != m.betrag) {
+        const QSignalBlocker still(m_betrag);
+        m_betrag->setText(m.betrag);
+    }
+    if (m_zweck->toPlainText() != m.zweck) {
+        const QSignalBlocker still(m_zweck);
+        m_zweck->setPlainText(m.zweck);
+    }
+    Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
+    if (m_ausgangskorb) {
+        const QSignalBlocker still(m_ausgangskorb);
+        m_ausgangskorb->setChecked(m.inAusgangskorb);
+        m_ausgangskorb->setVisible(mitZiel);
+    }
+    if (m_vorlageEintrag)
+        m_vorlageEintrag->setEnabled(m.vollstaendig());
+    m_fuss->setze(m.fusszeile());
+    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
+}
+
+QDialog* UmbuchungFenster::vorlagenBlatt() const
+{
+    return m_vorlageSteuerung->dialog();
+}
+
+void UmbuchungFenster::escape()
+{
+    m_modell->schliesse();
+}
+
+} // namespace pq

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/UmbuchungModell.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace pq {
+
+class AuftragsFusszeile;
+class AuftragsKopf;
+class Blattsteuerung;
+class Leerzustand;
+
+// The window of a transfer between two own accounts of one bank: account to debit, target
+// account among the other accounts of that bank, amount, purpose and TAN method. Without a
+// possible target it shows "Keine Umbuchung möglich" instead of the form. Its order leaves
+// through the caller's actions only: into the outbox, to the bank, or into a template.
+class UmbuchungFenster : public Auftragsdialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int breite = 680;
+
+    // Takes ownership of the model.
+    explicit UmbuchungFenster(UmbuchungModell* modell, QWidget* parent = nullptr);
+    explicit UmbuchungFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
+
+    UmbuchungModell& modell() const { return *m_modell; }
+
+    AuftragsKopf* kopf() const { return m_kopf; }
+    // The form or the panel without target.
+    QStackedWidget* inhalt() const { return m_stapel; }
+    QWidget* eingabe() const { return m_eingabe; }
+    Leerzustand* keinZiel() const { return m_keinZiel; }
+    QComboBox* zielWahl() const { return m_ziel; }
+    QLineEdit* betragFeld() const { return m_betrag; }
+    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QComboBox* tanWahl() const { return m_tan; }
+    AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
+    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
+    QDialog* vorlagenBlatt() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void escape() override;
+
+private:
+    void baue();
+    void baueMenue();
+    void zeige();
+
+    UmbuchungModell* m_modell;
+    bool m_geoeffnet = false;
+    AuftragsKopf* m_kopf = nullptr;
+    QStackedWidget* m_stapel = nullptr;
+    QWidget* m_eingabe = nullptr;
+    Leerzustand* m_keinZiel = nullptr;
+    QComboBox* m_ziel = nullptr;
+    QLineEdit* m_betrag = nullptr;
+    QPlainTextEdit* m_zweck = nullptr;
+    QComboBox* m_tan = nullptr;
+    AuftragsFusszeile* m_fuss = nullptr;
+    QAction* m_ausgangskorb = nullptr;
+    QAction* m_vorlageEintrag = nullptr;
+    Blattsteuerung* m_vorlageSteuerung = nullptr;
+};
+
+} // namespace pq

@@ -1,0 +1,204 @@
+#include "ui/orders/UmbuchungModell.h"
+
+#include "model/BankDirectory.h"
+#include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Skonto.h"
+#include "model/Umbuchung.h"
+#include "model/Uuid.h"
+#include "ui/orders/Auftragsstand.h"
+
+#include <algorithm>
+
+namespace pq {
+
+UmbuchungModell::UmbuchungModell(
+    Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, Banken banken, QObject* parent)
+    : QObject(parent)
+    , m_arg(std::move(argumente))
+    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
+    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+    , m_banken(
+          banken ? std::move(banken) : Banken([](const QString& blz) { return BankDirectory::shared().bank(blz); }))
+{
+}
+
+std::optional<BankAccount> UmbuchungModell::konto(const std::optional<QString>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *id)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<BankAccount> UmbuchungModell::quellkonto() const
+{
+    return konto(quelle);
+}
+
+QList<BankAccount> UmbuchungModell::moeglicheZiele() const
+{
+    const std::optional<BankAccount> von = quellkonto();
+    return von ? Umbuchung::moeglicheZiele(*von, m_arg.konten) : QList<BankAccount>();
+}
+
+void UmbuchungModell::beimOeffnen()
+{
+    const std::optional<QString> ersteKonto
+        = m_arg.konten.isEmpty() ? std::nullopt : std::optional<QString>(m_arg.konten.front().id);
+    if (!m_arg.vorlage) {
+        setzeQuelle(m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto);
+        return;
+    }
+    const Zahlungsauftrag& v = *m_arg.vorlage;
+    ziel = v.zielkontoID;
+    betrag = Skonto::geldText(v.betrag);
+    zweck = v.zweck;
+    tanVerfahren = v.tanVerfahren;
+    inAusgangskorb = true;
+    setzeQuelle(konto(v.kontoID) ? std::optional<QString>(v.kontoID) : ersteKonto);
+}
+
+void UmbuchungModell::setzeQuelle(const std::optional<QString>& id)
+{
+    quelle = id;
+    const QList<BankAccount> ziele = moeglicheZiele();
+    const bool bleibt
+        = ziel && std::any_of(ziele.begin(), ziele.end(), [&](const BankAccount& k) { return k.id == *ziel; });
+    if (!bleibt)
+        ziel = ziele.isEmpty() ? std::nullopt : std::optional<QString>(ziele.front().id);
+    Q_EMIT stateChanged();
+}
+
+QString UmbuchungModell::zielTitel(const BankAccount& konto)
+{
+    if (konto.iban && konto.iban->size() > 4)
+        return konto.displayName + QStringLiteral(" · …") + IBAN::normalized(*konto.iban).right(4);
+    return konto.displayName;
+}
+
+QString UmbuchungModell::keinZielText() const
+{
+    const std::optional<BankAccount> von = quellkonto();
+    std::optional<BankInfo> info;
+    if (von)
+        info = m_banken(von->bankCode());
+    const QString bank = info ? info->name : QStringLiteral("dieser Bank");
+    const QString name = von ? von->displayName : QStringLiteral("dieses Konto");
+    return QStringLiteral("Umgebucht wird nur zwischen Konten derselben Bank. Bei ") + bank + QStringLiteral(" ist ")
+        + name
+        + QStringLiteral(" das einzige Konto in Pennyquill. Auf ein Konto bei einer anderen Bank führt der Weg über "
+                         "eine Überweisung.");
+}
+
+std::optional<Decimal> UmbuchungModell::betragWert() const
+{
+    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+}
+
+bool UmbuchungModell::vollstaendig() const
+{
+    return ziel.has_value() && betragWert().has_value();
+}
+
+std::optional<Zahlungsauftrag> UmbuchungModell::alsAuftrag() const
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!vollstaendig() || !wert || !quelle)
+        return std::nullopt;
+    const std::optional<BankAccount> nach = konto(ziel);
+    if (!nach)
+        return std::nullopt;
+    Zahlungsauftrag a;
+    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
+    a.kontoID = *quelle;
+    a.empfaenger = nach->displayName;
+    a.iban = nach->iban ? IBAN::formatted(*nach->iban) : QString();
+    a.bic = nach->bic;
+    a.betrag = *wert;
+    a.zweck = zweck.trimmed();
+    a.tanVerfahren = tanVerfahren;
+    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
+    a.art = Zahlungsauftrag::Art::umbuchung;
+    a.zielkontoID = nach->id;
+    return a;
+}
+
+QString UmbuchungModell::fusszeilenHinweis() const
+{
+    if (inAusgangskorb || m_arg.vorlage)
+        return QStringLiteral("Wird im Ausgangskorb abgelegt und nicht abgeschickt.");
+    return m_arg.absenden ? Auftragsstand::absendbar : Auftragsstand::nochNichtAbsendbar;
+}
+
+bool UmbuchungModell::nurSpeichern() const
+{
+    return inAusgangskorb || m_arg.vorlage.has_value();
+}
+
+bool UmbuchungModell::bankknopf() const
+{
+    return m_arg.absenden && !inAusgangskorb && !m_arg.vorlage;
+}
+
+QString UmbuchungModell::speichernHilfe() const
+{
+    return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
+                          : QStringLiteral("Zielkonto und Betrag fehlen noch");
+}
+
+AuftragsFusszeile::Stand UmbuchungModell::fusszeile() const
+{
+    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+}
+
+QString UmbuchungModell::vorlagenVorschlag() const
+{
+    const std::optional<BankAccount> nach = konto(ziel);
+    return nach ? nach->displayName : QStringLiteral("Umbuchung");
+}
+
+void UmbuchungModell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
+}
+
+void UmbuchungModell::sende()
+{
+    if (!bankknopf())
+        return;
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    m_arg.absenden(*auftrag);
+    schliesse();
+}
+
+void UmbuchungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
+{
+    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
+        m_arg.alsVorlage(name, ordnerID, *auftrag);
+    zeigtVorlage = false;
+    Q_EMIT stateChanged();
+}
+
+void UmbuchungModell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_arg.close)
+        m_arg.close();
+    Q_EMIT schliessenGewuenscht();
+}
+
+} // namespace pq

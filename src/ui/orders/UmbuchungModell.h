@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/BankInfo.h"
+#include "model/Decimal.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/Auftragsargumente.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace pq {
+
+// The own-account transfer window's form without widgets: source and target among the
+// accounts of one bank, amount, purpose and TAN method; the source change rule, the order it
+// builds, the footer values and the panel text when no target is possible. Clock, ids and the
+// bank directory are injected, so tests fix them.
+class UmbuchungModell : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Uhr = std::function<QDateTime()>;
+    using Kennungen = std::function<QString()>;
+    using Banken = std::function<std::optional<BankInfo>(const QString& bankleitzahl)>;
+
+    explicit UmbuchungModell(Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, Banken banken = {},
+        QObject* parent = nullptr);
+
+    const Auftragsargumente& argumente() const { return m_arg; }
+
+    // State.
+    std::optional<QString> quelle;
+    std::optional<QString> ziel;
+    QString betrag;
+    QString zweck;
+    QString tanVerfahren = QStringLiteral("pushTAN");
+    bool inAusgangskorb = false;
+    bool zeigtVorlage = false;
+
+    void beimOeffnen();
+    // A new account to debit: the target stays when it is one of the new source's, else the
+    // first possible target (none when there is none).
+    void setzeQuelle(const std::optional<QString>& id);
+    void geaendert() { Q_EMIT stateChanged(); }
+
+    std::optional<BankAccount> quellkonto() const;
+    QList<BankAccount> moeglicheZiele() const;
+    bool hatZiel() const { return !moeglicheZiele().isEmpty(); }
+    // "Tagesgeld · …0130": the name, and the last four characters of the IBAN when its text
+    // has more than four.
+    static QString zielTitel(const BankAccount& konto);
+    // The explanation of the panel shown when no target is possible.
+    QString keinZielText() const;
+
+    std::optional<Decimal> betragWert() const;
+    bool vollstaendig() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const;
+
+    QString fusszeilenHinweis() const;
+    bool nurSpeichern() const;
+    bool bankknopf() const;
+    QString speichernHilfe() const;
+    AuftragsFusszeile::Stand fusszeile() const;
+    QString vorlagenVorschlag() const;
+    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
+    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
+
+    void speichere();
+    void sende();
+    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
+    void schliesse();
+    bool geschlossen() const { return m_geschlossen; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void schliessenGewuenscht();
+
+private:
+    std::optional<BankAccount> konto(const std::optional<QString>& id) const;
+
+    Auftragsargumente m_arg;
+    Uhr m_uhr;
+    Kennungen m_kennungen;
+    Banken m_banken;
+    bool m_geschlossen = false;
+};
+
+} // namespace pq

@@ -1,0 +1,265 @@
+// The own-account, standing-order and foreign-currency windows in the program as main()
+// composes it, on a real store in a temporary folder: the menu bar and the header's order menu
+// open them with the account preselected; "Weiter" stores, then hands to the bank, then closes;
+// a foreign-currency order is only kept; Escape saves nothing; a new parameter text of the bank
+// changes the offered rhythms at once.
+
+#include "app/Menubefehle.h"
+#include "app/UIState.h"
+#include "store/AccountStore.h"
+#include "store/OffenerStore.h"
+#include "support/TestSupport.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/common/IbanFeld.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/main/Hauptzustand.h"
+#include "ui/main/Menuleiste.h"
+#include "ui/main/Programm.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/UmbuchungFenster.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString afBlz = u"12030000"_s;
+
+BankAccount afKonto(const QString& nummer, const QString& name, const QString& iban)
+{
+    BankAccount a = BankAccount::neu(afBlz, nummer, name);
+    a.iban = iban;
+    a.accountNumber = nummer;
+    return a;
+}
+
+const BankAccount afGiro = afKonto(u"1"_s, u"Giro"_s, u"DE02120300000000202051"_s);
+const BankAccount afTagesgeld = afKonto(u"130"_s, u"Tagesgeld"_s, u"DE60120300000000000130"_s);
+
+class AuftragsfensterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        o.emplace();
+        programm.emplace(Programm::Eingaben {
+            .store = o->store(), .einstellungen = o->einstellungen, .schluesselbund = o->schluesselbund, .ui = &ui });
+        programm->hauptfenster().resize(1100, 700);
+        programm->zeige();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
+        warte(o->store().lege(afGiro));
+        waehle(afGiro);
+        if (HasFatalFailure())
+            return;
+        // A second account of the bank, added while the page shows the first, makes the
+        // transfer between the two possible at once.
+        warte(o->store().lege(afTagesgeld));
+        // The bank action records what reaches it and whether the store held the order by then.
+        Hauptbereich::Bankaktionen b = bereich().bankaktionen();
+        b.erteile = [this](const Zahlungsauftrag& a) {
+            const auto& gespeichert = o->store().auftraege();
+            schritte.append(std::any_of(gespeichert.begin(), gespeichert.end(),
+                                [&](const Zahlungsauftrag& g) { return g.id == a.id; })
+                    ? u"erteile nach speichern"_s
+                    : u"erteile"_s);
+            erteilt.append(a);
+        };
+        bereich().setzeBankaktionen(b);
+    }
+
+    void TearDown() override
+    {
+        if (o)
+            warte(o->store().save(AccountStore::Speicherart::nebenbei));
+        programm.reset();
+    }
+
+    Hauptbereich& bereich() { return *programm->hauptfenster().inhalt()->inhalt(); }
+    Kontoseite& seite() { return *bereich().kontoseite(); }
+
+    void waehle(const BankAccount& konto)
+    {
+        bereich().zustand().setzeSelection(SidebarItem::account(konto.id));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return seite().isVisible() && seite().modell().hatKonto() && seite().modell().konto().id == konto.id;
+        }));
+    }
+
+    template <class F> F* offen()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<F*>(seite().dialog(u"auftrag"_s)) != nullptr; }, 5'000));
+        F* f = qobject_cast<F*>(seite().dialog(u"auftrag"_s));
+        if (f)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        return f;
+    }
+
+    bool zu()
+    {
+        return QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) == nullptr; });
+    }
+
+    void menue(Menubefehle::Befehl befehl, const QString& text)
+    {
+        QAction* a = programm->hauptfenster().menues()->aktion(befehl);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(), text);
+        a->trigger();
+    }
+
+    UIState ui;
+    std::optional<OffenerStore> o;
+    std::optional<Programm> programm;
+    QStringList schritte;
+    QList<Zahlungsauftrag> erteilt;
+};
+
+} // namespace
+
+// The menu bar and the header's order menu open the three windows for the selected account.
+TEST_F(AuftragsfensterTest, MenusOpenTheWindows)
+{
+    if (HasFatalFailure())
+        return;
+    menue(Menubefehle::Befehl::neueUmbuchung, u"Neue Umbuchung …"_s);
+    auto* u = offen<UmbuchungFenster>();
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->kopf()->quelle(), std::optional<QString>(afGiro.id));
+    EXPECT_EQ(u->modell().ziel, std::optional<QString>(afTagesgeld.id));
+    QTest::keyClick(u, Qt::Key_Escape);
+    ASSERT_TRUE(zu());
+
+    menue(Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s);
+    auto* d = offen<DauerauftragFenster>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->kopf()->quelle(), std::optional<QString>(afGiro.id));
+    QTest::keyClick(d, Qt::Key_Escape);
+    ASSERT_TRUE(zu());
+
+    menue(Menubefehle::Befehl::neueFremdwaehrung, u"Neue Überweisung in Fremdwährung …"_s);
+    auto* f = offen<FremdwaehrungFenster>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->kopf()->quelle(), std::optional<QString>(afGiro.id));
+    QTest::keyClick(f, Qt::Key_Escape);
+    ASSERT_TRUE(zu());
+
+    auto* kopfknopf = seite().findChild<QToolButton*>(u"kopfAuftrag"_s);
+    ASSERT_TRUE(kopfknopf);
+    const QStringList titel { u"Neue Umbuchung"_s, u"Neuer Dauerauftrag"_s, u"Neue Überweisung in Fremdwährung"_s };
+    for (const QString& t : titel) {
+        SCOPED_TRACE(t.toStdString());
+        QAction* eintrag = nullptr;
+        for (QAction* a : kopfknopf->menu()->actions())
+            if (a->text() == t)
+                eintrag = a;
+        ASSERT_TRUE(eintrag);
+        ASSERT_TRUE(eintrag->isEnabled());
+        eintrag->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) != nullptr; }));
+        auto* fenster = qobject_cast<Auftragsdialog*>(seite().dialog(u"auftrag"_s));
+        ASSERT_TRUE(fenster);
+        EXPECT_EQ(fenster->findChild<AuftragsKopf*>()->quelle(), std::optional<QString>(afGiro.id));
+        QTest::keyClick(fenster, Qt::Key_Escape);
+        ASSERT_TRUE(zu());
+    }
+    EXPECT_TRUE(o->store().auftraege().isEmpty()) << "Escape saves nothing";
+    EXPECT_TRUE(schritte.isEmpty());
+}
+
+// Own-account transfer and new standing order: "Weiter" stores the order, then hands it to the
+// bank, then the window closes.
+TEST_F(AuftragsfensterTest, WeiterStoresThenSends)
+{
+    if (HasFatalFailure())
+        return;
+    menue(Menubefehle::Befehl::neueUmbuchung, u"Neue Umbuchung …"_s);
+    auto* u = offen<UmbuchungFenster>();
+    ASSERT_TRUE(u);
+    QTest::keyClicks(u->betragFeld(), u"250,00"_s);
+    u->fusszeile()->rechterKnopf()->click();
+    ASSERT_TRUE(zu());
+    ASSERT_EQ(erteilt.size(), 1);
+    EXPECT_EQ(schritte, QStringList { u"erteile nach speichern"_s });
+    EXPECT_EQ(erteilt.front().art, Zahlungsauftrag::Art::umbuchung);
+    EXPECT_EQ(erteilt.front().zielkontoID, afTagesgeld.id);
+    EXPECT_EQ(erteilt.front().betrag, d("250"));
+
+    menue(Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s);
+    auto* d = offen<DauerauftragFenster>();
+    ASSERT_TRUE(d);
+    QTest::keyClicks(d->empfaengerFeld()->feld(), u"Hausverwaltung"_s);
+    QTest::keyClicks(d->ibanFeld(), u"DE89370400440532013000"_s);
+    QTest::keyClicks(d->betragFeld(), u"750"_s);
+    QPushButton* weiter = d->fusszeile()->rechterKnopf();
+    EXPECT_EQ(weiter->text(), u"Weiter"_s);
+    ASSERT_TRUE(weiter->isEnabled());
+    weiter->click();
+    ASSERT_TRUE(zu());
+    ASSERT_EQ(erteilt.size(), 2);
+    EXPECT_EQ(schritte.last(), u"erteile nach speichern"_s);
+    EXPECT_EQ(erteilt.last().art, Zahlungsauftrag::Art::dauerauftrag);
+    EXPECT_EQ(erteilt.last().kontoID, afGiro.id);
+    EXPECT_EQ(o->store().auftraege().size(), 2);
+}
+
+// A foreign-currency order is stored only after "Im Ausgangskorb speichern"; nothing is sent.
+TEST_F(AuftragsfensterTest, ForeignCurrencyOnlyKept)
+{
+    if (HasFatalFailure())
+        return;
+    menue(Menubefehle::Befehl::neueFremdwaehrung, u"Neue Überweisung in Fremdwährung …"_s);
+    auto* f = offen<FremdwaehrungFenster>();
+    ASSERT_TRUE(f);
+    QTest::keyClicks(f->empfaengerFeld()->feld(), u"Hotel Alpina"_s);
+    QTest::keyClicks(f->kontoFeld(), u"CH9300762011623852957"_s);
+    QTest::keyClicks(f->bicFeld(), u"UBSWCHZH80A"_s);
+    QTest::keyClicks(f->betragFeld(), u"120"_s);
+    f->landWahl()->setCurrentIndex(f->landWahl()->findData(u"CH"_s));
+    Q_EMIT f->landWahl()->activated(f->landWahl()->currentIndex());
+    f->waehrungWahl()->setCurrentIndex(f->waehrungWahl()->findData(u"CHF"_s));
+    Q_EMIT f->waehrungWahl()->activated(f->waehrungWahl()->currentIndex());
+    ASSERT_TRUE(f->modell().vollstaendig());
+    EXPECT_FALSE(f->fusszeile()->rechterKnopf()->isEnabled());
+    f->fusszeile()->rechterKnopf()->click();
+    EXPECT_TRUE(o->store().auftraege().isEmpty());
+    f->ausgangskorbSchalter()->setChecked(true);
+    f->fusszeile()->rechterKnopf()->click();
+    ASSERT_TRUE(zu());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().auftraege().size() == 1; }));
+    EXPECT_EQ(o->store().auftraege().front().art, Zahlungsauftrag::Art::fremdwaehrung);
+    EXPECT_EQ(o->store().auftraege().front().waehrung, u"CHF"_s);
+    EXPECT_TRUE(erteilt.isEmpty());
+}
+
+// The standing-order window reads the bank's parameters from the program's settings, afresh.
+TEST_F(AuftragsfensterTest, BankParametersChangeTheOfferedRhythmsAtOnce)
+{
+    if (HasFatalFailure())
+        return;
+    menue(Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s);
+    auto* d = offen<DauerauftragFenster>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->rhythmusWahl()->count(), 6);
+    o->einstellungen.setzen(u"dauerauftrag."_s + afBlz, u"1,3;15,1;;"_s);
+    EXPECT_EQ(d->rhythmusWahl()->count(), 2);
+    EXPECT_EQ(d->rhythmusWahl()->toolTip(), u"Dieses Haus führt keine wöchentlichen Daueraufträge"_s);
+    EXPECT_EQ(d->tagWahl()->count(), 2);
+    QTest::keyClick(d, Qt::Key_Escape);
+    ASSERT_TRUE(zu());
+}
