@@ -345,12 +345,14 @@ TEST_F(UeberweisungsfensterTest, ADroppedInvoiceIsSentWithTheDataOfItsGiroCode)
         u"Stadtwerke Musterstadt"_s, u"DE89370400440532013000"_s, u"EUR84.20"_s, u"Abschlag 12/2026"_s));
     ASSERT_TRUE(Rechnungen::schreibePdf(rechnung, { { { u"Rechnung"_s, u"Gesamtbetrag 1,00 €"_s }, code } }));
 
-    SkriptBank bank(pin,
-        { schritt(anmeldung()), schritt(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s),
-            schritt(u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanText),
-            schritt(u"HIRMS:3:2:3+0100::Dialog beendet.'"_s) });
+    SkriptBank bank(pinUeberweisungsfenster,
+        { schrittUeberweisungsfenster(anmeldungUeberweisungsfenster()),
+            schrittUeberweisungsfenster(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s),
+            schrittUeberweisungsfenster(
+                u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanTextUeberweisungsfenster),
+            schrittUeberweisungsfenster(u"HIRMS:3:2:3+0100::Dialog beendet.'"_s) });
     bedienMit(bank);
-    waehle(giro());
+    waehle(giroKonto());
     if (HasFatalFailure())
         return;
     programm->hauptfenster().menues()->aktion(Menubefehle::Befehl::neueUeberweisung)->trigger();
@@ -374,9 +376,9 @@ TEST_F(UeberweisungsfensterTest, ADroppedInvoiceIsSentWithTheDataOfItsGiroCode)
 
     TanCoordinator& tan = programm->tan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
-    tan.submit(pin);
+    tan.submit(pinUeberweisungsfenster);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
-    tan.submit(tanText);
+    tan.submit(tanTextUeberweisungsfenster);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bank.anfragen().size() == 4; }, 30'000));
     const FinTS::Segment* hkccs = bank.anfragen().at(1).segment(u"HKCCS"_s);
     ASSERT_TRUE(hkccs);

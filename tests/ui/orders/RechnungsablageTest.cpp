@@ -28,11 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Meldung = UeberweisungModell::Ablagemeldung;
-const QString gueltig = u"DE89370400440532013000"_s;
-const QString andere = u"DE02120300000000202051"_s;
+using AblageMeldung = UeberweisungModell::Ablagemeldung;
+const QString ablageIban = u"DE89370400440532013000"_s;
+const QString ablageAndere = u"DE02120300000000202051"_s;
 
-std::optional<Decimal> dez(const char* text)
+std::optional<Decimal> ablageDez(const char* text)
 {
     return Decimal::parse(QByteArrayView(text));
 }
@@ -64,29 +64,30 @@ TEST(UeberweisungModell, InvoiceReadingsFillTheFields)
     m.bic = u"ALTBIC"_s;
 
     // Text with IBAN and amount but no payee keeps the typed payee and replaces the rest.
-    m.fliesstextLesen(u"Gesamt 12,50\nIBAN "_s + gueltig, u"mail.txt"_s);
+    m.fliesstextLesen(u"Gesamt 12,50\nIBAN "_s + ablageIban, u"mail.txt"_s);
     EXPECT_EQ(m.empfaenger, u"Getippt"_s);
-    EXPECT_EQ(m.iban, IBAN::formatted(gueltig));
+    EXPECT_EQ(m.iban, IBAN::formatted(ablageIban));
     EXPECT_EQ(m.betrag, u"12,5"_s); // its own decimals
-    EXPECT_EQ(m.betragWert(), dez("12.5"));
+    EXPECT_EQ(m.betragWert(), ablageDez("12.5"));
     EXPECT_EQ(m.meldung,
-        (Meldung { Meldung::Art::hinweis, u"Import aus mail.txt"_s,
+        (AblageMeldung { AblageMeldung::Art::hinweis, u"Import aus mail.txt"_s,
             u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s }));
 
     // A GiroCode overwrites payee and IBAN, and what it holds; its reference is not used.
-    GiroCodeDaten g { u"Muster GmbH"_s, andere, std::nullopt, dez("99.9"), u"EUR"_s, std::nullopt, u"RF18"_s };
+    GiroCodeDaten g { u"Muster GmbH"_s, ablageAndere, std::nullopt, ablageDez("99.9"), u"EUR"_s, std::nullopt,
+        u"RF18"_s };
     m.giroCodeUebernehmen(g, u"rechnung.pdf"_s);
     EXPECT_EQ(m.empfaenger, u"Muster GmbH"_s);
-    EXPECT_EQ(m.iban, IBAN::formatted(andere));
+    EXPECT_EQ(m.iban, IBAN::formatted(ablageAndere));
     EXPECT_EQ(m.bic, u"ALTBIC"_s);
     EXPECT_EQ(m.betrag, u"99,9"_s);
-    EXPECT_EQ(m.meldung->art, Meldung::Art::erfolg);
+    EXPECT_EQ(m.meldung->art, AblageMeldung::Art::erfolg);
     EXPECT_EQ(m.meldung->titel, u"Import aus rechnung.pdf"_s);
 
     g.waehrung = u"CHF"_s;
     m.giroCodeUebernehmen(g, u"chf.png"_s);
     EXPECT_EQ(m.meldung,
-        (Meldung { Meldung::Art::fehler, u"Import aus chf.png"_s,
+        (AblageMeldung { AblageMeldung::Art::fehler, u"Import aus chf.png"_s,
             u"GiroCode gelesen – Achtung: Der Betrag lautet auf CHF, nicht auf Euro."_s }));
 
     // Failures change no field.
@@ -94,17 +95,17 @@ TEST(UeberweisungModell, InvoiceReadingsFillTheFields)
     const QStringList vorher = felder();
     m.fliesstextLesen(u"Hallo\nnichts"_s.left(2), u"Zwischenablage"_s);
     EXPECT_EQ(m.meldung,
-        (Meldung { Meldung::Art::fehler, u"Keine Zahlungsdaten in Zwischenablage"_s,
+        (AblageMeldung { AblageMeldung::Art::fehler, u"Keine Zahlungsdaten in Zwischenablage"_s,
             u"Weder IBAN noch Betrag ließen sich belegen."_s }));
     m.rechnungUebernehmen(Rechnungsfund(), u"scan.png"_s);
     EXPECT_EQ(m.meldung,
-        (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in scan.png"_s,
+        (AblageMeldung { AblageMeldung::Art::fehler, u"Nichts zu lesen in scan.png"_s,
             u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
     m.nichtsInDerZwischenablage();
     EXPECT_EQ(m.meldung->titel, u"Nichts Lesbares in der Zwischenablage"_s);
     EXPECT_EQ(felder(), vorher);
     // A credit note proposes no amount.
-    m.fliesstextLesen(u"Gutschrift\nGesamt -45,00\nIBAN "_s + gueltig, u"gutschrift.txt"_s);
+    m.fliesstextLesen(u"Gutschrift\nGesamt -45,00\nIBAN "_s + ablageIban, u"gutschrift.txt"_s);
     EXPECT_EQ(m.betrag, u"99,9"_s);
 }
 
@@ -135,7 +136,7 @@ protected:
     }
 
     // Waits until the reading has ended and returns its message.
-    std::optional<Meldung> warteAufMeldung()
+    std::optional<AblageMeldung> warteAufMeldung()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !m().liestRechnung && m().meldung; }, 20000));
         return m().meldung;
@@ -158,7 +159,7 @@ TEST_F(RechnungsablageTest, ADroppedPdfWithGiroCodeFillsTheFields)
 {
     PQ_REQUIRE_PROGRAM(Rechnungen::qrencode);
     const QImage code = Rechnungen::qrBild(Rechnungen::giroCode(
-        u"Stadtwerke Musterstadt"_s, gueltig, u"EUR84.20"_s, u"Kundennummer 4711"_s, "1", u"COBADEFFXXX"_s));
+        u"Stadtwerke Musterstadt"_s, ablageIban, u"EUR84.20"_s, u"Kundennummer 4711"_s, "1", u"COBADEFFXXX"_s));
     const QString pfad = ordner.filePath(u"rechnung.pdf"_s);
     ASSERT_TRUE(Rechnungen::schreibePdf(pfad, { { { u"Rechnung"_s }, code } }));
     lasseFallen(pfad);
@@ -167,7 +168,7 @@ TEST_F(RechnungsablageTest, ADroppedPdfWithGiroCodeFillsTheFields)
     const auto meldung = warteAufMeldung();
     ASSERT_TRUE(meldung);
     EXPECT_EQ(meldung->titel, u"Import aus rechnung.pdf"_s);
-    EXPECT_EQ(meldung->art, Meldung::Art::erfolg);
+    EXPECT_EQ(meldung->art, AblageMeldung::Art::erfolg);
     EXPECT_FALSE(ablage().spinner()->isVisible());
     EXPECT_EQ(fenster->empfaengerFeld()->feld()->text(), u"Stadtwerke Musterstadt"_s);
     EXPECT_EQ(fenster->ibanFeld()->text(), u"DE89 3704 0044 0532 0130 00"_s);
@@ -180,16 +181,16 @@ TEST_F(RechnungsablageTest, ADroppedPdfWithGiroCodeFillsTheFields)
 
 TEST_F(RechnungsablageTest, ASecondInvoiceTextKeepsBicPurposeAndPayee)
 {
-    lasseFallen(datei(u"erste.txt"_s, rechnungstext(u"Erste GmbH"_s, gueltig, u"10,00"_s, u"A-1"_s).toUtf8()));
+    lasseFallen(datei(u"erste.txt"_s, rechnungstext(u"Erste GmbH"_s, ablageIban, u"10,00"_s, u"A-1"_s).toUtf8()));
     ASSERT_TRUE(warteAufMeldung());
     EXPECT_EQ(m().empfaenger, u"Erste GmbH"_s);
     m().meldung.reset();
-    lasseFallen(datei(
-        u"zweite.txt"_s, rechnungstext(u"Zweite AG"_s, andere, u"1.234,56"_s, u"B-2"_s, u"BYLADEM1001"_s).toUtf8()));
+    lasseFallen(datei(u"zweite.txt"_s,
+        rechnungstext(u"Zweite AG"_s, ablageAndere, u"1.234,56"_s, u"B-2"_s, u"BYLADEM1001"_s).toUtf8()));
     const auto meldung = warteAufMeldung();
     ASSERT_TRUE(meldung);
     EXPECT_EQ(meldung->titel, u"Import aus zweite.txt"_s);
-    EXPECT_EQ(m().iban, IBAN::formatted(andere));
+    EXPECT_EQ(m().iban, IBAN::formatted(ablageAndere));
     EXPECT_EQ(m().betrag, u"1234,56"_s);
     EXPECT_EQ(m().bic, u"COBADEFFXXX"_s);
     EXPECT_EQ(m().zweck, u"Rechnung A-1"_s);
@@ -200,10 +201,10 @@ TEST_F(RechnungsablageTest, ASecondInvoiceTextKeepsBicPurposeAndPayee)
 // Drops while a reading runs wait their turn; the last one read decides.
 TEST_F(RechnungsablageTest, DropsWaitForTheRunningReading)
 {
-    lasseFallen(datei(u"a.txt"_s, rechnungstext(u"A GmbH"_s, gueltig, u"1,00"_s, u"1"_s).toUtf8()));
-    lasseFallen(datei(u"b.txt"_s, rechnungstext(u"B GmbH"_s, andere, u"2,00"_s, u"2"_s).toUtf8()));
+    lasseFallen(datei(u"a.txt"_s, rechnungstext(u"A GmbH"_s, ablageIban, u"1,00"_s, u"1"_s).toUtf8()));
+    lasseFallen(datei(u"b.txt"_s, rechnungstext(u"B GmbH"_s, ablageAndere, u"2,00"_s, u"2"_s).toUtf8()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m().meldung && m().meldung->titel == u"Import aus b.txt"_s; }, 20000));
-    EXPECT_EQ(m().iban, IBAN::formatted(andere));
+    EXPECT_EQ(m().iban, IBAN::formatted(ablageAndere));
     EXPECT_EQ(m().empfaenger, u"A GmbH"_s);
 }
 
@@ -216,7 +217,7 @@ TEST_F(RechnungsablageTest, FailuresShowTheirMessagesAndChangeNoField)
     ASSERT_TRUE(Rechnungen::qrPng("https://example.org", link).isEmpty());
     lasseFallen(link);
     EXPECT_EQ(warteAufMeldung(),
-        (Meldung { Meldung::Art::fehler, u"Nichts zu lesen in bildschirmfoto.png"_s,
+        (AblageMeldung { AblageMeldung::Art::fehler, u"Nichts zu lesen in bildschirmfoto.png"_s,
             u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s }));
     // Lines too short or without letters: nothing that even looks like a payee.
     lasseFallen(datei(u"brief.txt"_s, "Hi\n42 17\n"));
@@ -247,7 +248,7 @@ TEST_F(RechnungsablageTest, TheClipboardChangesThePasteTitleAndCtrlShiftVReadsIt
     QTest::mouseClick(knopf, Qt::LeftButton);
     EXPECT_EQ(m().meldung->titel, u"Nichts Lesbares in der Zwischenablage"_s);
 
-    ablageSystem->setText(rechnungstext(u"Kopiert GmbH"_s, gueltig, u"7,00"_s, u"K-7"_s));
+    ablageSystem->setText(rechnungstext(u"Kopiert GmbH"_s, ablageIban, u"7,00"_s, u"K-7"_s));
     EXPECT_TRUE(QTest::qWaitFor([&] { return knopf->text() == u"Bankdaten in der Zwischenablage einfügen"_s; }, 1100));
     EXPECT_TRUE(ablage().einfuegenEintrag()->isEnabled());
     EXPECT_EQ(knopf->toolTip(), u"Kopierte Rechnung einfügen (Strg+Umschalt+V)"_s);
@@ -273,7 +274,7 @@ TEST_F(RechnungsablageTest, APastedPdfIsReadAndItsTemporaryFileRemoved)
 {
     const QString pdf = ordner.filePath(u"kopie.pdf"_s);
     ASSERT_TRUE(Rechnungen::schreibePdf(
-        pdf, { { rechnungstext(u"Kopie GmbH"_s, gueltig, u"3,10"_s, u"P-1"_s).split(u'\n') } }));
+        pdf, { { rechnungstext(u"Kopie GmbH"_s, ablageIban, u"3,10"_s, u"P-1"_s).split(u'\n') } }));
     auto* daten = new QMimeData;
     daten->setData(u"application/pdf"_s, dateiLesen(pdf));
     QGuiApplication::clipboard()->setMimeData(daten);
@@ -283,7 +284,7 @@ TEST_F(RechnungsablageTest, APastedPdfIsReadAndItsTemporaryFileRemoved)
     const auto meldung = warteAufMeldung();
     ASSERT_TRUE(meldung);
     EXPECT_EQ(meldung->titel, u"Import aus Zwischenablage"_s);
-    EXPECT_EQ(m().iban, IBAN::formatted(gueltig));
+    EXPECT_EQ(m().iban, IBAN::formatted(ablageIban));
     EXPECT_EQ(m().betrag, u"3,1"_s);
     EXPECT_TRUE(QDir(Zwischenablage::ablageordner()).entryList(QDir::Files).isEmpty());
 }
@@ -292,7 +293,7 @@ TEST_F(RechnungsablageTest, ClosingTheWindowDuringAReadingChangesNothing)
 {
     // Five pages without a code: the longest reading there is.
     QList<Rechnungen::Seite> seiten(5, Rechnungen::Seite { { u"Seite"_s } });
-    seiten.back().zeilen = rechnungstext(u"Spaet GmbH"_s, gueltig, u"5,00"_s, u"S-5"_s).split(u'\n');
+    seiten.back().zeilen = rechnungstext(u"Spaet GmbH"_s, ablageIban, u"5,00"_s, u"S-5"_s).split(u'\n');
     const QString pdf = ordner.filePath(u"lang.pdf"_s);
     ASSERT_TRUE(Rechnungen::schreibePdf(pdf, seiten));
     auto* daten = new QMimeData;

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString gueltig = u"DE89370400440532013000"_s;
+const QString scannerIban = u"DE89370400440532013000"_s;
 
 class GiroCodeScannerTest : public ::testing::Test
 {
@@ -34,7 +34,10 @@ protected:
         return p;
     }
 
-    QImage code(const QString& name) { return Rechnungen::qrBild(Rechnungen::giroCode(name, gueltig, u"EUR1"_s, {})); }
+    QImage code(const QString& name)
+    {
+        return Rechnungen::qrBild(Rechnungen::giroCode(name, scannerIban, u"EUR1"_s, {}));
+    }
 
     QString pdf(const QString& name, const QList<Rechnungen::Seite>& seiten)
     {
@@ -83,14 +86,14 @@ TEST_F(GiroCodeScannerTest, GeneratedCodesTable)
     const QString name = u"Müller & Söhne"_s;
     for (const QByteArray satz : { "1", "2", "3", "4", "7", "8" }) {
         const auto d = GiroCodeScanner::finde(png(u"satz"_s + QString::fromLatin1(satz) + u".png"_s,
-            Rechnungen::giroCode(name, gueltig, u"EUR12.50"_s, u"Rechnung 1"_s, satz)));
+            Rechnungen::giroCode(name, scannerIban, u"EUR12.50"_s, u"Rechnung 1"_s, satz)));
         ASSERT_TRUE(d) << satz.constData();
         EXPECT_EQ(d->empfaenger, name) << satz.constData();
     }
-    QByteArray crlf = Rechnungen::giroCode(name, gueltig, u"EUR12.50"_s, u"R"_s);
+    QByteArray crlf = Rechnungen::giroCode(name, scannerIban, u"EUR12.50"_s, u"R"_s);
     crlf.replace("\n", "\r\n");
     EXPECT_TRUE(GiroCodeScanner::finde(png(u"crlf.png"_s, crlf)));
-    EXPECT_FALSE(GiroCodeScanner::finde(png(u"leer.png"_s, "\n" + Rechnungen::giroCode(name, gueltig, {}, {}))));
+    EXPECT_FALSE(GiroCodeScanner::finde(png(u"leer.png"_s, "\n" + Rechnungen::giroCode(name, scannerIban, {}, {}))));
     EXPECT_FALSE(GiroCodeScanner::finde(png(u"link.png"_s, "https://example.org/rechnung/4711")));
 }
 
@@ -135,7 +138,7 @@ TEST_F(GiroCodeScannerTest, PdfPagesTable)
     ASSERT_TRUE(gross);
     EXPECT_EQ(gross->empfaenger, u"Scan GmbH"_s);
     // A PNG named as a PDF is read as a PDF only: nothing.
-    const QString falsch = png(u"code.PDF"_s, Rechnungen::giroCode(u"X"_s, gueltig, {}, {}));
+    const QString falsch = png(u"code.PDF"_s, Rechnungen::giroCode(u"X"_s, scannerIban, {}, {}));
     EXPECT_FALSE(GiroCodeScanner::finde(falsch));
     EXPECT_EQ(Rechnungsleser::lies(falsch), Rechnungsfund());
     // Missing files and folders.
@@ -181,7 +184,7 @@ TEST_F(GiroCodeScannerTest, InvoiceTextOfFiles)
     EXPECT_TRUE(text->contains(u"Seite zwei"_s));
     const Rechnungsfund fund = Rechnungsleser::lies(zwei);
     EXPECT_EQ(fund.art, Rechnungsfund::Art::fliesstext);
-    EXPECT_EQ(fund.erkannt.iban, gueltig);
+    EXPECT_EQ(fund.erkannt.iban, scannerIban);
     EXPECT_EQ(fund.erkannt.betrag, Decimal::parse(QByteArrayView("119")));
     EXPECT_EQ(fund.erkannt.verwendungszweck, u"Rechnung RE-7"_s);
 

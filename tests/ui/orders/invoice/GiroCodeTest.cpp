@@ -7,20 +7,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<Decimal> dez(const char* text)
+std::optional<Decimal> giroDez(const char* text)
 {
     return Decimal::parse(QByteArrayView(text));
 }
 
-QString zeilen(const QStringList& z, const QString& umbruch = u"\n"_s)
+QString giroZeilen(const QStringList& z, const QString& umbruch = u"\n"_s)
 {
     return z.join(umbruch);
 }
 
-const QStringList muster { u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s, u""_s, u"Muster GmbH"_s, u"DE89370400440532013000"_s,
-    u"EUR12.50"_s, u""_s, u""_s, u"Rechnung 4711"_s };
+const QStringList giroMuster { u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s, u""_s, u"Muster GmbH"_s,
+    u"DE89370400440532013000"_s, u"EUR12.50"_s, u""_s, u""_s, u"Rechnung 4711"_s };
 
-QStringList mit(QStringList z, int zeile, const QString& wert)
+QStringList giroMit(QStringList z, int zeile, const QString& wert)
 {
     z[zeile - 1] = wert;
     return z;
@@ -30,7 +30,7 @@ QStringList mit(QStringList z, int zeile, const QString& wert)
 
 TEST(GiroCode, ParseTable)
 {
-    GiroCodeDaten voll { u"Muster GmbH"_s, u"DE89370400440532013000"_s, std::nullopt, dez("12.5"), u"EUR"_s,
+    GiroCodeDaten voll { u"Muster GmbH"_s, u"DE89370400440532013000"_s, std::nullopt, giroDez("12.5"), u"EUR"_s,
         u"Rechnung 4711"_s, std::nullopt };
     GiroCodeDaten nurPflicht { u"Muster GmbH"_s, u"DE89370400440532013000"_s, std::nullopt, std::nullopt, std::nullopt,
         std::nullopt, std::nullopt };
@@ -50,35 +50,36 @@ TEST(GiroCode, ParseTable)
         QString payload;
         std::optional<GiroCodeDaten> erwartet;
     } faelle[] = {
-        { "example", zeilen(muster), voll },
-        { "CR LF", zeilen(muster, u"\r\n"_s), voll },
-        { "lone CR", zeilen(muster, u"\r"_s), voll },
-        { "U+2028", zeilen(muster, u"\u2028"_s), voll },
-        { "seven lines", zeilen(muster.first(7)), nurPflicht },
-        { "six lines", zeilen(muster.first(6)), std::nullopt },
-        { "lower case tags", zeilen(mit(mit(muster, 1, u"bcd"_s), 4, u"sct"_s)), voll },
-        { "blank after BCD", zeilen(mit(muster, 1, u"BCD "_s)), voll },
-        { "INST", zeilen(mit(muster, 4, u"INST"_s)), std::nullopt },
-        { "not BCD", zeilen(mit(muster, 1, u"BCX"_s)), std::nullopt },
-        { "leading empty line", u"\n"_s + zeilen(muster), std::nullopt },
-        { "IBAN with blanks", zeilen(mit(muster, 7, u"DE89 3704 0044 0532 0130 00"_s)), voll },
-        { "wrong check digits", zeilen(mit(muster, 7, u"DE88370400440532013000"_s)), std::nullopt },
-        { "empty name", zeilen(mit(muster, 6, u""_s)), std::nullopt },
-        { "blank name", zeilen(mit(muster, 6, u" \t "_s)), std::nullopt },
-        { "BIC", zeilen(mit(muster, 5, u" COBADEFFXXX "_s)), mitBic },
-        { "EUR0", zeilen(mit(muster, 8, u"EUR0"_s)), ohneBetrag },
-        { "EUR0.00", zeilen(mit(muster, 8, u"EUR0.00"_s)), ohneBetrag },
-        { "no currency", zeilen(mit(muster, 8, u"12.50"_s)), ohneWaehrung },
-        { "comma amount", zeilen(mit(muster, 8, u"EUR12,50"_s)), ohneBetrag },
-        { "reference only", zeilen(mit(mit(muster, 10, u"RF18539007547034"_s), 11, u""_s)), mitReferenz },
-        { "lines past eleven ignored", zeilen(muster + QStringList { u"Hinweis"_s, u"mehr"_s }), voll },
+        { "example", giroZeilen(giroMuster), voll },
+        { "CR LF", giroZeilen(giroMuster, u"\r\n"_s), voll },
+        { "lone CR", giroZeilen(giroMuster, u"\r"_s), voll },
+        { "U+2028", giroZeilen(giroMuster, u"\u2028"_s), voll },
+        { "seven lines", giroZeilen(giroMuster.first(7)), nurPflicht },
+        { "six lines", giroZeilen(giroMuster.first(6)), std::nullopt },
+        { "lower case tags", giroZeilen(giroMit(giroMit(giroMuster, 1, u"bcd"_s), 4, u"sct"_s)), voll },
+        { "blank after BCD", giroZeilen(giroMit(giroMuster, 1, u"BCD "_s)), voll },
+        { "INST", giroZeilen(giroMit(giroMuster, 4, u"INST"_s)), std::nullopt },
+        { "not BCD", giroZeilen(giroMit(giroMuster, 1, u"BCX"_s)), std::nullopt },
+        { "leading empty line", u"\n"_s + giroZeilen(giroMuster), std::nullopt },
+        { "IBAN with blanks", giroZeilen(giroMit(giroMuster, 7, u"DE89 3704 0044 0532 0130 00"_s)), voll },
+        { "wrong check digits", giroZeilen(giroMit(giroMuster, 7, u"DE88370400440532013000"_s)), std::nullopt },
+        { "empty name", giroZeilen(giroMit(giroMuster, 6, u""_s)), std::nullopt },
+        { "blank name", giroZeilen(giroMit(giroMuster, 6, u" \t "_s)), std::nullopt },
+        { "BIC", giroZeilen(giroMit(giroMuster, 5, u" COBADEFFXXX "_s)), mitBic },
+        { "EUR0", giroZeilen(giroMit(giroMuster, 8, u"EUR0"_s)), ohneBetrag },
+        { "EUR0.00", giroZeilen(giroMit(giroMuster, 8, u"EUR0.00"_s)), ohneBetrag },
+        { "no currency", giroZeilen(giroMit(giroMuster, 8, u"12.50"_s)), ohneWaehrung },
+        { "comma amount", giroZeilen(giroMit(giroMuster, 8, u"EUR12,50"_s)), ohneBetrag },
+        { "reference only", giroZeilen(giroMit(giroMit(giroMuster, 10, u"RF18539007547034"_s), 11, u""_s)),
+            mitReferenz },
+        { "lines past eleven ignored", giroZeilen(giroMuster + QStringList { u"Hinweis"_s, u"mehr"_s }), voll },
         { "empty", QString(), std::nullopt },
     };
     for (const auto& f : faelle)
         EXPECT_EQ(GiroCode::parse(f.payload), f.erwartet) << f.fall;
 
     // With text and reference both present the text is the purpose, the reference kept.
-    const auto beides = GiroCode::parse(zeilen(mit(muster, 10, u"RF18539007547034"_s)));
+    const auto beides = GiroCode::parse(giroZeilen(giroMit(giroMuster, 10, u"RF18539007547034"_s)));
     ASSERT_TRUE(beides);
     EXPECT_EQ(beides->verwendungszweck, u"Rechnung 4711"_s);
     EXPECT_EQ(beides->referenz, u"RF18539007547034"_s);
@@ -92,12 +93,12 @@ TEST(GiroCode, AmountLineTable)
         std::optional<Decimal> betrag;
         std::optional<QString> waehrung;
     } faelle[] = {
-        { u"EUR12.50"_s, dez("12.5"), u"EUR"_s },
-        { u"EUR12.5"_s, dez("12.5"), u"EUR"_s },
-        { u"EUR999999999.99"_s, dez("999999999.99"), u"EUR"_s },
-        { u"EUR1234567890123"_s, dez("1234567890123"), u"EUR"_s }, // no upper bound here
-        { u"USD100"_s, dez("100"), u"USD"_s },
-        { u"eur5"_s, dez("5"), u"EUR"_s },
+        { u"EUR12.50"_s, giroDez("12.5"), u"EUR"_s },
+        { u"EUR12.5"_s, giroDez("12.5"), u"EUR"_s },
+        { u"EUR999999999.99"_s, giroDez("999999999.99"), u"EUR"_s },
+        { u"EUR1234567890123"_s, giroDez("1234567890123"), u"EUR"_s }, // no upper bound here
+        { u"USD100"_s, giroDez("100"), u"USD"_s },
+        { u"eur5"_s, giroDez("5"), u"EUR"_s },
         { u"EUR0"_s, std::nullopt, u"EUR"_s },
         { u"EUR0.00"_s, std::nullopt, u"EUR"_s },
         { u"EUR"_s, std::nullopt, std::nullopt },

@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<Decimal> dez(const char* text)
+std::optional<Decimal> scanDez(const char* text)
 {
     return Decimal::parse(QByteArrayView(text));
 }
@@ -54,15 +54,15 @@ TEST(InvoiceScan, AmountTable)
         std::optional<Decimal> betrag;
     } faelle[] = {
         { "keyword order beats line order", u"a\nb\nSumme 100,00\nc\nd\ne\nf\ng\nh\nGesamtbetrag 119,00 €"_s,
-            dez("119") },
-        { "last amount of the line", u"Gesamtbetrag 119,00 EUR inkl. MwSt 19,00"_s, dez("19") },
-        { "grouped thousands", u"Zu zahlen: 1.234,56 EUR"_s, dez("1234.56") },
+            scanDez("119") },
+        { "last amount of the line", u"Gesamtbetrag 119,00 EUR inkl. MwSt 19,00"_s, scanDez("19") },
+        { "grouped thousands", u"Zu zahlen: 1.234,56 EUR"_s, scanDez("1234.56") },
         { "two decimals required", u"Total 12,5"_s, {} },
-        { "keyword inside a word", u"Gesamtpreis 45,00"_s, dez("45") },
+        { "keyword inside a word", u"Gesamtpreis 45,00"_s, scanDez("45") },
         { "no keyword, no amount", u"Betrag 45,00"_s, {} },
-        { "same keyword: first line", u"Summe 10,00\nSumme 20,00"_s, dez("10") },
-        { "upper-case keyword", u"GESAMTSUMME 7,50"_s, dez("7.5") },
-        { "keyword line without amount skipped", u"Gesamt\nGesamt 3,00"_s, dez("3") },
+        { "same keyword: first line", u"Summe 10,00\nSumme 20,00"_s, scanDez("10") },
+        { "upper-case keyword", u"GESAMTSUMME 7,50"_s, scanDez("7.5") },
+        { "keyword line without amount skipped", u"Gesamt\nGesamt 3,00"_s, scanDez("3") },
         // A credit note: a minus or parentheses make the amount negative, so none is proposed.
         { "minus", u"Gesamt -45,00"_s, {} },
         { "minus sign U+2212", u"Gesamt \u221245,00 €"_s, {} },
@@ -70,13 +70,13 @@ TEST(InvoiceScan, AmountTable)
         { "parentheses", u"Gesamt (45,00)"_s, {} },
         { "parentheses with currency", u"Gesamt (45,00 EUR)"_s, {} },
         { "negative total not replaced by a later sum", u"Gesamtbetrag -45,00\nZwischensumme 50,00"_s, {} },
-        { "hyphen inside a word is no sign", u"Re-Summe 45,00"_s, dez("45") },
-        { "bracket only before", u"Summe (brutto) 45,00"_s, dez("45") },
+        { "hyphen inside a word is no sign", u"Re-Summe 45,00"_s, scanDez("45") },
+        { "bracket only before", u"Summe (brutto) 45,00"_s, scanDez("45") },
         { "zero", u"Summe 0,00"_s, {} },
     };
     for (const auto& f : faelle)
         EXPECT_EQ(InvoiceScan::findeBetrag(zeilen(f.text)), f.betrag) << f.fall;
-    EXPECT_EQ(InvoiceScan::letzterBetrag(u"1.234,56 und 7,00"_s), dez("7"));
+    EXPECT_EQ(InvoiceScan::letzterBetrag(u"1.234,56 und 7,00"_s), scanDez("7"));
     EXPECT_EQ(InvoiceScan::letzterBetrag(u"-7,00"_s), std::nullopt);
 }
 
@@ -133,7 +133,7 @@ TEST(InvoiceScan, WholeTexts)
     const ErkannteRechnung r = InvoiceScan::erkenne(rechnung);
     EXPECT_EQ(r,
         (ErkannteRechnung {
-            u"Muster GmbH"_s, u"DE89370400440532013000"_s, u"COBADEFFXXX"_s, dez("119"), u"Rechnung RE-7"_s }));
+            u"Muster GmbH"_s, u"DE89370400440532013000"_s, u"COBADEFFXXX"_s, scanDez("119"), u"Rechnung RE-7"_s }));
     EXPECT_FALSE(r.istLeer());
 
     EXPECT_TRUE(InvoiceScan::erkenne(QString()).istLeer());

@@ -18,7 +18,7 @@ using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
 
-using Art = Zwischenablage::Art;
+using AblageArt = Zwischenablage::Art;
 
 TEST(Zwischenablage, KindTable)
 {
@@ -27,18 +27,18 @@ TEST(Zwischenablage, KindTable)
         const char* fall;
         QStringList formate;
         bool lokal;
-        std::optional<Art> art;
+        std::optional<AblageArt> art;
     } faelle[] = {
-        { "file with its path as text", { u"text/uri-list"_s, u"text/plain"_s }, true, Art::datei },
+        { "file with its path as text", { u"text/uri-list"_s, u"text/plain"_s }, true, AblageArt::datei },
         { "web link only", { u"text/uri-list"_s }, false, std::nullopt },
-        { "web link with text", { u"text/uri-list"_s, u"text/plain"_s }, false, Art::text },
-        { "PDF and text", { u"text/plain"_s, u"application/pdf"_s }, false, Art::pdf },
-        { "file wins over PDF", { u"application/pdf"_s, u"text/uri-list"_s }, true, Art::datei },
-        { "text with charset", { u"text/plain;charset=utf-8"_s }, false, Art::text },
-        { "text wins over image", { u"image/png"_s, u"text/plain"_s }, false, Art::text },
-        { "png", { u"image/png"_s }, false, Art::bild },
-        { "jpeg", { u"image/jpeg"_s }, false, Art::bild },
-        { "tiff", { u"image/tiff"_s }, false, Art::bild },
+        { "web link with text", { u"text/uri-list"_s, u"text/plain"_s }, false, AblageArt::text },
+        { "PDF and text", { u"text/plain"_s, u"application/pdf"_s }, false, AblageArt::pdf },
+        { "file wins over PDF", { u"application/pdf"_s, u"text/uri-list"_s }, true, AblageArt::datei },
+        { "text with charset", { u"text/plain;charset=utf-8"_s }, false, AblageArt::text },
+        { "text wins over image", { u"image/png"_s, u"text/plain"_s }, false, AblageArt::text },
+        { "png", { u"image/png"_s }, false, AblageArt::bild },
+        { "jpeg", { u"image/jpeg"_s }, false, AblageArt::bild },
+        { "tiff", { u"image/tiff"_s }, false, AblageArt::bild },
         { "html only", { u"text/html"_s }, false, std::nullopt },
         { "empty", {}, false, std::nullopt },
     };
@@ -70,11 +70,11 @@ TEST(Zwischenablage, BankDataTable)
 
 TEST(Zwischenablage, TitleTable)
 {
-    EXPECT_EQ(Zwischenablage::beschreibung(Art::datei, false), u"Datei in der Zwischenablage einfügen"_s);
-    EXPECT_EQ(Zwischenablage::beschreibung(Art::pdf, false), u"PDF aus der Zwischenablage einfügen"_s);
-    EXPECT_EQ(Zwischenablage::beschreibung(Art::text, false), u"Text aus der Zwischenablage einfügen"_s);
-    EXPECT_EQ(Zwischenablage::beschreibung(Art::text, true), u"Bankdaten in der Zwischenablage einfügen"_s);
-    EXPECT_EQ(Zwischenablage::beschreibung(Art::bild, false), u"Bild aus der Zwischenablage einfügen"_s);
+    EXPECT_EQ(Zwischenablage::beschreibung(AblageArt::datei, false), u"Datei in der Zwischenablage einfügen"_s);
+    EXPECT_EQ(Zwischenablage::beschreibung(AblageArt::pdf, false), u"PDF aus der Zwischenablage einfügen"_s);
+    EXPECT_EQ(Zwischenablage::beschreibung(AblageArt::text, false), u"Text aus der Zwischenablage einfügen"_s);
+    EXPECT_EQ(Zwischenablage::beschreibung(AblageArt::text, true), u"Bankdaten in der Zwischenablage einfügen"_s);
+    EXPECT_EQ(Zwischenablage::beschreibung(AblageArt::bild, false), u"Bild aus der Zwischenablage einfügen"_s);
 }
 
 TEST(Zwischenablage, PreviewAndReading)
@@ -89,13 +89,13 @@ TEST(Zwischenablage, PreviewAndReading)
 
     const auto datei = mime([](QMimeData& d) { d.setUrls({ QUrl::fromLocalFile(u"/tmp/rechnung.pdf"_s) }); });
     EXPECT_EQ(Zwischenablage::vorschau(datei.get()),
-        (Zwischenablage::Vorschau { Art::datei, u"Datei in der Zwischenablage einfügen"_s, false }));
+        (Zwischenablage::Vorschau { AblageArt::datei, u"Datei in der Zwischenablage einfügen"_s, false }));
     EXPECT_EQ(Zwischenablage::lies(datei.get(), ordner.path()),
         (Zwischenablage::Fund { Zwischenablage::Fund::Art::datei, u"/tmp/rechnung.pdf"_s, {} }));
 
     const auto text = mime([&](QMimeData& d) { d.setText(iban); });
     EXPECT_EQ(Zwischenablage::vorschau(text.get()),
-        (Zwischenablage::Vorschau { Art::text, u"Bankdaten in der Zwischenablage einfügen"_s, true }));
+        (Zwischenablage::Vorschau { AblageArt::text, u"Bankdaten in der Zwischenablage einfügen"_s, true }));
     EXPECT_EQ(Zwischenablage::lies(text.get(), ordner.path())->text, iban);
 
     const auto leer = mime([](QMimeData& d) { d.setText(u" \n\t "_s); });
@@ -113,7 +113,7 @@ TEST(Zwischenablage, PreviewAndReading)
         d.setData(u"application/pdf"_s, "%PDF-1.4 data");
         d.setText(u"text"_s);
     });
-    EXPECT_EQ(Zwischenablage::vorschau(pdf.get())->art, Art::pdf);
+    EXPECT_EQ(Zwischenablage::vorschau(pdf.get())->art, AblageArt::pdf);
     const auto erste = Zwischenablage::lies(pdf.get(), ordner.path());
     const auto zweite = Zwischenablage::lies(pdf.get(), ordner.path());
     ASSERT_TRUE(erste && zweite);
@@ -131,7 +131,7 @@ TEST(Zwischenablage, PreviewAndReading)
     QImage bild(8, 8, QImage::Format_RGB32);
     bild.fill(Qt::red);
     const auto bildDaten = mime([&](QMimeData& d) { d.setImageData(bild); });
-    EXPECT_EQ(Zwischenablage::vorschau(bildDaten.get())->art, Art::bild);
+    EXPECT_EQ(Zwischenablage::vorschau(bildDaten.get())->art, AblageArt::bild);
     const auto png = Zwischenablage::lies(bildDaten.get(), ordner.path());
     ASSERT_TRUE(png);
     EXPECT_TRUE(png->pfad.endsWith(u".png"_s));
