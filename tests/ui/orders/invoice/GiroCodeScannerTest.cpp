@@ -90,6 +90,19 @@ TEST_F(GiroCodeScannerTest, GeneratedCodesTable)
         ASSERT_TRUE(d) << satz.constData();
         EXPECT_EQ(d->empfaenger, name) << satz.constData();
     }
+    // Cyrillic (5) and Greek (6) hold no ü and ö: names in their own letters.
+    const struct
+    {
+        QByteArray satz;
+        QByteArray name;
+        QString erwartet;
+    } eigene[] = { { "5", "\xBC\xEE\xDB\xDB\xD5\xE0", u"Мюллер"_s }, { "6", "\xCC\xFC\xEB\xE5\xF1", u"Μόλερ"_s } };
+    for (const auto& e : eigene) {
+        const QByteArray roh = "BCD\n002\n" + e.satz + "\nSCT\n\n" + e.name + "\n" + scannerIban.toLatin1() + "\nEUR1";
+        const auto d = GiroCodeScanner::finde(png(u"satz"_s + QString::fromLatin1(e.satz) + u".png"_s, roh));
+        ASSERT_TRUE(d) << e.satz.constData();
+        EXPECT_EQ(d->empfaenger, e.erwartet);
+    }
     QByteArray crlf = Rechnungen::giroCode(name, scannerIban, u"EUR12.50"_s, u"R"_s);
     crlf.replace("\n", "\r\n");
     EXPECT_TRUE(GiroCodeScanner::finde(png(u"crlf.png"_s, crlf)));
