@@ -818,3 +818,5 @@ void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
 }
 
 } // namespace pq
+
+#include "moc_AbrufSteuerung.cpp"

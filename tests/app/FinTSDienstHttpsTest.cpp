@@ -582,7 +582,7 @@ TEST_F(DienstHttpsTest, StandingOrderDaysAsSent)
     const QString gehalten = u"HICDB:4:1:3+DE02120300000000202051:BYLADEM1001+sepade?:xsd?:pain.001.001.03.xsd+"_s
         + binaer(painWoche.toUtf8()) + u"+DA-W+20260306:W:1:5+J+J+J'"_s;
 
-    Zahlungsauftrag woche = ueberweisung();
+    Zahlungsauftrag woche = ueberweisungFinTSDienstHttps();
     woche.art = Zahlungsauftrag::Art::dauerauftrag;
     woche.rhythmus = Zahlungsauftrag::Rhythmus::woechentlich;
     woche.ausfuehrungstag = 20; // a stale day of the month, never sent for a weekly order

@@ -11,7 +11,7 @@ namespace {
 
 const char* skript = R"SH(#!/bin/sh
 set -e
-tmp="$1"; kennzeichen="$2"; shift 2
+tmp="$1"; kennzeichen="$2"; stapel="$3"; shift 3
 export XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/run" HOME="$tmp/home"
 unset SECRET_BACKEND
 # libsecret 0.20 leaks a few bytes per item found by a search (inside its own item
@@ -19,7 +19,9 @@ unset SECRET_BACKEND
 printf 'leak:secret_item_new_for_dbus_path\n' > "$tmp/lsan.supp"
 # glib has no frame pointers: only the slow unwinder sees the libsecret frame.
 export LSAN_OPTIONS="suppressions=$tmp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+if [ "$stapel" = genau ]; then
+    export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 mkdir -p "$XDG_DATA_HOME" "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 eval "$(printf 'wegwerf-passwort' | gnome-keyring-daemon --unlock --components=secrets)"
 env "$kennzeichen=1" "$@"
@@ -38,7 +40,8 @@ QString fehlenderWegwerfkeyring()
     return {};
 }
 
-Prozessergebnis imWegwerfkeyring(const QString& ordner, const QString& kennzeichen, const QString& danach)
+Prozessergebnis imWegwerfkeyring(
+    const QString& ordner, const QString& kennzeichen, const QString& danach, Stapel stapel)
 {
     const QDir tmp(ordner);
     for (const auto& [name, inhalt] : { std::pair { QStringLiteral("mit-keyring.sh"), QByteArray(skript) },
@@ -52,7 +55,8 @@ Prozessergebnis imWegwerfkeyring(const QString& ordner, const QString& kennzeich
         + QString::fromLatin1(info->name());
     return ausfuehren(QStringLiteral("/usr/bin/dbus-run-session"),
         { QStringLiteral("--"), QStringLiteral("/bin/sh"), tmp.filePath(QStringLiteral("mit-keyring.sh")), ordner,
-            kennzeichen, QCoreApplication::applicationFilePath(), filter });
+            kennzeichen, stapel == Stapel::genau ? QStringLiteral("genau") : QStringLiteral("schnell"),
+            QCoreApplication::applicationFilePath(), filter });
 }
 
 } // namespace pq::test

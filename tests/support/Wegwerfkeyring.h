@@ -16,6 +16,11 @@ QString fehlenderWegwerfkeyring();
 // Runs the current test again as described, with HOME and the XDG folders inside `ordner`.
 // `danach` is shell text run in the same session after the inner run (secret-tool lookups,
 // say); "$tmp" in it is `ordner`.
-Prozessergebnis imWegwerfkeyring(const QString& ordner, const QString& kennzeichen, const QString& danach = {});
+// LeakSanitizer's suppression of libsecret's own leak needs the slow, exact unwinder, which
+// makes every allocation of the inner run costly. An inner run that never searches the keyring
+// (where that leak arises) asks for `Stapel::schnell` and keeps the ordinary leak check.
+enum class Stapel { genau, schnell };
+Prozessergebnis imWegwerfkeyring(
+    const QString& ordner, const QString& kennzeichen, const QString& danach = {}, Stapel stapel = Stapel::genau);
 
 } // namespace pq::test

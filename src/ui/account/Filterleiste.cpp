@@ -550,3 +550,5 @@ bool Filterleiste::eventFilter(QObject* objekt, QEvent* ereignis)
 }
 
 } // namespace pq
+
+#include "moc_Filterleiste.cpp"

@@ -314,3 +314,5 @@ void Kontoseite::hideEvent(QHideEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Kontoseite.cpp"

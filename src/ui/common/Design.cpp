@@ -274,3 +274,5 @@ void Karte::paintEvent(QPaintEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Design.cpp"

@@ -22,3 +22,5 @@ void Textfenster::setzeText(const QString& text)
 }
 
 } // namespace pq
+
+#include "moc_Textfenster.cpp"

@@ -66,3 +66,5 @@ void Hauptfenster::closeEvent(QCloseEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Hauptfenster.cpp"

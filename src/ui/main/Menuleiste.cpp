@@ -242,3 +242,5 @@ void Menuleiste::fuehreAus(Befehl befehl)
 }
 
 } // namespace pq
+
+#include "moc_Menuleiste.cpp"

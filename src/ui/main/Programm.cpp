@@ -189,3 +189,5 @@ void Programm::registriereTanAbfrage()
 }
 
 } // namespace pq
+
+#include "moc_Programm.cpp"

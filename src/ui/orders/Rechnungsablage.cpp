@@ -382,3 +382,5 @@ void Rechnungsablage::paintEvent(QPaintEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Rechnungsablage.cpp"

@@ -424,3 +424,5 @@ void UeberweisungFenster::escape()
 }
 
 } // namespace pq
+
+#include "moc_UeberweisungFenster.cpp"

@@ -130,7 +130,8 @@ void UeberweisungModell::uebernimm(const Empfaenger& eintrag)
 
 QString UeberweisungModell::fusszeilenHinweis() const
 {
-    if (m_arg.vorlage)
+    // A template's order lies nowhere yet: its window tells what saving and sending do.
+    if (m_arg.vorlage && !m_arg.ausVorlage)
         return QStringLiteral(
             "Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, Esc verwirft sie.");
     if (istTermin())
@@ -295,3 +296,5 @@ void UeberweisungModell::ablageGesehen(int stand, const std::optional<Zwischenab
 }
 
 } // namespace pq
+
+#include "moc_UeberweisungModell.cpp"

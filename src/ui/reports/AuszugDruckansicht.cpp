@@ -43,3 +43,5 @@ bool AuszugDruckansicht::druckeAuf(QPrinter& drucker) const
 }
 
 } // namespace pq
+
+#include "moc_AuszugDruckansicht.cpp"

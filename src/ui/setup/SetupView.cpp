@@ -168,3 +168,5 @@ void SetupView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_SetupView.cpp"

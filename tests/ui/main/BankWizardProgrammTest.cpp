@@ -592,7 +592,8 @@ TEST_F(BankWizardProgrammTest, TheAccessGoesToTheSystemKeyring)
     QTemporaryDir tmp;
     const auto lauf = imWegwerfkeyring(tmp.path(), QString::fromLatin1(imKeyring),
         u"secret-tool lookup service "_s + BankZugangSpeicher::dienst() + u" account \"12345678:test@user\" > "
-                                                                              u"\"$tmp/zugang\""_s);
+                                                                              u"\"$tmp/zugang\""_s,
+        Stapel::schnell);
     ASSERT_EQ(lauf.exitCode, 0) << lauf.stdOut.constData() << lauf.stdErr.constData();
     const std::optional<Bankzugang> z = BankZugangSpeicher::dekodiere(dateiLesen(tmp.filePath(u"zugang"_s)));
     ASSERT_TRUE(z);
