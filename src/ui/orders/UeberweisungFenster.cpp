@@ -1,5 +1,7 @@
 #include "ui/orders/UeberweisungFenster.h"
 
+#include "ui/orders/Auftragszeilen.h"
+
 #include "model/Skonto.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/BankHinweis.h"
@@ -33,14 +35,6 @@
 
 namespace pq {
 namespace {
-
-void setzeText(QLineEdit* feld, const QString& text)
-{
-    if (feld->text() == text)
-        return;
-    const QSignalBlocker still(feld);
-    feld->setText(text);
-}
 
 } // namespace
 
@@ -360,10 +354,10 @@ void UeberweisungFenster::zeige()
     const UeberweisungModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    setzeText(m_iban, m.iban);
-    setzeText(m_bic, m.bic);
+    Auftragszeilen::setzeText(m_iban, m.iban);
+    Auftragszeilen::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.iban);
-    setzeText(m_betrag, m.betrag);
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
     if (m_zweck->toPlainText() != m.zweck) {
         const QSignalBlocker still(m_zweck);
         m_zweck->setPlainText(m.zweck);

@@ -15,11 +15,6 @@ using namespace Qt::StringLiterals;
 namespace pq {
 namespace {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 } // namespace
 
 UeberweisungModell::UeberweisungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
@@ -72,7 +67,7 @@ std::optional<Decimal> UeberweisungModell::betragWert() const
 
 bool UeberweisungModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+    return !Suchtext::ohneBlanks(empfaenger).toString().isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
 }
 
 bool UeberweisungModell::istTermin() const
@@ -88,9 +83,9 @@ std::optional<Zahlungsauftrag> UeberweisungModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
+    a.empfaenger = Suchtext::ohneBlanks(empfaenger).toString();
     a.iban = IBAN::formatted(iban);
-    const QString b = ohneBlanks(bic);
+    const QString b = Suchtext::ohneBlanks(bic).toString();
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -166,7 +161,7 @@ AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
 
 QString UeberweisungModell::vorlagenVorschlag() const
 {
-    return ohneBlanks(empfaenger);
+    return Suchtext::ohneBlanks(empfaenger).toString();
 }
 
 void UeberweisungModell::speichere()
