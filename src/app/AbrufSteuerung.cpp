@@ -4,6 +4,7 @@
 #include "app/TanCoordinator.h"
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "fints/dialog/Bankergebnisse.h"
+#include "platform/Anzahltext.h"
 #include "model/Geldformat.h"
 #include "platform/Einstellungen.h"
 #include "platform/Hintergrundauftrag.h"
@@ -108,7 +109,7 @@ QStringList AbrufSteuerung::teile(const Bankzaehler& z)
 {
     QStringList t;
     if (z.neueUmsaetze != 0 || z.bestaetigteUmsaetze != 0)
-        t.append(QString::number(z.neueUmsaetze) + QStringLiteral(" neue Umsätze, ")
+        t.append(Anzahltext::mit(z.neueUmsaetze, u"neuer Umsatz", u"neue Umsätze") + QStringLiteral(", ")
             + QString::number(z.bestaetigteUmsaetze) + QStringLiteral(" bestätigt"));
     if (z.wertpapiere == 1)
         t.append(QStringLiteral("ein Wertpapier im Depot"));
@@ -366,9 +367,10 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
 void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
 {
     beende();
-    QString text = lauf->neue != 0 || lauf->bestaetigt != 0 ? QString::number(lauf->neue)
-            + QStringLiteral(" neue Umsätze, ") + QString::number(lauf->bestaetigt) + QStringLiteral(" bestätigt.")
-                                                            : QStringLiteral("Es gab nichts Neues.");
+    QString text = lauf->neue != 0 || lauf->bestaetigt != 0
+        ? Anzahltext::mit(lauf->neue, u"neuer Umsatz", u"neue Umsätze") + QStringLiteral(", ")
+            + QString::number(lauf->bestaetigt) + QStringLiteral(" bestätigt.")
+        : QStringLiteral("Es gab nichts Neues.");
     if (!lauf->uebersprungen.isEmpty())
         text += QStringLiteral(" Ohne Zugangsdaten übersprungen: ") + lauf->uebersprungen.join(QStringLiteral(", "))
             + u'.';

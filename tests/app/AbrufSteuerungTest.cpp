@@ -294,7 +294,7 @@ TEST(AbrufSteuerungTest, SummaryPartsFollowTheirTableAndTheFailureTitle)
         { "singular words", { 0, 0, 1, 1, 1, 1 }, {}, {}, u"Abruf beendet"_s,
             u"ein Wertpapier im Depot, ein Auftrag bei der Bank, ein neuer Kontoauszug."_s },
         { "plural words", { 1, 0, 5, 2, 3, 3 }, {}, {}, u"Abruf beendet"_s,
-            u"1 neue Umsätze, 0 bestätigt, 5 Wertpapiere im Depot, 2 Aufträge bei der Bank, 3 neue Kontoauszüge."_s },
+            u"1 neuer Umsatz, 0 bestätigt, 5 Wertpapiere im Depot, 2 Aufträge bei der Bank, 3 neue Kontoauszüge."_s },
         { "skipped account", {}, { u"Depot"_s }, {}, u"Abruf beendet"_s,
             u"Es gab nichts Neues. Ohne Zugangsdaten übersprungen: Depot."_s },
         { "one failed bank", { 2, 0, 0, 0, 0, 0 }, {}, { u"Fehler A"_s, u"Fehler B"_s }, u"Abruf mit Fehlern"_s,
@@ -394,7 +394,7 @@ TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNo
 
     EXPECT_EQ(u.bank->aufrufe(), (QStringList { u"10000000 Erste"_s, u"20000000 Zweite"_s }));
     EXPECT_EQ(u.letzterHinweis(),
-        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 1 neue Umsätze, 0 bestätigt."_s));
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 1 neuer Umsatz, 0 bestätigt."_s));
     EXPECT_EQ(u.gespeichert(a.id)->postings.size(), 1);
     EXPECT_EQ(u.gespeichert(b.id)->abrufFehler, u"Der Abruf wurde abgebrochen."_s);
     EXPECT_EQ(u.gespeichert(c.id)->abrufFehler, std::nullopt);
@@ -456,7 +456,7 @@ TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErr
     EXPECT_TRUE(texte.contains(u"PayPal wird abgerufen – PayPal privat … (3 von 12)"_s));
     EXPECT_EQ(u.letzterHinweis(),
         std::make_pair(u"PayPal abgerufen"_s,
-            u"1 neue Umsätze, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
+            u"1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
             "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
     EXPECT_TRUE(u.zugangsblaetter.isEmpty());
 
@@ -507,7 +507,7 @@ TEST(AbrufSteuerungTest, TheBankNoticeFollowsThePayPalOneAndUnknownAccountsGoToO
     u.steuerung->aktualisiere({ giro, privat });
     ASSERT_TRUE(u.fertig(2));
     EXPECT_EQ(u.hinweise,
-        (QList<std::pair<QString, QString>> { { u"PayPal abgerufen"_s, u"1 neue Umsätze, 0 bestätigt."_s },
+        (QList<std::pair<QString, QString>> { { u"PayPal abgerufen"_s, u"1 neuer Umsatz, 0 bestätigt."_s },
             { u"Abruf beendet"_s, u"3 neue Umsätze, 0 bestätigt."_s } }));
     EXPECT_EQ(u.o.store().root().gruppenname(unbekannt.id), u"Eigene Konten"_s);
     EXPECT_EQ(u.gespeichert(unbekannt.id)->postings.size(), 2);

@@ -1,6 +1,7 @@
 #include "ui/main/Programm.h"
 #include "app/Menubefehle.h"
 #include "app/UIState.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,6 +115,17 @@ TEST(Programm, EveryRegisteredWindowOpens)
         EXPECT_TRUE(fenster->isVisible());
         fenster->close();
     }
+}
+
+// The stored tool tip delay is what every widget waits for, and a change applies at once.
+TEST(Programm, TheToolTipDelayIsTheStoredOne)
+{
+    Komponiert k;
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    k.o.einstellungen.setzen(Einstellungsschluessel::tooltipVerzoegerung(), 900);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 900);
+    k.o.einstellungen.entfernen(Einstellungsschluessel::tooltipVerzoegerung());
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
 }
 
 TEST(Programm, PayPalAccessOpensItsSheetAndALockClosesIt)
