@@ -128,6 +128,7 @@ void Filterleiste::baueSteuerelemente()
     m_zuruecksetzen = new QPushButton(QStringLiteral("Zurücksetzen"), this);
     m_zuruecksetzen->setObjectName(QStringLiteral("zuruecksetzen"));
     m_zuruecksetzen->setFlat(true);
+    m_zuruecksetzen->setAccessibleName(QStringLiteral("Filter zurücksetzen"));
     m_zuruecksetzen->setCursor(Qt::PointingHandCursor);
     connect(m_zuruecksetzen, &QPushButton::clicked, this, &Filterleiste::zuruecksetzen);
 
@@ -135,6 +136,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchknopf->setObjectName(QStringLiteral("suchknopf"));
     m_suchknopf->setAutoRaise(true);
     m_suchknopf->setToolTip(QStringLiteral("Suchen (Strg+F) – ") + suchhilfe);
+    m_suchknopf->setAccessibleName(QStringLiteral("Suchen"));
     m_suchknopf->setFixedSize(24, 22);
     connect(m_suchknopf, &QToolButton::clicked, this, &Filterleiste::oeffneSuche);
 
@@ -160,6 +162,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchLeeren->setAutoRaise(true);
     m_suchLeeren->setIcon(zeichenbild(QStringLiteral("xmark.circle.fill"), Design::sekundaerText(*this)));
     m_suchLeeren->setToolTip(QStringLiteral("Suche beenden – die Beschriftungen kommen zurück"));
+    m_suchLeeren->setAccessibleName(QStringLiteral("Suche beenden"));
     suchzeile->addWidget(m_suchLeeren);
     connect(m_suchtext, &QLineEdit::textEdited, this,
         [this](const QString& text) { setze([&](PostingFilter& f) { f.searchText = text; }); });
@@ -282,6 +285,7 @@ void Filterleiste::aktualisiere()
     }
     m_zeichen->setToolTip(aktiv ? QStringLiteral("Filter ist gesetzt – klicken zum Zurücksetzen")
                                 : QStringLiteral("Kein Filter gesetzt"));
+    m_zeichen->setAccessibleName(aktiv ? QStringLiteral("Filter zurücksetzen") : QStringLiteral("Kein Filter gesetzt"));
     m_zeichen->setEnabled(true);
     m_zeitraum->setText(f.period.label(m_zone));
     m_status->setCurrentIndex(int(alleStatus().indexOf(f.status)));
