@@ -379,11 +379,11 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
     melde(QStringLiteral("PayPal abgerufen"), text);
     // The bank run's notice replaces this one; it names what the PayPal part left out.
     if (!lauf->banken.isEmpty())
-        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke);
+        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke, text);
 }
 
-void AbrufSteuerung::rufeBankenAb(
-    const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke)
+void AbrufSteuerung::rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen,
+    const QStringList& vermerke, const QString& paypal)
 {
     std::map<QString, QList<BankAccount>> gruppen;
     QStringList ohneZugang;
@@ -396,7 +396,9 @@ void AbrufSteuerung::rufeBankenAb(
     if (gruppen.empty()) {
         melde(QStringLiteral("Keine Zugangsdaten"),
             QStringLiteral("Für diese Konten ist kein Bankzugang hinterlegt: ") + ohneZugang.join(QStringLiteral(", "))
-                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein."));
+                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein.")
+                // This notice replaces the PayPal run's: what that brought, skipped and warned stays.
+                + (paypal.isEmpty() ? QString() : QStringLiteral("\n\nPayPal: ") + paypal));
         return;
     }
     auto lauf = std::make_shared<Banklauf>();
@@ -493,11 +495,13 @@ void AbrufSteuerung::beendeBanken(std::shared_ptr<Banklauf> lauf)
     m_tan.setzeAbbruch({});
     if (abgebrochen) {
         // Banks fetched before the cancel stay taken over; the notice says what they brought.
-        const QStringList t = teile(lauf->zaehler);
+        QStringList t = teile(lauf->zaehler);
+        // A bank taken over without new postings still changed its balances.
+        if (t.isEmpty() && lauf->uebernommen > 0)
+            t.append(QStringLiteral("die Kontostände von ") + Anzahltext::mit(lauf->uebernommen, u"Bank", u"Banken"));
         melde(QStringLiteral("Abruf abgebrochen"),
-            lauf->uebernommen > 0 && !t.isEmpty()
-                ? QStringLiteral("Bis zum Abbruch übernommen: ") + t.join(QStringLiteral(", ")) + u'.'
-                : QStringLiteral("Es wurde nichts übernommen."));
+            lauf->uebernommen > 0 ? QStringLiteral("Bis zum Abbruch übernommen: ") + t.join(QStringLiteral(", ")) + u'.'
+                                  : QStringLiteral("Es wurde nichts übernommen."));
         return;
     }
     auto [titel, text] = zusammenfassung(lauf->zaehler, lauf->ohneZugang, lauf->fehler);

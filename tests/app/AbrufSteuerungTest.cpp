@@ -408,6 +408,21 @@ TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNo
     u.tan.cancel();
     ASSERT_TRUE(u.fertig());
     EXPECT_EQ(u.letzterHinweis(), std::make_pair(u"Abruf abgebrochen"_s, u"Es wurde nichts übernommen."_s));
+
+    // The first bank brought a new balance but no postings: that was taken over, and said.
+    u.hinweise.clear();
+    Szene nurSaldo;
+    BankAccount neuerSaldo = *u.gespeichert(a.id);
+    neuerSaldo.balance = Decimal::parse(u"999").value();
+    nurSaldo.abruf.konten = { neuerSaldo };
+    u.bank->szenen[u"10000000"_s] = nurSaldo;
+    u.bank->szenen[u"20000000"_s] = zweite;
+    u.steuerung->aktualisiere({ a, b });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: die Kontostände von 1 Bank."_s));
 }
 
 TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
@@ -432,6 +447,26 @@ TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
     u.steuerung->aktualisiere({});
     EXPECT_TRUE(u.hinweise.isEmpty());
     EXPECT_FALSE(u.steuerung->beschaeftigt());
+}
+
+// PayPal first, then banks of which none has stored access: the last notice keeps what the
+// PayPal run brought, skipped and warned about beside the missing bank access.
+TEST(AbrufSteuerungTest, NoBankAccessAfterPayPalKeepsThePayPalNotice)
+{
+    Umfeld u;
+    const BankAccount privat = u.lege(paypalkonto(u"PayPal privat"_s));
+    const BankAccount laden = u.lege(paypalkonto(u"PayPal Laden"_s));
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    u.paypalZugang(privat);
+    u.paypal->antworten[privat.id] = { { gebucht(2, "-5", u"Kauf"_s) }, 1, std::nullopt, 12 };
+    u.steuerung->aktualisiere({ privat, laden, giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Keine Zugangsdaten"_s,
+            u"Für diese Konten ist kein Bankzugang hinterlegt: Giro. Richte die Bank über „Konto hinzufügen“ ein.\n\n"
+            "PayPal: 1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
+            "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
+    EXPECT_TRUE(u.bank->aufrufe().isEmpty());
 }
 
 TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErrorStopsTheBanks)
