@@ -173,7 +173,7 @@ TEST(Auszugsdruck, ThePreviewComesToRestAndEscapeCloses)
         dialog->resize(groesse);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         int gezeichnet = 0;
-        connect(dialog->vorschau(), &QPrintPreviewWidget::paintRequested, dialog, [&] { ++gezeichnet; });
+        QObject::connect(dialog->vorschau(), &QPrintPreviewWidget::paintRequested, dialog, [&] { ++gezeichnet; });
         for (int i = 0; i < 10; ++i)
             QTest::qWait(20);
         const int nachDemOeffnen = gezeichnet;
