@@ -411,13 +411,15 @@ TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNo
 
     // The first bank brought a new balance but no postings: that was taken over, and said.
     u.hinweise.clear();
+    const BankAccount leer = u.lege(bankkonto(u"05000000"_s, u"1"_s, u"Sparbuch"_s));
+    u.zugang(u"05000000"_s);
     Szene nurSaldo;
-    BankAccount neuerSaldo = *u.gespeichert(a.id);
+    BankAccount neuerSaldo = leer;
     neuerSaldo.balance = Decimal::parse(u"999").value();
     nurSaldo.abruf.konten = { neuerSaldo };
-    u.bank->szenen[u"10000000"_s] = nurSaldo;
+    u.bank->szenen[u"05000000"_s] = nurSaldo;
     u.bank->szenen[u"20000000"_s] = zweite;
-    u.steuerung->aktualisiere({ a, b });
+    u.steuerung->aktualisiere({ leer, b });
     ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
     u.tan.cancel();
     ASSERT_TRUE(u.fertig());

@@ -115,8 +115,9 @@ TEST(Datenbankort, ASyncthingFolderIsASyncService)
     ASSERT_TRUE(QDir().mkpath(geteilt + QStringLiteral("/.stfolder")));
     ASSERT_TRUE(QDir().mkpath(geteilt + QStringLiteral("/Finanzen")));
     ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("Lokal"))));
-    for (const QString& pfad : { geteilt, geteilt + QStringLiteral("/Finanzen"),
-             geteilt + QStringLiteral("/Finanzen/pennyquill.pqdb") }) {
+    const QStringList pfade { geteilt, geteilt + QStringLiteral("/Finanzen"),
+        geteilt + QStringLiteral("/Finanzen/pennyquill.pqdb") };
+    for (const QString& pfad : pfade) {
         const auto d = Datenbankort::dienst(pfad);
         EXPECT_EQ(d.art, Datenbankort::Dienst::Art::cloudSpeicher) << pfad.toStdString();
         EXPECT_EQ(d.name(), QStringLiteral("Syncthing")) << pfad.toStdString();

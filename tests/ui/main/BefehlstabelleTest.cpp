@@ -261,7 +261,7 @@ BankAccount befehlskonto(const char* id, const char* name)
     k.balance = d("100");
     Posting p;
     p.id = u"p1"_s;
-    p.bookingDate = QDateTime(QDate(2026, 11, 2), QTime(12, 0), QTimeZone::UTC);
+    p.bookingDate = QDateTime(QDate(2026, 11, 2), QTime(12, 0), QTimeZone::utc());
     p.amount = d("-12.5");
     p.currencyCode = u"EUR"_s;
     p.counterpartyName = u"Bäcker"_s;

@@ -1,6 +1,7 @@
 #include "ui/main/Programm.h"
 #include "app/Menubefehle.h"
 #include "app/UIState.h"
+#include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
@@ -120,12 +121,18 @@ TEST(Programm, EveryRegisteredWindowOpens)
 // The stored tool tip delay is what every widget waits for, and a change applies at once.
 TEST(Programm, TheToolTipDelayIsTheStoredOne)
 {
-    Komponiert k;
+    OffenerStore o;
+    // The defaults as main() registers them.
+    o.einstellungen.registriereStandardwerte(Einstellungen::standardwerte());
+    UIState ui;
+    Programm programm { { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
+        .ui = &ui } };
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
-    k.o.einstellungen.setzen(Einstellungsschluessel::tooltipVerzoegerung(), 900);
+    o.einstellungen.setzen(Einstellungsschluessel::tooltipVerzoegerung(), 900);
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 900);
-    k.o.einstellungen.entfernen(Einstellungsschluessel::tooltipVerzoegerung());
+    o.einstellungen.entfernen(Einstellungsschluessel::tooltipVerzoegerung());
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    warte(o.store().save(AccountStore::Speicherart::nebenbei));
 }
 
 TEST(Programm, PayPalAccessOpensItsSheetAndALockClosesIt)
