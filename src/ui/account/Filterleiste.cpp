@@ -152,6 +152,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchtext = new Suchtextfeld(m_suchfeld);
     m_suchtext->setObjectName(QStringLiteral("suchtext"));
     m_suchtext->setPlaceholderText(QStringLiteral("Suchen"));
+    m_suchtext->setAccessibleName(QStringLiteral("Suchen"));
     m_suchtext->setFrame(false);
     m_suchtext->setMinimumWidth(80);
     m_suchtext->setMaximumWidth(150);
@@ -182,6 +183,8 @@ void Filterleiste::baueSteuerelemente()
 
     m_tagessaldo = new QCheckBox(this);
     m_tagessaldo->setObjectName(QStringLiteral("tagessaldo"));
+    // Its text goes when the bar is narrow; the name for screen readers stays.
+    m_tagessaldo->setAccessibleName(QStringLiteral("Tagessaldo"));
     connect(m_tagessaldo, &QCheckBox::toggled, this, [this](bool an) {
         if (m_bindung.tagessaldoSetzen)
             m_bindung.tagessaldoSetzen(an);
