@@ -1,10 +1,12 @@
 // The sidebar's tree model over 500 accounts in 40 groups with 100,000 postings: building it,
-// updating it after one account changed, and reading the filed statements' counts.
+// updating it after one account changed, and reading the filed statements' counts; and beside
+// them 2,000 templates in 200 folders: building it, updating it after one template moved.
 
 #include "DatenbankGenerator.h"
 #include "platform/Arbeitsspeicher.h"
 #include "store/Kontoauszugsablage.h"
 #include "ui/sidebar/SidebarModell.h"
+#include "ui/sidebar/VorlagenZweig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,78 @@ void EinKontoGeaendert(benchmark::State& state)
     }
 }
 BENCHMARK(EinKontoGeaendert)->Unit(benchmark::kMillisecond);
+
+// 200 folders, 20 on the top level with 9 below each, and 2,000 templates spread over them
+// and the top level.
+SidebarModell::Eingaben mitVorlagen(const AccountGroup& root)
+{
+    SidebarModell::Eingaben e = eingaben(root);
+    for (int i = 0; i < 200; ++i) {
+        Vorlagenordner o;
+        o.name = QStringLiteral("Ordner %1").arg(i);
+        if (i % 10)
+            o.elternID = e.vorlagenordner[i - i % 10].id;
+        e.vorlagenordner.append(o);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        Vorlage v;
+        v.name = QStringLiteral("Vorlage %1").arg((i * 7919) % 2000);
+        if (i % 11)
+            v.ordnerID = e.vorlagenordner[i % 200].id;
+        v.auftrag.empfaenger = QStringLiteral("Empfänger %1").arg(i);
+        e.vorlagen.append(v);
+    }
+    e.vorlagenLeer = false;
+    return e;
+}
+
+void AufbauMitVorlagen(benchmark::State& state)
+{
+    const SidebarModell::Eingaben e = mitVorlagen(geteilterBaum());
+    for (auto _ : state) {
+        SidebarModell modell;
+        modell.setze(e);
+        benchmark::DoNotOptimize(modell.rowCount());
+    }
+}
+BENCHMARK(AufbauMitVorlagen)->Unit(benchmark::kMillisecond);
+
+// The template rows alone, without the model's comparison.
+void Vorlagenzeilen(benchmark::State& state)
+{
+    const SidebarModell::Eingaben e = mitVorlagen(AccountGroup::leereWurzel());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VorlagenZweig::zeilen(e).size());
+}
+BENCHMARK(Vorlagenzeilen)->Unit(benchmark::kMillisecond);
+
+// The template rows after one template moved, with the cache of unchanged levels.
+void VorlagenzeilenNachVerschieben(benchmark::State& state)
+{
+    SidebarModell::Eingaben e = mitVorlagen(AccountGroup::leereWurzel());
+    VorlagenZweig::Vorrat vorrat;
+    VorlagenZweig::zeilen(e.vorlagen, e.vorlagenordner, &vorrat);
+    int n = 0;
+    for (auto _ : state) {
+        e.vorlagen[1234].ordnerID = e.vorlagenordner[++n % 200].id;
+        benchmark::DoNotOptimize(VorlagenZweig::zeilen(e.vorlagen, e.vorlagenordner, &vorrat).size());
+    }
+}
+BENCHMARK(VorlagenzeilenNachVerschieben)->Unit(benchmark::kMillisecond);
+
+void EineVorlageVerschoben(benchmark::State& state)
+{
+    SidebarModell modell;
+    SidebarModell::Eingaben e = mitVorlagen(geteilterBaum());
+    modell.setze(e);
+    int n = 0;
+    for (auto _ : state) {
+        // As the store hands it over: new lists with one template in another folder.
+        e.vorlagen[1234].ordnerID = e.vorlagenordner[++n % 200].id;
+        modell.setze(e);
+    }
+}
+BENCHMARK(EineVorlageVerschoben)->Unit(benchmark::kMillisecond);
 
 void AuszuegeZaehlen(benchmark::State& state)
 {

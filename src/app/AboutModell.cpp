@@ -39,3 +39,5 @@ QString AboutModell::beschreibung()
 }
 
 } // namespace pq
+
+#include "moc_AboutModell.cpp"

@@ -824,3 +824,5 @@ void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
 }
 
 } // namespace pq
+
+#include "moc_AbrufSteuerung.cpp"

@@ -133,3 +133,5 @@ bool AutoLock::eventFilter(QObject* ziel, QEvent* ereignis)
 }
 
 } // namespace pq
+
+#include "moc_AutoLock.cpp"

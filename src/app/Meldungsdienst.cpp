@@ -240,3 +240,5 @@ void Meldungsdienst::zeigeAusgeblendeteWieder(const QDateTime& jetzt)
 }
 
 } // namespace pq
+
+#include "moc_Meldungsdienst.cpp"

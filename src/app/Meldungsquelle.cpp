@@ -29,3 +29,5 @@ QString Meldungsquelle::Ergebnis::klartext() const
 }
 
 } // namespace pq
+
+#include "moc_Meldungsquelle.cpp"

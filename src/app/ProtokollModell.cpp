@@ -101,3 +101,5 @@ QString ProtokollModell::leerText(bool aktiv)
 }
 
 } // namespace pq
+
+#include "moc_ProtokollModell.cpp"

@@ -176,3 +176,5 @@ void TanCoordinator::reset()
 }
 
 } // namespace pq
+
+#include "moc_TanCoordinator.cpp"

@@ -91,3 +91,5 @@ void UIState::setzeUmsatzbefehl(const std::optional<Umsatzbefehl>& befehl)
 }
 
 } // namespace pq
+
+#include "moc_UIState.cpp"

@@ -376,3 +376,5 @@ void Einstellungen::melde(const QStringList& keys)
 }
 
 } // namespace pq
+
+#include "moc_Einstellungen.cpp"

@@ -60,3 +60,5 @@ void Programmende::lies()
 }
 
 } // namespace pq
+
+#include "moc_Programmende.cpp"

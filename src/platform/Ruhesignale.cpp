@@ -38,3 +38,5 @@ void DBusRuhesignale::bildschirmschonerAktiv(bool aktiv)
 }
 
 } // namespace pq
+
+#include "moc_Ruhesignale.cpp"

@@ -797,3 +797,5 @@ QFuture<void> AccountStore::updateGroup(const AccountGroup& gruppe)
 }
 
 } // namespace pq
+
+#include "moc_AccountStore.cpp"

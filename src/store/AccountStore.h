@@ -242,7 +242,9 @@ public:
     // Records the order's payee in the payee book; no save.
     void merkeEmpfaenger(const Zahlungsauftrag& auftrag);
 
-    // Templates and their folders.
+    // Templates and their folders. A template never keeps the bank's id of a standing order it
+    // was made from: using it later would change that order at the bank.
+    static Vorlage ohneBankauftrag(Vorlage vorlage);
     QFuture<void> lege(const Vorlage& vorlage);
     QFuture<void> aktualisiere(const Vorlage& vorlage);
     QFuture<void> entferneVorlage(const QString& id);

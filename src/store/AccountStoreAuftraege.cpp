@@ -61,9 +61,15 @@ QFuture<void> AccountStore::entferneAusAusgangskorb(const QSet<QString>& ids)
     return save(Speicherart::aenderung);
 }
 
+Vorlage AccountStore::ohneBankauftrag(Vorlage vorlage)
+{
+    vorlage.auftrag.bankauftrag.reset();
+    return vorlage;
+}
+
 QFuture<void> AccountStore::lege(const Vorlage& vorlage)
 {
-    setzeVorlagen(m_vorlagen + QList<Vorlage> { vorlage });
+    setzeVorlagen(m_vorlagen + QList<Vorlage> { ohneBankauftrag(vorlage) });
     return save(Speicherart::aenderung);
 }
 
@@ -73,7 +79,7 @@ QFuture<void> AccountStore::aktualisiere(const Vorlage& vorlage)
     const auto it = erstes(liste, vorlage.id);
     if (it == liste.end())
         return QtFuture::makeReadyFuture();
-    *it = vorlage;
+    *it = ohneBankauftrag(vorlage);
     setzeVorlagen(liste);
     return save(Speicherart::aenderung);
 }

@@ -220,3 +220,5 @@ QWidget* DepotListe::baueZeile(const Wertpapier& p)
 }
 
 } // namespace pq
+
+#include "moc_DepotListe.cpp"

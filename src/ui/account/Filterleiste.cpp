@@ -557,3 +557,5 @@ bool Filterleiste::eventFilter(QObject* objekt, QEvent* ereignis)
 }
 
 } // namespace pq
+
+#include "moc_Filterleiste.cpp"

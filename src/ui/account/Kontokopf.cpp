@@ -223,3 +223,5 @@ void Kontokopf::aktualisiereDiagramm()
 }
 
 } // namespace pq
+
+#include "moc_Kontokopf.cpp"

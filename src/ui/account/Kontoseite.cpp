@@ -315,3 +315,5 @@ void Kontoseite::hideEvent(QHideEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Kontoseite.cpp"

@@ -793,3 +793,5 @@ QList<Menueintrag> KontoseiteModell::zeilenMenue(const QString& postingID)
 }
 
 } // namespace pq
+
+#include "moc_KontoseiteModell.cpp"

@@ -299,3 +299,5 @@ QRegion Listenansicht::visualRegionForSelection(const QItemSelection& selection)
 }
 
 } // namespace pq
+
+#include "moc_Listenansicht.cpp"

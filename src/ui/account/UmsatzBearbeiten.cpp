@@ -297,3 +297,5 @@ QMessageBox* UmsatzBearbeiten::loeschfrage(
 }
 
 } // namespace pq
+
+#include "moc_UmsatzBearbeiten.cpp"

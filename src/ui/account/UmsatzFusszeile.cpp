@@ -65,3 +65,5 @@ void UmsatzFusszeile::paintEvent(QPaintEvent*)
 }
 
 } // namespace pq
+
+#include "moc_UmsatzFusszeile.cpp"

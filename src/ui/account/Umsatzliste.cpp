@@ -586,3 +586,5 @@ void Umsatzliste::contextMenuEvent(QContextMenuEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Umsatzliste.cpp"

@@ -215,3 +215,5 @@ void AccountEditModell::abbrechen()
 }
 
 } // namespace pq
+
+#include "moc_AccountEditModell.cpp"

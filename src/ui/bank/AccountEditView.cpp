@@ -140,3 +140,5 @@ void AccountEditView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_AccountEditView.cpp"

@@ -609,3 +609,5 @@ QString BankWizardModell::ohne3920Text()
 }
 
 } // namespace pq
+
+#include "moc_BankWizardModell.cpp"

@@ -499,3 +499,5 @@ void BankWizardView::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_BankWizardView.cpp"

@@ -198,3 +198,5 @@ void GemeldeteKontenModell::abbrechen()
 }
 
 } // namespace pq
+
+#include "moc_GemeldeteKontenModell.cpp"

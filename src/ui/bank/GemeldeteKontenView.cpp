@@ -294,3 +294,5 @@ void GemeldeteKontenView::aktualisiere()
 }
 
 } // namespace pq
+
+#include "moc_GemeldeteKontenView.cpp"

@@ -85,3 +85,5 @@ void GroupEditModell::abbrechen()
 }
 
 } // namespace pq
+
+#include "moc_GroupEditModell.cpp"

@@ -64,3 +64,5 @@ void GroupEditView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_GroupEditView.cpp"

@@ -223,3 +223,5 @@ void KontoAnlegenModell::abbrechen()
 }
 
 } // namespace pq
+
+#include "moc_KontoAnlegenModell.cpp"

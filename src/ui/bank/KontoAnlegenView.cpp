@@ -161,3 +161,5 @@ void KontoAnlegenView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_KontoAnlegenView.cpp"

@@ -246,3 +246,5 @@ void Kontoblatt::passeHoeheAn()
 }
 
 } // namespace pq
+
+#include "moc_Kontoblatt.cpp"

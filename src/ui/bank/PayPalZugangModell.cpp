@@ -166,3 +166,5 @@ void PayPalZugangModell::abbrechen()
 }
 
 } // namespace pq
+
+#include "moc_PayPalZugangModell.cpp"

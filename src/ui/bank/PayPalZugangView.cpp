@@ -262,3 +262,5 @@ void PayPalZugangView::passeHoeheAn()
 }
 
 } // namespace pq
+
+#include "moc_PayPalZugangView.cpp"

@@ -84,3 +84,5 @@ void TanPromptHost::verloren(QObject* prompt)
 }
 
 } // namespace pq
+
+#include "moc_TanPromptHost.cpp"

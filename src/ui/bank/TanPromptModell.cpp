@@ -198,3 +198,5 @@ void TanPromptModell::escape()
 }
 
 } // namespace pq
+
+#include "moc_TanPromptModell.cpp"

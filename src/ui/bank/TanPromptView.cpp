@@ -302,3 +302,5 @@ void TanPromptView::passeHoeheAn()
 }
 
 } // namespace pq
+
+#include "moc_TanPromptView.cpp"

@@ -98,3 +98,5 @@ void WizardFrame::aktualisiere()
 }
 
 } // namespace pq
+
+#include "moc_WizardFrame.cpp"

@@ -388,3 +388,5 @@ void AnteilsGrafik::setzeArt(Art art)
 }
 
 } // namespace pq
+
+#include "moc_AnteilsGrafik.cpp"

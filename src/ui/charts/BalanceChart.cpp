@@ -350,3 +350,5 @@ void BalanceChart::paintEvent(QPaintEvent*)
 }
 
 } // namespace pq
+
+#include "moc_BalanceChart.cpp"

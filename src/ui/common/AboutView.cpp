@@ -193,3 +193,5 @@ QMargins AboutView::rahmenMasse() const
 }
 
 } // namespace pq
+
+#include "moc_AboutView.cpp"

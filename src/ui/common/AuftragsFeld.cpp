@@ -27,3 +27,5 @@ AuftragsFeld::AuftragsFeld(const QString& titel, QWidget* inhalt, QWidget* paren
 }
 
 } // namespace pq
+
+#include "moc_AuftragsFeld.cpp"

@@ -87,8 +87,10 @@ void ColorChoiceRow::paintEvent(QPaintEvent*)
 void ColorChoiceRow::mouseReleaseEvent(QMouseEvent* event)
 {
     const int i = index(event->position().toPoint());
-    if (i >= 0)
-        setzeAuswahl(Category::colorNames()[i]);
+    if (i < 0)
+        return;
+    setzeAuswahl(Category::colorNames()[i]);
+    Q_EMIT angeklickt(Category::colorNames()[i]);
 }
 
 bool ColorChoiceRow::event(QEvent* event)
@@ -215,3 +217,5 @@ bool SymbolChoiceGrid::event(QEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Auswahlfelder.cpp"

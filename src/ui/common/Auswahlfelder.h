@@ -30,6 +30,8 @@ public:
 
 Q_SIGNALS:
     void auswahlGeaendert(const QString& name);
+    // Every pick of the user, also of the colour already chosen.
+    void angeklickt(const QString& name);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -88,3 +88,5 @@ void BankHinweis::zeige()
 }
 
 } // namespace pq
+
+#include "moc_BankHinweis.cpp"

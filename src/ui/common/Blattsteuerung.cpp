@@ -61,3 +61,5 @@ void Blattsteuerung::beendet()
 }
 
 } // namespace pq
+
+#include "moc_Blattsteuerung.cpp"

@@ -318,3 +318,5 @@ void setzeTooltipVerzoegerung(int millisekunden)
 }
 
 } // namespace pq::Design
+
+#include "moc_Design.cpp"

@@ -352,3 +352,5 @@ void EmpfaengerFeld::platziere()
 }
 
 } // namespace pq
+
+#include "moc_EmpfaengerFeld.cpp"

@@ -105,3 +105,5 @@ QWidget* Fensterregister::oeffne(const QString& id, const std::optional<QString>
 }
 
 } // namespace pq
+
+#include "moc_Fensterregister.cpp"

@@ -106,3 +106,5 @@ void Pfadtext::resizeEvent(QResizeEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Fliesstext.cpp"

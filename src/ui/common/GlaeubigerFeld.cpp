@@ -149,3 +149,5 @@ void GlaeubigerFeld::zeigeStand()
 }
 
 } // namespace pq
+
+#include "moc_GlaeubigerFeld.cpp"

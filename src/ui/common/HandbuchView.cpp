@@ -297,3 +297,5 @@ QWidget* HandbuchView::baueSeite(const Handbuch::Kapitel& kapitel)
 }
 
 } // namespace pq
+
+#include "moc_HandbuchView.cpp"

@@ -155,3 +155,5 @@ void HelpButton::changeEvent(QEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_HelpButton.cpp"

@@ -45,3 +45,5 @@ void IbanFeld::gruppiere()
 }
 
 } // namespace pq
+
+#include "moc_IbanFeld.cpp"

@@ -308,3 +308,5 @@ void MonatsAnsicht::baueRaster()
 }
 
 } // namespace pq
+
+#include "moc_KalenderFeld.cpp"

@@ -56,3 +56,5 @@ void Leerzustand::setzeText(const QString& titel, const QString& beschreibung)
 }
 
 } // namespace pq
+
+#include "moc_Leerzustand.cpp"

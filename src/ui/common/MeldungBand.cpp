@@ -87,3 +87,5 @@ void MeldungBand::paintEvent(QPaintEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_MeldungBand.cpp"

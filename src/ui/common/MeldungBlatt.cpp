@@ -116,3 +116,5 @@ MeldungBlatt::MeldungBlatt(Meldung meldung, std::function<void()> schliessen, QW
 }
 
 } // namespace pq
+
+#include "moc_MeldungBlatt.cpp"

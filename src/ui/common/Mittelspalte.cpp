@@ -29,3 +29,5 @@ Mittelspalte::Mittelspalte(QWidget* spalte, QWidget* parent)
 }
 
 } // namespace pq
+
+#include "moc_Mittelspalte.cpp"

@@ -238,3 +238,5 @@ void ProtokollView::imDateimanagerZeigen()
 }
 
 } // namespace pq
+
+#include "moc_ProtokollView.cpp"

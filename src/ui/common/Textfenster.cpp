@@ -34,3 +34,5 @@ void Textfenster::setzeText(const QString& text)
 }
 
 } // namespace pq
+
+#include "moc_Textfenster.cpp"

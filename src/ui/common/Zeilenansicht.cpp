@@ -591,3 +591,5 @@ void Zeilenansicht::timerEvent(QTimerEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Zeilenansicht.cpp"

@@ -566,3 +566,5 @@ void ContentView::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
 }
 
 } // namespace pq
+
+#include "moc_ContentView.cpp"

@@ -2,29 +2,38 @@
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
-#include "ui/account/Kontoseite.h"
-#include "ui/account/UmsatzBearbeiten.h"
 #include "model/Category.h"
+#include "model/Uuid.h"
+#include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
+#include "reports/KategorienDruck.h"
+#include "reports/KontenDruck.h"
 #include "store/AccountStore.h"
 #include "store/Kontoauszugsablage.h"
 #include "store/PayPalZugang.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/UmsatzBearbeiten.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/reports/Berichtsdruck.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarView.h"
+#include "ui/sidebar/VorlagenordnerView.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -86,6 +95,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     , m_einstellungen(einstellungen)
     , m_zustand(store, ui)
     , m_schluesselbund(&Schluesselbund::system())
+    , m_sichern(&Sichern::system())
 {
     setObjectName(QStringLiteral("inhalt"));
     setChildrenCollapsible(false);
@@ -132,8 +142,18 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     // A lock hides the data: no sheet may stay open over the unlock face with a balance or a
     // half-finished bank dialogue. Clearing the fields closes each sheet through its control.
     connect(&store, &AccountStore::phaseChanged, this, [this] {
-        if (m_store.phase() != AccountStore::Phase::unlocked)
+        if (m_store.phase() != AccountStore::Phase::unlocked) {
+            // A read still running then brings its postings to nobody.
+            ++m_importLauf;
+            m_importLaeuft = false;
             schliesseBlaetter();
+        }
+    });
+    connect(&ui, &UIState::zeigeImportChanged, this, [this] {
+        if (!m_ui.zeigeImport())
+            return;
+        m_ui.setzeZeigeImport(false);
+        oeffneImport();
     });
     baueDialoge();
     m_zustand.liesAuszuege();
@@ -446,6 +466,9 @@ void Hauptbereich::baueDialoge()
     baueBlatt(
         QStringLiteral("gruppeAnlegen"), [f] { return f->zeigtGruppeAnlegen; },
         leere([](F& x) { x.zeigtGruppeAnlegen = false; }), [this](QWidget& eltern) { return namensfrage(eltern); });
+    baueVorlagendialoge();
+    baueImportdialoge();
+    baueAusgabedialoge();
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
@@ -627,9 +650,12 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.ausgangskorb = int(m_store.ausgangskorb().size());
     e.geplant = int(m_store.daueraufraege().size());
     e.vorlagenLeer = m_store.vorlagen().isEmpty() && m_store.vorlagenordner().isEmpty();
+    e.vorlagen = m_store.vorlagen();
+    e.vorlagenordner = m_store.vorlagenordner();
     e.auszuege = m_zustand.auszugsbestand();
     e.imAbruf = m_zustand.kontoImAbruf();
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
+    m_seitenleiste->setzeVorlagenaktionen(m_zustand.vorlagenaktionen());
     m_seitenleiste->setzeEingaben(e);
 }
 
@@ -637,7 +663,12 @@ void Hauptbereich::aktualisiereDetail()
 {
     const Detailwahl wahl = m_zustand.detailseite();
     using S = Detailwahl::Seite;
-    if (wahl.seite == S::gruppe) {
+    const std::optional<Vorlage> vorlage = wahl.seite == S::vorlage ? m_zustand.gewaehlteVorlage() : std::nullopt;
+    if (!vorlage)
+        verwirfVorlagenseite();
+    if (vorlage) {
+        zeigeVorlage(*vorlage);
+    } else if (wahl.seite == S::gruppe) {
         if (const auto gruppe = m_store.root().gruppe(wahl.id)) {
             if (!(m_uebersicht->modell().gruppe() == *gruppe))
                 m_uebersicht->modell().setzeGruppe(*gruppe);
@@ -675,14 +706,8 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
         if (m_wertfensteroeffner)
             m_wertfensteroeffner(id, wert);
     };
-    a.speichereVorlage
-        = [this](const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag) {
-              Vorlage v;
-              v.name = name;
-              v.ordnerID = ordnerID;
-              v.auftrag = auftrag;
-              m_store.lege(v);
-          };
+    a.speichereVorlage = [this](const QString& name, const std::optional<QString>& ordnerID,
+                             const Zahlungsauftrag& auftrag) { m_zustand.vorlageAblegen(name, ordnerID, auftrag); };
     a.speichereAuftrag = [this](const Zahlungsauftrag& auftrag) { m_store.legeInAusgangskorb(auftrag); };
     a.auftragAbsenden = [this](const Zahlungsauftrag& auftrag) {
         if (m_bankaktionen.erteile)
@@ -747,9 +772,526 @@ Auftragsargumente Hauptbereich::auftragsargumente(const BankAccount& konto)
     return a;
 }
 
+Auftragsargumente Hauptbereich::auftragsargumente(
+    const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen)
+{
+    Auftragsargumente a;
+    a.konten = m_store.accounts();
+    a.vorauswahl = auftrag.kontoID;
+    a.vorlage = auftrag;
+    // Older files kept the bank's id in templates of held standing orders.
+    if (ausVorlage)
+        a.vorlage->bankauftrag.reset();
+    a.empfaengerbuch = m_store.empfaenger();
+    a.vorlagenordner = m_store.vorlagenordner();
+    a.ausVorlage = ausVorlage;
+    a.alsVorlage = [this](const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& z) {
+        m_zustand.vorlageAblegen(name, ordnerID, z);
+    };
+    // From a template every save files a copy under a new id. The send that follows a save
+    // hands the bank that copy, so the copy leaves the outbox once the bank has it and the
+    // template's own id never reaches the bank.
+    auto kopie = std::make_shared<std::optional<Zahlungsauftrag>>();
+    if (ausVorlage) {
+        a.speichern = [this, kopie](const Zahlungsauftrag& z) {
+            Zahlungsauftrag neu = z;
+            neu.id = Uuid::neu();
+            neu.erstelltAm = QDateTime::currentDateTimeUtc();
+            neu.bankauftrag.reset();
+            *kopie = neu;
+            m_store.legeInAusgangskorb(neu);
+        };
+    } else {
+        a.speichern = [this](const Zahlungsauftrag& z) { m_store.aktualisiere(z); };
+    }
+    const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
+    const bool sendbar = art == Zahlungsauftrag::Art::ueberweisung || art == Zahlungsauftrag::Art::umbuchung
+        || art == Zahlungsauftrag::Art::dauerauftrag;
+    if (sendbar && m_bankaktionen.erteile) {
+        a.absenden = [this, kopie, ausVorlage, speichern = a.speichern](const Zahlungsauftrag& z) {
+            if (!m_bankaktionen.erteile)
+                return;
+            if (ausVorlage) {
+                // A window that sends without saving first still sends a copy, never the template.
+                if (!*kopie)
+                    speichern(z);
+                const Zahlungsauftrag gesendet = **kopie;
+                kopie->reset();
+                m_bankaktionen.erteile(gesendet);
+                return;
+            }
+            m_bankaktionen.erteile(z);
+        };
+    }
+    // Only a stored standing order can be held at the bank; a template's order never is, so
+    // its window never offers the change, and a call from it reaches no bank.
+    if (art == Zahlungsauftrag::Art::dauerauftrag && m_bankaktionen.aendereBeiDerBank)
+        a.aendern = [this, ausVorlage](const Zahlungsauftrag& z) {
+            if (!ausVorlage && m_bankaktionen.aendereBeiDerBank)
+                m_bankaktionen.aendereBeiDerBank(z);
+        };
+    a.close = std::move(beimSchliessen);
+    return a;
+}
+
+QDialog* Hauptbereich::auftragsfenster(
+    QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen)
+{
+    const auto fabrik = m_auftragsfenster.value(int(auftrag.artOderUeberweisung()));
+    if (!fabrik)
+        return nullptr;
+    return fabrik(eltern, auftragsargumente(auftrag, ausVorlage, std::move(beimSchliessen)));
+}
+
+QDialog* Hauptbereich::vorlagenfenster() const
+{
+    return m_vorlagenseite ? m_vorlagenseite->findChild<QDialog*>(QStringLiteral("vorlagenfenster")) : nullptr;
+}
+
+void Hauptbereich::verwirfVorlagenseite()
+{
+    if (!m_vorlagenseite)
+        return;
+    if (m_vorlagenseiteAktiv)
+        *m_vorlagenseiteAktiv = false;
+    m_detail->removeWidget(m_vorlagenseite);
+    m_vorlagenseite->hide();
+    // Later: this may run inside the window's own close action.
+    m_vorlagenseite->deleteLater();
+    m_vorlagenseite = nullptr;
+    m_vorlagenseiteFuer.clear();
+}
+
+void Hauptbereich::zeigeVorlage(const Vorlage& vorlage)
+{
+    if (m_vorlagenseite && m_vorlagenseiteFuer == vorlage.id) {
+        // The same template: the window keeps what the user typed; only the title follows.
+        if (auto* titel = m_vorlagenseite->findChild<QLabel*>(QStringLiteral("vorlagentitel")))
+            titel->setText(QStringLiteral("Vorlage für ") + vorlage.name);
+        m_detail->setCurrentWidget(m_vorlagenseite);
+        return;
+    }
+    verwirfVorlagenseite();
+    auto* seite = new QScrollArea(m_detail);
+    seite->setObjectName(QStringLiteral("vorlagenseite"));
+    seite->setWidgetResizable(true);
+    seite->setFrameShape(QFrame::NoFrame);
+    auto* inhalt = new QWidget(seite);
+    auto* stapel = new QVBoxLayout(inhalt);
+    stapel->setContentsMargins(0, 16, 0, 16);
+    stapel->setSpacing(24);
+    stapel->addStretch(1);
+    auto* kopf = new QHBoxLayout;
+    kopf->addStretch(1);
+    auto* symbolbild = new QLabel(inhalt);
+    QFont schrift = symbolbild->font();
+    schrift.setPointSizeF(schrift.pointSizeF() * 1.35);
+    schrift.setWeight(QFont::DemiBold);
+    symbolbild->setPixmap(Symbolbild::pixmap(symbolName(vorlage.art()), 20, palette().color(QPalette::Text)));
+    kopf->addWidget(symbolbild);
+    auto* titel = new QLabel(QStringLiteral("Vorlage für ") + vorlage.name, inhalt);
+    titel->setObjectName(QStringLiteral("vorlagentitel"));
+    titel->setTextFormat(Qt::PlainText);
+    titel->setFont(schrift);
+    kopf->addWidget(titel);
+    kopf->addStretch(1);
+    stapel->addLayout(kopf);
+
+    m_vorlagenseiteAktiv = std::make_shared<bool>(true);
+    QPointer<Hauptbereich> selbst(this);
+    auto schliessen = [selbst, aktiv = m_vorlagenseiteAktiv] {
+        if (selbst && *aktiv)
+            selbst->m_zustand.zurueckZumKonto();
+    };
+    if (QDialog* fenster = auftragsfenster(*inhalt, vorlage.auftrag, true, schliessen)) {
+        // Embedded in the page, not a window of its own.
+        fenster->setWindowFlags(Qt::Widget);
+        fenster->setObjectName(QStringLiteral("vorlagenfenster"));
+        auto* zeile = new QHBoxLayout;
+        zeile->addStretch(1);
+        zeile->addWidget(fenster);
+        zeile->addStretch(1);
+        stapel->addLayout(zeile);
+        fenster->show();
+    }
+    stapel->addStretch(1);
+    seite->setWidget(inhalt);
+    m_detail->addWidget(seite);
+    m_vorlagenseite = seite;
+    m_vorlagenseiteFuer = vorlage.id;
+    m_detail->setCurrentWidget(seite);
+}
+
+void Hauptbereich::baueVorlagendialoge()
+{
+    using F = Hauptzustand::Felder;
+    auto leere
+        = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
+    const Hauptzustand::Felder* f = &m_zustand.felder();
+
+    baueBlatt(
+        QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },
+        leere([](F& x) { x.ordnerAbfrage.reset(); }),
+        [this, f](QWidget& eltern) {
+            return ordnernamensfrage(eltern, f->ordnerAbfrage ? f->ordnerAbfrage->titel : QString(),
+                [this](const QString& name) { m_zustand.ordnerAnlegenBestaetigt(name); });
+        });
+    baueBlatt(
+        QStringLiteral("vorlageUmbenennen"), [f] { return f->vorlageZumUmbenennen.has_value(); },
+        leere([](F& x) { x.vorlageZumUmbenennen.reset(); }),
+        [this](QWidget& eltern) {
+            return ordnernamensfrage(eltern, QStringLiteral("Vorlage umbenennen"),
+                [this](const QString& name) { m_zustand.vorlageUmbenennenBestaetigt(name); });
+        });
+    baueBlatt(
+        QStringLiteral("ordnerEntfernen"), [f] { return f->ordnerZumEntfernen.has_value(); },
+        leere([](F& x) { x.ordnerZumEntfernen.reset(); }),
+        [this, f](QWidget& eltern) {
+            return frage(eltern,
+                QStringLiteral("Ordner „") + (f->ordnerZumEntfernen ? f->ordnerZumEntfernen->name : QString())
+                    + QStringLiteral("“ entfernen?"),
+                QStringLiteral("Der Ordner wird mit allen Unterordnern und den darin liegenden Vorlagen entfernt. "
+                               "Aufträge und Umsätze bleiben unberührt."),
+                QStringLiteral("Entfernen"), [this] { m_zustand.ordnerEntfernenBestaetigt(); });
+        });
+    baueBlatt(
+        QStringLiteral("ordnerBearbeiten"), [f] { return f->ordnerZumBearbeiten.has_value(); },
+        leere([](F& x) { x.ordnerZumBearbeiten.reset(); }),
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!f->ordnerZumBearbeiten)
+                return nullptr;
+            return new VorlagenordnerView(
+                *f->ordnerZumBearbeiten, [this](const Vorlagenordner& o) { m_zustand.ordnerBearbeitet(o); },
+                [this] { m_zustand.aendere([](F& x) { x.ordnerZumBearbeiten.reset(); }); }, &eltern);
+        });
+}
+
+QDialog* Hauptbereich::ordnernamensfrage(
+    QWidget& eltern, const QString& titeltext, std::function<void(const QString&)> bestaetigt)
+{
+    auto* dialog = new QDialog(&eltern);
+    dialog->setWindowTitle(titeltext);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* titel = new QLabel(titeltext, dialog);
+    titel->setObjectName(QStringLiteral("titel"));
+    titel->setTextFormat(Qt::PlainText);
+    QFont f = titel->font();
+    f.setWeight(QFont::DemiBold);
+    titel->setFont(f);
+    layout->addWidget(titel);
+    auto* name = new QLineEdit(m_zustand.felder().ordnername, dialog);
+    name->setObjectName(QStringLiteral("name"));
+    name->setPlaceholderText(QStringLiteral("Name"));
+    name->setAccessibleName(QStringLiteral("Name"));
+    name->setMinimumWidth(260);
+    layout->addWidget(name);
+    auto* knoepfe = new QDialogButtonBox(dialog);
+    QPushButton* abbrechen = knoepfe->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    abbrechen->setObjectName(QStringLiteral("abbrechen"));
+    QPushButton* sichern = knoepfe->addButton(QStringLiteral("Sichern"), QDialogButtonBox::AcceptRole);
+    sichern->setObjectName(QStringLiteral("sichern"));
+    sichern->setDefault(true);
+    layout->addWidget(knoepfe);
+    connect(knoepfe, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    // The action reads the request before the dialog's end clears it; clearing it closes the dialog.
+    connect(sichern, &QPushButton::clicked, this, [name, dialog, bestaetigt = std::move(bestaetigt)] {
+        const QString text = name->text();
+        QPointer<QDialog> offen(dialog);
+        bestaetigt(text);
+        if (offen && offen->isVisible())
+            offen->accept();
+    });
+    return dialog;
+}
+
+void Hauptbereich::oeffneImport()
+{
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
+    QPointer<Hauptbereich> selbst(this);
+    auto gewaehlt = [selbst](const QString& pfad) {
+        if (selbst && !pfad.isEmpty())
+            selbst->importiere(pfad);
+    };
+    if (m_dateiwaehler) {
+        m_dateiwaehler(*window(), Dateiimport::filter(), gewaehlt);
+        return;
+    }
+    auto* dialog = new QFileDialog(window(), QStringLiteral("Umsätze importieren"));
+    dialog->setObjectName(QStringLiteral("importdialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(Dateiimport::filter());
+    connect(dialog, &QFileDialog::fileSelected, this, gewaehlt);
+    dialog->open();
+}
+
+void Hauptbereich::importiere(const QString& pfad)
+{
+    using Auftrag = Hintergrundauftrag<Dateiimport::Gelesen>;
+    const int lauf = ++m_importLauf;
+    m_importLaeuft = true;
+    const QList<Category> kategorien = m_store.categories();
+    QPointer<Hauptbereich> selbst(this);
+    auto fertig = [selbst, lauf](const Auftrag::Ausgang& ausgang) {
+        if (!selbst || lauf != selbst->m_importLauf)
+            return;
+        selbst->m_importLaeuft = false;
+        try {
+            selbst->zeigeGelesen(ausgang.hole());
+        } catch (const UserError& fehler) {
+            selbst->m_zustand.aendere([&](Hauptzustand::Felder& f) { f.importFehler = fehler.text(); });
+        } catch (const std::exception&) {
+            selbst->m_zustand.aendere(
+                [](Hauptzustand::Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
+        }
+    };
+    // A read still running is dropped, not waited for; finished ones are let go.
+    std::erase_if(m_importe, [](const std::unique_ptr<Auftrag>& a) { return a->fertig(); });
+    m_importe.push_back(std::make_unique<Auftrag>(
+        [pfad, kategorien](std::stop_token) { return Dateiimport::lies(pfad, kategorien); }, this, fertig));
+}
+
+void Hauptbereich::zeigeGelesen(Dateiimport::Gelesen gelesen)
+{
+    m_zustand.aendere([&](Hauptzustand::Felder& f) {
+        f.weitereImporte.clear();
+        if (gelesen.zuordnen) {
+            f.importVorschlag.reset();
+            f.zumZuordnen = std::move(gelesen.zuordnen);
+            return;
+        }
+        if (gelesen.vorschauen.isEmpty())
+            return;
+        Dateiimport::Vorschau erste = gelesen.vorschauen.takeFirst();
+        f.weitereImporte = std::move(gelesen.vorschauen);
+        f.importVorschlag = erste.vorschlag;
+        f.importWaehrung = erste.waehrung;
+        f.importErgebnis = std::move(erste.ergebnis);
+    });
+}
+
+void Hauptbereich::zeigeNaechstenImport()
+{
+    // Closing one preview of a file with several accounts opens the next.
+    QPointer<Hauptbereich> selbst(this);
+    QTimer::singleShot(0, this, [selbst] {
+        if (!selbst || selbst->m_zustand.felder().importErgebnis || selbst->m_zustand.felder().weitereImporte.isEmpty())
+            return;
+        selbst->m_zustand.aendere([](Hauptzustand::Felder& f) {
+            Dateiimport::Vorschau v = f.weitereImporte.takeFirst();
+            f.importVorschlag = v.vorschlag;
+            f.importWaehrung = v.waehrung;
+            f.importErgebnis = std::move(v.ergebnis);
+        });
+    });
+}
+
+void Hauptbereich::baueImportdialoge()
+{
+    using F = Hauptzustand::Felder;
+    const Hauptzustand::Felder* f = &m_zustand.felder();
+    baueBlatt(
+        QStringLiteral("importVorschau"), [f] { return f->importErgebnis.has_value(); },
+        [this] {
+            m_zustand.aendere([](F& x) { x.importErgebnis.reset(); });
+            zeigeNaechstenImport();
+        },
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.importVorschau || !f->importErgebnis)
+                return nullptr;
+            const QList<Posting> umsaetze = f->importErgebnis->umsaetze;
+            QString waehrung = QStringLiteral("EUR");
+            if (f->importVorschlag)
+                waehrung = f->importWaehrung;
+            else if (!m_store.accounts().isEmpty())
+                waehrung = m_store.accounts().first().currencyCode;
+            auto uebernehmen
+                = [this, umsaetze](const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
+                      const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand) {
+                      return m_store.importPostings(umsaetze, ziel, neuesKonto, neueKategorien, kontostand);
+                  };
+            return m_fabriken.importVorschau(
+                eltern, *f->importErgebnis, m_store.accounts(), waehrung, f->importVorschlag, uebernehmen, [this] {
+                    m_zustand.aendere([](F& x) { x.importErgebnis.reset(); });
+                    zeigeNaechstenImport();
+                });
+        });
+    baueBlatt(
+        QStringLiteral("spaltenzuordnung"), [f] { return f->zumZuordnen.has_value(); },
+        [this] { m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); }); },
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.spaltenzuordnung || !f->zumZuordnen || f->zumZuordnen->isEmpty())
+                return nullptr;
+            const CSV::Zeilen zeilen = *f->zumZuordnen;
+            auto uebernehmen = [this, zeilen](const Spaltenzuordnung::Zuordnung& zuordnung) {
+                const MoneyMoneyImport::Ergebnis e = MoneyMoneyImport::parse(zeilen, zuordnung, m_store.categories());
+                m_zustand.aendere([&](F& x) {
+                    x.zumZuordnen.reset();
+                    x.importVorschlag.reset();
+                    x.importErgebnis = e;
+                });
+            };
+            return m_fabriken.spaltenzuordnung(eltern, zeilen.first(), zeilen.mid(1), uebernehmen,
+                [this] { m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); }); });
+        });
+    baueBlatt(
+        QStringLiteral("importFehler"), [f] { return f->importFehler.has_value(); },
+        [this] { m_zustand.aendere([](F& x) { x.importFehler.reset(); }); },
+        [this, f](QWidget& eltern) -> QDialog* {
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import nicht möglich"),
+                QStringLiteral("Import nicht möglich"), QMessageBox::NoButton, &eltern);
+            box->setInformativeText(f->importFehler.value_or(QString()));
+            box->setTextFormat(Qt::PlainText);
+            QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            ok->setObjectName(QStringLiteral("ok"));
+            box->setDefaultButton(ok);
+            box->setEscapeButton(ok);
+            return box;
+        });
+}
+
+void Hauptbereich::baueAusgabedialoge()
+{
+    using F = Hauptzustand::Felder;
+    const Hauptzustand::Felder* f = &m_zustand.felder();
+    // The chosen accounts live only while the sheet is open; the format stays.
+    connect(&m_ui, &UIState::zeigeExportChanged, this, [this] {
+        if (!m_ui.zeigeExport() && !m_zustand.felder().exportKonten.isEmpty())
+            m_zustand.aendere([](F& x) { x.exportKonten.clear(); });
+    });
+    baueBlatt(
+        QStringLiteral("export"), [this] { return m_ui.zeigeExport(); }, [this] { m_ui.setzeZeigeExport(false); },
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!m_ausgabefabriken.exportieren)
+                return nullptr;
+            Exportbindung b;
+            b.gewaehlt = f->exportKonten;
+            b.format = f->exportFormat;
+            b.setzeGewaehlt = [this](const QSet<QString>& k) { m_zustand.aendere([&](F& x) { x.exportKonten = k; }); };
+            b.setzeFormat = [this](const Exportformat& e) { m_zustand.aendere([&](F& x) { x.exportFormat = e; }); };
+            b.exportieren = [this] {
+                // Closing the sheet empties the choice at once: take it first.
+                const QSet<QString> konten = m_zustand.felder().exportKonten;
+                const Exportformat format = m_zustand.felder().exportFormat;
+                m_ui.setzeZeigeExport(false);
+                exportVorbereiten(konten, format);
+            };
+            b.close = [this] { m_ui.setzeZeigeExport(false); };
+            const std::optional<BankAccount> konto = m_zustand.selectedAccount();
+            return m_ausgabefabriken.exportieren(
+                eltern, m_store.root(), konto ? std::optional(konto->id) : std::nullopt, std::move(b));
+        });
+    m_blaetter.value(QStringLiteral("export"))->folgt(&m_ui, &UIState::zeigeExportChanged);
+
+    auto kontenZu = [this] {
+        m_zustand.aendere([](F& x) { x.zeigtKontenbericht = false; });
+        m_ui.setzeZeigeKontenbericht(false);
+    };
+    baueBlatt(
+        QStringLiteral("kontenbericht"), [this, f] { return f->zeigtKontenbericht || m_ui.zeigeKontenbericht(); },
+        kontenZu,
+        [this, kontenZu](QWidget& eltern) -> QDialog* {
+            if (!m_ausgabefabriken.kontenbericht)
+                return nullptr;
+            return m_ausgabefabriken.kontenbericht(
+                eltern, m_store.root(),
+                [this, kontenZu](const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                    kontenZu();
+                    berichtAusgeben(bericht, ausgabe);
+                },
+                kontenZu);
+        });
+    m_blaetter.value(QStringLiteral("kontenbericht"))->folgt(&m_ui, &UIState::zeigeKontenberichtChanged);
+
+    auto kategorienZu = [this] {
+        m_zustand.aendere([](F& x) { x.zeigtKategorienbericht = false; });
+        m_ui.setzeZeigeKategorienbericht(false);
+    };
+    baueBlatt(
+        QStringLiteral("kategorienbericht"),
+        [this, f] { return f->zeigtKategorienbericht || m_ui.zeigeKategorienbericht(); }, kategorienZu,
+        [this, kategorienZu](QWidget& eltern) -> QDialog* {
+            if (!m_ausgabefabriken.kategorienbericht)
+                return nullptr;
+            return m_ausgabefabriken.kategorienbericht(
+                eltern, m_store.categories(), m_store.accounts(),
+                [this, kategorienZu](const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                    kategorienZu();
+                    berichtAusgeben(bericht, ausgabe);
+                },
+                kategorienZu);
+        });
+    m_blaetter.value(QStringLiteral("kategorienbericht"))->folgt(&m_ui, &UIState::zeigeKategorienberichtChanged);
+}
+
+void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportformat& format)
+{
+    // Built now, on this thread; with no account chosen the writer still makes a file.
+    const QByteArray daten
+        = Ausgabe::exportdaten(format, Ausgabe::gewaehlteKonten(m_store.accounts(), konten), m_store.categories());
+    sichereSpaeter(daten, Ausgabe::exportname(), format.typ());
+}
+
+void Hauptbereich::sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ)
+{
+    // After the action that closed the sheet has finished.
+    QPointer<Hauptbereich> selbst(this);
+    QTimer::singleShot(0, this, [selbst, daten, name, typ] {
+        if (selbst && selbst->m_sichern)
+            selbst->m_sichern->zeige(*selbst->window(), daten, name, typ);
+    });
+}
+
+void Hauptbereich::zeigeSichern(const QByteArray& daten, const Dateityp& typ)
+{
+    sichereSpaeter(daten, m_zustand.felder().berichtName, typ);
+}
+
+template <class Bericht>
+void Hauptbereich::gibAus(const Bericht& bericht, Berichtsausgabe ausgabe,
+    const std::function<void(const Bericht&)>& drucken,
+    const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
+    const std::function<QString(const Bericht&)>& csv)
+{
+    m_zustand.aendere([&](Hauptzustand::Felder& x) { x.berichtName = bericht.titel; });
+    switch (ausgabe) {
+    case Berichtsausgabe::drucken:
+        if (drucken)
+            drucken(bericht);
+        return;
+    case Berichtsausgabe::pdf:
+        // A PDF that cannot be made ends the output without a message.
+        if (const std::optional<QByteArray> daten = pdf(bericht))
+            zeigeSichern(*daten, Dateityp::pdf());
+        return;
+    case Berichtsausgabe::csv:
+        zeigeSichern(csv(bericht).toUtf8(), Dateityp::csv());
+        return;
+    }
+}
+
+void Hauptbereich::berichtAusgeben(const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe)
+{
+    gibAus<Kontenbericht::Bericht>(bericht, ausgabe,
+        m_drucker.konten ? m_drucker.konten : std::function<void(const Kontenbericht::Bericht&)>(&KontenDruck::drucken),
+        &KontenDruck::pdf, &Kontenbericht::csv);
+}
+
+void Hauptbereich::berichtAusgeben(const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe)
+{
+    gibAus<Kategorienbericht::Bericht>(bericht, ausgabe,
+        m_drucker.kategorien ? m_drucker.kategorien
+                             : std::function<void(const Kategorienbericht::Bericht&)>(&KategorienDruck::drucken),
+        &KategorienDruck::pdf, &Kategorienbericht::csv);
+}
+
 void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
 {
     m_kontoseite->modell().setzeDrucker(drucker);
 }
 
 } // namespace pq
+
+#include "moc_Hauptbereich.cpp"

@@ -4,8 +4,13 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "model/Kategorienbericht.h"
+#include "model/Kontenbericht.h"
 #include "model/Kontoeinstellungen.h"
 #include "model/PayPalZugang.h"
+#include "model/Spaltenzuordnung.h"
+#include "ui/main/Ausgabe.h"
+#include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/orders/Auftragsargumente.h"
 
@@ -13,7 +18,9 @@
 #include <QHash>
 #include <QSplitter>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QDialog;
 class QLabel;
@@ -22,6 +29,7 @@ class QToolBar;
 
 namespace pq {
 
+template <class T> class Hintergrundauftrag;
 class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
@@ -79,7 +87,57 @@ public:
             const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
             std::function<void(const BankEinrichtung&)> onFinish, Schliessen onCancel)>
             bankassistent;
+        // The import preview: the postings read, the accounts to choose from, the currency and
+        // the file's suggestion; `uebernehmen` stores the postings and gives the store's count.
+        using Uebernehmen = std::function<QFuture<int>(const std::optional<QString>& ziel,
+            const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
+            const std::optional<Decimal>& kontostand)>;
+        std::function<QDialog*(QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
+            const QList<BankAccount>& konten, const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
+            Uebernehmen uebernehmen, Schliessen close)>
+            importVorschau;
+        // The column mapping of a table: its header row and the rows after it.
+        std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
+            std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
+            spaltenzuordnung;
     };
+
+    // The export sheet: the tree, the preselected account, the chosen accounts and format
+    // (each written back through its setter), `exportieren` and `close`.
+    struct Exportbindung
+    {
+        QSet<QString> gewaehlt;
+        Exportformat format;
+        std::function<void(const QSet<QString>&)> setzeGewaehlt;
+        std::function<void(const Exportformat&)> setzeFormat;
+        std::function<void()> exportieren;
+        std::function<void()> close;
+    };
+    using Exportfabrik = std::function<QDialog*(
+        QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl, Exportbindung bindung)>;
+    // The report sheets hand back the report and its output.
+    using Kontenberichtfabrik = std::function<QDialog*(QWidget& eltern, const AccountGroup& wurzel,
+        std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
+    using Kategorienberichtfabrik = std::function<QDialog*(QWidget& eltern, const QList<Category>& kategorien,
+        const QList<BankAccount>& konten,
+        std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
+    struct Ausgabefabriken
+    {
+        Exportfabrik exportieren;
+        Kontenberichtfabrik kontenbericht;
+        Kategorienberichtfabrik kategorienbericht;
+    };
+    // The print functions of the two reports (the system's print dialog by default).
+    struct Berichtsdrucker
+    {
+        std::function<void(const Kontenbericht::Bericht&)> konten;
+        std::function<void(const Kategorienbericht::Bericht&)> kategorien;
+    };
+
+    // Asks for the one file to import (`filter`: the dialog's name filters); calls `gewaehlt`
+    // with its path, or not at all when the user cancels.
+    using Dateiwaehler = std::function<void(
+        QWidget& eltern, const QStringList& filter, std::function<void(const QString& pfad)> gewaehlt)>;
 
     // What the bank wizard needs of the main window's bank actions.
     struct Bankaktionen
@@ -116,12 +174,43 @@ public:
     void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
     const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
+    // The file dialog of "Umsätze importieren …" (a QFileDialog by default).
+    void setzeDateiwaehler(Dateiwaehler waehler) { m_dateiwaehler = std::move(waehler); }
+    // Reads the file on a worker thread and shows the preview, the mapping or the alert; a
+    // read that ends after a lock or a newer import is dropped. `gelesen` (tests) runs after.
+    void importiere(const QString& pfad);
+    // True while a file is being read.
+    bool liestImport() const { return m_importLaeuft; }
+    void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
+    // The save panel of exports and reports; it must outlive this (the system's by default).
+    void verwendeSichern(Sichern& sichern) { m_sichern = &sichern; }
+    void setzeBerichtsdrucker(Berichtsdrucker drucker) { m_drucker = std::move(drucker); }
+    // Builds the export file of the chosen accounts in tree order and offers it for saving.
+    void exportVorbereiten(const QSet<QString>& konten, const Exportformat& format);
+    // Prints a report or offers its PDF or CSV for saving, under the report's title.
+    void berichtAusgeben(const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe);
+    void berichtAusgeben(const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe);
+    // Offers content under `berichtName` once the current action has finished.
+    void zeigeSichern(const QByteArray& daten, const Dateityp& typ);
     const Bankaktionen& bankaktionen() const { return m_bankaktionen; }
     // The window the account page opens for a new order of this kind; none: it opens nothing.
     void setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik);
     // The arguments of an order window for a new order from `konto`, wired to the store and
     // the bank actions.
     Auftragsargumente auftragsargumente(const BankAccount& konto);
+    // The arguments of the window that shows a stored order (`ausVorlage` false: saving
+    // replaces it in place) or a template's order (true: every save files a copy under a new
+    // id, and a send hands the bank that copy). A template's order opens without the bank's id
+    // of a standing order. `beimSchliessen` runs when the window closes.
+    Auftragsargumente auftragsargumente(
+        const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen);
+    // The order window of the order's kind (an order without kind: the transfer window) over
+    // those arguments, as a child of `eltern`; null when no window of that kind is registered.
+    QDialog* auftragsfenster(
+        QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen);
+    // The template page on show, or null; its order window, or null.
+    QWidget* vorlagenseite() const { return m_vorlagenseite; }
+    QDialog* vorlagenfenster() const;
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);
     // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
@@ -153,6 +242,20 @@ private:
     QDialog* frage(QWidget& eltern, const QString& titel, const QString& text, const QString& knopf,
         std::function<void()> bestaetigt);
     QDialog* namensfrage(QWidget& eltern);
+    QDialog* ordnernamensfrage(QWidget& eltern, const QString& titel, std::function<void(const QString&)> bestaetigt);
+    void baueVorlagendialoge();
+    void baueImportdialoge();
+    void oeffneImport();
+    void zeigeGelesen(Dateiimport::Gelesen gelesen);
+    void zeigeNaechstenImport();
+    void baueAusgabedialoge();
+    void sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ);
+    template <class Bericht>
+    void gibAus(const Bericht& bericht, Berichtsausgabe ausgabe, const std::function<void(const Bericht&)>& drucken,
+        const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
+        const std::function<QString(const Bericht&)>& csv);
+    void zeigeVorlage(const Vorlage& vorlage);
+    void verwirfVorlagenseite();
     void aktualisiereSeitenleiste();
     void aktualisiereDetail();
     void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
@@ -181,6 +284,18 @@ private:
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
     QHash<int, Auftragsfabrik> m_auftragsfenster;
+    QWidget* m_vorlagenseite = nullptr;
+    QString m_vorlagenseiteFuer;
+    // Cleared before the page goes, so its window's close action does not move the selection.
+    std::shared_ptr<bool> m_vorlagenseiteAktiv;
+    Dateiwaehler m_dateiwaehler;
+    // The reads started; one that is dropped runs to its end on its own thread.
+    std::vector<std::unique_ptr<Hintergrundauftrag<Dateiimport::Gelesen>>> m_importe;
+    int m_importLauf = 0;
+    bool m_importLaeuft = false;
+    Ausgabefabriken m_ausgabefabriken;
+    Sichern* m_sichern;
+    Berichtsdrucker m_drucker;
 };
 
 } // namespace pq

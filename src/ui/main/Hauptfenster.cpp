@@ -70,3 +70,5 @@ void Hauptfenster::closeEvent(QCloseEvent* event)
 }
 
 } // namespace pq
+
+#include "moc_Hauptfenster.cpp"

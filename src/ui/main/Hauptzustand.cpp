@@ -386,3 +386,113 @@ void Hauptzustand::gruppeAnlegenBestaetigt(const QString& name)
 }
 
 } // namespace pq
+
+namespace pq {
+
+Vorlagenaktionen Hauptzustand::vorlagenaktionen()
+{
+    using F = Felder;
+    using Ziel = Vorlagenaktionen::Ziel;
+    Vorlagenaktionen a;
+    a.ordnerAnlegen = [this](const Ziel& eltern) {
+        aendere([&](F& f) {
+            f.ordnername.clear();
+            f.ordnerAbfrage = Ordnerabfrage { QUuid::createUuid(), QStringLiteral("Ordner anlegen"), eltern, false };
+        });
+    };
+    a.ordnerUmbenennen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumBearbeiten = o; }); };
+    a.ordnerEntfernen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumEntfernen = o; }); };
+    // A refused move (into the folder itself or below it) changes nothing and says nothing.
+    a.ordnerVerschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
+    a.verwenden = [this](const Vorlage& v) { setzeSelection(SidebarItem::vorlage(v.id)); };
+    a.umbenennen = [this](const Vorlage& v) {
+        aendere([&](F& f) {
+            f.ordnername = v.name;
+            f.vorlageZumUmbenennen = v;
+        });
+    };
+    a.entfernen = [this](const Vorlage& v) { m_store.entferneVorlage(v.id); };
+    a.verschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlage(id, ziel); };
+    a.ziehen = [this](const QString& id, const Ziel& ziel) {
+        const QList<Vorlagenordner>& ordner = m_store.vorlagenordner();
+        const bool istOrdner
+            = std::any_of(ordner.cbegin(), ordner.cend(), [&](const Vorlagenordner& o) { return o.id == id; });
+        if (istOrdner)
+            m_store.verschiebeVorlagenordner(id, ziel);
+        else
+            m_store.verschiebeVorlage(id, ziel);
+    };
+    return a;
+}
+
+std::optional<Vorlage> Hauptzustand::gewaehlteVorlage() const
+{
+    if (!m_selection || m_selection->art != SidebarItem::Art::vorlage)
+        return std::nullopt;
+    for (const Vorlage& v : m_store.vorlagen()) {
+        if (v.id == m_selection->id)
+            return v;
+    }
+    return std::nullopt;
+}
+
+void Hauptzustand::vorlageAblegen(
+    const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag)
+{
+    Vorlage v;
+    v.name = name;
+    v.ordnerID = ordnerID;
+    v.auftrag = auftrag;
+    m_store.lege(v);
+}
+
+void Hauptzustand::ordnerAnlegenBestaetigt(const QString& name)
+{
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<Ordnerabfrage> abfrage;
+    aendere([&](Felder& f) {
+        f.ordnername = name;
+        abfrage = std::exchange(f.ordnerAbfrage, std::nullopt);
+    });
+    if (!getrimmt.isEmpty() && abfrage)
+        m_store.legeVorlagenordner(getrimmt, abfrage->ordner);
+}
+
+void Hauptzustand::vorlageUmbenennenBestaetigt(const QString& name)
+{
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<Vorlage> vorlage;
+    aendere([&](Felder& f) {
+        f.ordnername = name;
+        vorlage = std::exchange(f.vorlageZumUmbenennen, std::nullopt);
+    });
+    if (getrimmt.isEmpty() || !vorlage)
+        return;
+    // The stored template as it is by now, so a move made meanwhile is kept.
+    for (const Vorlage& v : m_store.vorlagen()) {
+        if (v.id != vorlage->id)
+            continue;
+        Vorlage kopie = v;
+        kopie.name = getrimmt;
+        m_store.aktualisiere(kopie);
+        return;
+    }
+}
+
+void Hauptzustand::ordnerEntfernenBestaetigt()
+{
+    std::optional<Vorlagenordner> ordner;
+    aendere([&](Felder& f) { ordner = std::exchange(f.ordnerZumEntfernen, std::nullopt); });
+    if (ordner)
+        m_store.entferneVorlagenordner(ordner->id);
+}
+
+void Hauptzustand::ordnerBearbeitet(const Vorlagenordner& ordner)
+{
+    aendere([](Felder& f) { f.ordnerZumBearbeiten.reset(); });
+    m_store.aktualisiere(ordner);
+}
+
+} // namespace pq
+
+#include "moc_Hauptzustand.cpp"

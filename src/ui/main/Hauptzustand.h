@@ -4,13 +4,17 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "ui/main/Ausgabe.h"
+#include "ui/main/Dateiimport.h"
 #include "ui/sidebar/Kontoaktionen.h"
 #include "ui/sidebar/SidebarItem.h"
 #include "ui/sidebar/Sidebartexte.h"
+#include "ui/sidebar/Vorlagenaktionen.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -23,6 +27,17 @@ struct Kontovorgabe
 {
     QString kontoart;
     bool operator==(const Kontovorgabe&) const = default;
+};
+
+// The request that opens the name alert for a new template folder: its title and the parent
+// folder (none: the top level). The alert always creates a folder; `umbenennen` is not read.
+struct Ordnerabfrage
+{
+    QUuid id = QUuid::createUuid();
+    QString titel;
+    std::optional<QString> ordner;
+    bool umbenennen = false;
+    bool operator==(const Ordnerabfrage&) const = default;
 };
 
 // The page of the detail area for a selection.
@@ -100,6 +115,13 @@ public:
 
     Kontoaktionen kontoaktionen();
     Bearbeitungsaktionen bearbeitungsaktionen();
+    // The template tree's actions: folder questions and sheets through the fields below, moves
+    // and removals as store calls. The batch direct debit stays empty until its sheet exists.
+    Vorlagenaktionen vorlagenaktionen();
+    // The template the selection names, if the store still holds it.
+    std::optional<Vorlage> gewaehlteVorlage() const;
+    // Files an order as a new template (new id, now).
+    void vorlageAblegen(const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag);
     void fuehreAus(UIState::Kontobefehl befehl);
 
     // The main window's fetch of the given accounts (filled by the bank actions), and its notice.
@@ -132,6 +154,32 @@ public:
         // The bank account whose login the wizard renews.
         std::optional<BankAccount> zugangErneuern;
         bool showingCategories = false;
+        // The template side: the folder whose direct debits the batch sheet collects, the name
+        // alert of a new folder, the text field shared by that alert and the rename alert, the
+        // folder to remove or edit and the template to rename.
+        std::optional<Vorlagenordner> sammelordner;
+        std::optional<Ordnerabfrage> ordnerAbfrage;
+        QString ordnername;
+        std::optional<Vorlagenordner> ordnerZumEntfernen;
+        std::optional<Vorlagenordner> ordnerZumBearbeiten;
+        std::optional<Vorlage> vorlageZumUmbenennen;
+        // File import: the postings read (the preview shows while set), what a statement
+        // file says about its account and its currency, a table to map (header first), the
+        // alert's message, and the previews of further accounts of the same file, in turn.
+        std::optional<MoneyMoneyImport::Ergebnis> importErgebnis;
+        std::optional<Importvorschlag> importVorschlag;
+        QString importWaehrung;
+        std::optional<CSV::Zeilen> zumZuordnen;
+        std::optional<QString> importFehler;
+        QList<Dateiimport::Vorschau> weitereImporte;
+        // Export and reports: the format kept from one export to the next, the accounts
+        // chosen while the export sheet is open, the report sheets opened from the start page,
+        // and the name the save panel offers for a report.
+        Exportformat exportFormat;
+        QSet<QString> exportKonten;
+        bool zeigtKontenbericht = false;
+        bool zeigtKategorienbericht = false;
+        QString berichtName = QStringLiteral("Kontenübersicht");
     };
     const Felder& felder() const { return m_felder; }
     void aendere(const std::function<void(Felder&)>& aenderung);
@@ -141,6 +189,12 @@ public:
     void kontoEntfernenBestaetigt();
     void gruppeEntfernenBestaetigt();
     void gruppeAnlegenBestaetigt(const QString& name);
+    // The template side's alerts and sheets; a name is trimmed of blanks and tabs at both ends
+    // and an empty one changes nothing.
+    void ordnerAnlegenBestaetigt(const QString& name);
+    void vorlageUmbenennenBestaetigt(const QString& name);
+    void ordnerEntfernenBestaetigt();
+    void ordnerBearbeitet(const Vorlagenordner& ordner);
 
 Q_SIGNALS:
     void selectionChanged();

@@ -262,3 +262,5 @@ void Menuleiste::fuehreAus(Befehl befehl)
 }
 
 } // namespace pq
+
+#include "moc_Menuleiste.cpp"

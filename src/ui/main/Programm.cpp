@@ -194,3 +194,5 @@ void Programm::registriereTanAbfrage()
 }
 
 } // namespace pq
+
+#include "moc_Programm.cpp"

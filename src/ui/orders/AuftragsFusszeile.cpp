@@ -110,3 +110,5 @@ void AuftragsFusszeile::setze(const Stand& stand)
 }
 
 } // namespace pq
+
+#include "moc_AuftragsFusszeile.cpp"

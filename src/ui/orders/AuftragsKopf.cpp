@@ -71,3 +71,5 @@ void AuftragsKopf::paintEvent(QPaintEvent*)
 }
 
 } // namespace pq
+
+#include "moc_AuftragsKopf.cpp"

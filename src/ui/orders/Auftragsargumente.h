@@ -35,6 +35,8 @@ struct Auftragsargumente
     // Changes the standing order the bank holds (only the standing-order window uses it);
     // empty: an order the bank holds can only be kept.
     Auftragsaktion aendern;
+    // The order comes from a template: every save files a new order, the template stays.
+    bool ausVorlage = false;
     // Runs when the window closes (the window closes itself in any case).
     std::function<void()> close;
 };

@@ -65,3 +65,5 @@ void Auftragsdialog::escape()
 }
 
 } // namespace pq
+
+#include "moc_Auftragsdialog.cpp"

@@ -366,3 +366,5 @@ void DauerauftragFenster::escape()
 }
 
 } // namespace pq
+
+#include "moc_DauerauftragFenster.cpp"

@@ -321,3 +321,5 @@ void DauerauftragModell::schliesse()
 }
 
 } // namespace pq
+
+#include "moc_DauerauftragModell.cpp"

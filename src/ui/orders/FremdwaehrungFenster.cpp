@@ -386,3 +386,5 @@ void FremdwaehrungFenster::escape()
 }
 
 } // namespace pq
+
+#include "moc_FremdwaehrungFenster.cpp"

@@ -172,3 +172,5 @@ void FremdwaehrungModell::schliesse()
 }
 
 } // namespace pq
+
+#include "moc_FremdwaehrungModell.cpp"

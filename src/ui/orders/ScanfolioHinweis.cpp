@@ -94,3 +94,5 @@ ScanfolioHinweis::ScanfolioHinweis(QWidget* parent)
 }
 
 } // namespace pq
+
+#include "moc_ScanfolioHinweis.cpp"

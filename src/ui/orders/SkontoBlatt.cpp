@@ -194,3 +194,5 @@ void SkontoBlatt::escape()
 }
 
 } // namespace pq
+
+#include "moc_SkontoBlatt.cpp"

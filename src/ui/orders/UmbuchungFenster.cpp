@@ -230,3 +230,5 @@ void UmbuchungFenster::escape()
 }
 
 } // namespace pq
+
+#include "moc_UmbuchungFenster.cpp"

@@ -202,3 +202,5 @@ void UmbuchungModell::schliesse()
 }
 
 } // namespace pq
+
+#include "moc_UmbuchungModell.cpp"

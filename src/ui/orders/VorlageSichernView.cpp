@@ -120,3 +120,5 @@ void VorlageSichernView::escape()
 }
 
 } // namespace pq
+
+#include "moc_VorlageSichernView.cpp"

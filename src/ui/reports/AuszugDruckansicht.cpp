@@ -52,3 +52,5 @@ bool AuszugDruckansicht::druckeAuf(QPrinter& drucker) const
 }
 
 } // namespace pq
+
+#include "moc_AuszugDruckansicht.cpp"

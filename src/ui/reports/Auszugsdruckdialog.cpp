@@ -63,3 +63,5 @@ void Auszugsdruckdialog::waehleDrucker()
 }
 
 } // namespace pq
+
+#include "moc_Auszugsdruckdialog.cpp"

@@ -134,3 +134,5 @@ void DruckZubehoer::uebernimm()
 }
 
 } // namespace pq
+
+#include "moc_DruckZubehoer.cpp"

@@ -109,3 +109,5 @@ void Wache::vergiss(QDialog* dialog)
 }
 
 } // namespace pq::Druckauftrag
+
+#include "moc_Druckauftrag.cpp"

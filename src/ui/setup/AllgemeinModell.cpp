@@ -151,3 +151,5 @@ void AllgemeinModell::ausgeblendeteWiederZeigen()
 }
 
 } // namespace pq
+
+#include "moc_AllgemeinModell.cpp"

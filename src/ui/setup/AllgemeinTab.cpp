@@ -138,3 +138,5 @@ void AllgemeinTab::zeige()
 }
 
 } // namespace pq
+
+#include "moc_AllgemeinTab.cpp"

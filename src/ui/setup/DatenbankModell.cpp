@@ -239,3 +239,5 @@ void DatenbankModell::zurueckholen()
 }
 
 } // namespace pq
+
+#include "moc_DatenbankModell.cpp"

@@ -226,3 +226,5 @@ void DatenbankTab::zeigeSicherungen()
 }
 
 } // namespace pq
+
+#include "moc_DatenbankTab.cpp"

@@ -106,3 +106,5 @@ void DatenbankZuruecksetzenModell::schliessen()
 }
 
 } // namespace pq
+
+#include "moc_DatenbankZuruecksetzenModell.cpp"

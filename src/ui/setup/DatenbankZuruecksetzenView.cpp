@@ -195,3 +195,5 @@ void DatenbankZuruecksetzenView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_DatenbankZuruecksetzenView.cpp"

@@ -50,3 +50,5 @@ void FarbenModell::zuruecksetzen()
 }
 
 } // namespace pq
+
+#include "moc_FarbenModell.cpp"

@@ -128,3 +128,5 @@ void FarbenTab::zeige()
 }
 
 } // namespace pq
+
+#include "moc_FarbenTab.cpp"

@@ -77,3 +77,5 @@ void PasswortWechselModell::wechseln()
 }
 
 } // namespace pq
+
+#include "moc_PasswortWechselModell.cpp"

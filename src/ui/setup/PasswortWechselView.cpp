@@ -94,3 +94,5 @@ void PasswortWechselView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_PasswortWechselView.cpp"

@@ -82,3 +82,5 @@ void ProtokollTab::zeige()
 }
 
 } // namespace pq
+
+#include "moc_ProtokollTab.cpp"

@@ -82,3 +82,5 @@ void ProtokollTabModell::loeschen()
 }
 
 } // namespace pq
+
+#include "moc_ProtokollTabModell.cpp"

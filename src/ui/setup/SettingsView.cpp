@@ -39,3 +39,5 @@ SettingsView::SettingsView(const Dienste& d, QWidget* parent)
 }
 
 } // namespace pq
+
+#include "moc_SettingsView.cpp"

@@ -101,3 +101,5 @@ void SetupModell::anlegen()
 }
 
 } // namespace pq
+
+#include "moc_SetupModell.cpp"

@@ -170,3 +170,5 @@ void SetupView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_SetupView.cpp"

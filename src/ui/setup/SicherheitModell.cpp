@@ -81,3 +81,5 @@ void SicherheitModell::setzeZeigtPasswortwechsel(bool zeigen)
 }
 
 } // namespace pq
+
+#include "moc_SicherheitModell.cpp"

@@ -82,3 +82,5 @@ void SicherheitTab::zeige()
 }
 
 } // namespace pq
+
+#include "moc_SicherheitTab.cpp"

@@ -99,3 +99,5 @@ QString UnlockModell::auswegText()
 }
 
 } // namespace pq
+
+#include "moc_UnlockModell.cpp"

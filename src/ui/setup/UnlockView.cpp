@@ -229,3 +229,5 @@ void UnlockView::zeigeImDateimanager()
 }
 
 } // namespace pq
+
+#include "moc_UnlockView.cpp"

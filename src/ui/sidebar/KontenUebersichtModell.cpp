@@ -156,3 +156,5 @@ void KontenUebersichtModell::oeffne(const QString& kontoID) const
 }
 
 } // namespace pq
+
+#include "moc_KontenUebersichtModell.cpp"

@@ -268,3 +268,5 @@ void KontenUebersichtView::zeige()
 }
 
 } // namespace pq
+
+#include "moc_KontenUebersichtView.cpp"

@@ -210,7 +210,8 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
         maler->drawPixmap(QPointF(QRectF(t.symbol).center()) - QPointF(groesse.width(), groesse.height()) / 2, bild);
     }
     maler->setFont(option.font);
-    maler->setPen(vorn);
+    // The button "Ordner anlegen …" is drawn in the secondary style.
+    maler->setPen(z->art == Zeile::Art::vorlagenknopf ? zweit : vorn);
     maler->drawText(t.name, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(z->titel, Qt::ElideRight, t.name.width()));
     if (!t.fehler.isNull()) {
         const QColor rot = gewaehlt ? vorn : (widget ? Design::warnText(*widget) : QColor(Qt::red));
@@ -240,3 +241,5 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
 }
 
 } // namespace pq
+
+#include "moc_SidebarDelegate.cpp"

@@ -3,6 +3,9 @@
 #include "model/Geldformat.h"
 #include "model/Kategorienbericht.h"
 #include "ui/common/Geldtexte.h"
+#include "ui/sidebar/VorlagenZweig.h"
+
+#include <QMimeData>
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +18,8 @@ struct SidebarModell::Eintrag
     Zeile zeile;
     std::optional<AccountGroup> gruppe;
     std::optional<BankAccount> konto;
+    std::optional<Vorlagenordner> ordner;
+    std::optional<Vorlage> vorlage;
     Eintrag* eltern = nullptr;
     std::vector<std::unique_ptr<Eintrag>> kinder;
     // The wanted rows the children were last brought in line with. Held, so that the list's
@@ -270,20 +275,13 @@ Knoten kategorien(const SidebarModell::Eingaben& e, QSet<QString>& vergeben)
     return k;
 }
 
-void sammle(const QList<Knoten>& knoten, QSet<QString>& schluessel)
-{
-    for (const Knoten& k : knoten) {
-        schluessel.insert(k.schluessel);
-        sammle(k.kinder, schluessel);
-    }
-}
-
 } // namespace
 
 SidebarModell::SidebarModell(QObject* parent)
     : QAbstractItemModel(parent)
     , m_wurzel(std::make_unique<Eintrag>())
     , m_vorrat(std::make_unique<Vorrat>())
+    , m_vorlagenzweig(VorlagenZweig::mitVorrat())
 {
     m_spinner.setInterval(90);
     connect(&m_spinner, &QTimer::timeout, this, &SidebarModell::drehe);
@@ -348,9 +346,8 @@ QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlag
     sektionen.append(dokumente(e, vergeben));
 
     Knoten vorlagensektion = sektion(QStringLiteral("sektion:vorlagen"), QStringLiteral("Vorlagen"));
-    if (vorlagen)
-        vorlagensektion.kinder.append(vorlagen(e));
-    if (e.vorlagenLeer) {
+    vorlagensektion.kinder.append(vorlagen ? vorlagen(e) : VorlagenZweig::zeilen(e));
+    if (e.vorlagenLeer && e.vorlagen.isEmpty() && e.vorlagenordner.isEmpty()) {
         Knoten leer = zeilenknoten(QStringLiteral("vorlagen:leer"), QStringLiteral("keine Vorlagen vorhanden"), {},
             QStringLiteral("Im Auftragsfenster über das Zahnrad ablegen"), std::nullopt);
         leer.zeile.art = Zeile::Art::hinweis;
@@ -368,11 +365,28 @@ void SidebarModell::setze(const Eingaben& eingaben)
     m_eingaben = eingaben;
     const QList<Knoten> soll = baue(m_eingaben, m_vorlagenzweig, m_vorrat.get());
     QSet<QString> gewuenscht;
-    sammle(soll, gewuenscht);
+    // A template folder whose rows are the very list it was last brought in line with keeps
+    // every row below it: its keys need not be collected nor its rows checked one by one.
+    QSet<const Eintrag*> ganz;
+    std::function<void(const QList<Knoten>&)> sammleSoll = [&](const QList<Knoten>& liste) {
+        for (const Knoten& k : liste) {
+            gewuenscht.insert(k.schluessel);
+            if (k.zeile.art == Zeile::Art::vorlagenordner && !k.kinder.isEmpty()) {
+                const Eintrag* e = m_nachSchluessel.value(k.schluessel);
+                if (e && e->abgeglichen.constData() == k.kinder.constData() && e->abgeglichen.size() == k.kinder.size()
+                    && qsizetype(e->kinder.size()) == k.kinder.size()) {
+                    ganz.insert(e);
+                    continue;
+                }
+            }
+            sammleSoll(k.kinder);
+        }
+    };
+    sammleSoll(soll);
     // Rows that went must not keep their accounts (with all their postings) alive.
     m_vorrat->konten.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
     m_vorrat->gruppen.removeIf([&](const auto& eintrag) { return !gewuenscht.contains(eintrag.key()); });
-    entferneUngewollte(m_wurzel.get(), gewuenscht);
+    entferneUngewollte(m_wurzel.get(), gewuenscht, ganz);
     gleicheAb(m_wurzel.get(), soll);
 
     const bool dreht
@@ -426,14 +440,15 @@ void SidebarModell::entferne(Eintrag* e)
     endRemoveRows();
 }
 
-void SidebarModell::entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht)
+void SidebarModell::entferneUngewollte(
+    Eintrag* eltern, const QSet<QString>& gewuenscht, const QSet<const Eintrag*>& ganz)
 {
     for (int i = int(eltern->kinder.size()) - 1; i >= 0; --i) {
         Eintrag* kind = eltern->kinder[i].get();
-        if (gewuenscht.contains(kind->schluessel))
-            entferneUngewollte(kind, gewuenscht);
-        else
+        if (!gewuenscht.contains(kind->schluessel))
             entferne(kind);
+        else if (!ganz.contains(kind))
+            entferneUngewollte(kind, gewuenscht, ganz);
     }
 }
 
@@ -480,6 +495,8 @@ void SidebarModell::gleicheAb(Eintrag* eltern, const QList<Knoten>& soll)
         }
         e->gruppe = k.gruppe;
         e->konto = k.konto;
+        e->ordner = k.ordner;
+        e->vorlage = k.vorlage;
         if (!(e->zeile == k.zeile)) {
             e->zeile = k.zeile;
             const QModelIndex idx = indexVon(e);
@@ -542,6 +559,25 @@ std::optional<BankAccount> SidebarModell::konto(const QModelIndex& index) const
     return index.isValid() ? eintrag(index)->konto : std::nullopt;
 }
 
+std::optional<Vorlagenordner> SidebarModell::vorlagenordner(const QModelIndex& index) const
+{
+    return index.isValid() ? eintrag(index)->ordner : std::nullopt;
+}
+
+std::optional<Vorlage> SidebarModell::vorlage(const QModelIndex& index) const
+{
+    const Eintrag* e = index.isValid() ? eintrag(index) : nullptr;
+    if (!e || !e->vorlage)
+        return std::nullopt;
+    // A row kept from an earlier drawing shows the same but may hold an older value of its
+    // template: the input's is the current one.
+    for (const Vorlage& v : m_eingaben.vorlagen) {
+        if (v.id == e->vorlage->id)
+            return v;
+    }
+    return e->vorlage;
+}
+
 QModelIndex SidebarModell::index(int row, int column, const QModelIndex& parent) const
 {
     const Eintrag* e = eintrag(parent);
@@ -590,7 +626,76 @@ Qt::ItemFlags SidebarModell::flags(const QModelIndex& index) const
     const Zeile* z = zeile(index);
     if (!z)
         return Qt::NoItemFlags;
-    return z->tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    Qt::ItemFlags f = z->tag ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    if (z->art == Zeile::Art::vorlagenordner || z->art == Zeile::Art::vorlage)
+        f |= Qt::ItemIsDragEnabled;
+    if (z->art == Zeile::Art::vorlagenordner || z->art == Zeile::Art::vorlagenknopf)
+        f |= Qt::ItemIsDropEnabled;
+    return f;
+}
+
+QStringList SidebarModell::mimeTypes() const
+{
+    return { QStringLiteral("text/plain") };
+}
+
+QMimeData* SidebarModell::mimeData(const QModelIndexList& indexes) const
+{
+    for (const QModelIndex& i : indexes) {
+        const Eintrag* e = i.isValid() ? eintrag(i) : nullptr;
+        if (e && e->ordner)
+            return VorlagenZweig::ziehdaten(e->ordner->id);
+        if (e && e->vorlage)
+            return VorlagenZweig::ziehdaten(e->vorlage->id);
+    }
+    return nullptr;
+}
+
+Qt::DropActions SidebarModell::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+Qt::DropActions SidebarModell::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+bool SidebarModell::ablageziel(const QModelIndex& parent, std::optional<QString>& ziel) const
+{
+    const Eintrag* e = parent.isValid() ? eintrag(parent) : nullptr;
+    if (!e)
+        return false;
+    if (e->zeile.art == Zeile::Art::vorlagenknopf) {
+        ziel.reset();
+        return true;
+    }
+    if (e->zeile.art == Zeile::Art::vorlagenordner && e->ordner) {
+        ziel = e->ordner->id;
+        return true;
+    }
+    return false;
+}
+
+bool SidebarModell::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent) const
+{
+    std::optional<QString> ziel;
+    return ablageziel(parent, ziel) && VorlagenZweig::gezogeneID(data).has_value();
+}
+
+bool SidebarModell::dropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex& parent)
+{
+    // Dropped on a row or between the rows inside it: the row is the target.
+    std::optional<QString> ziel;
+    if (!ablageziel(parent, ziel))
+        return false;
+    Vorlagenaktionen aktionen;
+    if (m_ziehen)
+        aktionen.ziehen = m_ziehen;
+    // Handled, also when the move is refused later: the rows follow the store.
+    return VorlagenZweig::ablegen(data, ziel, aktionen);
 }
 
 } // namespace pq
+
+#include "moc_SidebarModell.cpp"

@@ -2,6 +2,8 @@
 
 #include "model/AccountGroup.h"
 #include "model/Category.h"
+#include "model/Vorlage.h"
+#include "model/Vorlagenordner.h"
 #include "ui/sidebar/SidebarItem.h"
 #include "ui/sidebar/Sidebartexte.h"
 
@@ -31,7 +33,17 @@ public:
     // What one row shows; compared to decide whether a row changed.
     struct Zeile
     {
-        enum class Art { sektion, gruppe, konto, eintrag, auszugsbank, hinweis };
+        enum class Art {
+            sektion,
+            gruppe,
+            konto,
+            eintrag,
+            auszugsbank,
+            hinweis,
+            vorlagenordner,
+            vorlage,
+            vorlagenknopf
+        };
 
         Art art = Art::eintrag;
         QString titel;
@@ -61,6 +73,8 @@ public:
         QList<Knoten> kinder;
         std::optional<AccountGroup> gruppe;
         std::optional<BankAccount> konto;
+        std::optional<Vorlagenordner> ordner;
+        std::optional<Vorlage> vorlage;
     };
 
     // Everything the sidebar shows, as the main window reads it from the store.
@@ -71,11 +85,15 @@ public:
         int ausgangskorb = 0;
         int geplant = 0;
         bool vorlagenLeer = true; // neither templates nor template folders
+        // The store's templates and template folders, unfiltered, in the store's order.
+        QList<Vorlage> vorlagen;
+        QList<Vorlagenordner> vorlagenordner;
         QList<Auszugsbestand> auszuege;
         std::optional<QString> imAbruf;
     };
 
-    // The rows of the template tree under "Vorlagen", supplied by the template views.
+    // The rows of the template tree under "Vorlagen"; by default the folders and templates of
+    // the input (`VorlagenZweig::zeilen`).
     using Vorlagenzweig = std::function<QList<Knoten>(const Eingaben&)>;
 
     explicit SidebarModell(QObject* parent = nullptr);
@@ -86,6 +104,9 @@ public:
     // Marks the account being fetched (none: no fetch runs); changes only the two rows concerned.
     void setzeImAbruf(const std::optional<QString>& kontoID);
     void setzeVorlagenzweig(Vorlagenzweig zweig);
+    // What a drop of a template or folder does (the main window's `ziehen`).
+    using Ziehen = std::function<void(const QString& id, const std::optional<QString>& ziel)>;
+    void setzeZiehen(Ziehen ziehen) { m_ziehen = std::move(ziehen); }
     const Eingaben& eingaben() const { return m_eingaben; }
 
     // The wanted tree for an input: pure, the model's rows follow it.
@@ -98,6 +119,9 @@ public:
     QString schluessel(const QModelIndex& index) const;
     std::optional<AccountGroup> gruppe(const QModelIndex& index) const;
     std::optional<BankAccount> konto(const QModelIndex& index) const;
+    std::optional<Vorlagenordner> vorlagenordner(const QModelIndex& index) const;
+    // The template of a row as the input holds it now.
+    std::optional<Vorlage> vorlage(const QModelIndex& index) const;
     // The phase of the fetch spinner, advanced by a timer while a fetch runs.
     int spinnerphase() const { return m_spinnerphase; }
 
@@ -107,6 +131,16 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Folders and templates are dragged as their id in plain text; folders and the button
+    // "Ordner anlegen …" take drops.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(
+        const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) const override;
+    bool dropMimeData(
+        const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
 
     struct Vorrat;
 
@@ -118,17 +152,20 @@ private:
     Eintrag* eintrag(const QModelIndex& index) const;
     QModelIndex indexVon(const Eintrag* e) const;
     int zeilennummer(const Eintrag* e) const;
-    void entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht);
+    void entferneUngewollte(Eintrag* eltern, const QSet<QString>& gewuenscht, const QSet<const Eintrag*>& ganz);
     void gleicheAb(Eintrag* eltern, const QList<Knoten>& soll);
     void vergiss(const Eintrag* e);
     void entferne(Eintrag* e);
     void drehe();
+    // The folder a drop onto `parent` goes to (none: the top level); false when it takes none.
+    bool ablageziel(const QModelIndex& parent, std::optional<QString>& ziel) const;
 
     std::unique_ptr<Eintrag> m_wurzel;
     QHash<QString, Eintrag*> m_nachSchluessel;
     std::unique_ptr<Vorrat> m_vorrat;
     Eingaben m_eingaben;
     Vorlagenzweig m_vorlagenzweig;
+    Ziehen m_ziehen;
     QTimer m_spinner;
     int m_spinnerphase = 0;
 };

@@ -4,6 +4,7 @@
 #include "ui/common/Design.h"
 #include "ui/sidebar/Kontextmenues.h"
 #include "ui/sidebar/SidebarDelegate.h"
+#include "ui/sidebar/VorlagenZweig.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -45,6 +46,12 @@ SidebarView::SidebarView(Einstellungen& einstellungen, QWidget* parent)
     m_baum->viewport()->setAutoFillBackground(false);
     m_baum->setItemDelegate(new SidebarDelegate(m_baum));
     m_baum->setModel(&m_modell);
+    // Templates and folders move by drag and drop; the store moves them, the rows follow.
+    m_baum->setDragEnabled(true);
+    m_baum->setAcceptDrops(true);
+    m_baum->setDropIndicatorShown(false);
+    m_baum->setDragDropMode(QAbstractItemView::DragDrop);
+    m_baum->setDefaultDropAction(Qt::CopyAction);
     innen->addWidget(m_baum);
 
     connect(&m_modell, &QAbstractItemModel::rowsInserted, this, &SidebarView::eingefuegt);
@@ -64,8 +71,11 @@ SidebarView::SidebarView(Einstellungen& einstellungen, QWidget* parent)
     connect(m_baum, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         const QString s = m_modell.schluessel(index);
         // Rows without a tag only open and close.
-        if (s == QStringLiteral("sektion:kategorien") || s.startsWith(QStringLiteral("auszugbank:")))
+        if (s == QStringLiteral("sektion:kategorien") || s.startsWith(QStringLiteral("auszugbank:"))
+            || s.startsWith(QStringLiteral("vorlagenordner:")))
             m_baum->setExpanded(index, !m_baum->isExpanded(index));
+        else if (s == VorlagenZweig::knopfSchluessel())
+            m_vorlagenaktionen.ordnerAnlegen(std::nullopt);
     });
     connect(m_baum, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         const QString s = m_modell.schluessel(index);
@@ -114,6 +124,12 @@ void SidebarView::setzeAktionen(Kontoaktionen aktionen, Bearbeitungsaktionen bea
     m_bearbeiten = std::move(bearbeiten);
 }
 
+void SidebarView::setzeVorlagenaktionen(Vorlagenaktionen aktionen)
+{
+    m_vorlagenaktionen = std::move(aktionen);
+    m_modell.setzeZiehen(m_vorlagenaktionen.ziehen);
+}
+
 void SidebarView::setzeAuszugsaktionen(
     std::function<void()> einstellungen, std::function<void(const std::optional<BankAccount>&)> imDateimanager)
 {
@@ -155,6 +171,15 @@ QList<Menueintrag> SidebarView::menue(const QModelIndex& index) const
         if (k && g)
             return Kontextmenues::konto(*k, *g, m_aktionen, m_bearbeiten);
     }
+    if (z->art == SidebarModell::Zeile::Art::vorlagenordner) {
+        if (const auto o = m_modell.vorlagenordner(index))
+            return VorlagenZweig::ordnermenue(
+                *o, m_modell.eingaben().vorlagen, m_modell.eingaben().vorlagenordner, m_vorlagenaktionen);
+    }
+    if (z->art == SidebarModell::Zeile::Art::vorlage) {
+        if (const auto v = m_modell.vorlage(index))
+            return VorlagenZweig::vorlagenmenue(*v, m_modell.eingaben().vorlagenordner, m_vorlagenaktionen);
+    }
     const QString s = m_modell.schluessel(index);
     if (s == QStringLiteral("kontoauszuege"))
         return Kontextmenues::auszuege(std::nullopt, m_auszugsEinstellungen, m_imDateimanager);
@@ -174,3 +199,5 @@ void SidebarView::zeigeMenue(const QPoint& punkt)
 }
 
 } // namespace pq
+
+#include "moc_SidebarView.cpp"

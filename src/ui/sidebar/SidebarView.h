@@ -4,6 +4,7 @@
 #include "ui/sidebar/Kontoaktionen.h"
 #include "ui/sidebar/SidebarItem.h"
 #include "ui/sidebar/SidebarModell.h"
+#include "ui/sidebar/Vorlagenaktionen.h"
 
 #include <QWidget>
 #include <functional>
@@ -33,6 +34,8 @@ public:
 
     void setzeEingaben(const SidebarModell::Eingaben& eingaben);
     void setzeAktionen(Kontoaktionen aktionen, Bearbeitungsaktionen bearbeiten);
+    // The template tree's actions: its menus, the button "Ordner anlegen …" and drops.
+    void setzeVorlagenaktionen(Vorlagenaktionen aktionen);
     // Either may be empty; the statements rows' menu then leaves its entry out.
     void setzeAuszugsaktionen(
         std::function<void()> einstellungen, std::function<void(const std::optional<BankAccount>&)> imDateimanager);
@@ -58,6 +61,7 @@ private:
     QTreeView* m_baum;
     Kontoaktionen m_aktionen;
     Bearbeitungsaktionen m_bearbeiten;
+    Vorlagenaktionen m_vorlagenaktionen;
     std::function<void()> m_auszugsEinstellungen;
     std::function<void(const std::optional<BankAccount>&)> m_imDateimanager;
     std::optional<SidebarItem> m_auswahl;

@@ -10,8 +10,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/bank/AccountEditView.h"
-#include "ui/bank/GroupEditView.h"
 #include "ui/bank/BankWizardView.h"
+#include "ui/bank/GroupEditView.h"
 #include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/common/Fensterregister.h"
@@ -21,17 +21,21 @@
 #include "ui/main/Hauptzustand.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/sidebar/SidebarView.h"
+#include "ui/sidebar/VorlagenZweig.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -47,8 +51,9 @@ struct Komponiert
 {
     OffenerStore o;
     UIState ui;
-    Programm programm { { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
-        .ui = &ui } };
+    Programm programm {
+        { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund, .ui = &ui }
+    };
 
     Komponiert()
     {
@@ -277,4 +282,101 @@ TEST(Programm, ALockClosesTheAccountEditorAndThePostingEditor)
     EXPECT_FALSE(k.bereich().zustand().felder().kontoZumBearbeiten);
     EXPECT_FALSE(seite->modell().umsatzfenster());
     EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
+}
+
+namespace {
+
+// The file dialog the program opens for an import, or null.
+QFileDialog* programmImportdialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->objectName() == u"importdialog"_s && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Programm, VorlagenordnerUndVorlagenseite)
+{
+    Komponiert k;
+    Hauptbereich& b = k.bereich();
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.empfaenger = u"Hausverwaltung"_s;
+    warte(k.o.store().lege(v));
+    warte(k.o.store().legeVorlagenordner(u"Wohnung"_s, std::nullopt));
+    const Vorlagenordner ordner = k.o.store().vorlagenordner().first();
+    SidebarView& leiste = *b.seitenleiste();
+    const QModelIndex ordnerZeile = leiste.modell().nachSchluessel(VorlagenZweig::ordnerSchluessel(ordner.id));
+    ASSERT_TRUE(ordnerZeile.isValid());
+
+    struct Fall
+    {
+        const char* eintrag;
+        QModelIndex zeile;
+        const char* dialog;
+    };
+    const QList<Fall> faelle {
+        { "Ordner anlegen …", leiste.modell().index(SidebarItem::vorlage(v.id)), "ordnerAnlegen" },
+        { "Unterordner anlegen …", ordnerZeile, "ordnerAnlegen" },
+        { "Umbenennen …", leiste.modell().index(SidebarItem::vorlage(v.id)), "vorlageUmbenennen" },
+        { "Ordner bearbeiten …", ordnerZeile, "ordnerBearbeiten" },
+        { "Ordner entfernen …", ordnerZeile, "ordnerEntfernen" },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.eintrag);
+        ASSERT_TRUE(waehleProgramm(leiste.menue(f.zeile), QString::fromUtf8(f.eintrag)));
+        QDialog* d = b.dialog(QString::fromLatin1(f.dialog));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+        EXPECT_EQ(b.dialog(QString::fromLatin1(f.dialog)), nullptr);
+    }
+    // The top-level button opens the name alert too.
+    const QModelIndex knopf = leiste.modell().nachSchluessel(VorlagenZweig::knopfSchluessel());
+    leiste.baum()->scrollTo(knopf);
+    QTest::mouseClick(leiste.baum()->viewport(), Qt::LeftButton, {}, leiste.baum()->visualRect(knopf).center());
+    ASSERT_NE(b.dialog(u"ordnerAnlegen"_s), nullptr);
+    b.dialog(u"ordnerAnlegen"_s)->reject();
+
+    // A click on the template opens its page with the registered transfer window.
+    const QModelIndex zeile = leiste.modell().index(SidebarItem::vorlage(v.id));
+    leiste.baum()->scrollTo(zeile);
+    QTest::mouseClick(leiste.baum()->viewport(), Qt::LeftButton, {}, leiste.baum()->visualRect(zeile).center());
+    EXPECT_EQ(b.zustand().selection(), SidebarItem::vorlage(v.id));
+    ASSERT_NE(b.vorlagenseite(), nullptr);
+    ASSERT_NE(b.vorlagenfenster(), nullptr);
+    EXPECT_TRUE(b.vorlagenfenster()->isVisible());
+    EXPECT_EQ(b.vorlagenfenster()->objectName(), u"vorlagenfenster"_s);
+}
+
+TEST(Programm, UmsaetzeImportierenOeffnetDieDateiauswahl)
+{
+    Komponiert k;
+    Hauptbereich& b = k.bereich();
+    Menuleiste& menues = *k.programm.hauptfenster().menues();
+    struct Weg
+    {
+        const char* name;
+        std::function<void()> ausloesen;
+    };
+    const QList<Weg> wege {
+        { "Menü", [&] { menues.aktion(Menubefehle::Befehl::importieren)->trigger(); } },
+        { "Seitenleiste", [&] { b.zustand().kontoaktionen().importieren(); } },
+        { "Startseite", [&] { b.detail()->findChild<QPushButton*>(u"umsaetzeImportieren"_s)->click(); } },
+    };
+    for (const Weg& w : wege) {
+        SCOPED_TRACE(w.name);
+        ASSERT_EQ(programmImportdialog(), nullptr);
+        w.ausloesen();
+        QFileDialog* d = programmImportdialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->nameFilters().contains(u"Alle Dateien (*)"_s));
+        EXPECT_FALSE(k.ui.zeigeImport());
+        d->reject();
+        QTest::qWait(10);
+    }
 }

@@ -27,6 +27,7 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
@@ -35,6 +36,9 @@
 #include "ui/setup/SicherheitTab.h"
 #include "ui/setup/UnlockView.h"
 #include "ui/sidebar/KontenUebersichtView.h"
+#include "ui/sidebar/SidebarView.h"
+#include "ui/sidebar/VorlagenZweig.h"
+#include "ui/sidebar/VorlagenordnerView.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -52,6 +56,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstdio>
 #include <memory>
 
@@ -228,6 +233,96 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+    return ok;
+}
+
+// The template tree in the sidebar, a template's page with its transfer window, the folder
+// editor and the folder name alert, each at a small and a large window size.
+bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bereich->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::ueberweisung, [](QWidget& eltern, Auftragsargumente a) -> QDialog* {
+            return new UeberweisungFenster(std::move(a), &eltern);
+        });
+    auto warte = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
+    if (!warte(store.legeVorlagenordner(QStringLiteral("Wohnung"), std::nullopt))
+        || !warte(store.legeVorlagenordner(QStringLiteral("Verein"), std::nullopt)))
+        return false;
+    const QString wohnung = store.vorlagenordner()[0].id;
+    Vorlagenordner verein = store.vorlagenordner()[1];
+    verein.colorName = QStringLiteral("gruen");
+    verein.symbolName = QStringLiteral("heart");
+    if (!warte(store.aktualisiere(verein)) || !warte(store.legeVorlagenordner(QStringLiteral("Nebenkosten"), wohnung)))
+        return false;
+    const QString neben = store.vorlagenordner()[2].id;
+    const QString giro = store.accounts().isEmpty() ? QString() : store.accounts().first().id;
+    struct Muster
+    {
+        const char* name;
+        std::optional<QString> ordner;
+        Zahlungsauftrag::Art art;
+        const char* empfaenger;
+        const char* betrag;
+    };
+    const QList<Muster> muster {
+        { "Miete", wohnung, Zahlungsauftrag::Art::ueberweisung, "Hausverwaltung Becker", "850" },
+        { "Strom", neben, Zahlungsauftrag::Art::dauerauftrag, "Stadtwerke", "64" },
+        { "Wasser", neben, Zahlungsauftrag::Art::ueberweisung, "Wasserverband Nord", "31.5" },
+        { "Mitgliedsbeitrag", verein.id, Zahlungsauftrag::Art::lastschrift, "Turnverein 1861", "12" },
+        { "Tagesgeld auffüllen", std::nullopt, Zahlungsauftrag::Art::umbuchung, "Tagesgeld", "200" },
+        { "Zeitung", std::nullopt, Zahlungsauftrag::Art::ueberweisung, "Nordkurier Verlag", "34.9" },
+    };
+    QString miete;
+    for (const Muster& m : muster) {
+        Vorlage v;
+        v.name = QString::fromUtf8(m.name);
+        v.ordnerID = m.ordner;
+        v.auftrag.art = m.art;
+        v.auftrag.kontoID = giro;
+        v.auftrag.empfaenger = QString::fromUtf8(m.empfaenger);
+        v.auftrag.iban = QStringLiteral("DE89370400440532013000");
+        v.auftrag.betrag = *Decimal::parse(QByteArrayView(m.betrag));
+        v.auftrag.zweck = QStringLiteral("Kundennummer 4711");
+        if (v.name == u"Miete")
+            miete = v.id;
+        if (!warte(store.lege(v)))
+            return false;
+    }
+    SidebarModell& modell = bereich->seitenleiste()->modell();
+    QTreeView* baum = bereich->seitenleiste()->baum();
+    for (const QString& id : { wohnung, neben, verein.id })
+        baum->expand(modell.nachSchluessel(VorlagenZweig::ordnerSchluessel(id)));
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    bereich->zustand().setzeSelection(SidebarItem::vorlage(miete));
+    for (const auto& [name, groesse] : groessen) {
+        haupt.resize(groesse);
+        baum->scrollTo(modell.nachSchluessel(VorlagenZweig::knopfSchluessel()));
+        ok &= speichere(&haupt, ziel, QStringLiteral("vorlagen-") + name);
+    }
+    // The sheets on their own, at their own size and larger.
+    bereich->zustand().vorlagenaktionen().ordnerUmbenennen(verein);
+    auto* editor = qobject_cast<VorlagenordnerView*>(bereich->dialog(QStringLiteral("ordnerBearbeiten")));
+    if (!editor)
+        return false;
+    editor->adjustSize();
+    ok &= speichere(editor, ziel, QStringLiteral("vorlagenordner-bearbeiten-klein"));
+    editor->resize(editor->width(), editor->height() + 200);
+    ok &= speichere(editor, ziel, QStringLiteral("vorlagenordner-bearbeiten-gross"));
+    editor->abbrechenKnopf()->click();
+    bereich->zustand().vorlagenaktionen().ordnerAnlegen(wohnung);
+    QDialog* alert = bereich->dialog(QStringLiteral("ordnerAnlegen"));
+    if (!alert)
+        return false;
+    QTest::keyClicks(alert->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("Versicherungen"));
+    alert->adjustSize();
+    ok &= speichere(alert, ziel, QStringLiteral("vorlagenordner-name-klein"));
+    alert->resize(alert->width() + 240, alert->height());
+    ok &= speichere(alert, ziel, QStringLiteral("vorlagenordner-name-gross"));
+    alert->reject();
+    bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
     return ok;
 }
 
@@ -414,6 +509,7 @@ int main(int argc, char** argv)
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
     ok &= nimmUebersichtAuf(store, haupt, ziel);
+    ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
 
     store.lock();
