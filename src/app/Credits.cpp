@@ -82,6 +82,8 @@ QList<Credit> bestandteile()
             u"ZIP-Archive der Tabellenformate."),
         creditsBibliothek(u"zlib", u"Jean-loup Gailly und Mark Adler", u"zlib License",
             u"Packen und Entpacken von Daten."),
+        creditsBibliothek(u"ZXing-C++", u"Axel Waggershauser und andere", u"Apache License 2.0",
+            u"Lesen von QR-Codes auf Rechnungen."),
         creditsBibliothek(u"RapidJSON", u"Tencent", u"MIT License", u"Lesen und Schreiben von JSON."),
     };
 }

@@ -23,6 +23,7 @@ TEST(Credits, EveryLinkedLibraryIsCreditedWithItsLicence)
         { u"LibXml2::"_s, u"libxml2"_s },
         { u"PkgConfig::LIBZIP"_s, u"libzip"_s },
         { u"ZLIB::"_s, u"zlib"_s },
+        { u"ZXing::"_s, u"ZXing-C++"_s },
     };
     const QStringList verlinkt = QStringLiteral(PQ_VERLINKTE_BIBLIOTHEKEN).split(u',', Qt::SkipEmptyParts);
     ASSERT_FALSE(verlinkt.isEmpty());
