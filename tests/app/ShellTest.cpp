@@ -173,7 +173,7 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
             offenOhneKonto + kontoDa + zahlungen
                 + QList<B> { B::kategorienDrucken, B::umsatzErfassen, B::umsatzAendern, B::umsatzLoeschen,
                     B::markierungAufheben, B::kategorieZuweisen } },
-        { "MoneyMoney installiert", L { true, keins, 0, false, true }, offenOhneKonto + QList<B> { B::ausMoneyMoney } },
+        { "MoneyMoney installiert", L { true, keins, 0, false, true }, ohne(offenOhneKonto, B::alleAktualisieren) + QList<B> { B::ausMoneyMoney } },
     };
     for (const Fall& f : faelle)
         for (const Menubefehle::Eintrag& e : Menubefehle::eintraege())
