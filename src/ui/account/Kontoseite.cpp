@@ -159,6 +159,7 @@ QWidget* Kontoseite::baueWerkzeuge()
     m_ausgabe->setIcon(
         QIcon(Symbolbild::pixmap(QStringLiteral("square.and.arrow.up"), 16, palette().color(QPalette::Text))));
     m_ausgabe->setToolTip(QStringLiteral("Drucken, importieren und exportieren"));
+    m_ausgabe->setAccessibleName(m_ausgabe->toolTip());
     m_ausgabe->setPopupMode(QToolButton::InstantPopup);
     auto* menue = new QMenu(m_ausgabe);
     UIState* ui = &m_modell->ui();
