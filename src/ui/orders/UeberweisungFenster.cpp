@@ -10,6 +10,7 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/SkontoBlatt.h"
 #include "ui/orders/VorlageSichernView.h"
@@ -61,6 +62,8 @@ UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* pa
     connect(m_modell, &UeberweisungModell::schliessenGewuenscht, this, &QDialog::close);
     // However the window goes (title bar, a lock), the caller's close action runs once.
     connect(this, &QDialog::finished, m_modell, &UeberweisungModell::schliesse);
+    // A reading still running when the window goes changes nothing any more.
+    connect(this, &QDialog::finished, m_ablage, &Rechnungsablage::beenden);
     // A click anywhere in the window closes the payee suggestions; the click still acts.
     qApp->installEventFilter(this);
     zeige();
@@ -92,11 +95,11 @@ void UeberweisungFenster::baue()
     formspalte->setSpacing(14);
     formspalte->addWidget(baueEmpfaengerKarte());
     formspalte->addWidget(baueAusfuehrung());
-    // Third row, top-aligned, 14 apart: the invoice area goes first, the scanner-app card to
-    // its right.
+    // Third row, top-aligned, 14 apart: the invoice area first, the scanner-app card to its right.
     auto* rechnungsreihe = new QHBoxLayout;
     rechnungsreihe->setSpacing(14);
-    rechnungsreihe->addStretch(1);
+    m_ablage = new Rechnungsablage(*m, form);
+    rechnungsreihe->addWidget(m_ablage, 1, Qt::AlignTop);
     m_scanfolio = new ScanfolioHinweis(form);
     rechnungsreihe->addWidget(m_scanfolio, 1, Qt::AlignTop);
     formspalte->addLayout(rechnungsreihe);
