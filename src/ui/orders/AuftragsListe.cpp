@@ -337,6 +337,8 @@ void AuftragsListe::baueZeilen()
         // anywhere in the row.
         for (QLabel* l : w->findChildren<QLabel*>())
             l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A double-click anywhere in the row edits its order.
+        w->installEventFilter(this);
         const QModelIndex index = m_tabelle->index(r);
         m_liste->setIndexWidget(index, w);
         w->adjustSize();
@@ -344,6 +346,17 @@ void AuftragsListe::baueZeilen()
     m_liste->doItemsLayout();
     m_setztAuswahl = false;
     Q_EMIT m_modell->auswahlGeaendert();
+}
+
+bool AuftragsListe::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (ereignis->type() == QEvent::MouseButtonDblClick) {
+        if (const auto z = m_modell->auftrag(objekt->objectName())) {
+            m_modell->bearbeiten(*z);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
 }
 
 void AuftragsListe::zeigeKontextmenue(const QPoint& punkt)

@@ -54,6 +54,9 @@ public:
     // The dialog on show (notice or confirmation), or null.
     QMessageBox* abfrage() const { return m_abfrage; }
 
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
     void baueZeilen();
     void folgeAbfrage();

@@ -138,6 +138,11 @@ TEST_F(AuftragslisteProgrammTest, GehaltenerDauerauftragErstNachBestaetigungZurB
     QWidget* zeile = seite->zeile(gehalten.id);
     ASSERT_TRUE(zeile);
     EXPECT_FALSE(zeile->findChild<QToolButton*>(u"abschicken"_s));
+    // A double-click on the row opens the standing order's window.
+    QTest::mouseDClick(zeile, Qt::LeftButton, {}, QPoint(zeile->width() / 2, zeile->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) != nullptr; }));
+    bereich().dialog(u"auftragBearbeiten"_s)->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) == nullptr; }));
     QTest::mouseClick(zeile->findChild<QToolButton*>(u"loeschen"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seite->abfrage() != nullptr; }));
     EXPECT_EQ(seite->abfrage()->objectName(), u"bankAbfrage"_s);
