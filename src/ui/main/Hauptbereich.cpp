@@ -18,6 +18,7 @@
 #include "ui/common/Design.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/orders/AuftragsListe.h"
 #include "ui/reports/Berichtsdruck.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarView.h"
@@ -666,6 +667,8 @@ void Hauptbereich::aktualisiereDetail()
     const std::optional<Vorlage> vorlage = wahl.seite == S::vorlage ? m_zustand.gewaehlteVorlage() : std::nullopt;
     if (!vorlage)
         verwirfVorlagenseite();
+    if (wahl.seite != S::ausgangskorb && wahl.seite != S::geplant)
+        verwirfAuftragsliste();
     if (vorlage) {
         zeigeVorlage(*vorlage);
     } else if (wahl.seite == S::gruppe) {
@@ -674,6 +677,8 @@ void Hauptbereich::aktualisiereDetail()
                 m_uebersicht->modell().setzeGruppe(*gruppe);
         }
         m_detail->setCurrentWidget(m_uebersicht);
+    } else if (wahl.seite == S::ausgangskorb || wahl.seite == S::geplant) {
+        zeigeAuftragsliste(wahl.seite);
     } else if (wahl.seite == S::leer) {
         const bool mitKonten = !m_store.accounts().isEmpty();
         m_leerMitKonto->setVisible(mitKonten);
@@ -843,6 +848,56 @@ QDialog* Hauptbereich::auftragsfenster(
     return fabrik(eltern, auftragsargumente(auftrag, ausVorlage, std::move(beimSchliessen)));
 }
 
+void Hauptbereich::verwirfAuftragsliste()
+{
+    if (!m_auftragsliste)
+        return;
+    m_detail->removeWidget(m_auftragsliste);
+    m_auftragsliste->hide();
+    // Later: this may run inside one of the page's own dialogs.
+    m_auftragsliste->deleteLater();
+    m_auftragsliste = nullptr;
+    m_auftragslisteFuer = Detailwahl::Seite::leer;
+}
+
+void Hauptbereich::zeigeAuftragsliste(Detailwahl::Seite seite)
+{
+    const bool korb = seite == Detailwahl::Seite::ausgangskorb;
+    if (!m_auftragsliste || m_auftragslisteFuer != seite) {
+        verwirfAuftragsliste();
+        AuftragsListeModell::Aktionen a;
+        a.loeschen = [this](const QSet<QString>& ids) { m_store.entferneAusAusgangskorb(ids); };
+        a.bearbeiten = [this](const Zahlungsauftrag& z) {
+            m_zustand.aendere([z](Hauptzustand::Felder& f) { f.auftragZumBearbeiten = z; });
+        };
+        // The bank actions are looked up at the time of the click: they are set after the page.
+        if (korb)
+            a.absenden = [this](const Zahlungsauftrag& z) {
+                if (m_bankaktionen.erteile)
+                    m_bankaktionen.erteile(z);
+            };
+        else
+            a.beiDerBankLoeschen = [this](const Zahlungsauftrag& z) {
+                if (m_bankaktionen.loescheBeiDerBank)
+                    m_bankaktionen.loescheBeiDerBank(z);
+            };
+        auto* modell = korb
+            ? new AuftragsListeModell(QStringLiteral("Ausgangskorb"), QStringLiteral("tray.and.arrow.up"),
+                  QStringLiteral("Im Überweisungsfenster über das Zahnrad „Im Ausgangskorb speichern“ wählen, dann "
+                                 "landet der Auftrag hier."),
+                  std::move(a))
+            : new AuftragsListeModell(QStringLiteral("Geplant"), QStringLiteral("clock"),
+                  QStringLiteral("Daueraufträge, die noch nicht an die Bank gegangen sind. Im Dauerauftragsfenster "
+                                 "über das Zahnrad ablegen."),
+                  std::move(a));
+        m_auftragsliste = new AuftragsListe(modell, m_detail);
+        m_auftragslisteFuer = seite;
+        m_detail->addWidget(m_auftragsliste);
+    }
+    m_auftragsliste->modell().setzeAuftraege(korb ? m_store.ausgangskorb() : m_store.daueraufraege(), m_store.accounts());
+    m_detail->setCurrentWidget(m_auftragsliste);
+}
+
 QDialog* Hauptbereich::vorlagenfenster() const
 {
     return m_vorlagenseite ? m_vorlagenseite->findChild<QDialog*>(QStringLiteral("vorlagenfenster")) : nullptr;
@@ -929,6 +984,20 @@ void Hauptbereich::baueVorlagendialoge()
         = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
     const Hauptzustand::Felder* f = &m_zustand.felder();
 
+    // The window of a stored order from the outbox or the planned orders: saving replaces the
+    // order in place.
+    baueBlatt(
+        QStringLiteral("auftragBearbeiten"), [f] { return f->auftragZumBearbeiten.has_value(); },
+        leere([](F& x) { x.auftragZumBearbeiten.reset(); }),
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!f->auftragZumBearbeiten)
+                return nullptr;
+            QPointer<Hauptbereich> selbst(this);
+            return auftragsfenster(eltern, *f->auftragZumBearbeiten, false, [selbst] {
+                if (selbst)
+                    selbst->m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
+            });
+        });
     baueBlatt(
         QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },
         leere([](F& x) { x.ordnerAbfrage.reset(); }),

@@ -30,6 +30,7 @@ class QToolBar;
 namespace pq {
 
 template <class T> class Hintergrundauftrag;
+class AuftragsListe;
 class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
@@ -210,6 +211,8 @@ public:
         QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen);
     // The template page on show, or null; its order window, or null.
     QWidget* vorlagenseite() const { return m_vorlagenseite; }
+    // The page of the outbox or the planned orders on show, or null.
+    AuftragsListe* auftragsliste() const { return m_auftragsliste; }
     QDialog* vorlagenfenster() const;
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);
@@ -256,6 +259,8 @@ private:
         const std::function<QString(const Bericht&)>& csv);
     void zeigeVorlage(const Vorlage& vorlage);
     void verwirfVorlagenseite();
+    void zeigeAuftragsliste(Detailwahl::Seite seite);
+    void verwirfAuftragsliste();
     void aktualisiereSeitenleiste();
     void aktualisiereDetail();
     void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
@@ -285,6 +290,8 @@ private:
     QHash<QString, Blattsteuerung*> m_blaetter;
     QHash<int, Auftragsfabrik> m_auftragsfenster;
     QWidget* m_vorlagenseite = nullptr;
+    AuftragsListe* m_auftragsliste = nullptr;
+    Detailwahl::Seite m_auftragslisteFuer = Detailwahl::Seite::leer;
     QString m_vorlagenseiteFuer;
     // Cleared before the page goes, so its window's close action does not move the selection.
     std::shared_ptr<bool> m_vorlagenseiteAktiv;

@@ -158,6 +158,8 @@ public:
         // alert of a new folder, the text field shared by that alert and the rename alert, the
         // folder to remove or edit and the template to rename.
         std::optional<Vorlagenordner> sammelordner;
+        // The stored order whose window is open from the outbox or the planned orders.
+        std::optional<Zahlungsauftrag> auftragZumBearbeiten;
         std::optional<Ordnerabfrage> ordnerAbfrage;
         QString ordnername;
         std::optional<Vorlagenordner> ordnerZumEntfernen;

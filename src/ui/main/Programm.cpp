@@ -26,6 +26,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
@@ -117,6 +118,8 @@ void Programm::registriereFenster()
     f.registriere(Fensterregister::handbuch(), [](const std::optional<QString>&) { return new HandbuchView; });
     f.registriere(Fensterregister::protokoll(),
         [this](const std::optional<QString>&) { return new ProtokollView(m_protokoll); });
+    f.registriere(Fensterregister::empfaenger(),
+        [this](const std::optional<QString>&) { return new EmpfaengerView(m_store); });
     f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
         return new SettingsView(
             { m_einstellungen, m_store, m_protokoll, Arbeitsplatz::system(), m_meldungen });

@@ -13,7 +13,9 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/Rechnungsablage.h"
 #include "platform/Einstellungen.h"
+#include "ui/orders/AuftragsListe.h"
 #include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
@@ -278,6 +280,73 @@ int main(int argc, char** argv)
             f.modell().waehrung = QStringLiteral("CHF");
             f.modell().geaendert();
             ok &= speichere(&f, ziel, QStringLiteral("fremdwaehrung-") + masz);
+        }
+        {
+            // The outbox with a direct debit, and the planned orders with one held at the bank.
+            const auto auftrag = [](const QString& name, Zahlungsauftrag::Art art, const QString& betrag,
+                                     const QString& zweck) {
+                Zahlungsauftrag z;
+                z.kontoID = argumente().konten.first().id;
+                z.empfaenger = name;
+                z.iban = QStringLiteral("DE89370400440532013000");
+                z.betrag = *Decimal::parse(betrag);
+                z.zweck = zweck;
+                z.art = art;
+                return z;
+            };
+            Zahlungsauftrag lastschrift
+                = auftrag(QStringLiteral("Sportverein Blau-Weiß"), Zahlungsauftrag::Art::lastschrift,
+                    QStringLiteral("36.00"), QStringLiteral("Mitgliedsbeitrag 2026"));
+            lastschrift.faelligkeit = QDateTime(QDate(2026, 12, 18), QTime(0, 0));
+            Zahlungsauftrag fremd = auftrag(QStringLiteral("Hotel Alpina AG"), Zahlungsauftrag::Art::fremdwaehrung,
+                QStringLiteral("1280.00"), QStringLiteral("Buchung 4471"));
+            fremd.waehrung = QStringLiteral("CHF");
+            auto* korb = new AuftragsListeModell(QStringLiteral("Ausgangskorb"), QStringLiteral("tray.and.arrow.up"),
+                QStringLiteral("Leer."), {});
+            korb->setzeAuftraege({ auftrag(QStringLiteral("Müller Heizungsbau GmbH"), Zahlungsauftrag::Art::ueberweisung,
+                                       QStringLiteral("480.00"), QStringLiteral("Wartung Therme 2026")),
+                                     lastschrift, fremd },
+                argumente().konten);
+            AuftragsListe liste(korb);
+            liste.resize(groesse);
+            liste.show();
+            QTest::qWaitForWindowExposed(&liste);
+            ok &= speichere(&liste, ziel, QStringLiteral("ausgangskorb-") + masz);
+        }
+        {
+            Zahlungsauftrag miete;
+            miete.kontoID = argumente().konten.first().id;
+            miete.empfaenger = QStringLiteral("Hausverwaltung Sonnenhof");
+            miete.iban = QStringLiteral("DE02120300000000202051");
+            miete.betrag = *Decimal::parse(QStringLiteral("850.00"));
+            miete.zweck = QStringLiteral("Miete Wohnung 3 links");
+            miete.art = Zahlungsauftrag::Art::dauerauftrag;
+            miete.rhythmus = Zahlungsauftrag::Rhythmus::monatlich;
+            miete.ausfuehrungstag = 1;
+            miete.bankauftrag = QStringLiteral("B-1");
+            Zahlungsauftrag sparen = miete;
+            sparen.id = QStringLiteral("5C1B0E0A-0000-4000-8000-000000000001");
+            sparen.empfaenger = QStringLiteral("Bausparkasse");
+            sparen.bankauftrag.reset();
+            sparen.zweck.clear();
+            auto* geplant = new AuftragsListeModell(QStringLiteral("Geplant"), QStringLiteral("clock"),
+                QStringLiteral("Leer."), {});
+            geplant->setzeAuftraege({ miete, sparen }, argumente().konten);
+            AuftragsListe liste(geplant);
+            liste.resize(groesse);
+            liste.show();
+            QTest::qWaitForWindowExposed(&liste);
+            ok &= speichere(&liste, ziel, QStringLiteral("geplant-") + masz);
+        }
+        {
+            Empfaenger e;
+            e.name = QStringLiteral("Müller Heizungsbau GmbH");
+            e.iban = QStringLiteral("DE89370400440532013000");
+            e.bic = QStringLiteral("COBADEFFXXX");
+            EmpfaengerBearbeiten blatt(e, [](const Empfaenger&) {}, [] {}, &haupt);
+            blatt.open();
+            QTest::qWaitForWindowExposed(&blatt);
+            ok &= speichere(&blatt, ziel, QStringLiteral("empfaenger-bearbeiten-") + masz);
         }
         ok &= rechnungsbilder(haupt, ziel, masz);
     }

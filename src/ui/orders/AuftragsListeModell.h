@@ -1,0 +1,109 @@
+#pragma once
+
+#include "model/BankAccount.h"
+#include "model/Zahlungsauftrag.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace pq {
+
+// The page that lists the outbox or the planned orders, without widgets: what it shows, the
+// selection, and the notice and confirmations it asks. It never changes the store itself;
+// every change goes to one of the caller's actions.
+class AuftragsListeModell : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Aktionen
+    {
+        std::function<void(const QSet<QString>&)> loeschen;
+        std::function<void(const Zahlungsauftrag&)> bearbeiten;
+        // None: the page sends nothing (planned orders).
+        std::function<void(const Zahlungsauftrag&)> absenden;
+        // None: the page deletes nothing at the bank (outbox).
+        std::function<void(const Zahlungsauftrag&)> beiDerBankLoeschen;
+    };
+    struct Hinweis
+    {
+        QString titel;
+        QString text;
+        bool operator==(const Hinweis&) const = default;
+    };
+    struct LoeschAbfrage
+    {
+        QSet<QString> kennungen;
+        QString text;
+        bool operator==(const LoeschAbfrage&) const = default;
+    };
+
+    AuftragsListeModell(QString titel, QString symbolName, QString erklaerungLeer, Aktionen aktionen,
+        QObject* parent = nullptr);
+
+    const QString& titel() const { return m_titel; }
+    const QString& symbolName() const { return m_symbolName; }
+    const QString& erklaerungLeer() const { return m_erklaerungLeer; }
+    const Aktionen& aktionen() const { return m_aktionen; }
+
+    // The orders in the order shown and the accounts for the account names. The selection and
+    // the open questions stay as they are.
+    void setzeAuftraege(const QList<Zahlungsauftrag>& auftraege, const QList<BankAccount>& konten);
+    const QList<Zahlungsauftrag>& auftraege() const { return m_auftraege; }
+    std::optional<Zahlungsauftrag> auftrag(const QString& id) const;
+
+    QString kontoName(const Zahlungsauftrag& auftrag) const;
+    // The total per currency of the orders other than direct debits, which are never sent
+    // from here; empty when none is left.
+    QString summe() const;
+    QString zaehlzeile() const;
+    // Whether the row offers "Abschicken" and the paper-plane: never at the bank, never for a
+    // direct debit.
+    static bool bietetAbschicken(const Zahlungsauftrag& auftrag);
+    static bool wirdNichtAbgeschickt(const Zahlungsauftrag& auftrag) { return auftrag.istLastschrift(); }
+
+    const QSet<QString>& auswahl() const { return m_auswahl; }
+    void setzeAuswahl(const QSet<QString>& auswahl);
+    const std::optional<Hinweis>& hinweis() const { return m_hinweis; }
+    const std::optional<LoeschAbfrage>& loeschAbfrage() const { return m_loeschAbfrage; }
+    const std::optional<Zahlungsauftrag>& bankAbfrage() const { return m_bankAbfrage; }
+    QString bankAbfrageText() const;
+
+    void bearbeiten(const Zahlungsauftrag& auftrag);
+    void abschicken(const Zahlungsauftrag& auftrag);
+    void fragenZumLoeschen(const Zahlungsauftrag& auftrag);
+    void fragenZumLoeschen(const QSet<QString>& kennungen);
+    // The list's delete command.
+    void loeschbefehl();
+
+    void loeschenBestaetigt();
+    void loeschenAbgebrochen();
+    void bankLoeschenBestaetigt();
+    void bankLoeschenAbgebrochen();
+    void hinweisGeschlossen();
+
+Q_SIGNALS:
+    void auftraegeGeaendert();
+    void auswahlGeaendert();
+    void abfrageGeaendert();
+
+private:
+    void setzeHinweis(const QString& titel, const QString& text);
+
+    QString m_titel;
+    QString m_symbolName;
+    QString m_erklaerungLeer;
+    Aktionen m_aktionen;
+    QList<Zahlungsauftrag> m_auftraege;
+    QList<BankAccount> m_konten;
+    QSet<QString> m_auswahl;
+    std::optional<Hinweis> m_hinweis;
+    std::optional<LoeschAbfrage> m_loeschAbfrage;
+    std::optional<Zahlungsauftrag> m_bankAbfrage;
+};
+
+} // namespace pq
