@@ -624,8 +624,8 @@ void FinTSSitzung::notiereKonten(const FinTS::Benutzerparameter& benutzer)
         const QString abruf = abrufe.isEmpty() ? QStringLiteral("kein Umsatzabruf")
                                                : QStringLiteral("Umsätze über ") + abrufe.join(QStringLiteral(" und "));
         notiere(QStringLiteral("  ") + konto.bezeichnung() + QStringLiteral(" „") + konto.produkt.value_or(QString())
-            + QStringLiteral("“: ") + abruf + QStringLiteral(", ") + QString::number(konto.erlaubteVorfaelle.size())
-            + QStringLiteral(" Aufträge"));
+            + QStringLiteral("“: ") + abruf + QStringLiteral(", ")
+            + Anzahltext::mit(konto.erlaubteVorfaelle.size(), u"Auftrag", u"Aufträge"));
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(SitzungTest, IntakeWritesParameterAndReturnCodeLines)
         { "UPD with two accounts", angenommen + upd,
             { u"Antwort: 0010 Nachricht entgegengenommen."_s, u"UPD Fassung 3: 2 Konten"_s,
                 u"  DE02123456780001234567 „Girokonto“: Umsätze über HKKAZ, 2 Aufträge"_s,
-                u"  DE02123456780007654321 „Tagesgeld“: kein Umsatzabruf, 1 Aufträge"_s } },
+                u"  DE02123456780007654321 „Tagesgeld“: kein Umsatzabruf, 1 Auftrag"_s } },
         { "only a customer system id", angenommen + QStringLiteral("HISYN:3:4:3+NEUE-ID'"),
             { u"Antwort: 0010 Nachricht entgegengenommen."_s } },
         { "parameters of a return code",
@@ -84,8 +84,9 @@ TEST_F(SitzungTest, LogonExchangeLogGolden)
     auto s = sitzung(bank);
     s->waehleRoh(QStringLiteral("942"), std::nullopt, std::nullopt);
     s->anmelden(false, {});
-    // The key name of the encryption head carries eight zero bytes, as the bank expects them.
-    const QString nullen(8, QChar(0));
+    // The key name of the encryption head carries eight zero bytes, as the bank expects them; the
+    // log shows them as visible escapes.
+    const QString nullen = u"\\x00"_s.repeated(8);
     const QString signatur = u"HNSHA\u2026(Signatur mit PIN und TAN entfernt)'"_s;
     const QStringList erwartet = {
         u"Anmeldung bei BLZ 12345678 über https://fints.testbank.example/pintan, Sicherheitsfunktion 942"_s,
@@ -117,7 +118,7 @@ TEST_F(SitzungTest, LogonExchangeLogGolden)
         u"BPD Fassung 78: Testbank eG, 2 Geschäftsvorfälle, TAN-Verfahren 942 App-Freigabe"_s,
         u"UPD Fassung 3: 2 Konten"_s,
         u"  DE02123456780001234567 „Girokonto“: Umsätze über HKKAZ, 2 Aufträge"_s,
-        u"  DE02123456780007654321 „Tagesgeld“: kein Umsatzabruf, 1 Aufträge"_s,
+        u"  DE02123456780007654321 „Tagesgeld“: kein Umsatzabruf, 1 Auftrag"_s,
     };
     EXPECT_EQ(texte().join(u'\n').toStdString(), erwartet.join(u'\n').toStdString());
 }

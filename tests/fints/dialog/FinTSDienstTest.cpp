@@ -473,7 +473,9 @@ TEST_F(DienstTest, ALogoffStillRunningAtQuitTouchesNothingDestroyed)
                 while (!losgelassen)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             };
-            auto* bank = new SkriptBank(pin,
+            // Held by a static pointer: the logoff may still use it at exit, and a leak check
+            // sees it reachable.
+            static SkriptBank* bank = new SkriptBank(pin,
                 { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + updFinTSDienst({})),
                     antwort(u"HITAN:6:7:4+4++noref+nochallenge'"_s + ausgefuehrt), ende });
             FinTSDienst::erteile(a, giro(), produkt, freigabe, {}, {}, umgebung(*bank));
