@@ -231,7 +231,9 @@ void KategorienberichtView::showEvent(QShowEvent* event)
 
 void KategorienberichtView::reject()
 {
+    // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
     m_modell->abbrechen();
+    QDialog::reject();
 }
 
 void KategorienberichtView::zeige()

@@ -215,8 +215,9 @@ void KontenberichtView::showEvent(QShowEvent* event)
 
 void KontenberichtView::reject()
 {
-    // Escape cancels like "Abbrechen"; the owner removes the sheet.
+    // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
     m_modell->abbrechen();
+    QDialog::reject();
 }
 
 void KontenberichtView::zeige()

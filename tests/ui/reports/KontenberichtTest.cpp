@@ -180,8 +180,10 @@ TEST(Kontenbericht, HandsOverTheReportAsSet)
     m.ausloesen();
     EXPECT_TRUE(b.gesichert.last().first.zeilen.isEmpty());
 
+    // "Abbrechen" only asks the owner; Escape asks too.
     b.view.abbrechenKnopf()->click();
+    EXPECT_EQ(b.geschlossen, 1);
+    EXPECT_TRUE(b.view.isVisible());
     QTest::keyClick(&b.view, Qt::Key_Escape);
     EXPECT_EQ(b.geschlossen, 2);
-    EXPECT_TRUE(b.view.isVisible());
 }
