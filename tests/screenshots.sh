@@ -4,7 +4,7 @@
 # log window and the message views, the balance chart, securities list and posting editor, and
 # the PayPal access sheet, the TAN prompt's four kinds of question, every page of the bank setup wizard,
 # the sheets for new accounts, account settings and groups, the transfer window with its calendar,
-# suggestions, sheets and scanner-app card, the own-account (with and without a target),
+# suggestions, sheets, invoice area and scanner-app card, the own-account (with and without a target),
 # standing-order and foreign-currency windows, and the template tree with a template's page, the
 # folder editor and the folder name alert, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]

@@ -4,6 +4,7 @@
 #include "app/TanCoordinator.h"
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "fints/dialog/Bankergebnisse.h"
+#include "platform/Anzahltext.h"
 #include "model/Geldformat.h"
 #include "platform/Einstellungen.h"
 #include "platform/Hintergrundauftrag.h"
@@ -108,7 +109,7 @@ QStringList AbrufSteuerung::teile(const Bankzaehler& z)
 {
     QStringList t;
     if (z.neueUmsaetze != 0 || z.bestaetigteUmsaetze != 0)
-        t.append(QString::number(z.neueUmsaetze) + QStringLiteral(" neue Umsätze, ")
+        t.append(Anzahltext::mit(z.neueUmsaetze, u"neuer Umsatz", u"neue Umsätze") + QStringLiteral(", ")
             + QString::number(z.bestaetigteUmsaetze) + QStringLiteral(" bestätigt"));
     if (z.wertpapiere == 1)
         t.append(QStringLiteral("ein Wertpapier im Depot"));
@@ -366,9 +367,10 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
 void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
 {
     beende();
-    QString text = lauf->neue != 0 || lauf->bestaetigt != 0 ? QString::number(lauf->neue)
-            + QStringLiteral(" neue Umsätze, ") + QString::number(lauf->bestaetigt) + QStringLiteral(" bestätigt.")
-                                                            : QStringLiteral("Es gab nichts Neues.");
+    QString text = lauf->neue != 0 || lauf->bestaetigt != 0
+        ? Anzahltext::mit(lauf->neue, u"neuer Umsatz", u"neue Umsätze") + QStringLiteral(", ")
+            + QString::number(lauf->bestaetigt) + QStringLiteral(" bestätigt.")
+        : QStringLiteral("Es gab nichts Neues.");
     if (!lauf->uebersprungen.isEmpty())
         text += QStringLiteral(" Ohne Zugangsdaten übersprungen: ") + lauf->uebersprungen.join(QStringLiteral(", "))
             + u'.';
@@ -377,11 +379,11 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
     melde(QStringLiteral("PayPal abgerufen"), text);
     // The bank run's notice replaces this one; it names what the PayPal part left out.
     if (!lauf->banken.isEmpty())
-        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke);
+        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke, text);
 }
 
-void AbrufSteuerung::rufeBankenAb(
-    const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke)
+void AbrufSteuerung::rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen,
+    const QStringList& vermerke, const QString& paypal)
 {
     std::map<QString, QList<BankAccount>> gruppen;
     QStringList ohneZugang;
@@ -394,7 +396,9 @@ void AbrufSteuerung::rufeBankenAb(
     if (gruppen.empty()) {
         melde(QStringLiteral("Keine Zugangsdaten"),
             QStringLiteral("Für diese Konten ist kein Bankzugang hinterlegt: ") + ohneZugang.join(QStringLiteral(", "))
-                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein."));
+                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein.")
+                // This notice replaces the PayPal run's: what that brought, skipped and warned stays.
+                + (paypal.isEmpty() ? QString() : QStringLiteral("\n\nPayPal: ") + paypal));
         return;
     }
     auto lauf = std::make_shared<Banklauf>();
@@ -491,11 +495,13 @@ void AbrufSteuerung::beendeBanken(std::shared_ptr<Banklauf> lauf)
     m_tan.setzeAbbruch({});
     if (abgebrochen) {
         // Banks fetched before the cancel stay taken over; the notice says what they brought.
-        const QStringList t = teile(lauf->zaehler);
+        QStringList t = teile(lauf->zaehler);
+        // A bank taken over without new postings still changed its balances.
+        if (t.isEmpty() && lauf->uebernommen > 0)
+            t.append(QStringLiteral("die Kontostände von ") + Anzahltext::mit(lauf->uebernommen, u"Bank", u"Banken"));
         melde(QStringLiteral("Abruf abgebrochen"),
-            lauf->uebernommen > 0 && !t.isEmpty()
-                ? QStringLiteral("Bis zum Abbruch übernommen: ") + t.join(QStringLiteral(", ")) + u'.'
-                : QStringLiteral("Es wurde nichts übernommen."));
+            lauf->uebernommen > 0 ? QStringLiteral("Bis zum Abbruch übernommen: ") + t.join(QStringLiteral(", ")) + u'.'
+                                  : QStringLiteral("Es wurde nichts übernommen."));
         return;
     }
     auto [titel, text] = zusammenfassung(lauf->zaehler, lauf->ohneZugang, lauf->fehler);

@@ -112,7 +112,10 @@ private:
     struct Banklauf;
     enum class Vorgang { senden, loeschen, aendern };
 
-    void rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke);
+    // `paypal` is the notice of a PayPal run just before (empty without one): a notice of this
+    // run that ends at once keeps it.
+    void rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke,
+        const QString& paypal = {});
     void naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf);
     void beendePayPal(std::shared_ptr<PayPalLauf> lauf);
     void naechsteBank(std::shared_ptr<Banklauf> lauf);

@@ -41,6 +41,18 @@ Credit institutsliste()
     return institutsliste(BankDirectory::shared().kopf);
 }
 
+namespace {
+
+// One library the program links (or, for header-only ones, compiles in), as the distribution
+// ships it.
+Credit creditsBibliothek(QStringView name, QStringView herkunft, QStringView lizenz, QStringView wofuer)
+{
+    return Credit { name.toString(), herkunft.toString(), lizenz.toString(),
+        wofuer.toString() + QStringLiteral(" Bezogen aus den Paketen der Distribution.") };
+}
+
+} // namespace
+
 QList<Credit> bestandteile()
 {
     // The program runs on Linux: it credits what it really ships and links, not a vendor's
@@ -55,13 +67,24 @@ QList<Credit> bestandteile()
                            "das Programm mitbringt; sie erscheinen gleich, welches Symbolthema der Rechner "
                            "eingestellt hat. Das Programmsymbol ist von Hand gezeichnet."),
         },
-        Credit {
-            QStringLiteral("Qt 6, OpenSSL 3, ICU, libsecret, libdfp (decNumber), RapidJSON"),
-            QStringLiteral("The Qt Company, OpenSSL Project, Unicode Inc., GNOME-Projekt, IBM, Tencent"),
-            QStringLiteral("LGPL 3, Apache License 2.0, Unicode License, LGPL 2.1, ICU License, MIT License"),
-            QStringLiteral("Oberfläche, Diagramm, Verschlüsselung und Schlüsselableitung, Schlüsselbund, "
-                           "Dezimalrechnung und JSON. Bezogen aus den Paketen der Distribution."),
-        },
+        creditsBibliothek(u"Qt 6", u"The Qt Company", u"GNU Lesser General Public License 3",
+            u"Oberfläche, Druck, Netz, D-Bus und Bilder in SVG."),
+        creditsBibliothek(u"OpenSSL 3", u"OpenSSL Project", u"Apache License 2.0",
+            u"Verschlüsselung der Datenbank, Schlüsselableitung und TLS-Verbindungen."),
+        creditsBibliothek(u"ICU", u"Unicode, Inc.", u"Unicode License v3",
+            u"Geld-, Datums- und Zahlenformate, Ländernamen und Sortierung."),
+        creditsBibliothek(u"libsecret", u"GNOME-Projekt", u"GNU Lesser General Public License 2.1",
+            u"Zugangsdaten im Schlüsselbund des Rechners."),
+        creditsBibliothek(u"decNumber", u"IBM", u"ICU License", u"Dezimalrechnung für alle Beträge."),
+        creditsBibliothek(u"libxml2", u"GNOME-Projekt (Daniel Veillard)", u"MIT License",
+            u"Lesen der XML-Kontoauszüge (camt) und SEPA-Dokumente."),
+        creditsBibliothek(u"libzip", u"Dieter Baron und Thomas Klausner", u"BSD 3-Clause License",
+            u"ZIP-Archive der Tabellenformate."),
+        creditsBibliothek(u"zlib", u"Jean-loup Gailly und Mark Adler", u"zlib License",
+            u"Packen und Entpacken von Daten."),
+        creditsBibliothek(u"ZXing-C++", u"Axel Waggershauser und andere", u"Apache License 2.0",
+            u"Lesen von QR-Codes auf Rechnungen."),
+        creditsBibliothek(u"RapidJSON", u"Tencent", u"MIT License", u"Lesen und Schreiben von JSON."),
     };
 }
 

@@ -6,9 +6,9 @@ const HelpText databasePassword {
     QStringLiteral("datenbankpasswort"),
     QStringLiteral("Datenbank-Passwort"),
     QStringLiteral(
-        "Pennyquill speichert alle Kontodaten verschlüsselt auf der Festplatte. Dieses Passwort ist der eine "
-        "Schlüssel dazu, der nicht an diesen Rechner gebunden ist: Du brauchst es auf einem anderen Rechner oder "
-        "wenn der Schlüsselbund verloren geht.\n\n"
+        "Pennyquill speichert alle Kontodaten verschlüsselt auf der Festplatte. Dieses Passwort ist der einzige "
+        "Schlüssel dazu: Pennyquill legt keinen Schlüssel der Datenbank auf diesem Rechner ab, auch nicht im "
+        "Schlüsselbund. Du brauchst es bei jedem Entsperren und ebenso auf einem anderen Rechner.\n\n"
         "Niemand kann es zurücksetzen oder wiederherstellen, auch wir als Hersteller nicht. Bewahre es deshalb an "
         "einem sicheren Ort auf, etwa in einem Passwortmanager.\n\n"
         "Es muss mindestens acht Zeichen lang sein. Länge zählt mehr als Komplexität: Drei zufällige Wörter "
@@ -32,9 +32,8 @@ const HelpText unlock {
     QStringLiteral("entsperren"),
     QStringLiteral("Entsperren"),
     QStringLiteral(
-        "Zum Öffnen braucht Pennyquill den Schlüssel der Datenbank: den auf diesem Rechner im Schlüsselbund "
-        "hinterlegten Schlüssel oder das Datenbank-Passwort. Ist kein Schlüssel hinterlegt oder passt er nicht "
-        "mehr zur Datenbank, öffnet sie nur das Datenbank-Passwort.\n\n"
+        "Zum Öffnen braucht Pennyquill das Datenbank-Passwort. Einen Schlüssel der Datenbank legt Pennyquill auf "
+        "diesem Rechner nicht ab, auch nicht im Schlüsselbund: Die Datenbank öffnet allein das Passwort.\n\n"
         "Beim ersten Start nach dem Einrichten erscheint keine Abfrage; „Datenbank sperren“ im Menü holt sie "
         "jederzeit hervor.\n\n"
         "Ein vergessenes Passwort kann niemand wiederherstellen, und die täglichen Sicherungen tragen dasselbe "

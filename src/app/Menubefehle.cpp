@@ -114,7 +114,6 @@ bool aktiv(Befehl befehl, const Lage& lage)
     case B::kontoHinzufuegen:
     case B::gruppeHinzufuegen:
     case B::neueKontenSuchen:
-    case B::alleAktualisieren:
     case B::kategorienVerwalten:
     case B::ausgangskorb:
     case B::geplant:
@@ -122,6 +121,7 @@ bool aktiv(Befehl befehl, const Lage& lage)
     case B::ausMoneyMoney:
         return offen && lage.moneyMoneyInstalliert;
     case B::kategorienDrucken:
+    case B::alleAktualisieren: // with no account it would do nothing at all
         return offen && lage.kontenVorhanden;
     case B::kontoAktualisieren:
     case B::zugangsdaten:

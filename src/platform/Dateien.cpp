@@ -1,4 +1,5 @@
 #include "platform/Dateien.h"
+#include "platform/Anzahltext.h"
 
 #include "platform/Arbeitsspeicher.h"
 
@@ -31,7 +32,7 @@ QString groesseText(qsizetype bytes)
         return QString::number(bytes / (kilo * kilo)) + QStringLiteral(" MB");
     if (bytes >= kilo && bytes % kilo == 0)
         return QString::number(bytes / kilo) + QStringLiteral(" KB");
-    return QString::number(bytes) + QStringLiteral(" Bytes");
+    return Anzahltext::mit(bytes, u"Byte", u"Bytes");
 }
 
 // Taken when the program is loaded, before any of its writes can begin.

@@ -75,6 +75,21 @@ bool istZeilenende(QChar c)
     return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
+// Appends one line of an entry with its control characters (other than tab) written as visible
+// escapes ("\x00"): the envelope's dummy key is eight NUL bytes, and a file holding them is
+// treated as binary by text tools and the log window.
+void protokollHaengeSichtbar(QString& ziel, QStringView teil)
+{
+    for (const QChar c : teil) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F)) {
+            ziel += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        } else {
+            ziel += c;
+        }
+    }
+}
+
 // FinTS: five upper-case letters, ":", a number, ":" and the rest of the segment.
 bool istFinTSSegment(const QString& test)
 {
@@ -438,10 +453,14 @@ QString Protokoll::zeile(const QDateTime& zeitpunkt, const QString& bereich, con
         if (i < text.size() && !istZeilenende(text[i]))
             continue;
         const QStringView teil = QStringView(text).sliced(anfang, i - anfang);
-        if (erste)
-            ergebnis += teil + u'\n';
-        else if (!teil.isEmpty())
-            ergebnis += QStringLiteral("    ") + teil + u'\n';
+        if (erste) {
+            protokollHaengeSichtbar(ergebnis, teil);
+            ergebnis += u'\n';
+        } else if (!teil.isEmpty()) {
+            ergebnis += QStringLiteral("    ");
+            protokollHaengeSichtbar(ergebnis, teil);
+            ergebnis += u'\n';
+        }
         erste = false;
         anfang = i + 1;
     }

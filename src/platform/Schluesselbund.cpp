@@ -34,6 +34,8 @@ void SpeicherSchluesselbund::lege(
 {
     QMutexLocker lock(&m_mutex);
     pruefe();
+    if (m_fehlerBeimAblegen)
+        throw SchluesselbundFehler(*m_fehlerBeimAblegen);
     m_eintraege.insert({ dienst, konto }, Eintrag { bezeichnung, wert });
 }
 
@@ -70,6 +72,12 @@ void SpeicherSchluesselbund::scheitereMit(std::optional<qint32> status)
 {
     QMutexLocker lock(&m_mutex);
     m_fehler = status;
+}
+
+void SpeicherSchluesselbund::scheitereBeimAblegen(std::optional<qint32> status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fehlerBeimAblegen = status;
 }
 
 std::optional<SpeicherSchluesselbund::Eintrag> SpeicherSchluesselbund::eintrag(

@@ -73,7 +73,8 @@ public:
 };
 
 // Items in memory, for tests. `scheitereMit` makes every following operation fail with the
-// status, as a locked or missing keychain would.
+// status, as a locked or missing keychain would; `scheitereBeimAblegen` makes only adding or
+// replacing an item fail, while reading and deleting still work.
 class SpeicherSchluesselbund final : public Schluesselbund
 {
 public:
@@ -89,6 +90,7 @@ public:
     QStringList konten(const QString& dienst) override;
 
     void scheitereMit(std::optional<qint32> status);
+    void scheitereBeimAblegen(std::optional<qint32> status);
     std::optional<Eintrag> eintrag(const QString& dienst, const QString& konto) const;
     qsizetype anzahl() const;
 
@@ -98,6 +100,7 @@ private:
     mutable QMutex m_mutex;
     QHash<std::pair<QString, QString>, Eintrag> m_eintraege;
     std::optional<qint32> m_fehler;
+    std::optional<qint32> m_fehlerBeimAblegen;
 };
 
 } // namespace pq

@@ -137,6 +137,36 @@ Dienst dienst(const QString& pfad)
     for (const QString& teil : teile)
         if (teil.startsWith(QStringLiteral("Dropbox")))
             return { Dienst::Art::dropbox, {} };
+    // The sync clients of Linux desktops keep their folders in the home folder under the
+    // client's name (a second account adds a suffix: "Nextcloud2", "ownCloud (Büro)").
+    struct OrdnerDienst
+    {
+        QLatin1StringView vorsilbe;
+        bool genau;
+        QLatin1StringView anbieter;
+    };
+    static constexpr OrdnerDienst ordnerDienste[] = {
+        { QLatin1StringView("Nextcloud"), false, QLatin1StringView("Nextcloud") },
+        { QLatin1StringView("ownCloud"), false, QLatin1StringView("ownCloud") },
+        { QLatin1StringView("Seafile"), false, QLatin1StringView("Seafile") },
+        { QLatin1StringView("pCloudDrive"), true, QLatin1StringView("pCloud") },
+        { QLatin1StringView("MEGA"), true, QLatin1StringView("MEGA") },
+        { QLatin1StringView("MEGAsync"), false, QLatin1StringView("MEGA") },
+    };
+    for (const QString& teil : teile) {
+        for (const OrdnerDienst& d : ordnerDienste) {
+            if (d.genau ? teil == d.vorsilbe : teil.startsWith(d.vorsilbe))
+                return { Dienst::Art::cloudSpeicher, QString(d.anbieter) };
+        }
+    }
+    // Syncthing may share any folder; it marks the top of each shared one with ".stfolder".
+    for (QString ordner = QDir::cleanPath(pfad); !ordner.isEmpty() && ordner != u"/";
+         ordner = QFileInfo(ordner).path()) {
+        if (QFileInfo::exists(ordner + QStringLiteral("/.stfolder")))
+            return { Dienst::Art::cloudSpeicher, QStringLiteral("Syncthing") };
+        if (QFileInfo(ordner).path() == ordner)
+            break;
+    }
     return { Dienst::Art::keiner, {} };
 }
 

@@ -294,7 +294,7 @@ TEST(AbrufSteuerungTest, SummaryPartsFollowTheirTableAndTheFailureTitle)
         { "singular words", { 0, 0, 1, 1, 1, 1 }, {}, {}, u"Abruf beendet"_s,
             u"ein Wertpapier im Depot, ein Auftrag bei der Bank, ein neuer Kontoauszug."_s },
         { "plural words", { 1, 0, 5, 2, 3, 3 }, {}, {}, u"Abruf beendet"_s,
-            u"1 neue Umsätze, 0 bestätigt, 5 Wertpapiere im Depot, 2 Aufträge bei der Bank, 3 neue Kontoauszüge."_s },
+            u"1 neuer Umsatz, 0 bestätigt, 5 Wertpapiere im Depot, 2 Aufträge bei der Bank, 3 neue Kontoauszüge."_s },
         { "skipped account", {}, { u"Depot"_s }, {}, u"Abruf beendet"_s,
             u"Es gab nichts Neues. Ohne Zugangsdaten übersprungen: Depot."_s },
         { "one failed bank", { 2, 0, 0, 0, 0, 0 }, {}, { u"Fehler A"_s, u"Fehler B"_s }, u"Abruf mit Fehlern"_s,
@@ -394,7 +394,7 @@ TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNo
 
     EXPECT_EQ(u.bank->aufrufe(), (QStringList { u"10000000 Erste"_s, u"20000000 Zweite"_s }));
     EXPECT_EQ(u.letzterHinweis(),
-        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 1 neue Umsätze, 0 bestätigt."_s));
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 1 neuer Umsatz, 0 bestätigt."_s));
     EXPECT_EQ(u.gespeichert(a.id)->postings.size(), 1);
     EXPECT_EQ(u.gespeichert(b.id)->abrufFehler, u"Der Abruf wurde abgebrochen."_s);
     EXPECT_EQ(u.gespeichert(c.id)->abrufFehler, std::nullopt);
@@ -408,6 +408,23 @@ TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNo
     u.tan.cancel();
     ASSERT_TRUE(u.fertig());
     EXPECT_EQ(u.letzterHinweis(), std::make_pair(u"Abruf abgebrochen"_s, u"Es wurde nichts übernommen."_s));
+
+    // The first bank brought a new balance but no postings: that was taken over, and said.
+    u.hinweise.clear();
+    const BankAccount leer = u.lege(bankkonto(u"05000000"_s, u"1"_s, u"Sparbuch"_s));
+    u.zugang(u"05000000"_s);
+    Szene nurSaldo;
+    BankAccount neuerSaldo = leer;
+    neuerSaldo.balance = Decimal::parse(u"999").value();
+    nurSaldo.abruf.konten = { neuerSaldo };
+    u.bank->szenen[u"05000000"_s] = nurSaldo;
+    u.bank->szenen[u"20000000"_s] = zweite;
+    u.steuerung->aktualisiere({ leer, b });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.bank->wartet(); }, 30'000));
+    u.tan.cancel();
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: die Kontostände von 1 Bank."_s));
 }
 
 TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
@@ -434,6 +451,26 @@ TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
     EXPECT_FALSE(u.steuerung->beschaeftigt());
 }
 
+// PayPal first, then banks of which none has stored access: the last notice keeps what the
+// PayPal run brought, skipped and warned about beside the missing bank access.
+TEST(AbrufSteuerungTest, NoBankAccessAfterPayPalKeepsThePayPalNotice)
+{
+    Umfeld u;
+    const BankAccount privat = u.lege(paypalkonto(u"PayPal privat"_s));
+    const BankAccount laden = u.lege(paypalkonto(u"PayPal Laden"_s));
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    u.paypalZugang(privat);
+    u.paypal->antworten[privat.id] = { { gebucht(2, "-5", u"Kauf"_s) }, 1, std::nullopt, 12 };
+    u.steuerung->aktualisiere({ privat, laden, giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Keine Zugangsdaten"_s,
+            u"Für diese Konten ist kein Bankzugang hinterlegt: Giro. Richte die Bank über „Konto hinzufügen“ ein.\n\n"
+            "PayPal: 1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
+            "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
+    EXPECT_TRUE(u.bank->aufrufe().isEmpty());
+}
+
 TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErrorStopsTheBanks)
 {
     Umfeld u;
@@ -456,7 +493,7 @@ TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErr
     EXPECT_TRUE(texte.contains(u"PayPal wird abgerufen – PayPal privat … (3 von 12)"_s));
     EXPECT_EQ(u.letzterHinweis(),
         std::make_pair(u"PayPal abgerufen"_s,
-            u"1 neue Umsätze, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
+            u"1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
             "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
     EXPECT_TRUE(u.zugangsblaetter.isEmpty());
 
@@ -507,7 +544,7 @@ TEST(AbrufSteuerungTest, TheBankNoticeFollowsThePayPalOneAndUnknownAccountsGoToO
     u.steuerung->aktualisiere({ giro, privat });
     ASSERT_TRUE(u.fertig(2));
     EXPECT_EQ(u.hinweise,
-        (QList<std::pair<QString, QString>> { { u"PayPal abgerufen"_s, u"1 neue Umsätze, 0 bestätigt."_s },
+        (QList<std::pair<QString, QString>> { { u"PayPal abgerufen"_s, u"1 neuer Umsatz, 0 bestätigt."_s },
             { u"Abruf beendet"_s, u"3 neue Umsätze, 0 bestätigt."_s } }));
     EXPECT_EQ(u.o.store().root().gruppenname(unbekannt.id), u"Eigene Konten"_s);
     EXPECT_EQ(u.gespeichert(unbekannt.id)->postings.size(), 2);

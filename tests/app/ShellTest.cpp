@@ -150,10 +150,14 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
     const QList<B> zahlungen { B::neueUeberweisung, B::neueUmbuchung, B::neueFremdwaehrung, B::neuerDauerauftrag,
         B::neuesLastschriftmandat };
     const QList<B> kontoDa { B::kontoeinstellungen, B::umsaetzeLoeschen, B::kontoEntfernen, B::umsaetzeDrucken };
+    auto ohne = [](QList<B> liste, B befehl) {
+        liste.removeAll(befehl);
+        return liste;
+    };
     const QList<Fall> faelle {
         { "gesperrt", L { false, offline, 0, true, true }, {} },
         { "gesperrt mit Markierung", L { false, offline, 2, true, true }, { B::markierungAufheben } },
-        { "offen, leerer Baum", L { true, keins, 0, false, false }, offenOhneKonto },
+        { "offen, leerer Baum", L { true, keins, 0, false, false }, ohne(offenOhneKonto, B::alleAktualisieren) },
         { "offen, Konten, keins gewählt", L { true, keins, 0, true, false },
             offenOhneKonto + QList<B> { B::kategorienDrucken } },
         { "nicht abrufbar", L { true, nichtAbrufbar, 0, true, false },
@@ -169,7 +173,7 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
             offenOhneKonto + kontoDa + zahlungen
                 + QList<B> { B::kategorienDrucken, B::umsatzErfassen, B::umsatzAendern, B::umsatzLoeschen,
                     B::markierungAufheben, B::kategorieZuweisen } },
-        { "MoneyMoney installiert", L { true, keins, 0, false, true }, offenOhneKonto + QList<B> { B::ausMoneyMoney } },
+        { "MoneyMoney installiert", L { true, keins, 0, false, true }, ohne(offenOhneKonto, B::alleAktualisieren) + QList<B> { B::ausMoneyMoney } },
     };
     for (const Fall& f : faelle)
         for (const Menubefehle::Eintrag& e : Menubefehle::eintraege())

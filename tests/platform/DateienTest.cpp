@@ -26,6 +26,7 @@ TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
     const Fall faelle[] = {
         { 0, 10, {} },
         { 10, 10, {} },
+        { 2, 1, zuGross.arg(pfad, QStringLiteral("1 Byte")) },
         { 11, 10, zuGross.arg(pfad, QStringLiteral("10 Bytes")) },
         // More than one piece of the reading loop.
         { 200'000, 200'000, {} },

@@ -130,6 +130,31 @@ TEST(Protokoll, DayFileHeaderEntriesAndPermissions)
     EXPECT_EQ(protokoll.dateien(), QStringList({ datei, ordner + QStringLiteral("/pennyquill-2026-11-16.log") }));
 }
 
+TEST(Protokoll, ControlCharactersBecomeVisibleEscapes)
+{
+    struct Fall
+    {
+        QString ein;
+        QString aus;
+    };
+    const Fall faelle[] = {
+        { QStringLiteral("HNVSK:998:3+@8@") + QString(8, QChar(0)) + QStringLiteral("+5'"),
+            QStringLiteral("HNVSK:998:3+@8@\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00+5'") },
+        { QStringLiteral("a\x01" "b\x1B[0m\x7F" "\u009Bc"), QStringLiteral("a\\x01b\\x1B[0m\\x7F\\x9Bc") },
+        { QStringLiteral("Tab\tbleibt, Umlaut ä bleibt"), QStringLiteral("Tab\tbleibt, Umlaut ä bleibt") },
+    };
+    QTemporaryDir tmp;
+    Protokoll protokoll(tmp.path(), true);
+    for (const Fall& f : faelle) {
+        protokoll.schreibe(f.ein, QStringLiteral("Bank"), berlin(2026, 11, 17));
+        EXPECT_EQ(Protokoll::zeile(berlin(2026, 11, 17), QStringLiteral("Bank"), f.ein),
+            QStringLiteral("2026-11-17 09:14:03.527  [Bank]  ") + f.aus + u'\n');
+    }
+    const QByteArray datei = test::dateiLesen(tmp.filePath(QStringLiteral("pennyquill-2026-11-17.log")));
+    EXPECT_FALSE(datei.contains('\0'));
+    EXPECT_TRUE(datei.contains("@8@\\x00\\x00"));
+}
+
 TEST(Protokoll, HeaderNamesVersionAndBuildNumberOrQuestionMarks)
 {
     const QString vorher = QCoreApplication::applicationVersion();

@@ -91,12 +91,38 @@ TEST(Datenbankort, SyncServiceOfAPath)
         { "/Users/a/Dropbox (Privat)/Finanzen", Art::dropbox, QStringLiteral("Dropbox") },
         { "/Users/a/Library/CloudStorage", Art::keiner, std::nullopt },
         { "/home/a/dropbox/x", Art::keiner, std::nullopt },
+        { "/home/a/Nextcloud/Finanzen", Art::cloudSpeicher, QStringLiteral("Nextcloud") },
+        { "/home/a/Nextcloud2/Finanzen", Art::cloudSpeicher, QStringLiteral("Nextcloud") },
+        { "/home/a/ownCloud/Finanzen", Art::cloudSpeicher, QStringLiteral("ownCloud") },
+        { "/home/a/Seafile/Meine Bibliothek/Finanzen", Art::cloudSpeicher, QStringLiteral("Seafile") },
+        { "/home/a/pCloudDrive/Finanzen", Art::cloudSpeicher, QStringLiteral("pCloud") },
+        { "/home/a/MEGA/Finanzen", Art::cloudSpeicher, QStringLiteral("MEGA") },
+        { "/home/a/MEGAsync/Finanzen", Art::cloudSpeicher, QStringLiteral("MEGA") },
+        { "/home/a/Megaphon/Finanzen", Art::keiner, std::nullopt },
     };
     for (const Fall& f : faelle) {
         const auto d = Datenbankort::dienst(QString::fromUtf8(f.pfad));
         EXPECT_EQ(d.art, f.art) << f.pfad;
         EXPECT_EQ(d.name(), f.name) << f.pfad;
     }
+}
+
+// A folder shared by Syncthing carries ".stfolder" at its top; everything below it is synced.
+TEST(Datenbankort, ASyncthingFolderIsASyncService)
+{
+    QTemporaryDir tmp;
+    const QString geteilt = tmp.filePath(QStringLiteral("Sync"));
+    ASSERT_TRUE(QDir().mkpath(geteilt + QStringLiteral("/.stfolder")));
+    ASSERT_TRUE(QDir().mkpath(geteilt + QStringLiteral("/Finanzen")));
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("Lokal"))));
+    const QStringList pfade { geteilt, geteilt + QStringLiteral("/Finanzen"),
+        geteilt + QStringLiteral("/Finanzen/pennyquill.pqdb") };
+    for (const QString& pfad : pfade) {
+        const auto d = Datenbankort::dienst(pfad);
+        EXPECT_EQ(d.art, Datenbankort::Dienst::Art::cloudSpeicher) << pfad.toStdString();
+        EXPECT_EQ(d.name(), QStringLiteral("Syncthing")) << pfad.toStdString();
+    }
+    EXPECT_EQ(Datenbankort::dienst(tmp.filePath(QStringLiteral("Lokal"))).art, Datenbankort::Dienst::Art::keiner);
 }
 
 TEST(Datenbankort, MovingTheDatabaseRecordsTheFolder)

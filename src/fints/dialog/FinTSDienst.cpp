@@ -234,8 +234,11 @@ class Abmeldungen
 public:
     static Abmeldungen& alle()
     {
-        static Abmeldungen abmeldungen;
-        return abmeldungen;
+        // Never destroyed: a logoff still running when the program quits is left to the
+        // process's end, and it locks this object's mutex when it finishes, which may be
+        // while static destructors run. So the owner of the threads outlives them all.
+        static Abmeldungen* const abmeldungen = new Abmeldungen;
+        return *abmeldungen;
     }
 
     void starte(std::shared_ptr<FinTSSitzung> sitzung)

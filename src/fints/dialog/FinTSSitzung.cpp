@@ -3,6 +3,7 @@
 
 #include "fints/message/FinTSSyntax.h"
 #include "platform/Abgebrochen.h"
+#include "platform/Anzahltext.h"
 #include "platform/Krypto.h"
 #include "platform/Protokoll.h"
 #include "platform/Uhr.h"
@@ -613,7 +614,7 @@ void FinTSSitzung::notiereKonten(const FinTS::Benutzerparameter& benutzer)
         return;
     notiere(QStringLiteral("UPD Fassung ")
         + (benutzer.updVersion ? QString::number(*benutzer.updVersion) : QStringLiteral("?")) + QStringLiteral(": ")
-        + QString::number(konten.size()) + QStringLiteral(" Konten"));
+        + Anzahltext::mit(konten.size(), u"Konto", u"Konten"));
     for (const FinTS::GemeldetesKonto& konto : konten) {
         QStringList abrufe;
         for (const QString& kennung : { QStringLiteral("HKCAZ"), QStringLiteral("HKKAZ") }) {

@@ -111,8 +111,9 @@ public:
     struct Bestandsliste
     {
         QList<FinTS::Bestandsauftrag> auftraege;
-        // False when a list was cut short (page limit, repeated continuation point) or one of
-        // the lists failed: orders missing here may still exist at the bank.
+        // False when a list was cut short (page limit, repeated continuation point), one of
+        // the lists failed, or no list was asked for at all: orders missing here may still
+        // exist at the bank.
         bool vollstaendig = true;
     };
 

@@ -165,6 +165,13 @@ FinTSSitzung::Bestandsliste FinTSSitzung::bestaende(const FinTS::Kontobezug& kon
     }
     if (versucht > 0 && fehler.size() == versucht)
         std::rethrow_exception(fehler.front());
+    if (versucht == 0) {
+        // Nothing was asked (the bank offers no list, or not for this account): an empty list
+        // here says nothing about the orders held at the bank.
+        liste.vollstaendig = false;
+        if (m_umgebung.buch->aktiv())
+            notiere(QStringLiteral("Aufträge ") + konto.bezeichnung() + QStringLiteral(": keine Liste angeboten"));
+    }
     return liste;
 }
 

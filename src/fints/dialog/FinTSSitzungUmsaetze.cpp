@@ -106,6 +106,14 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
         ergebnis.camtDokumente.append(seite.camtDokumente);
         if (!ergebnis.descriptor)
             ergebnis.descriptor = seite.descriptor;
+        // Carried out only in part: postings are missing, as after a cut continuation, so the
+        // stored ones must be kept.
+        if (antwort.meldung(FinTS::Meldung::teilweiseAusgefuehrt) && ergebnis.vollstaendig) {
+            ergebnis.vollstaendig = false;
+            if (m_umgebung.buch->aktiv())
+                notiere(QStringLiteral("Umsätze ") + konto.bezeichnung()
+                    + QStringLiteral(": nur teilweise ausgeführt (3997), die Liste ist unvollständig"));
+        }
         if (!camt) {
             // Pages are cut anywhere; joined bare, a page's last line would swallow the next
             // page's first tag.

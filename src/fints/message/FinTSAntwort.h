@@ -54,6 +54,8 @@ inline const QString keineFreigabeNoetig = QStringLiteral("3076");
 inline const QString freigabeAufAnderemWeg = QStringLiteral("3955");
 inline const QString nochNichtFreigegeben = QStringLiteral("3956");
 inline const QString weitereInformationen = QStringLiteral("3040");
+// The order was carried out only in part (a statement list that is missing postings).
+inline const QString teilweiseAusgefuehrt = QStringLiteral("3997");
 inline const QString zugelasseneVerfahren = QStringLiteral("3920");
 inline const QString keinNamensabgleich = QStringLiteral("3091");
 inline const QString namensabgleichBestaetigen = QStringLiteral("3945");

@@ -16,6 +16,7 @@ AusgabeMenue::AusgabeMenue(UIState& ui, QAction* umsaetzeDrucken, Einstellungen*
     setObjectName(QStringLiteral("ausgabemenue"));
     setIcon(QIcon(Symbolbild::pixmap(QStringLiteral("square.and.arrow.up"), 16, palette().color(QPalette::Text))));
     setToolTip(QStringLiteral("Drucken, importieren und exportieren"));
+    setAccessibleName(toolTip());
     setPopupMode(QToolButton::InstantPopup);
     auto* menue = new QMenu(this);
     UIState* u = &ui;

@@ -128,6 +128,7 @@ void Filterleiste::baueSteuerelemente()
     m_zuruecksetzen = new QPushButton(QStringLiteral("Zurücksetzen"), this);
     m_zuruecksetzen->setObjectName(QStringLiteral("zuruecksetzen"));
     m_zuruecksetzen->setFlat(true);
+    m_zuruecksetzen->setAccessibleName(QStringLiteral("Filter zurücksetzen"));
     m_zuruecksetzen->setCursor(Qt::PointingHandCursor);
     connect(m_zuruecksetzen, &QPushButton::clicked, this, &Filterleiste::zuruecksetzen);
 
@@ -135,6 +136,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchknopf->setObjectName(QStringLiteral("suchknopf"));
     m_suchknopf->setAutoRaise(true);
     m_suchknopf->setToolTip(QStringLiteral("Suchen (Strg+F) – ") + suchhilfe);
+    m_suchknopf->setAccessibleName(QStringLiteral("Suchen"));
     m_suchknopf->setFixedSize(24, 22);
     connect(m_suchknopf, &QToolButton::clicked, this, &Filterleiste::oeffneSuche);
 
@@ -150,6 +152,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchtext = new Suchtextfeld(m_suchfeld);
     m_suchtext->setObjectName(QStringLiteral("suchtext"));
     m_suchtext->setPlaceholderText(QStringLiteral("Suchen"));
+    m_suchtext->setAccessibleName(QStringLiteral("Suchen"));
     m_suchtext->setFrame(false);
     m_suchtext->setMinimumWidth(80);
     m_suchtext->setMaximumWidth(150);
@@ -160,6 +163,7 @@ void Filterleiste::baueSteuerelemente()
     m_suchLeeren->setAutoRaise(true);
     m_suchLeeren->setIcon(zeichenbild(QStringLiteral("xmark.circle.fill"), Design::sekundaerText(*this)));
     m_suchLeeren->setToolTip(QStringLiteral("Suche beenden – die Beschriftungen kommen zurück"));
+    m_suchLeeren->setAccessibleName(QStringLiteral("Suche beenden"));
     suchzeile->addWidget(m_suchLeeren);
     connect(m_suchtext, &QLineEdit::textEdited, this,
         [this](const QString& text) { setze([&](PostingFilter& f) { f.searchText = text; }); });
@@ -179,6 +183,8 @@ void Filterleiste::baueSteuerelemente()
 
     m_tagessaldo = new QCheckBox(this);
     m_tagessaldo->setObjectName(QStringLiteral("tagessaldo"));
+    // Its text goes when the bar is narrow; the name for screen readers stays.
+    m_tagessaldo->setAccessibleName(QStringLiteral("Tagessaldo"));
     connect(m_tagessaldo, &QCheckBox::toggled, this, [this](bool an) {
         if (m_bindung.tagessaldoSetzen)
             m_bindung.tagessaldoSetzen(an);
@@ -282,6 +288,7 @@ void Filterleiste::aktualisiere()
     }
     m_zeichen->setToolTip(aktiv ? QStringLiteral("Filter ist gesetzt – klicken zum Zurücksetzen")
                                 : QStringLiteral("Kein Filter gesetzt"));
+    m_zeichen->setAccessibleName(aktiv ? QStringLiteral("Filter zurücksetzen") : QStringLiteral("Kein Filter gesetzt"));
     m_zeichen->setEnabled(true);
     m_zeitraum->setText(f.period.label(m_zone));
     m_status->setCurrentIndex(int(alleStatus().indexOf(f.status)));

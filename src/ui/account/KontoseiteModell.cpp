@@ -120,6 +120,9 @@ void KontoseiteModell::erscheint()
 void KontoseiteModell::verschwindet()
 {
     m_sichtbar = false;
+    // The marks stay with the page, but the menus must not offer commands on them while
+    // another page is shown.
+    m_ui.setzeMarkierte(0);
 }
 
 void KontoseiteModell::setzeFilter(const PostingFilter& filter)
@@ -573,13 +576,14 @@ void KontoseiteModell::druckWunschPruefen()
 
 void KontoseiteModell::auftragswunschPruefen()
 {
-    if (!m_sichtbar || !m_konto || !m_ui.auftragswunsch())
+    if (!m_ui.auftragswunsch())
         return;
     const auto art = fromRaw<Zahlungsauftrag::Art>(*m_ui.auftragswunsch());
-    // The wish is always consumed: the UIState notifies only on a change, so a wish left
-    // standing would make the same menu item do nothing the next time.
+    // The wish is always consumed, also when no account page is on screen: the UIState
+    // notifies only on a change, so a wish left standing would make the same menu item do
+    // nothing the next time.
     m_ui.setzeAuftragswunsch(std::nullopt);
-    if (!art)
+    if (!m_sichtbar || !m_konto || !art)
         return;
     if (zahlungenMoeglich())
         setzeAuftragsfenster(*art);
@@ -590,11 +594,12 @@ void KontoseiteModell::auftragswunschPruefen()
 
 void KontoseiteModell::umsatzbefehlPruefen()
 {
-    if (!m_sichtbar || !m_ui.umsatzbefehl())
+    if (!m_ui.umsatzbefehl())
         return;
     const UIState::Umsatzbefehl befehl = *m_ui.umsatzbefehl();
+    // Consumed even off screen, for the same reason as the order wish.
     m_ui.setzeUmsatzbefehl(std::nullopt);
-    if (m_konto)
+    if (m_sichtbar && m_konto)
         fuehreAus(befehl);
 }
 

@@ -6,7 +6,11 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace pq {
@@ -274,5 +278,45 @@ void Karte::paintEvent(QPaintEvent* event)
 }
 
 } // namespace pq
+
+namespace pq::Design {
+
+namespace {
+
+class DesignTooltipStil : public QProxyStyle
+{
+public:
+    explicit DesignTooltipStil(QStyle* basis)
+        : QProxyStyle(basis)
+    {
+    }
+
+    int verzoegerung = 700;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* antwort) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return verzoegerung;
+        return QProxyStyle::styleHint(hint, option, widget, antwort);
+    }
+};
+
+} // namespace
+
+void setzeTooltipVerzoegerung(int millisekunden)
+{
+    if (auto* stil = dynamic_cast<DesignTooltipStil*>(QApplication::style())) {
+        stil->verzoegerung = std::max(0, millisekunden);
+        return;
+    }
+    const QString name = QApplication::style() ? QApplication::style()->name() : QString();
+    QStyle* basis = QStyleFactory::create(name.isEmpty() ? QStringLiteral("Fusion") : name);
+    auto* stil = new DesignTooltipStil(basis);
+    stil->verzoegerung = std::max(0, millisekunden);
+    QApplication::setStyle(stil);
+}
+
+} // namespace pq::Design
 
 #include "moc_Design.cpp"

@@ -47,6 +47,9 @@ QPalette getoent(QPalette palette, const QColor& akzent);
 // Sets the accent colour (highlight and link) of the application's palette, which cards,
 // selections and links use in every window, parentless ones included.
 void toeneAnwendung(const QColor& akzent);
+// How long the pointer rests before a tool tip shows, in milliseconds, for every widget of the
+// application (a proxy over the application's style answers SH_ToolTip_WakeUpDelay).
+void setzeTooltipVerzoegerung(int millisekunden);
 
 // The WCAG contrast ratio of two colours (1 to 21), from their relative luminance.
 double kontrast(const QColor& a, const QColor& b);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "ui/common/Zeilenansicht.h"
 
 namespace pq {
@@ -13,6 +15,11 @@ class Textfenster : public Zeilenansicht
 
 public:
     explicit Textfenster(QWidget* parent = nullptr);
+
+    // The font of the pane: `vorschlag` (the system's fixed font) when the font it resolves to is
+    // really fixed-pitch, else DejaVu Sans Mono; at 11 points either way. Some desktops map
+    // "monospace" to a font whose metrics Qt does not report as fixed.
+    static QFont schrift(const QFont& vorschlag);
 
     void setzeText(const QString& text);
     const QString& text() const { return inhalt(); }

@@ -6,6 +6,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Menuleiste.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -22,6 +23,9 @@ Hauptfenster::Hauptfenster(
     m_inhalt = new ContentView(store, tan, ui, this);
     setCentralWidget(m_inhalt);
     m_inhalt->inhalt()->setzeFensteroeffner([&fensterregister](const QString& id) { fensterregister.oeffne(id); });
+    // The toolbar's recipients button stays off while that window is not part of the program.
+    if (auto* empfaenger = m_inhalt->inhalt()->findChild<QAction*>(QStringLiteral("werkzeugEmpfaenger")))
+        empfaenger->setEnabled(fensterregister.hatInhalt(Fensterregister::empfaenger()));
     m_inhalt->inhalt()->setzeWertfensteroeffner(
         [&fensterregister](
             const QString& id, const std::optional<QString>& wert) { fensterregister.oeffne(id, wert); });

@@ -1,6 +1,7 @@
 #include "ui/main/Hauptzustand.h"
 
 #include "model/Suchtext.h"
+#include "platform/Anzahltext.h"
 #include "platform/Programmordner.h"
 #include "store/AccountStore.h"
 #include "store/Kontoauszugsablage.h"
@@ -88,17 +89,17 @@ std::optional<BankAccount> Hauptzustand::selectedAccount(
 QString Hauptzustand::umsaetzeLoeschenText(const std::optional<BankAccount>& konto)
 {
     const qsizetype n = konto ? konto->postings.size() : 0;
-    return QString::number(n)
+    return Anzahltext::mit(n, u"Umsatz wird", u"Umsätze werden")
         + QStringLiteral(
-            " Umsätze werden entfernt, der Kontostand auf null gesetzt. Das Konto selbst bleibt mit "
+            " entfernt, der Kontostand auf null gesetzt. Das Konto selbst bleibt mit "
             "Name, Farbe und IBAN erhalten, ebenso die Kategorien. Rückgängig machen lässt sich das nicht.");
 }
 
 QString Hauptzustand::kontoEntfernenText(const std::optional<BankAccount>& konto)
 {
     const qsizetype n = konto ? konto->postings.size() : 0;
-    return QStringLiteral("Das Konto verschwindet mit allen ") + QString::number(n)
-        + QStringLiteral(" Umsätzen aus Pennyquill. Bei der Bank ändert sich dadurch nichts. Rückgängig machen lässt "
+    return QStringLiteral("Das Konto verschwindet mit ") + Anzahltext::wort(n, u"", u"allen ")
+        + Anzahltext::mit(n, u"Umsatz", u"Umsätzen") + QStringLiteral(" aus Pennyquill. Bei der Bank ändert sich dadurch nichts. Rückgängig machen lässt "
                          "sich das nicht.");
 }
 
@@ -119,9 +120,9 @@ QString Hauptzustand::gruppeEntfernenText(const std::optional<AccountGroup>& gru
     }
     const QString rest
         = n >= 7 ? QStringLiteral(" und ") + QString::number(n - 6) + QStringLiteral(" weitere") : QString();
-    return QStringLiteral("Mit dem Bereich werden ") + QString::number(n) + u' '
-        + (n == 1 ? QStringLiteral("Konto") : QStringLiteral("Konten")) + QStringLiteral(" gelöscht, dazu ")
-        + QString::number(m) + u' ' + (m == 1 ? QStringLiteral("Umsatz") : QStringLiteral("Umsätze"))
+    return QStringLiteral("Mit dem Bereich ") + Anzahltext::wort(n, u"wird ", u"werden ")
+        + Anzahltext::mit(n, u"Konto", u"Konten") + QStringLiteral(" gelöscht, dazu ")
+        + Anzahltext::mit(m, u"Umsatz", u"Umsätze")
         + QStringLiteral(": ") + namen.join(QStringLiteral(", ")) + rest
         + QStringLiteral(".\n\nRückgängig machen lässt sich das nicht. Soll die Geschichte erhalten bleiben, setze die "
                          "Konten stattdessen in den Kontoeinstellungen auf „aufgelöst“: Dann werden sie nicht mehr "

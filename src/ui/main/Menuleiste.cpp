@@ -90,8 +90,28 @@ Menubefehle::Lage Menuleiste::lage() const
 void Menuleiste::aktualisiere()
 {
     const Menubefehle::Lage l = lage();
-    for (auto it = m_aktionen.cbegin(); it != m_aktionen.cend(); ++it)
-        it.value()->setEnabled(Menubefehle::aktiv(it.key(), l));
+    // A command that opens a window stays off while that window is not part of the program.
+    auto fenster = [](Menubefehle::Befehl b) -> std::optional<QString> {
+        using B = Menubefehle::Befehl;
+        switch (b) {
+        case B::ueber:
+            return Fensterregister::ueber();
+        case B::einstellungen:
+            return Fensterregister::einstellungen();
+        case B::empfaenger:
+            return Fensterregister::empfaenger();
+        case B::handbuch:
+            return Fensterregister::handbuch();
+        case B::protokollAnsehen:
+            return Fensterregister::protokoll();
+        default:
+            return std::nullopt;
+        }
+    };
+    for (auto it = m_aktionen.cbegin(); it != m_aktionen.cend(); ++it) {
+        const std::optional<QString> id = fenster(it.key());
+        it.value()->setEnabled(Menubefehle::aktiv(it.key(), l) && (!id || m_fensterregister.hatInhalt(*id)));
+    }
 }
 
 void Menuleiste::baueKategorien()

@@ -93,6 +93,11 @@ Programm::Programm(Eingaben e, QObject* parent)
     };
     toenen();
     m_einstellungen.beiAenderung(Einstellungsschluessel::akzentfarbe(), m_hauptfenster.get(), toenen);
+    auto verzoegern = [this] {
+        Design::setzeTooltipVerzoegerung(m_einstellungen.ganzzahl(Einstellungsschluessel::tooltipVerzoegerung()));
+    };
+    verzoegern();
+    m_einstellungen.beiAenderung(Einstellungsschluessel::tooltipVerzoegerung(), m_hauptfenster.get(), verzoegern);
 
     m_autoLock->folgt(m_store);
 }

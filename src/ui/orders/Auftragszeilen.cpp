@@ -15,6 +15,14 @@
 
 namespace pq::Auftragszeilen {
 
+void setzeText(QLineEdit* feld, const QString& text)
+{
+    if (feld->text() == text)
+        return;
+    const QSignalBlocker still(feld);
+    feld->setText(text);
+}
+
 const QStringList& tanVerfahren()
 {
     static const QStringList liste { QStringLiteral("pushTAN"), QStringLiteral("chipTAN") };

@@ -20,6 +20,9 @@ class Karte;
 // builder returns the row's widget and hands out its inputs; the window connects them.
 namespace Auftragszeilen {
 
+// Shows `text` in `feld` without announcing an edit; an equal text leaves the cursor alone.
+void setzeText(QLineEdit* feld, const QString& text);
+
 // The TAN methods offered; the value of an entry is its label.
 const QStringList& tanVerfahren();
 

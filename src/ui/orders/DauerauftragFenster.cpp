@@ -30,14 +30,6 @@
 namespace pq {
 namespace dauerauftragfenster {
 
-void setzeText(QLineEdit* feld, const QString& text)
-{
-    if (feld->text() == text)
-        return;
-    const QSignalBlocker still(feld);
-    feld->setText(text);
-}
-
 // Refills a picker with (text, value) entries only when they changed, so an open list stays.
 void fuelle(QComboBox* wahl, const QList<std::pair<QString, int>>& eintraege, int gewaehlt)
 {
@@ -306,10 +298,10 @@ void DauerauftragFenster::zeige()
     const DauerauftragModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    dauerauftragfenster::setzeText(m_iban, m.iban);
-    dauerauftragfenster::setzeText(m_bic, m.bic);
+    Auftragszeilen::setzeText(m_iban, m.iban);
+    Auftragszeilen::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.iban);
-    dauerauftragfenster::setzeText(m_betrag, m.betrag);
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
     if (m_zweck->toPlainText() != m.zweck) {
         const QSignalBlocker still(m_zweck);
         m_zweck->setPlainText(m.zweck);

@@ -28,14 +28,6 @@
 namespace pq {
 namespace fremdwaehrungfenster {
 
-void setzeText(QLineEdit* feld, const QString& text)
-{
-    if (feld->text() == text)
-        return;
-    const QSignalBlocker still(feld);
-    feld->setText(text);
-}
-
 // A picker at most `breite` wide beside a stretch.
 QWidget* mitRest(QComboBox* wahl, int breite, bool fest)
 {
@@ -335,16 +327,16 @@ void FremdwaehrungFenster::zeige()
     const FremdwaehrungModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    fremdwaehrungfenster::setzeText(m_strasse, m.strasse);
-    fremdwaehrungfenster::setzeText(m_ort, m.ort);
+    Auftragszeilen::setzeText(m_strasse, m.strasse);
+    Auftragszeilen::setzeText(m_ort, m.ort);
     fremdwaehrungfenster::waehleDaten(m_land, m.land);
-    fremdwaehrungfenster::setzeText(m_konto, m.konto);
-    fremdwaehrungfenster::setzeText(m_bic, m.bic);
+    Auftragszeilen::setzeText(m_konto, m.konto);
+    Auftragszeilen::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.konto);
-    fremdwaehrungfenster::setzeText(m_bankName, m.bankName);
-    fremdwaehrungfenster::setzeText(m_bankStrasse, m.bankStrasse);
-    fremdwaehrungfenster::setzeText(m_bankOrt, m.bankOrt);
-    fremdwaehrungfenster::setzeText(m_betrag, m.betrag);
+    Auftragszeilen::setzeText(m_bankName, m.bankName);
+    Auftragszeilen::setzeText(m_bankStrasse, m.bankStrasse);
+    Auftragszeilen::setzeText(m_bankOrt, m.bankOrt);
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
     fremdwaehrungfenster::waehleDaten(m_waehrung, m.waehrung);
     {
         const QSignalBlocker still(m_gebuehren);

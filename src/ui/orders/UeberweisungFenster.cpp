@@ -1,5 +1,7 @@
 #include "ui/orders/UeberweisungFenster.h"
 
+#include "ui/orders/Auftragszeilen.h"
+
 #include "model/Skonto.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/BankHinweis.h"
@@ -10,6 +12,7 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/SkontoBlatt.h"
 #include "ui/orders/VorlageSichernView.h"
@@ -33,14 +36,6 @@
 namespace pq {
 namespace {
 
-void setzeText(QLineEdit* feld, const QString& text)
-{
-    if (feld->text() == text)
-        return;
-    const QSignalBlocker still(feld);
-    feld->setText(text);
-}
-
 } // namespace
 
 UeberweisungFenster::UeberweisungFenster(Auftragsargumente argumente, QWidget* parent)
@@ -61,6 +56,8 @@ UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* pa
     connect(m_modell, &UeberweisungModell::schliessenGewuenscht, this, &QDialog::close);
     // However the window goes (title bar, a lock), the caller's close action runs once.
     connect(this, &QDialog::finished, m_modell, &UeberweisungModell::schliesse);
+    // A reading still running when the window goes changes nothing any more.
+    connect(this, &QDialog::finished, m_ablage, &Rechnungsablage::beenden);
     // A click anywhere in the window closes the payee suggestions; the click still acts.
     qApp->installEventFilter(this);
     zeige();
@@ -92,11 +89,11 @@ void UeberweisungFenster::baue()
     formspalte->setSpacing(14);
     formspalte->addWidget(baueEmpfaengerKarte());
     formspalte->addWidget(baueAusfuehrung());
-    // Third row, top-aligned, 14 apart: the invoice area goes first, the scanner-app card to
-    // its right.
+    // Third row, top-aligned, 14 apart: the invoice area first, the scanner-app card to its right.
     auto* rechnungsreihe = new QHBoxLayout;
     rechnungsreihe->setSpacing(14);
-    rechnungsreihe->addStretch(1);
+    m_ablage = new Rechnungsablage(*m, form);
+    rechnungsreihe->addWidget(m_ablage, 1, Qt::AlignTop);
     m_scanfolio = new ScanfolioHinweis(form);
     rechnungsreihe->addWidget(m_scanfolio, 1, Qt::AlignTop);
     formspalte->addLayout(rechnungsreihe);
@@ -357,10 +354,10 @@ void UeberweisungFenster::zeige()
     const UeberweisungModell& m = *m_modell;
     m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
-    setzeText(m_iban, m.iban);
-    setzeText(m_bic, m.bic);
+    Auftragszeilen::setzeText(m_iban, m.iban);
+    Auftragszeilen::setzeText(m_bic, m.bic);
     m_bankHinweis->setzeIban(m.iban);
-    setzeText(m_betrag, m.betrag);
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
     if (m_zweck->toPlainText() != m.zweck) {
         const QSignalBlocker still(m_zweck);
         m_zweck->setPlainText(m.zweck);

@@ -21,6 +21,7 @@ class Blattsteuerung;
 class EmpfaengerFeld;
 class IbanFeld;
 class KalenderFeld;
+class Rechnungsablage;
 class ScanfolioHinweis;
 
 // The window of one SEPA transfer: account to debit, payee with suggestions from the payee
@@ -54,6 +55,7 @@ public:
     KalenderFeld* kalender() const { return m_kalender; }
     QComboBox* tanWahl() const { return m_tan; }
     AuftragsFusszeile* fusszeile() const { return m_fuss; }
+    Rechnungsablage* ablagefeld() const { return m_ablage; }
     ScanfolioHinweis* scanfolioHinweis() const { return m_scanfolio; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
     QAction* skontoEintrag() const { return m_skontoEintrag; }
@@ -89,6 +91,7 @@ private:
     KalenderFeld* m_kalender = nullptr;
     QComboBox* m_tan = nullptr;
     AuftragsFusszeile* m_fuss = nullptr;
+    Rechnungsablage* m_ablage = nullptr;
     ScanfolioHinweis* m_scanfolio = nullptr;
     QAction* m_ausgangskorb = nullptr;
     QAction* m_skontoEintrag = nullptr;

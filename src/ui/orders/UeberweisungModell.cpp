@@ -1,5 +1,6 @@
 #include "ui/orders/UeberweisungModell.h"
 
+#include "model/CSV.h"
 #include "model/IBAN.h"
 #include "model/Kassenbuch.h"
 #include "model/Skonto.h"
@@ -9,13 +10,10 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace pq {
 namespace {
-
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
 
 } // namespace
 
@@ -69,7 +67,7 @@ std::optional<Decimal> UeberweisungModell::betragWert() const
 
 bool UeberweisungModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+    return !Suchtext::ohneBlanks(empfaenger).toString().isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
 }
 
 bool UeberweisungModell::istTermin() const
@@ -85,9 +83,9 @@ std::optional<Zahlungsauftrag> UeberweisungModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
+    a.empfaenger = Suchtext::ohneBlanks(empfaenger).toString();
     a.iban = IBAN::formatted(iban);
-    const QString b = ohneBlanks(bic);
+    const QString b = Suchtext::ohneBlanks(bic).toString();
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -163,7 +161,7 @@ AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
 
 QString UeberweisungModell::vorlagenVorschlag() const
 {
-    return ohneBlanks(empfaenger);
+    return Suchtext::ohneBlanks(empfaenger).toString();
 }
 
 void UeberweisungModell::speichere()
@@ -205,6 +203,91 @@ void UeberweisungModell::schliesse()
     if (m_arg.close)
         m_arg.close();
     Q_EMIT schliessenGewuenscht();
+}
+
+void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QString& name)
+{
+    if (m_geschlossen)
+        return; // a reading that ends after the window closed changes nothing
+    switch (fund.art) {
+    case Rechnungsfund::Art::giroCode:
+        if (fund.giroCode) {
+            giroCodeUebernehmen(*fund.giroCode, name);
+            return;
+        }
+        break;
+    case Rechnungsfund::Art::fliesstext:
+        erkannteUebernehmen(fund.erkannt, name);
+        return;
+    case Rechnungsfund::Art::nichtsZuLesen:
+        break;
+    }
+    meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Nichts zu lesen in "_s + name,
+        u"Eingescannte Rechnungen ohne Texterkennung sind für uns leere Seiten."_s };
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::giroCodeUebernehmen(const GiroCodeDaten& g, const QString& name)
+{
+    empfaenger = g.empfaenger;
+    iban = IBAN::formatted(g.iban);
+    if (g.bic)
+        bic = *g.bic;
+    if (g.betrag)
+        betrag = CSV::decimalString(*g.betrag);
+    if (g.verwendungszweck)
+        zweck = *g.verwendungszweck;
+    if (!g.waehrung || *g.waehrung == u"EUR")
+        meldung = Ablagemeldung { Ablagemeldung::Art::erfolg, u"Import aus "_s + name,
+            u"GiroCode gelesen – die Angaben stammen vom Rechnungssteller."_s };
+    else
+        meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Import aus "_s + name,
+            u"GiroCode gelesen – Achtung: Der Betrag lautet auf "_s + *g.waehrung + u", nicht auf Euro."_s };
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::fliesstextLesen(const QString& text, const QString& quelle)
+{
+    erkannteUebernehmen(InvoiceScan::erkenne(text), quelle);
+}
+
+void UeberweisungModell::erkannteUebernehmen(const ErkannteRechnung& r, const QString& name)
+{
+    if (r.istLeer()) {
+        meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Keine Zahlungsdaten in "_s + name,
+            u"Weder IBAN noch Betrag ließen sich belegen."_s };
+        Q_EMIT stateChanged();
+        return;
+    }
+    if (r.iban)
+        iban = IBAN::formatted(*r.iban);
+    if (r.bic && bic.isEmpty())
+        bic = *r.bic;
+    if (r.betrag)
+        betrag = CSV::decimalString(*r.betrag);
+    if (r.verwendungszweck && zweck.isEmpty())
+        zweck = *r.verwendungszweck;
+    if (r.empfaenger && empfaenger.isEmpty())
+        empfaenger = *r.empfaenger;
+    meldung = Ablagemeldung { Ablagemeldung::Art::hinweis, u"Import aus "_s + name,
+        u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s };
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::nichtsInDerZwischenablage()
+{
+    meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Nichts Lesbares in der Zwischenablage"_s,
+        u"Kopieren Sie die Rechnung als Datei, als PDF, als Bild oder den Text der E-Mail."_s };
+    Q_EMIT stateChanged();
+}
+
+void UeberweisungModell::ablageGesehen(int stand, const std::optional<Zwischenablage::Vorschau>& vorschau)
+{
+    if (stand == ablageStand)
+        return;
+    ablageStand = stand;
+    ablageVorschau = vorschau;
+    Q_EMIT stateChanged();
 }
 
 } // namespace pq

@@ -3,6 +3,8 @@
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
+#include "ui/orders/invoice/Rechnungsleser.h"
+#include "ui/orders/invoice/Zwischenablage.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -20,6 +22,17 @@ class UeberweisungModell : public QObject
     Q_OBJECT
 
 public:
+    // The message of the last invoice reading.
+    struct Ablagemeldung
+    {
+        enum class Art { erfolg, hinweis, fehler };
+        Art art = Art::hinweis;
+        QString titel;
+        std::optional<QString> text;
+
+        bool operator==(const Ablagemeldung&) const = default;
+    };
+
     using Uhr = std::function<QDateTime()>;
     using Kennungen = std::function<QString()>;
 
@@ -43,6 +56,12 @@ public:
     bool inAusgangskorb = false;
     bool zeigtVorlage = false;
     bool vorschlaegeOffen = false;
+    // The invoice area.
+    bool ziehtDarueber = false;
+    std::optional<Zwischenablage::Vorschau> ablageVorschau;
+    int ablageStand = -1;
+    std::optional<Ablagemeldung> meldung;
+    bool liestRechnung = false; // a reading runs; further ones wait
 
     // The TAN methods of the picker; the value of an entry is its label.
     static const QStringList& tanVerfahrenListe();
@@ -62,6 +81,18 @@ public:
     void skontoAbziehen(const Decimal& prozent);
     // A suggestion of the payee book taken: IBAN, and BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
+
+    // Invoice reading: what a reading found, applied to the fields under the source's name.
+    // A GiroCode replaces payee and IBAN and whatever else it holds; text replaces IBAN and
+    // amount and fills BIC, purpose and payee only where they are empty. Failures change no
+    // field.
+    void rechnungUebernehmen(const Rechnungsfund& fund, const QString& name);
+    void giroCodeUebernehmen(const GiroCodeDaten& code, const QString& name);
+    void fliesstextLesen(const QString& text, const QString& quelle);
+    void erkannteUebernehmen(const ErkannteRechnung& r, const QString& name);
+    void nichtsInDerZwischenablage();
+    // The clipboard's change count seen by the watch; a new one takes the new preview.
+    void ablageGesehen(int stand, const std::optional<Zwischenablage::Vorschau>& vorschau);
 
     QString fusszeilenHinweis() const;
     // Whether the send action is handed to the footer.

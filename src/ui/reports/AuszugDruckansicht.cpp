@@ -2,6 +2,7 @@
 
 #include "ui/reports/Seitendruck.h"
 
+#include <QGraphicsView>
 #include <QPrinter>
 
 namespace pq {
@@ -18,6 +19,14 @@ AuszugDruckansicht::AuszugDruckansicht(const KontoDruck::Auszug& auszug, QPrinte
     });
     setViewMode(QPrintPreviewWidget::SinglePageView);
     setZoomMode(QPrintPreviewWidget::FitToWidth);
+    // Fitted to its width, a page taller than the view shows the vertical scroll bar, which
+    // narrows the view, which fits the page anew, which may hide the bar again: the preview
+    // then re-lays itself out without end and the event loop never rests. A bar that always
+    // shows keeps the width fixed.
+    for (QGraphicsView* ansicht : findChildren<QGraphicsView*>()) {
+        ansicht->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        ansicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void AuszugDruckansicht::setzeOptionen(const KontoDruck::Optionen& optionen)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Einstellungsschluessel.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -42,8 +44,8 @@ public:
     AllgemeinModell(Einstellungen& einstellungen, AccountStore& store, Meldungsquelle* meldungen, Uhr uhr = {},
         QObject* parent = nullptr);
 
-    static QString tagessaldoSchluessel() { return QStringLiteral("showDailyBalanceDefault"); }
-    static QString zeitraumSchluessel() { return QStringLiteral("defaultPeriodDays"); }
+    static QString tagessaldoSchluessel() { return Einstellungsschluessel::tagessaldoZeigen(); }
+    static QString zeitraumSchluessel() { return Einstellungsschluessel::standardzeitraum(); }
     // The periods an account page can open with, in the picker's order: days and label.
     static QList<std::pair<int, QString>> zeitraeume();
 

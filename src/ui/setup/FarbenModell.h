@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Einstellungsschluessel.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -20,7 +22,7 @@ class FarbenModell : public QObject
 public:
     explicit FarbenModell(Einstellungen& einstellungen, QObject* parent = nullptr);
 
-    static QString schluessel() { return QStringLiteral("accentColorHex"); }
+    static QString schluessel() { return Einstellungsschluessel::akzentfarbe(); }
     // Name and hex text of each proposal, in order; the first is the house colour.
     static QList<std::pair<QString, QString>> vorschlaege();
 

@@ -79,9 +79,11 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     m_password = new QLineEdit(rasterHuelle);
     m_password->setObjectName(QStringLiteral("passwort"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAccessibleName(QStringLiteral("Passwort"));
     m_repeated = new QLineEdit(rasterHuelle);
     m_repeated->setObjectName(QStringLiteral("wiederholung"));
     m_repeated->setEchoMode(QLineEdit::Password);
+    m_repeated->setAccessibleName(QStringLiteral("Passwort wiederholen"));
     raster->addWidget(new QLabel(QStringLiteral("Passwort:"), rasterHuelle), 0, 0);
     raster->addWidget(m_password, 0, 1);
     raster->addWidget(new QLabel(QStringLiteral("Wiederholen:"), rasterHuelle), 1, 0);

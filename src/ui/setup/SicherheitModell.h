@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Einstellungsschluessel.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,8 +22,8 @@ class SicherheitModell : public QObject
 public:
     SicherheitModell(Einstellungen& einstellungen, AccountStore& store, QObject* parent = nullptr);
 
-    static QString sperreSchluessel() { return QStringLiteral("autoLockMinutes"); }
-    static QString touchIDSchluessel() { return QStringLiteral("touchIDEnabled"); }
+    static QString sperreSchluessel() { return Einstellungsschluessel::autoLockMinuten(); }
+    static QString touchIDSchluessel() { return Einstellungsschluessel::touchID(); }
     // The picker's rows: minutes and label.
     static QList<std::pair<int, QString>> sperrzeiten();
     static QString touchIDHinweis();

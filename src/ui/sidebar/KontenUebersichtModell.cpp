@@ -1,4 +1,5 @@
 #include "ui/sidebar/KontenUebersichtModell.h"
+#include "platform/Anzahltext.h"
 
 #include "model/Geldformat.h"
 #include "model/IBAN.h"
@@ -41,7 +42,7 @@ QString KontenUebersichtModell::anzahlText(int konten)
         return QStringLiteral("noch kein Konto");
     if (konten == 1)
         return QStringLiteral("ein Konto");
-    return QString::number(konten) + QStringLiteral(" Konten");
+    return Anzahltext::mit(konten, u"Konto", u"Konten");
 }
 
 Anteil::Aufteilung KontenUebersichtModell::aufteilung(const QList<AccountGroup::Eintrag>& eintraege)

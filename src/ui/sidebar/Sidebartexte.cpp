@@ -2,6 +2,7 @@
 
 #include "model/Geldformat.h"
 #include "model/Lokalisierung.h"
+#include "platform/Anzahltext.h"
 
 #include <QHash>
 #include <algorithm>
@@ -15,7 +16,7 @@ QString gruppenhilfe(const AccountGroup& gruppe)
 
 QString gruppenhilfe(const QString& name, qsizetype anzahlKonten)
 {
-    return name + u'\n' + QString::number(anzahlKonten) + QStringLiteral(" Konten\n")
+    return name + u'\n' + Anzahltext::mit(anzahlKonten, u"Konto", u"Konten") + u'\n'
         + QStringLiteral("Rechtsklick zum Bearbeiten");
 }
 

@@ -158,9 +158,10 @@ TEST(BankZugangSpeicher, RememberingOnlyNewValuesAndKeepingTheOldItemOnFailure)
     BankZugangSpeicher::merke(QStringLiteral("SYS3"), QStringLiteral("1:x"), sb);
     EXPECT_EQ(sb.anzahl(), 1);
 
-    // A refusing keyring: `sichere` throws the German text, `merke` is silent, and the old
-    // item with its PIN is still there afterwards.
-    sb.scheitereMit(-25308);
+    // A keyring that deletes but refuses to add: `sichere` throws the German text, `merke` is
+    // silent, and the old item with its PIN is still there, read while the keyring still
+    // refuses (a `sichere` that deleted first would have lost it).
+    sb.scheitereBeimAblegen(-25308);
     try {
         BankZugangSpeicher::sichere(voll(), sb);
         ADD_FAILURE() << "stored into a refusing keyring";
@@ -171,6 +172,12 @@ TEST(BankZugangSpeicher, RememberingOnlyNewValuesAndKeepingTheOldItemOnFailure)
     }
     EXPECT_NO_THROW(BankZugangSpeicher::merke(QStringLiteral("SYS9"), kennung, sb));
     EXPECT_NO_THROW(BankZugangSpeicher::merke(9, kennung, sb));
+    EXPECT_EQ(BankZugangSpeicher::lies(kennung, sb), erwartet);
+    EXPECT_EQ(sb.anzahl(), 1);
+    // Refusing everything, as a locked keyring does, changes nothing either.
+    sb.scheitereBeimAblegen(std::nullopt);
+    sb.scheitereMit(-25308);
+    EXPECT_THROW(BankZugangSpeicher::sichere(voll(), sb), BankZugangSpeicher::Fehler);
     sb.scheitereMit(std::nullopt);
     EXPECT_EQ(BankZugangSpeicher::lies(kennung, sb), erwartet);
 }

@@ -97,7 +97,9 @@ TEST_F(BestandTest, HeldOrderLists)
         // A rejection on a later page drops the earlier pages of that list.
         { "rejected on page two", dauerListe, { antwort(weiter(u"P1"_s) + hicdb(u"DA-1"_s)), abgelehnt }, {}, false,
             u"9050 Teilweise fehlerhaft.\n9210 Nicht möglich."_s, 2 },
-        { "neither offered", QString(), {}, {}, true, std::nullopt, 0 },
+        // Not asked is not empty: the stored orders must stay.
+        { "neither offered", QString(), {}, {}, false, std::nullopt, 0 },
+        { "UPD allows neither", dauerListe + terminListe, {}, {}, false, std::nullopt, 0, { u"HKSAL"_s } },
         { "UPD without HKCDB", dauerListe + terminListe, { antwort(hicsb(u"T-1"_s)) }, { u"T-1"_s }, true, std::nullopt,
             1, { u"HKCSB"_s } },
     };

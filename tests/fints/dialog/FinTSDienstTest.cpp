@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 using namespace pq;
 using namespace pq::test;
@@ -445,6 +448,41 @@ TEST_F(DienstTest, TransferToday)
     EXPECT_TRUE(erteilt.istAngenommen());
     EXPECT_FALSE(erteilt.bankauftrag);
     EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s }));
+}
+
+// Quitting while a bank still holds an order's logoff: the logoff is left running, finishes
+// while the program's static objects are destroyed, and must touch none of them (the sanitizer
+// build sees a use after free otherwise).
+TEST_F(DienstTest, ALogoffStillRunningAtQuitTouchesNothingDestroyed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> losgelassen { false };
+            static std::atomic<bool> gehalten { false };
+            // Registered before the logoff's first use, so it runs after the destructors of
+            // everything the logoff set up: the bank answers only then.
+            std::atexit([] {
+                losgelassen = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+            Zahlungsauftrag a = ueberweisung();
+            BankSchritt ende = schritt(dialogEnde);
+            ende.danach = [] {
+                gehalten = true;
+                while (!losgelassen)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            };
+            auto* bank = new SkriptBank(pin,
+                { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + sepaFinTSDienst + updFinTSDienst({})),
+                    antwort(u"HITAN:6:7:4+4++noref+nochallenge'"_s + ausgefuehrt), ende });
+            FinTSDienst::erteile(a, giro(), produkt, freigabe, {}, {}, umgebung(*bank));
+            while (!gehalten)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            FinTSDienst::beendeAbmeldungen(std::chrono::milliseconds(50));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The order went out and no reply came: the outcome is unknown, never "failed".

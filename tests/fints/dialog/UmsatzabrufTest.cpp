@@ -184,6 +184,22 @@ TEST_F(UmsatzabrufTest, ContinuationEndsAndSaysWhetherTheListIsComplete)
     }
 }
 
+// A reply "carried out only in part" (3997) leaves the list incomplete, in either format.
+TEST_F(UmsatzabrufTest, APartlyCarriedOutReplyMarksTheListIncomplete)
+{
+    const QString teilweise = u"HIRMS:3:2:3+3997::Auftrag nur teilweise ausgeführt.'"_s;
+    for (const bool camt : { false, true }) {
+        SCOPED_TRACE(camt ? "camt" : "MT940");
+        SkriptBank bank(pin,
+            mitAnmeldung(camt ? camtParameter : mt940Parameter,
+                { antwort(teilweise + (camt ? hicaz({ u"<d1/>"_s }) : hikazUmsatzabruf(":61:0\r\n"))) }));
+        auto s = angemeldet(bank);
+        const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
+        EXPECT_FALSE(a.vollstaendig);
+        EXPECT_TRUE(a.gebucht);
+    }
+}
+
 // camt pages: every booked document in page order, the first one as `gebucht`, pending dropped.
 TEST_F(UmsatzabrufTest, CamtPagesKeepEveryDocumentInOrder)
 {

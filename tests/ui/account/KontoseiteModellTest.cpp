@@ -288,6 +288,48 @@ TEST(KontoseiteModell, KontowechselLeertMarkierungenUndOffeneZeile)
     EXPECT_TRUE(s.zugewiesen.isEmpty());
 }
 
+TEST(KontoseiteModell, BefehleOhneSichtbareSeiteGehenNichtVerloren)
+{
+    // A command or wish given while the page is off screen reaches no page: it is consumed at
+    // once, so the same command given later (with the page back) is a change and runs.
+    using B = UIState::Umsatzbefehl;
+    Seite s;
+    BankAccount giro = girokonto("10020030:1",
+        { umsatz("a", lokal(2026, 5, 1), "-1"), umsatz("b", lokal(2026, 5, 2), "-2") });
+    s.modell.setzeAlleKonten({ giro, girokonto("10020030:2") });
+    s.zeige(giro);
+    s.modell.setzeMarkiert({ u"a"_s, u"b"_s });
+    EXPECT_EQ(s.ui.markierte(), 2);
+
+    s.modell.verschwindet();
+    // The menus must not offer commands on postings of a page that is gone.
+    EXPECT_EQ(s.ui.markierte(), 0);
+    s.ui.setzeUmsatzbefehl(B::kategorie(u"k1"_s));
+    EXPECT_FALSE(s.ui.umsatzbefehl());
+    EXPECT_TRUE(s.zugewiesen.isEmpty());
+    s.ui.setzeAuftragswunsch(u"umbuchung"_s);
+    EXPECT_FALSE(s.ui.auftragswunsch());
+    EXPECT_FALSE(s.modell.auftragsfenster());
+
+    s.modell.erscheint();
+    EXPECT_EQ(s.ui.markierte(), 2);
+    // Coming back does not run what was given while away.
+    EXPECT_TRUE(s.zugewiesen.isEmpty());
+    EXPECT_FALSE(s.modell.auftragsfenster());
+    s.ui.setzeUmsatzbefehl(B::kategorie(u"k1"_s));
+    EXPECT_EQ(s.zugewiesen.size(), 2);
+    s.ui.setzeAuftragswunsch(u"umbuchung"_s);
+    EXPECT_EQ(s.modell.auftragsfenster(), Zahlungsauftrag::Art::umbuchung);
+
+    // A page without an account consumes them too.
+    Seite leer;
+    leer.modell.erscheint();
+    leer.ui.setzeUmsatzbefehl(B::markierungAufheben());
+    EXPECT_FALSE(leer.ui.umsatzbefehl());
+    leer.ui.setzeAuftragswunsch(u"ueberweisung"_s);
+    EXPECT_FALSE(leer.ui.auftragswunsch());
+}
+
 TEST(KontoseiteModell, EditorSichertInsEigeneKonto)
 {
     Seite s;

@@ -5,6 +5,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/Umsatzliste.h"
 
+#include "support/Zugaenglichkeit.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -135,6 +137,19 @@ TEST(Kontoseite, KlickOeffnetSchliesstUndWandertStrgKlickMarkiert)
     EXPECT_EQ(f.m().markiert(), (QSet<QString> { u"k3"_s, u"k4"_s }));
     EXPECT_EQ(f.m().offenerUmsatz(), u"k2"_s);
     EXPECT_EQ(f.ui.markierte(), 2);
+}
+
+// Screen readers and automated checks find every control of the page by its name, with and
+// without a filter set.
+TEST(Kontoseite, JedesBedienelementHatEinenZugaenglichenNamen)
+{
+    Fenster f;
+    EXPECT_EQ(test::ohneZugaenglichenNamen(f.fenster), QStringList {});
+    PostingFilter filter;
+    filter.searchText = u"Miete"_s;
+    f.m().setzeFilter(filter);
+    QApplication::processEvents();
+    EXPECT_EQ(test::ohneZugaenglichenNamen(f.fenster), QStringList {});
 }
 
 TEST(Kontoseite, DreiMarkierteDruckenUndKontowechselLeert)

@@ -57,13 +57,13 @@ TEST(CreditsTest, TheComponentListFollowsAReplacedBankList)
 
     BankDirectory::setzeQuellen({ mitFassung, leer, QString() });
     QList<Credit> liste = Credits::bestandteile();
-    ASSERT_EQ(liste.size(), 3);
+    ASSERT_EQ(liste.size(), 12);
     EXPECT_TRUE(liste.first().hinweis.endsWith(QStringLiteral(" 2 Institute, Stand 17.11.2026.")))
         << liste.first().hinweis.toStdString();
 
     BankDirectory::setzeQuellen({ nackt, leer, QString() });
     liste = Credits::bestandteile();
-    ASSERT_EQ(liste.size(), 3);
+    ASSERT_EQ(liste.size(), 12);
     EXPECT_EQ(liste.first().lizenz, QStringLiteral("GNU Lesser General Public License 2.1"));
     EXPECT_TRUE(liste.first().hinweis.contains(QStringLiteral(" von 2 Instituten.")));
     // Nothing of a vendor platform the program does not run on.

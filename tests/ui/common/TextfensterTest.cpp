@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -91,6 +92,20 @@ TEST(TextfensterTest, NewTextScrollsToItsEndTheSameTextChangesNothing)
     QApplication::processEvents();
     EXPECT_EQ(senkrecht->value(), senkrecht->maximum());
     EXPECT_EQ(fenster.ersteSichtbareZeile() + fenster.sichtbareZeilen(), 300);
+}
+
+// Whatever the desktop maps "monospace" to, the pane's font is fixed-pitch: a proportional
+// proposal gives way to DejaVu Sans Mono.
+TEST(TextfensterTest, TheFontIsFixedPitchWhateverTheSystemProposes)
+{
+    for (const QString& familie : { u"DejaVu Sans"_s, u"DejaVu Serif"_s, u"DejaVu Sans Mono"_s }) {
+        SCOPED_TRACE(familie.toStdString());
+        const QFont f = Textfenster::schrift(QFont(familie));
+        EXPECT_TRUE(QFontInfo(f).fixedPitch()) << QFontInfo(f).family().toStdString();
+        EXPECT_EQ(f.pointSize(), 11);
+        const QFontMetricsF m(f);
+        EXPECT_EQ(m.horizontalAdvance(u'i'), m.horizontalAdvance(u'W'));
+    }
 }
 
 TEST(TextfensterTest, LinesAreIndexedWithTheirEnds)

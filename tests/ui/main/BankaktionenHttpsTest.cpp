@@ -345,7 +345,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
         return;
     const ContentView::BankHinweisText danach = hinweis();
     EXPECT_EQ(danach.titel, u"Abruf beendet"_s);
-    EXPECT_EQ(danach.text, u"1 neue Umsätze, 0 bestätigt."_s);
+    EXPECT_EQ(danach.text, u"1 neuer Umsatz, 0 bestätigt."_s);
     EXPECT_TRUE(bank.fertig());
     EXPECT_EQ(vorfaelleBankaktionenHttps(bank).mid(4),
         (QList<QStringList> { { u"HKIDN"_s, u"HKVVB"_s }, { u"HKKAZ"_s }, { u"HKEND"_s } }));

@@ -163,7 +163,7 @@ TEST(Hauptzustand, Fragetexte)
         return k;
     };
     EXPECT_EQ(Hauptzustand::umsaetzeLoeschenText(mitUmsaetzen("A", 1)),
-        u"1 Umsätze werden entfernt, der Kontostand auf null gesetzt. Das Konto selbst bleibt mit Name, Farbe und IBAN "
+        u"1 Umsatz wird entfernt, der Kontostand auf null gesetzt. Das Konto selbst bleibt mit Name, Farbe und IBAN "
         u"erhalten, ebenso die Kategorien. Rückgängig machen lässt sich das nicht."_s);
     EXPECT_EQ(Hauptzustand::kontoEntfernenText(std::nullopt),
         u"Das Konto verschwindet mit allen 0 Umsätzen aus Pennyquill. Bei der Bank ändert sich dadurch nichts. "
@@ -187,7 +187,7 @@ TEST(Hauptzustand, Fragetexte)
         { "leer, mit leerer Untergruppe", gruppe("g", "G", {}, { gruppe("u", "U") }),
             u"Der Bereich ist leer und wird entfernt. Konten bleiben davon unberührt."_s },
         { "ein Konto, ein Umsatz", gruppe("g", "G", { mitUmsaetzen("Giro", 1) }),
-            u"Mit dem Bereich werden 1 Konto gelöscht, dazu 1 Umsatz: Giro"_s + schluss },
+            u"Mit dem Bereich wird 1 Konto gelöscht, dazu 1 Umsatz: Giro"_s + schluss },
         { "verschachtelt, eigene zuerst",
             gruppe("g", "G", { mitUmsaetzen("Oben", 0) }, { gruppe("u", "U", { mitUmsaetzen("Unten", 3) }) }),
             u"Mit dem Bereich werden 2 Konten gelöscht, dazu 3 Umsätze: Oben, Unten"_s + schluss },

@@ -1,6 +1,8 @@
 #include "ui/main/Programm.h"
 #include "app/Menubefehle.h"
 #include "app/UIState.h"
+#include "platform/Einstellungen.h"
+#include "platform/Einstellungsschluessel.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -118,6 +121,23 @@ TEST(Programm, EveryRegisteredWindowOpens)
         EXPECT_TRUE(fenster->isVisible());
         fenster->close();
     }
+}
+
+// The stored tool tip delay is what every widget waits for, and a change applies at once.
+TEST(Programm, TheToolTipDelayIsTheStoredOne)
+{
+    OffenerStore o;
+    // The defaults as main() registers them.
+    o.einstellungen.registriereStandardwerte(Einstellungen::standardwerte());
+    UIState ui;
+    Programm programm { { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
+        .ui = &ui } };
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    o.einstellungen.setzen(Einstellungsschluessel::tooltipVerzoegerung(), 900);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 900);
+    o.einstellungen.entfernen(Einstellungsschluessel::tooltipVerzoegerung());
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    warte(o.store().save(AccountStore::Speicherart::nebenbei));
 }
 
 TEST(Programm, PayPalAccessOpensItsSheetAndALockClosesIt)

@@ -12,6 +12,7 @@
 #include "fints/message/FinTSLeser.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
+#include "support/Rechnungsdateien.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestSupport.h"
@@ -28,6 +29,7 @@
 #include "ui/main/Programm.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/VorlageSichernView.h"
 
@@ -36,12 +38,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -316,6 +320,74 @@ TEST_F(UeberweisungsfensterTest, ATypedTransferIsKeptThenSentAndItsDocumentPasse
     EXPECT_TRUE(pain.contains("<InstdAmt Ccy=\"EUR\">12.50</InstdAmt>")) << pain.toStdString();
 
     QTemporaryDir ordner;
+    const QString datei = ordner.filePath(u"auftrag.xml"_s);
+    QFile aus(datei);
+    ASSERT_TRUE(aus.open(QIODevice::WriteOnly));
+    aus.write(pain);
+    aus.close();
+    const Prozessergebnis r
+        = ausfuehren(u"/usr/bin/xmllint"_s, { u"--noout"_s, u"--nonet"_s, u"--schema"_s, xsd, datei });
+    EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+}
+
+// An invoice with a GiroCode dropped on the window fills it; "Weiter" and the TAN send it, and
+// the pain.001 the bank received carries the code's payee, IBAN, amount and purpose.
+TEST_F(UeberweisungsfensterTest, ADroppedInvoiceIsSentWithTheDataOfItsGiroCode)
+{
+    if (HasFatalFailure())
+        return;
+    PQ_TESTDATA_OR_SKIP(xsd, u"xsd/pain.001.001.03.xsd"_s);
+    PQ_REQUIRE_PROGRAM(u"/usr/bin/xmllint"_s);
+    PQ_REQUIRE_PROGRAM(Rechnungen::qrencode);
+    QTemporaryDir ordner;
+    const QString rechnung = ordner.filePath(u"rechnung.pdf"_s);
+    const QImage code = Rechnungen::qrBild(Rechnungen::giroCode(
+        u"Stadtwerke Musterstadt"_s, u"DE89370400440532013000"_s, u"EUR84.20"_s, u"Abschlag 12/2026"_s));
+    ASSERT_TRUE(Rechnungen::schreibePdf(rechnung, { { { u"Rechnung"_s, u"Gesamtbetrag 1,00 €"_s }, code } }));
+
+    SkriptBank bank(pinUeberweisungsfenster,
+        { schrittUeberweisungsfenster(anmeldungUeberweisungsfenster()),
+            schrittUeberweisungsfenster(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s),
+            schrittUeberweisungsfenster(
+                u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanTextUeberweisungsfenster),
+            schrittUeberweisungsfenster(u"HIRMS:3:2:3+0100::Dialog beendet.'"_s) });
+    bedienMit(bank);
+    waehle(giroKonto());
+    if (HasFatalFailure())
+        return;
+    programm->hauptfenster().menues()->aktion(Menubefehle::Befehl::neueUeberweisung)->trigger();
+    UeberweisungFenster* f = offenesFenster();
+    ASSERT_TRUE(f);
+
+    QMimeData daten;
+    daten.setUrls({ QUrl::fromLocalFile(rechnung) });
+    // As a drag brings it: entering first (which makes the area the drop target), then the drop.
+    QDragEnterEvent betreten(QPoint(30, 30), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->ablagefeld(), &betreten);
+    QDropEvent fallen(QPointF(30, 30), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->ablagefeld(), &fallen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->modell().meldung.has_value(); }, 20'000));
+    EXPECT_EQ(f->modell().meldung->titel, u"Import aus rechnung.pdf"_s);
+    EXPECT_EQ(f->betragFeld()->text(), u"84,2"_s);
+    QPushButton* weiter = f->fusszeile()->rechterKnopf();
+    ASSERT_TRUE(weiter->isEnabled());
+    QTest::mouseClick(weiter, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fenster() == nullptr; }));
+
+    TanCoordinator& tan = programm->tan();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
+    tan.submit(pinUeberweisungsfenster);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
+    tan.submit(tanTextUeberweisungsfenster);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bank.anfragen().size() == 4; }, 30'000));
+    const FinTS::Segment* hkccs = bank.anfragen().at(1).segment(u"HKCCS"_s);
+    ASSERT_TRUE(hkccs);
+    const QByteArray pain = FinTS::Lesen::binaer(*hkccs, 2).value_or(QByteArray());
+    for (const QByteArray teil :
+        { QByteArray("<Nm>Stadtwerke Musterstadt</Nm>"), QByteArray("<IBAN>DE89370400440532013000</IBAN>"),
+            QByteArray("<InstdAmt Ccy=\"EUR\">84.20</InstdAmt>"), QByteArray("<Ustrd>Abschlag 12/2026</Ustrd>") })
+        EXPECT_TRUE(pain.contains(teil)) << teil.toStdString() << "\n" << pain.toStdString();
+
     const QString datei = ordner.filePath(u"auftrag.xml"_s);
     QFile aus(datei);
     ASSERT_TRUE(aus.open(QIODevice::WriteOnly));

@@ -160,6 +160,36 @@ TEST(Auszugsdruck, PrintingThroughTheDialogGivesTheStatementsPages)
     EXPECT_EQ(seitentexte(*gedruckt), seitentexte(*erwartet));
 }
 
+// Open, the preview settles: no page is drawn again while nothing changes, and Escape closes
+// the dialog.
+TEST(Auszugsdruck, ThePreviewComesToRestAndEscapeCloses)
+{
+    Umgebung u;
+    for (const QSize groesse : { QSize(860, 700), QSize(600, 480), QSize(1400, 1000) }) {
+        SCOPED_TRACE(groesse.width());
+        KontoDruck::drucken(auszug(), u.einstellungen);
+        Auszugsdruckdialog* dialog = offenerDialog();
+        ASSERT_TRUE(dialog);
+        dialog->resize(groesse);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        int gezeichnet = 0;
+        QObject::connect(dialog->vorschau(), &QPrintPreviewWidget::paintRequested, dialog, [&] { ++gezeichnet; });
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(20);
+        const int nachDemOeffnen = gezeichnet;
+        for (int i = 0; i < 10; ++i)
+            QTest::qWait(20);
+        EXPECT_EQ(gezeichnet, nachDemOeffnen) << "the preview keeps laying itself out";
+
+        QPointer<Auszugsdruckdialog> bleibt = dialog;
+        dialog->activateWindow();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        EXPECT_TRUE(Druckauftrag::Wache::geteilt().laufende().isEmpty());
+        raeumeAuf();
+        EXPECT_TRUE(bleibt.isNull());
+    }
+}
+
 TEST(Auszugsdruck, AChangedOptionIsStoredAtOnceAndRebuildsThePreview)
 {
     POPPLER_ODER_UEBERSPRINGEN();

@@ -145,9 +145,17 @@ TEST(AllgemeinModell, ALookUpThatEndsAfterTheTabIsGoneChangesNothing)
     auto* modell = new AllgemeinModell(datei.einstellungen, store, &quelle);
     modell->jetztNachsehen();
     delete modell;
+    // The tab opened next (often at the freed tab's very address) is what a late answer could
+    // change; it must stay as it opened.
+    AllgemeinModell neu(datei.einstellungen, store, &quelle);
+    const auto standVorher = neu.stand();
+    int meldungen = 0;
+    QObject::connect(&neu, &AllgemeinModell::geaendert, [&] { ++meldungen; });
     quelle.gibFrei({ Meldungsquelle::Ergebnis::Art::nichtsFaellig, {} });
     QCoreApplication::processEvents();
-    SUCCEED(); // under ASan: no use of the deleted model
+    EXPECT_FALSE(neu.rueckmeldung());
+    EXPECT_EQ(neu.stand(), standVorher);
+    EXPECT_EQ(meldungen, 0);
 }
 
 TEST(SicherheitModell, PasswordRulesOfTheChangeSheet)

@@ -2,6 +2,7 @@
 #include "ui/common/HelpButton.h"
 #include "ui/setup/SetupModell.h"
 #include "ui/setup/SetupView.h"
+#include "support/Zugaenglichkeit.h"
 #include "ui/setup/UnlockModell.h"
 #include "ui/setup/UnlockView.h"
 
@@ -187,4 +188,29 @@ TEST(HelpButtonsTest, SetupAndUnlockFacesExplainThemselves)
     EXPECT_EQ(entsperrenHilfe->help(), HelpTexts::unlock);
     modell->setzeBusy(true);
     EXPECT_TRUE(entsperrenHilfe->isVisible());
+}
+
+// Screen readers and automated checks find every control of both faces by its name.
+TEST(SetupViewTest, EveryControlHasAnAccessibleName)
+{
+    SetupView setup(new SetupModell(false, std::nullopt, [](const QString&, bool, bool) {}));
+    setup.show();
+    EXPECT_EQ(test::ohneZugaenglichenNamen(setup), QStringList {});
+    UnlockModell::Aktionen aktionen { [] {}, [](const QString&) {}, [] {} };
+    UnlockView unlock(new UnlockModell(QStringLiteral("/tmp/x/pennyquill.pqdb"), aktionen));
+    unlock.show();
+    EXPECT_EQ(test::ohneZugaenglichenNamen(unlock), QStringList {});
+}
+
+// No key of the database is kept on this system: the help of both faces says so and promises
+// nothing that is kept elsewhere.
+TEST(HelpButtonsTest, TheHelpTellsWhatIsTrueWithoutAKeptKey)
+{
+    ASSERT_FALSE(UnlockModell::schluesselMoeglich());
+    for (const HelpText* hilfe : { &HelpTexts::unlock, &HelpTexts::databasePassword }) {
+        SCOPED_TRACE(hilfe->title.toStdString());
+        EXPECT_FALSE(hilfe->body.contains(QStringLiteral("hinterlegten Schlüssel")));
+        EXPECT_FALSE(hilfe->body.contains(QStringLiteral("Schlüsselbund verloren")));
+        EXPECT_TRUE(hilfe->body.contains(QStringLiteral("auch nicht im Schlüsselbund")));
+    }
 }

@@ -259,7 +259,8 @@ TEST(VorlagenZweig, Menues)
         Vorlagenaktionen a = p.aktionen();
         if (!f.mitAktion)
             a.sammellastschrift = {};
-        const Menueintrag* e = vzEintrag(VorlagenZweig::ordnermenue(f.ordner, vorlagen, ordner, a), sammel);
+        const QList<Menueintrag> ordnermenue = VorlagenZweig::ordnermenue(f.ordner, vorlagen, ordner, a);
+        const Menueintrag* e = vzEintrag(ordnermenue, sammel);
         ASSERT_TRUE(e) << f.name;
         EXPECT_EQ(e->aktiv, f.aktiv) << f.name;
     }

@@ -1,4 +1,4 @@
-// Shows the transfer window (new, handed in from the outbox, dated), the date field's month grid,
+// Shows the transfer window (new, handed in from the outbox, dated, filled from an invoice), the date field's month grid,
 // the payee suggestions and the cash-discount and template sheets, the own-account window (with
 // a target and without), the standing-order and the foreign-currency windows over a small window
 // and on a full 1440×900 screen, and saves each as a PNG into the folder given as the first
@@ -7,9 +7,11 @@
 
 #include "model/Decimal.h"
 #include "support/Aufnahmehilfe.h"
+#include "support/Rechnungsdateien.h"
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
 #include "ui/common/KalenderFeld.h"
+#include "ui/orders/Rechnungsablage.h"
 #include "platform/Einstellungen.h"
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/FremdwaehrungFenster.h"
@@ -17,15 +19,19 @@
 #include "ui/orders/UmbuchungFenster.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace pq;
 using test::speichere;
@@ -83,6 +89,65 @@ void fuelle(UeberweisungFenster& f)
     QTest::keyClicks(f.ibanFeld(), QStringLiteral("DE02120300000000202051"));
     QTest::keyClicks(f.betragFeld(), QStringLiteral("1.234,56"));
     tippe(f.zweckFeld(), QStringLiteral("Rechnung 2026-118\nKundennummer 40711"));
+}
+
+// Waits for the invoice area's reading to end.
+void warteAufLesung(UeberweisungFenster& f)
+{
+    QTest::qWaitFor([&] { return !f.modell().liestRechnung && f.modell().meldung.has_value(); }, 20000);
+}
+
+void lasseFallen(UeberweisungFenster& f, const QString& pfad)
+{
+    QMimeData daten;
+    daten.setUrls({ QUrl::fromLocalFile(pfad) });
+    // As a drag brings it: entering first (which makes the area the drop target), then the drop.
+    QDragEnterEvent betreten(QPoint(30, 30), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.ablagefeld(), &betreten);
+    QDropEvent fallen(QPointF(30, 30), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.ablagefeld(), &fallen);
+    warteAufLesung(f);
+}
+
+// The window before and after a GiroCode PDF is dropped, after invoice text (a hint) and after
+// a picture without a code (a failure).
+bool rechnungsbilder(QMainWindow& haupt, const QDir& ziel, const QString& masz)
+{
+    bool ok = true;
+    QTemporaryDir ordner;
+    // An e-mail's text with bank data, as the paste button names it and the hint reads it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Elektro Huber GmbH, Lindenweg 4, 80331 München\n"
+                                                         "Rechnungsnummer: EH-2026-311\nZu zahlen: 312,40 EUR\n"
+                                                         "IBAN DE89 3704 0044 0532 0130 00\n"));
+    {
+        UeberweisungFenster f(argumente(), &haupt);
+        f.open();
+        QTest::qWaitForWindowExposed(&f);
+        f.ablagefeld()->ablageAnsehen();
+        ok &= speichere(&f, ziel, QStringLiteral("rechnung-vorher-") + masz);
+        const QString pdf = ordner.filePath(QStringLiteral("rechnung-2026-118.pdf"));
+        const QImage code = test::Rechnungen::qrBild(test::Rechnungen::giroCode(QStringLiteral("Stadtwerke München"),
+            QStringLiteral("DE75512108001245126199"), QStringLiteral("EUR84.20"),
+            QStringLiteral("Abschlag Dezember 2026"), "1", QStringLiteral("SSKMDEMMXXX")));
+        test::Rechnungen::schreibePdf(pdf, { { { QStringLiteral("Rechnung") }, code } });
+        lasseFallen(f, pdf);
+        ok &= speichere(&f, ziel, QStringLiteral("rechnung-girocode-") + masz);
+    }
+    {
+        UeberweisungFenster f(argumente(), &haupt);
+        f.open();
+        QTest::qWaitForWindowExposed(&f);
+        f.ablagefeld()->rechnungEinfuegen();
+        warteAufLesung(f);
+        ok &= speichere(&f, ziel, QStringLiteral("rechnung-hinweis-") + masz);
+        const QString bild = ordner.filePath(QStringLiteral("bildschirmfoto.png"));
+        QImage leer(400, 300, QImage::Format_RGB32);
+        leer.fill(Qt::white);
+        leer.save(bild);
+        lasseFallen(f, bild);
+        ok &= speichere(&f, ziel, QStringLiteral("rechnung-fehler-") + masz);
+    }
+    return ok;
 }
 
 } // namespace
@@ -214,6 +279,7 @@ int main(int argc, char** argv)
             f.modell().geaendert();
             ok &= speichere(&f, ziel, QStringLiteral("fremdwaehrung-") + masz);
         }
+        ok &= rechnungsbilder(haupt, ziel, masz);
     }
     return ok ? 0 : 1;
 }

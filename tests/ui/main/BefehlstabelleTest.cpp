@@ -1,0 +1,375 @@
+#include "app/Menubefehle.h"
+#include "app/UIState.h"
+#include "store/AccountStore.h"
+#include "store/OffenerStore.h"
+#include "support/ModelTestHilfen.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/KontoseiteModell.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/main/Hauptzustand.h"
+#include "ui/main/Menuleiste.h"
+#include "ui/main/Programm.h"
+#include "ui/sidebar/SidebarView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program as main() composes it, over a store holding `daten`.
+struct Befehlsprogramm
+{
+    OffenerStore o;
+    UIState ui;
+    Programm programm;
+
+    Befehlsprogramm(const std::optional<Database>& daten, bool beispiel)
+        : o(daten, beispiel)
+        , programm({ .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
+              .ui = &ui })
+    {
+        programm.hauptfenster().resize(1100, 700);
+        programm.zeige();
+        QApplication::processEvents();
+    }
+    ~Befehlsprogramm()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w != &programm.hauptfenster())
+                w->close();
+        }
+        warte(o.store().save(AccountStore::Speicherart::nebenbei));
+    }
+
+    Hauptbereich& bereich() { return *programm.hauptfenster().inhalt()->inhalt(); }
+};
+
+// Counts every signal of the watched objects except the command channels themselves (a
+// command written and consumed there is not yet an effect).
+class Signalzaehler
+{
+public:
+    void beobachte(QObject* objekt, const QList<QByteArray>& ausser = {})
+    {
+        const QMetaObject* meta = objekt->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod m = meta->method(i);
+            if (m.methodType() != QMetaMethod::Signal || ausser.contains(m.name()))
+                continue;
+            m_spuren.push_back(std::make_unique<QSignalSpy>(objekt, m));
+        }
+    }
+    qsizetype summe() const
+    {
+        qsizetype n = 0;
+        for (const auto& s : m_spuren)
+            n += s->count();
+        return n;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> m_spuren;
+};
+
+// The visible windows and sheets of the program.
+QStringList sichtbareFenster(Befehlsprogramm& p)
+{
+    QStringList r;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            r.append(QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() + u':'
+                + w->windowTitle());
+    }
+    for (QDialog* d : p.programm.hauptfenster().findChildren<QDialog*>()) {
+        if (d->isVisible())
+            r.append(u"blatt:"_s + d->objectName() + u':' + d->windowTitle());
+    }
+    r.sort();
+    return r;
+}
+
+// One way to give a command: its name in failure messages, and how to find and run it in a
+// program (false: not there or not enabled in this state).
+struct Weg
+{
+    QString name;
+    std::function<bool(Befehlsprogramm&)> ausloesen;
+};
+
+bool toolbarAktion(Befehlsprogramm& p, const QString& text, bool ausfuehren)
+{
+    QToolBar* leiste = p.bereich().werkzeuge();
+    if (!leiste)
+        return false;
+    for (QAction* a : leiste->actions()) {
+        QWidget* w = leiste->widgetForAction(a);
+        if (!a->isVisible() || !a->isEnabled() || (w && !w->isVisible()))
+            continue;
+        auto* knopf = qobject_cast<QToolButton*>(w);
+        if (knopf && knopf->menu()) {
+            for (QAction* e : knopf->menu()->actions()) {
+                if (!e->isSeparator() && e->isEnabled() && !e->menu() && u"Werkzeugleiste › "_s + e->text() == text) {
+                    if (ausfuehren)
+                        e->trigger();
+                    return true;
+                }
+            }
+            continue;
+        }
+        const QString name = u"Werkzeugleiste › "_s + (a->text().isEmpty() ? a->toolTip() : a->text());
+        if (name == text) {
+            if (ausfuehren)
+                a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Weg> wegeIn(Befehlsprogramm& p)
+{
+    QList<Weg> wege;
+    // The menu bar.
+    for (const Menubefehle::Eintrag& e : Menubefehle::eintraege()) {
+        if (e.befehl == Menubefehle::Befehl::kategorieZuweisen)
+            continue; // a submenu; its entries are below
+        QAction* a = p.programm.hauptfenster().menues()->aktion(e.befehl);
+        if (!a || !a->isEnabled())
+            continue;
+        const Menubefehle::Befehl befehl = e.befehl;
+        wege.append({ e.menue + u" › "_s + e.titel, [befehl](Befehlsprogramm& q) {
+                         QAction* b = q.programm.hauptfenster().menues()->aktion(befehl);
+                         if (!b || !b->isEnabled())
+                             return false;
+                         b->trigger();
+                         return true;
+                     } });
+    }
+    if (QAction* zuweisen = p.programm.hauptfenster().menues()->aktion(Menubefehle::Befehl::kategorieZuweisen);
+        zuweisen && zuweisen->isEnabled() && p.programm.hauptfenster().menues()->kategorieMenue()) {
+        QMenu* menue = p.programm.hauptfenster().menues()->kategorieMenue();
+        Q_EMIT menue->aboutToShow();
+        for (QAction* a : menue->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString text = a->text();
+            wege.append({ u"Kategorie zuweisen › "_s + text, [text](Befehlsprogramm& q) {
+                             QMenu* m = q.programm.hauptfenster().menues()->kategorieMenue();
+                             Q_EMIT m->aboutToShow();
+                             for (QAction* b : m->actions()) {
+                                 if (b->text() == text && b->isEnabled()) {
+                                     b->trigger();
+                                     return true;
+                                 }
+                             }
+                             return false;
+                         } });
+        }
+    }
+    // The toolbar, its buttons and their menus.
+    if (QToolBar* leiste = p.bereich().werkzeuge()) {
+        for (QAction* a : leiste->actions()) {
+            QWidget* w = leiste->widgetForAction(a);
+            if (!a->isVisible() || !a->isEnabled() || (w && !w->isVisible()) || a->isSeparator())
+                continue;
+            auto* knopf = qobject_cast<QToolButton*>(w);
+            QStringList namen;
+            if (knopf && knopf->menu()) {
+                for (QAction* e : knopf->menu()->actions()) {
+                    if (!e->isSeparator() && e->isEnabled() && !e->menu())
+                        namen.append(u"Werkzeugleiste › "_s + e->text());
+                }
+            } else if (!w || qobject_cast<QToolButton*>(w)) {
+                namen.append(u"Werkzeugleiste › "_s + (a->text().isEmpty() ? a->toolTip() : a->text()));
+            }
+            for (const QString& name : namen)
+                wege.append({ name, [name](Befehlsprogramm& q) { return toolbarAktion(q, name, true); } });
+        }
+    }
+    // The buttons of the page shown (the empty start page among them).
+    for (QPushButton* knopf : p.bereich().findChildren<QPushButton*>()) {
+        if (!knopf->isVisible() || !knopf->isEnabled() || knopf->objectName().isEmpty() || knopf->window() != &p.programm.hauptfenster())
+            continue;
+        const QString objekt = knopf->objectName();
+        wege.append({ u"Knopf › "_s + knopf->text() + u" ("_s + objekt + u')', [objekt](Befehlsprogramm& q) {
+                         for (QPushButton* b : q.bereich().findChildren<QPushButton*>(objekt)) {
+                             if (b->isVisible() && b->isEnabled()) {
+                                 b->click();
+                                 return true;
+                             }
+                         }
+                         return false;
+                     } });
+    }
+    // The context menu of the selected sidebar row.
+    SidebarView* seitenleiste = p.bereich().seitenleiste();
+    if (const std::optional<SidebarItem> auswahl = p.bereich().zustand().selection(); seitenleiste && auswahl) {
+        std::function<void(const QList<Menueintrag>&, const QString&)> sammle;
+        sammle = [&](const QList<Menueintrag>& menue, const QString& pfad) {
+            for (const Menueintrag& e : menue) {
+                if (e.art == Menueintrag::Art::aktion && e.aktiv) {
+                    const QString name = pfad + e.text;
+                    wege.append({ u"Zeilenmenü › "_s + name, [name](Befehlsprogramm& q) {
+                                     SidebarView* l = q.bereich().seitenleiste();
+                                     const auto item = q.bereich().zustand().selection();
+                                     if (!item)
+                                         return false;
+                                     std::function<bool(const QList<Menueintrag>&, const QString&)> finde;
+                                     finde = [&](const QList<Menueintrag>& m, const QString& pf) {
+                                         for (const Menueintrag& f : m) {
+                                             if (f.art == Menueintrag::Art::aktion && f.aktiv && pf + f.text == name) {
+                                                 f.aktion();
+                                                 return true;
+                                             }
+                                             if (finde(f.eintraege, pf + f.text + u" › "_s))
+                                                 return true;
+                                         }
+                                         return false;
+                                     };
+                                     return finde(l->menue(l->modell().index(*item)), QString());
+                                 } });
+                }
+                sammle(e.eintraege, pfad + e.text + u" › "_s);
+            }
+        };
+        sammle(seitenleiste->menue(seitenleiste->modell().index(*auswahl)), QString());
+    }
+    return wege;
+}
+
+BankAccount befehlskonto(const char* id, const char* name)
+{
+    BankAccount k = BankAccount::neu(u"10020030"_s, QString::fromUtf8(id), QString::fromUtf8(name));
+    k.balance = d("100");
+    Posting p;
+    p.id = u"p1"_s;
+    p.bookingDate = QDateTime(QDate(2026, 11, 2), QTime(12, 0), QTimeZone::utc());
+    p.amount = d("-12.5");
+    p.currencyCode = u"EUR"_s;
+    p.counterpartyName = u"Bäcker"_s;
+    k.postings = { p };
+    return k;
+}
+
+struct Lagebild
+{
+    const char* name;
+    std::optional<Database> daten;
+    bool beispiel = false;
+    // Selects what the state is about and marks a posting where there is one.
+    std::function<void(Befehlsprogramm&)> waehle;
+};
+
+// What runs outside the program and is checked by its own tests: the mail program, the
+// browser, the download of the bank list.
+bool extern_(const QString& name)
+{
+    for (Menubefehle::Befehl b : { Menubefehle::Befehl::emailSupport, Menubefehle::Befehl::kontaktformular,
+             Menubefehle::Befehl::bankdaten }) {
+        const Menubefehle::Eintrag& e = Menubefehle::eintrag(b);
+        if (name == e.menue + u" › "_s + e.titel)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every command the program offers in a state (menu bar, toolbar, the page's buttons, the
+// sidebar row's menu) opens its window, sheet or dialog or changes the state it is about;
+// none is enabled and silent. A window that is not built yet keeps its command disabled.
+TEST(Befehlstabelle, EveryEnabledCommandDoesSomething)
+{
+    Database konto;
+    const BankAccount giro = befehlskonto("1", "Girokonto");
+    konto.root.accounts = { giro };
+    konto.categories = QList<Category> { Category::neu(u"k1"_s, u"Lebensmittel"_s) };
+    Database gruppe;
+    gruppe.root.groups = { AccountGroup { u"g1"_s, u"Bank"_s, std::nullopt, std::nullopt,
+        { befehlskonto("2", "Tagesgeld") }, {} } };
+    Database paypal;
+    BankAccount pp = BankAccount::neu(u"PayPal"_s, u"PayPal"_s, u"PayPal"_s);
+    pp.kontoart = u"PayPal"_s;
+    paypal.root.accounts = { pp };
+    auto markiere = [](Befehlsprogramm& p, const QString& id) {
+        p.bereich().zustand().setzeSelection(SidebarItem::account(id));
+        QApplication::processEvents();
+        if (Kontoseite* s = p.bereich().kontoseite())
+            s->modell().setzeMarkiert({ u"p1"_s });
+        QApplication::processEvents();
+    };
+    const QList<Lagebild> lagen {
+        { "no account", std::nullopt, false, [](Befehlsprogramm&) {} },
+        { "an account", konto, false, [&](Befehlsprogramm& p) { markiere(p, giro.id); } },
+        { "a group", gruppe, false,
+            [](Befehlsprogramm& p) { p.bereich().zustand().setzeSelection(SidebarItem::gruppe(u"g1"_s)); } },
+        { "a PayPal account", paypal, false,
+            [&](Befehlsprogramm& p) { p.bereich().zustand().setzeSelection(SidebarItem::account(pp.id)); } },
+        { "sample data", std::nullopt, true, [](Befehlsprogramm&) {} },
+    };
+    for (const Lagebild& lage : lagen) {
+        SCOPED_TRACE(lage.name);
+        QStringList namen;
+        {
+            Befehlsprogramm p(lage.daten, lage.beispiel);
+            lage.waehle(p);
+            for (const Weg& w : wegeIn(p))
+                namen.append(w.name);
+        }
+        ASSERT_FALSE(namen.isEmpty());
+        QStringList stumm;
+        for (const QString& name : namen) {
+            if (extern_(name))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            Befehlsprogramm p(lage.daten, lage.beispiel);
+            lage.waehle(p);
+            QList<Weg> wege = wegeIn(p);
+            const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
+            ASSERT_NE(weg, wege.end());
+            Signalzaehler zaehler;
+            zaehler.beobachte(&p.ui,
+                { "umsatzbefehlChanged", "auftragswunschChanged", "kontobefehlChanged", "druckWunschChanged" });
+            zaehler.beobachte(&p.bereich().zustand());
+            zaehler.beobachte(&p.o.store());
+            if (Kontoseite* s = p.bereich().kontoseite())
+                zaehler.beobachte(&s->modell());
+            const QStringList vorher = sichtbareFenster(p);
+            // A command that runs a dialog of its own event loop is seen and closed here.
+            QStringList modal;
+            QTimer waechter;
+            QObject::connect(&waechter, &QTimer::timeout, [&] {
+                if (QWidget* m = QApplication::activeModalWidget()) {
+                    modal.append(m->windowTitle());
+                    m->close();
+                }
+            });
+            waechter.start(50);
+            ASSERT_TRUE(weg->ausloesen(p));
+            QApplication::processEvents();
+            QTest::qWait(30);
+            waechter.stop();
+            if (zaehler.summe() == 0 && sichtbareFenster(p) == vorher && modal.isEmpty())
+                stumm.append(name);
+        }
+        EXPECT_EQ(stumm, QStringList {}) << "enabled, but nothing happens";
+    }
+}
