@@ -3,6 +3,7 @@
 
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
+#include "ui/account/AusgabeMenue.h"
 #include "ui/account/DepotListe.h"
 #include "ui/account/Filterleiste.h"
 #include "ui/account/Kontokopf.h"
@@ -154,54 +155,7 @@ QWidget* Kontoseite::baueWerkzeuge()
     reihe->addWidget(m_erfassenKnopf);
 
     // The output menu: reports, printing with its options, import and export.
-    m_ausgabe = new Menueknopf(leiste);
-    m_ausgabe->setObjectName(QStringLiteral("ausgabemenue"));
-    m_ausgabe->setIcon(
-        QIcon(Symbolbild::pixmap(QStringLiteral("square.and.arrow.up"), 16, palette().color(QPalette::Text))));
-    m_ausgabe->setToolTip(QStringLiteral("Drucken, importieren und exportieren"));
-    m_ausgabe->setAccessibleName(m_ausgabe->toolTip());
-    m_ausgabe->setPopupMode(QToolButton::InstantPopup);
-    auto* menue = new QMenu(m_ausgabe);
-    UIState* ui = &m_modell->ui();
-    menue->addAction(QStringLiteral("Konten drucken …"), this, [ui] { ui->setzeZeigeKontenbericht(true); });
-    menue->addAction(QStringLiteral("Kategorien drucken …"), this, [ui] { ui->setzeZeigeKategorienbericht(true); });
-    menue->addSeparator();
-    menue->addAction(m_drucken);
-    QMenu* was = menue->addMenu(QStringLiteral("Was gedruckt wird"));
-    was->setObjectName(QStringLiteral("wasGedrucktWird"));
-    Einstellungen* e = &m_modell->einstellungen();
-    const QList<std::pair<const char*, QString>> schalter {
-        { "druckKategorien", QStringLiteral("Kategorienamen drucken") },
-        { "druckSummen", QStringLiteral("Summe der Ein- und Ausgänge") },
-        { "druckKontostand", QStringLiteral("Aktuellen Kontostand drucken") },
-        { "druckTagessaldo", QStringLiteral("Tagessaldo drucken") },
-        { "druckNachKonto", QStringLiteral("Umsätze nach Konto gruppieren") },
-        { "druckZweckKurz", QStringLiteral("Nur erste Zeile des Verwendungszwecks") },
-    };
-    for (const auto& [schluessel, text] : schalter) {
-        QAction* a = was->addAction(text);
-        a->setCheckable(true);
-        const QString key = QString::fromLatin1(schluessel);
-        connect(was, &QMenu::aboutToShow, a, [a, e, key] { a->setChecked(e->wahrheitswert(key)); });
-        connect(a, &QAction::toggled, this, [e, key](bool an) { e->setzen(key, an); });
-    }
-    was->addSeparator();
-    was->addSection(QStringLiteral("Reihenfolge"));
-    auto* gruppe = new QActionGroup(was);
-    for (const bool neueste : { true, false }) {
-        QAction* a = was->addAction(
-            neueste ? QStringLiteral("Neueste Umsätze zuerst") : QStringLiteral("Älteste Umsätze zuerst"));
-        a->setCheckable(true);
-        gruppe->addAction(a);
-        connect(was, &QMenu::aboutToShow, a,
-            [a, e, neueste] { a->setChecked(e->wahrheitswert(QStringLiteral("druckNeuesteZuerst")) == neueste); });
-        connect(
-            a, &QAction::triggered, this, [e, neueste] { e->setzen(QStringLiteral("druckNeuesteZuerst"), neueste); });
-    }
-    menue->addSeparator();
-    menue->addAction(QStringLiteral("Umsätze importieren …"), this, [ui] { ui->setzeZeigeImport(true); });
-    menue->addAction(QStringLiteral("Umsätze exportieren …"), this, [ui] { ui->setzeZeigeExport(true); });
-    m_ausgabe->setMenu(menue);
+    m_ausgabe = new AusgabeMenue(m_modell->ui(), m_drucken, &m_modell->einstellungen(), leiste);
     reihe->addWidget(m_ausgabe);
     return leiste;
 }

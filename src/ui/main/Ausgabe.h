@@ -5,6 +5,7 @@
 #include "formats/files/OFXExport.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
+#include "reports/Berichtsausgabe.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -61,9 +62,6 @@ struct Exportformat
 
     Dateityp typ() const;
 };
-
-// How a report sheet's output goes.
-enum class Berichtsausgabe { drucken, pdf, csv };
 
 namespace Ausgabe {
 

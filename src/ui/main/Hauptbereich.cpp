@@ -1,4 +1,5 @@
 #include "ui/main/Hauptbereich.h"
+#include "ui/categories/KategorienUebersicht.h"
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
@@ -687,6 +688,20 @@ void Hauptbereich::aktualisiereDetail()
     } else if (const auto konto = wahl.seite == S::konto ? m_zustand.selectedAccount() : std::nullopt) {
         zeigeKonto(*konto);
         m_detail->setCurrentWidget(m_kontoseite);
+    } else if (wahl.seite == S::kategorien) {
+        if (m_kategorienSeite && m_detail->currentWidget() == m_kategorienSeite) {
+            m_kategorienSeite->modell().setzeDaten(m_store.categories(), m_store.accounts());
+            return;
+        }
+        delete m_kategorienSeite;
+        m_kategorienSeite = new KategorienUebersicht(m_store.categories(), m_store.accounts(), m_ui, m_einstellungen,
+            [this](const std::optional<QString>& id) {
+                m_zustand.setzeSelection(
+                    id ? SidebarItem::category(*id) : SidebarItem::nur(SidebarItem::Art::unkategorisiert));
+            },
+            {}, m_detail);
+        m_detail->addWidget(m_kategorienSeite);
+        m_detail->setCurrentWidget(m_kategorienSeite);
     } else {
         // The pages of these kinds come with their own parts of the program.
         m_platzhalter->setText(titelDer(wahl, m_store));

@@ -39,6 +39,7 @@ class Kontoseite;
 class Schluesselbund;
 class SidebarView;
 class TanCoordinator;
+class KategorienUebersicht;
 
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
 // page the selection chooses and the band of sample data. It hosts the questions about accounts
@@ -284,6 +285,8 @@ private:
     QWidget* m_leerMitKonto = nullptr;
     QLabel* m_platzhalter = nullptr;
     KontenUebersichtView* m_uebersicht = nullptr;
+    // The page of all categories, made anew each time the selection turns to it.
+    KategorienUebersicht* m_kategorienSeite = nullptr;
     Kontoseite* m_kontoseite = nullptr;
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;

@@ -30,7 +30,11 @@
 #include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
+#include "ui/categories/KategorienVerwaltung.h"
 #include "ui/reports/Auszugsdrucker.h"
+#include "ui/reports/KategorienberichtView.h"
+#include "ui/reports/KontenberichtView.h"
+#include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/setup/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
 
@@ -120,6 +124,9 @@ void Programm::registriereFenster()
         [this](const std::optional<QString>&) { return new ProtokollView(m_protokoll); });
     f.registriere(Fensterregister::empfaenger(),
         [this](const std::optional<QString>&) { return new EmpfaengerView(m_store); });
+    // One balance-history window per account id.
+    f.registriere(Fensterregister::diagramm(),
+        [this](const std::optional<QString>& konto) { return new SaldoverlaufFenster(m_store, konto); });
     f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
         return new SettingsView(
             { m_einstellungen, m_store, m_protokoll, Arbeitsplatz::system(), m_meldungen });
@@ -164,7 +171,32 @@ void Programm::registriereBlaetter()
               std::function<void()> schliessen) {
               return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
           };
+    fabriken.kategorien = [](QWidget& eltern, const QList<Category>& kategorien,
+                              Hauptbereich::Blattfabriken::Kategorieaktionen k, std::function<void()> schliessen) {
+        KategorienVerwaltungModell::Aktionen a { std::move(k.add), std::move(k.update), std::move(k.remove),
+            std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
+        return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
+    // The open manager follows the store's categories, keeping its selection and editor.
+    Hauptbereich* hb = &bereich;
+    connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
+        if (auto* v = qobject_cast<KategorienVerwaltung*>(hb->dialog(QStringLiteral("kategorien"))))
+            v->modell().setzeKategorien(m_store.categories());
+    });
+    Hauptbereich::Ausgabefabriken ausgabe;
+    ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
+                                std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern,
+                                std::function<void()> schliessen) -> QDialog* {
+        return new KontenberichtView(wurzel, std::move(sichern), std::move(schliessen), {}, &eltern);
+    };
+    ausgabe.kategorienbericht
+        = [](QWidget& eltern, const QList<Category>& kategorien, const QList<BankAccount>& konten,
+              std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
+              std::function<void()> schliessen) -> QDialog* {
+        return new KategorienberichtView(kategorien, konten, std::move(sichern), std::move(schliessen), {}, &eltern);
+    };
+    bereich.setzeAusgabefabriken(std::move(ausgabe));
     // The order windows take their arguments whole, so a stored order or a template can open
     // in them as well as a new order from the account page.
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,

@@ -1,0 +1,272 @@
+#include "ui/reports/KategorienberichtView.h"
+
+#include "ui/common/Symbolbild.h"
+#include "ui/reports/KontenberichtView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace pq {
+
+namespace {
+
+QWidget* kategorienberichtZeitraum(QDateEdit* von, QDateEdit* bis, int einzug)
+{
+    auto* w = new QWidget;
+    auto* z = new QHBoxLayout(w);
+    z->setContentsMargins(einzug, 0, 0, 0);
+    z->addWidget(von);
+    z->addWidget(new QLabel(QStringLiteral("an"), w));
+    z->addWidget(bis);
+    z->addStretch(1);
+    return w;
+}
+
+} // namespace
+
+KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, const QList<BankAccount>& konten,
+    KategorienberichtModell::Sichern sichern, std::function<void()> close, KategorienberichtModell::Uhr uhr,
+    QWidget* parent)
+    : QDialog(parent)
+{
+    m_modell = new KategorienberichtModell(kategorien, konten, std::move(sichern), std::move(close), std::move(uhr), this);
+    setWindowTitle(QStringLiteral("Kategorienbericht"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(700);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+    spalte->addWidget(Berichtsblatt::kopf(QStringLiteral("doc.text"), QStringLiteral("Kategorienbericht"), this));
+
+    auto* rumpf = new QHBoxLayout;
+    rumpf->setContentsMargins(20, 0, 20, 0);
+    rumpf->setSpacing(20);
+
+    auto* links = new QVBoxLayout;
+    links->setSpacing(8);
+    auto* auswahlTitel = new QLabel(QStringLiteral("Auswahl"), this);
+    QFont fett = auswahlTitel->font();
+    fett.setWeight(QFont::DemiBold);
+    auswahlTitel->setFont(fett);
+    links->addWidget(auswahlTitel);
+    m_liste = new QListWidget(this);
+    m_liste->setObjectName(QStringLiteral("kategorienListe"));
+    m_liste->setFixedSize(300, 360);
+    m_liste->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid rgba(128, 128, 128, 64); }"));
+    const QColor grau = palette().color(QPalette::PlaceholderText);
+    auto* ohne = new QListWidgetItem(QIcon(Symbolbild::pixmap(QStringLiteral("questionmark.circle"), 16, grau)),
+        Kategorienbericht::unkategorisiert(), m_liste);
+    ohne->setForeground(grau);
+    ohne->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    for (const Category& k : kategorien) {
+        const Anzeigefarbe f = k.color();
+        const QColor farbe(f.rot, f.gruen, f.blau);
+        auto* zeile = new QListWidgetItem(
+            QIcon(Symbolbild::pixmap(QStringLiteral("bookmark.fill"), 16, farbe)), k.name, m_liste);
+        zeile->setForeground(farbe);
+        zeile->setData(Qt::UserRole, k.id);
+        zeile->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    }
+    links->addWidget(m_liste);
+    auto* knoepfe = new QHBoxLayout;
+    m_alle = new QPushButton(QStringLiteral("Alle auswählen"), this);
+    m_keine = new QPushButton(QStringLiteral("Keine auswählen"), this);
+    for (QPushButton* k : { m_alle, m_keine }) {
+        k->setAutoDefault(false);
+        knoepfe->addWidget(k);
+    }
+    knoepfe->addStretch(1);
+    links->addLayout(knoepfe);
+    links->addStretch(1);
+    rumpf->addLayout(links);
+
+    auto* rechtsW = new QWidget(this);
+    rechtsW->setFixedWidth(320);
+    auto* rechts = new QVBoxLayout(rechtsW);
+    rechts->setContentsMargins(0, 0, 0, 0);
+    rechts->setSpacing(14);
+
+    QVBoxLayout* zeitraum = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zeitraum"));
+    m_von = Berichtsblatt::datumsfeld(m_modell->von(), rechtsW);
+    m_von->setObjectName(QStringLiteral("von"));
+    m_bis = Berichtsblatt::datumsfeld(m_modell->bis(), rechtsW);
+    m_bis->setObjectName(QStringLiteral("bis"));
+    zeitraum->addWidget(kategorienberichtZeitraum(m_von, m_bis, 0));
+    m_warnung = new QLabel(rechtsW);
+    m_warnung->setObjectName(QStringLiteral("warnung"));
+    m_warnung->setStyleSheet(QStringLiteral("color: #e8890c;"));
+    zeitraum->addWidget(m_warnung);
+    auto* jahre = new QHBoxLayout;
+    jahre->setSpacing(8);
+    m_diesesJahr = new QPushButton(QStringLiteral("Dieses Jahr"), rechtsW);
+    m_letztesJahr = new QPushButton(QStringLiteral("Letztes Jahr"), rechtsW);
+    for (QPushButton* k : { m_diesesJahr, m_letztesJahr }) {
+        k->setAutoDefault(false);
+        jahre->addWidget(k);
+    }
+    jahre->addStretch(1);
+    zeitraum->addLayout(jahre);
+
+    auto* vergleich = new QVBoxLayout;
+    vergleich->setSpacing(4);
+    m_vergleich = new QCheckBox(QStringLiteral("Vergleich mit Zeitraum"), rechtsW);
+    m_vergleichVon = Berichtsblatt::datumsfeld(m_modell->vergleichVon(), rechtsW);
+    m_vergleichBis = Berichtsblatt::datumsfeld(m_modell->vergleichBis(), rechtsW);
+    m_vergleichZeile = kategorienberichtZeitraum(m_vergleichVon, m_vergleichBis, 20);
+    vergleich->addWidget(m_vergleich);
+    vergleich->addWidget(m_vergleichZeile);
+    rechts->addLayout(vergleich);
+
+    QVBoxLayout* beschraenken = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Beschränken auf"));
+    m_konto = new QComboBox(rechtsW);
+    m_konto->setObjectName(QStringLiteral("konto"));
+    m_konto->addItem(QStringLiteral("Alle Konten"));
+    for (const BankAccount& k : konten)
+        m_konto->addItem(k.displayName, k.id);
+    m_ohneNull = new QCheckBox(QStringLiteral("Kategorien mit Null-Summe ausblenden"), rechtsW);
+    beschraenken->addWidget(m_konto);
+    beschraenken->addWidget(m_ohneNull);
+
+    QVBoxLayout* angaben = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zusätzliche Angaben"));
+    m_gesamtsumme = new QCheckBox(QStringLiteral("Gesamtsumme"), rechtsW);
+    m_datum = new QCheckBox(QStringLiteral("Heutiges Datum"), rechtsW);
+    angaben->addWidget(m_gesamtsumme);
+    angaben->addWidget(m_datum);
+
+    QVBoxLayout* titel = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Titel"));
+    m_titel = new QLineEdit(m_modell->titel(), rechtsW);
+    m_titel->setObjectName(QStringLiteral("titel"));
+    titel->addWidget(m_titel);
+
+    QVBoxLayout* ausgabe = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Ausgeben als"));
+    auto* ausgabeGruppe = new QButtonGroup(this);
+    for (Berichtsausgabe a : Berichtsausgaben::alle) {
+        auto* knopf = new QRadioButton(Berichtsausgaben::titel(a), rechtsW);
+        knopf->setObjectName(Berichtsausgaben::id(a));
+        ausgabeGruppe->addButton(knopf);
+        ausgabe->addWidget(knopf);
+        m_ausgaben.insert(a, knopf);
+        connect(knopf, &QRadioButton::toggled, m_modell, [this, a](bool an) {
+            if (an)
+                m_modell->setzeAusgabe(a);
+        });
+    }
+    rechts->addStretch(1);
+    rumpf->addWidget(rechtsW, 0, Qt::AlignTop);
+    spalte->addLayout(rumpf);
+
+    auto* linie = new QFrame(this);
+    linie->setFrameShape(QFrame::HLine);
+    linie->setFrameShadow(QFrame::Sunken);
+    spalte->addSpacing(16);
+    spalte->addWidget(linie);
+
+    auto* fuss = new QHBoxLayout;
+    fuss->setContentsMargins(16, 16, 16, 16);
+    m_anzahl = new QLabel(this);
+    m_anzahl->setObjectName(QStringLiteral("anzahl"));
+    m_anzahl->setForegroundRole(QPalette::PlaceholderText);
+    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_abbrechen->setAutoDefault(false);
+    m_ausgeben = new QPushButton(this);
+    m_ausgeben->setObjectName(QStringLiteral("ausgeben"));
+    m_ausgeben->setDefault(true);
+    fuss->addWidget(m_anzahl);
+    fuss->addStretch(1);
+    fuss->addWidget(m_abbrechen);
+    fuss->addWidget(m_ausgeben);
+    spalte->addLayout(fuss);
+
+    connect(m_liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* zeile) {
+        if (m_zeigt)
+            return;
+        const bool an = zeile->checkState() == Qt::Checked;
+        if (m_liste->row(zeile) == 0)
+            m_modell->setzeMitUnkategorisiert(an);
+        else
+            m_modell->setzeKategorie(zeile->data(Qt::UserRole).toString(), an);
+    });
+    connect(m_alle, &QPushButton::clicked, m_modell, &KategorienberichtModell::alleAuswaehlen);
+    connect(m_keine, &QPushButton::clicked, m_modell, &KategorienberichtModell::keineAuswaehlen);
+    connect(m_von, &QDateEdit::dateChanged, m_modell, &KategorienberichtModell::setzeVon);
+    connect(m_bis, &QDateEdit::dateChanged, m_modell, &KategorienberichtModell::setzeBis);
+    connect(m_diesesJahr, &QPushButton::clicked, m_modell, [this] { m_modell->jahr(0); });
+    connect(m_letztesJahr, &QPushButton::clicked, m_modell, [this] { m_modell->jahr(-1); });
+    connect(m_vergleich, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeMitVergleich);
+    connect(m_vergleichVon, &QDateEdit::dateChanged, m_modell, &KategorienberichtModell::setzeVergleichVon);
+    connect(m_vergleichBis, &QDateEdit::dateChanged, m_modell, &KategorienberichtModell::setzeVergleichBis);
+    connect(m_konto, &QComboBox::currentIndexChanged, m_modell, [this](int i) {
+        const QVariant id = m_konto->itemData(i);
+        m_modell->setzeKontoFilter(id.isValid() ? std::optional(id.toString()) : std::nullopt);
+    });
+    connect(m_ohneNull, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeOhneNull);
+    connect(m_gesamtsumme, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeZeigeGesamtsumme);
+    connect(m_datum, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeZeigeDatum);
+    connect(m_titel, &QLineEdit::textEdited, m_modell, &KategorienberichtModell::setzeTitel);
+    connect(m_ausgeben, &QPushButton::clicked, m_modell, &KategorienberichtModell::ausloesen);
+    connect(m_abbrechen, &QPushButton::clicked, m_modell, &KategorienberichtModell::abbrechen);
+    connect(m_modell, &KategorienberichtModell::geaendert, this, &KategorienberichtView::zeige);
+    zeige();
+}
+
+void KategorienberichtView::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_erschienen) {
+        m_erschienen = true;
+        m_modell->erscheint();
+    }
+}
+
+void KategorienberichtView::reject()
+{
+    // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
+    m_modell->abbrechen();
+    QDialog::reject();
+}
+
+void KategorienberichtView::zeige()
+{
+    const KategorienberichtModell& m = *m_modell;
+    m_zeigt = true;
+    m_liste->item(0)->setCheckState(m.mitUnkategorisiert() ? Qt::Checked : Qt::Unchecked);
+    for (int i = 1; i < m_liste->count(); ++i) {
+        QListWidgetItem* z = m_liste->item(i);
+        z->setCheckState(m.gewaehlt().contains(z->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+    }
+    m_zeigt = false;
+    m_von->setDate(m.von());
+    m_bis->setDate(m.bis());
+    m_warnung->setText(m.warnung());
+    m_warnung->setVisible(m.endeVorAnfang());
+    m_vergleich->setChecked(m.mitVergleich());
+    m_vergleichZeile->setVisible(m.mitVergleich());
+    m_vergleichVon->setDate(m.vergleichVon());
+    m_vergleichBis->setDate(m.vergleichBis());
+    m_konto->setCurrentIndex(m.kontoFilter() ? std::max(0, m_konto->findData(*m.kontoFilter())) : 0);
+    m_ohneNull->setChecked(m.ohneNull());
+    m_gesamtsumme->setChecked(m.zeigeGesamtsumme());
+    m_datum->setChecked(m.zeigeDatum());
+    if (m_titel->text() != m.titel())
+        m_titel->setText(m.titel());
+    m_ausgaben.value(m.ausgabe())->setChecked(true);
+    m_anzahl->setText(m.anzahlText());
+    m_ausgeben->setText(m.knopfText());
+    m_ausgeben->setEnabled(m.ausgebenAktiv());
+    adjustSize();
+}
+
+} // namespace pq
+
+#include "moc_KategorienberichtView.cpp"
