@@ -12,7 +12,7 @@
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Auftragszeilen.h"
-#include "ui/orders/VorlageSichernView.h"
+#include "ui/orders/Formularbindung.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,23 +115,7 @@ void DauerauftragFenster::baue()
     connect(m_fuss, &AuftragsFusszeile::schliessen, m, &DauerauftragModell::schliesse);
     spalte->addWidget(m_fuss);
 
-    m_vorlageSteuerung = new Blattsteuerung(
-        *this, [m] { return m->zeigtVorlage; },
-        [m] {
-            m->zeigtVorlage = false;
-            m->geaendert();
-        },
-        [m](QWidget& eltern) -> QDialog* {
-            return new VorlageSichernView(
-                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
-                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
-                [m] {
-                    m->zeigtVorlage = false;
-                    m->geaendert();
-                },
-                &eltern);
-        });
-    m_vorlageSteuerung->folgt(m, &DauerauftragModell::stateChanged);
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 QWidget* DauerauftragFenster::baueEmpfaengerKarte()
@@ -143,25 +127,10 @@ QWidget* DauerauftragFenster::baueEmpfaengerKarte()
     spalte->setContentsMargins(16, 16, 16, 16);
     spalte->setSpacing(10);
 
-    m_empfaenger = new EmpfaengerFeld(m->argumente().empfaengerbuch);
-    connect(m_empfaenger, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
-        m->empfaenger = name;
-        m->geaendert();
-    });
-    connect(m_empfaenger, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
-    connect(m_empfaenger, &EmpfaengerFeld::uebernommen, m, &DauerauftragModell::uebernimm);
+    m_empfaenger = bindeEmpfaenger(m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte));
 
-    m_iban = new IbanFeld;
-    m_iban->setObjectName(QStringLiteral("iban"));
-    m_iban->setAccessibleName(QStringLiteral("IBAN"));
-    connect(m_iban, &QLineEdit::textChanged, m, [this, m] {
-        const QString text = m_iban->text();
-        if (m->iban == text)
-            return;
-        m->iban = text;
-        m->geaendert();
-    });
+    m_iban = bindeIban(m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
 
     QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);

@@ -10,7 +10,7 @@
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Auftragszeilen.h"
-#include "ui/orders/VorlageSichernView.h"
+#include "ui/orders/Formularbindung.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,23 +133,7 @@ void FremdwaehrungFenster::baue()
     connect(m_fuss, &AuftragsFusszeile::schliessen, m, &FremdwaehrungModell::schliesse);
     spalte->addWidget(m_fuss);
 
-    m_vorlageSteuerung = new Blattsteuerung(
-        *this, [m] { return m->zeigtVorlage; },
-        [m] {
-            m->zeigtVorlage = false;
-            m->geaendert();
-        },
-        [m](QWidget& eltern) -> QDialog* {
-            return new VorlageSichernView(
-                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
-                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
-                [m] {
-                    m->zeigtVorlage = false;
-                    m->geaendert();
-                },
-                &eltern);
-        });
-    m_vorlageSteuerung->folgt(m, &FremdwaehrungModell::stateChanged);
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
@@ -160,13 +144,7 @@ QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
     auto* spalte = new QVBoxLayout(karte);
     spalte->setContentsMargins(16, 16, 16, 16);
     spalte->setSpacing(10);
-    m_empfaenger = new EmpfaengerFeld(m->argumente().empfaengerbuch);
-    connect(m_empfaenger, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
-        m->empfaenger = name;
-        m->geaendert();
-    });
-    connect(m_empfaenger, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
-    connect(m_empfaenger, &EmpfaengerFeld::uebernommen, m, &FremdwaehrungModell::uebernimm);
+    m_empfaenger = bindeEmpfaenger(m);
     auto* empfaengerZeile = new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte);
     spalte->addWidget(empfaengerZeile);
     m_strasse

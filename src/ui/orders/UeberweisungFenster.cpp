@@ -12,10 +12,10 @@
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Formularbindung.h"
 #include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/SkontoBlatt.h"
-#include "ui/orders/VorlageSichernView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,23 +134,7 @@ void UeberweisungFenster::baue()
                 &eltern);
         });
     m_skontoSteuerung->folgt(m, &UeberweisungModell::stateChanged);
-    m_vorlageSteuerung = new Blattsteuerung(
-        *this, [m] { return m->zeigtVorlage; },
-        [m] {
-            m->zeigtVorlage = false;
-            m->geaendert();
-        },
-        [m](QWidget& eltern) -> QDialog* {
-            return new VorlageSichernView(
-                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
-                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
-                [m] {
-                    m->zeigtVorlage = false;
-                    m->geaendert();
-                },
-                &eltern);
-        });
-    m_vorlageSteuerung->folgt(m, &UeberweisungModell::stateChanged);
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 QWidget* UeberweisungFenster::baueEmpfaengerKarte()
@@ -162,26 +146,10 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
     spalte->setContentsMargins(16, 16, 16, 16);
     spalte->setSpacing(10);
 
-    m_empfaenger = new EmpfaengerFeld(m->argumente().empfaengerbuch);
-    connect(m_empfaenger, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
-        m->empfaenger = name;
-        m->geaendert();
-    });
-    connect(m_empfaenger, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
-    connect(m_empfaenger, &EmpfaengerFeld::uebernommen, m, &UeberweisungModell::uebernimm);
+    m_empfaenger = bindeEmpfaenger(m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte));
 
-    m_iban = new IbanFeld;
-    m_iban->setObjectName(QStringLiteral("iban"));
-    m_iban->setAccessibleName(QStringLiteral("IBAN"));
-    // The field's own text, not the signal's: a change regrouped inside this signal has moved on.
-    connect(m_iban, &QLineEdit::textChanged, m, [this, m] {
-        const QString text = m_iban->text();
-        if (m->iban == text)
-            return;
-        m->iban = text;
-        m->geaendert();
-    });
+    m_iban = bindeIban(m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
 
     auto* bicZeile = new QWidget;

@@ -7,7 +7,7 @@
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Auftragszeilen.h"
-#include "ui/orders/VorlageSichernView.h"
+#include "ui/orders/Formularbindung.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -119,23 +119,7 @@ void UmbuchungFenster::baue()
     connect(m_fuss, &AuftragsFusszeile::schliessen, m, &UmbuchungModell::schliesse);
     spalte->addWidget(m_fuss);
 
-    m_vorlageSteuerung = new Blattsteuerung(
-        *this, [m] { return m->zeigtVorlage; },
-        [m] {
-            m->zeigtVorlage = false;
-            m->geaendert();
-        },
-        [m](QWidget& eltern) -> QDialog* {
-            return new VorlageSichernView(
-                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
-                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
-                [m] {
-                    m->zeigtVorlage = false;
-                    m->geaendert();
-                },
-                &eltern);
-        });
-    m_vorlageSteuerung->folgt(m, &UmbuchungModell::stateChanged);
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 void UmbuchungFenster::baueMenue()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/common/Blattsteuerung.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/common/IbanFeld.h"
+#include "ui/orders/VorlageSichernView.h"
+
+// The inputs every order window shares, bound to its form model (`empfaenger`, `iban`,
+// `vorschlaegeOffen`, `geaendert()`, `uebernimm`, `stateChanged`).
+namespace pq {
+
+// The payee name with suggestions from the argument's payee book; a taken suggestion fills
+// the model through `uebernimm`.
+template <class Modell> EmpfaengerFeld* bindeEmpfaenger(Modell* m)
+{
+    auto* feld = new EmpfaengerFeld(m->argumente().empfaengerbuch);
+    QObject::connect(feld, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
+        m->empfaenger = name;
+        m->geaendert();
+    });
+    QObject::connect(feld, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
+    QObject::connect(feld, &EmpfaengerFeld::uebernommen, m, &Modell::uebernimm);
+    return feld;
+}
+
+// The IBAN, regrouped as typed.
+template <class Modell> IbanFeld* bindeIban(Modell* m)
+{
+    auto* feld = new IbanFeld;
+    feld->setObjectName(QStringLiteral("iban"));
+    feld->setAccessibleName(QStringLiteral("IBAN"));
+    // The field's own text, not the signal's: a change regrouped inside this signal has moved on.
+    QObject::connect(feld, &QLineEdit::textChanged, m, [feld, m] {
+        const QString text = feld->text();
+        if (m->iban == text)
+            return;
+        m->iban = text;
+        m->geaendert();
+    });
+    return feld;
+}
+
+// The "Als Vorlage speichern …" sheet of an order window over its form model: shown while the
+// model's `zeigtVorlage` is set, proposing `vorlagenVorschlag()` in the argument's template
+// folders, saving through `alsVorlageSichern` and following the model's `stateChanged`.
+template <class Modell> Blattsteuerung* bindeVorlagenblatt(QWidget& fenster, Modell* m)
+{
+    const auto schliessen = [m] {
+        m->zeigtVorlage = false;
+        m->geaendert();
+    };
+    auto* steuerung = new Blattsteuerung(
+        fenster, [m] { return m->zeigtVorlage; }, schliessen,
+        [m, schliessen](QWidget& eltern) -> QDialog* {
+            return new VorlageSichernView(
+                m->vorlagenVorschlag(), m->argumente().vorlagenordner,
+                [m](const QString& name, const std::optional<QString>& ordner) { m->alsVorlageSichern(name, ordner); },
+                schliessen, &eltern);
+        });
+    steuerung->folgt(m, &Modell::stateChanged);
+    return steuerung;
+}
+
+} // namespace pq
