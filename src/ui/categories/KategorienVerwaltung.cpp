@@ -307,7 +307,6 @@ void KategorienVerwaltung::frageNachLoeschen()
         if (knopf == ja)
             m_modell->loeschen();
     });
-    connect(m_frage, &QObject::destroyed, this, [this] { m_frage = nullptr; });
     m_frage->open();
 }
 

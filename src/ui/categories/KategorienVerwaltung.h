@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -23,8 +24,8 @@ class KategorienVerwaltung : public QDialog
     Q_OBJECT
 
 public:
-    KategorienVerwaltung(const QList<Category>& kategorien, KategorienVerwaltungModell::Aktionen aktionen,
-        QWidget* parent = nullptr);
+    KategorienVerwaltung(
+        const QList<Category>& kategorien, KategorienVerwaltungModell::Aktionen aktionen, QWidget* parent = nullptr);
 
     KategorienVerwaltungModell& modell() { return *m_modell; }
     QListWidget* liste() const { return m_liste; }
@@ -70,7 +71,7 @@ private:
     QPushButton* m_anwenden = nullptr;
     QLabel* m_meldung = nullptr;
     QPushButton* m_fertig = nullptr;
-    QMessageBox* m_frage = nullptr;
+    QPointer<QMessageBox> m_frage;
     bool m_zeigt = false;
 };
 

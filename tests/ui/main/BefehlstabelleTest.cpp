@@ -43,8 +43,8 @@ struct Befehlsprogramm
 
     Befehlsprogramm(const std::optional<Database>& daten, bool beispiel)
         : o(daten, beispiel)
-        , programm({ .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
-              .ui = &ui })
+        , programm(
+              { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund, .ui = &ui })
     {
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
@@ -95,8 +95,8 @@ QStringList sichtbareFenster(Befehlsprogramm& p)
     QStringList r;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible())
-            r.append(QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() + u':'
-                + w->windowTitle());
+            r.append(
+                QString::fromLatin1(w->metaObject()->className()) + u':' + w->objectName() + u':' + w->windowTitle());
     }
     for (QDialog* d : p.programm.hauptfenster().findChildren<QDialog*>()) {
         if (d->isVisible())
@@ -206,7 +206,8 @@ QList<Weg> wegeIn(Befehlsprogramm& p)
     }
     // The buttons of the page shown (the empty start page among them).
     for (QPushButton* knopf : p.bereich().findChildren<QPushButton*>()) {
-        if (!knopf->isVisible() || !knopf->isEnabled() || knopf->objectName().isEmpty() || knopf->window() != &p.programm.hauptfenster())
+        if (!knopf->isVisible() || !knopf->isEnabled() || knopf->objectName().isEmpty()
+            || knopf->window() != &p.programm.hauptfenster())
             continue;
         const QString objekt = knopf->objectName();
         wege.append({ u"Knopf › "_s + knopf->text() + u" ("_s + objekt + u')', [objekt](Befehlsprogramm& q) {
@@ -282,8 +283,8 @@ struct Lagebild
 // browser, the download of the bank list.
 bool extern_(const QString& name)
 {
-    for (Menubefehle::Befehl b : { Menubefehle::Befehl::emailSupport, Menubefehle::Befehl::kontaktformular,
-             Menubefehle::Befehl::bankdaten }) {
+    for (Menubefehle::Befehl b :
+        { Menubefehle::Befehl::emailSupport, Menubefehle::Befehl::kontaktformular, Menubefehle::Befehl::bankdaten }) {
         const Menubefehle::Eintrag& e = Menubefehle::eintrag(b);
         if (name == e.menue + u" › "_s + e.titel)
             return true;
@@ -293,18 +294,19 @@ bool extern_(const QString& name)
 
 } // namespace
 
-// Every command the program offers in a state (menu bar, toolbar, the page's buttons, the
-// sidebar row's menu) opens its window, sheet or dialog or changes the state it is about;
-// none is enabled and silent. A window that is not built yet keeps its command disabled.
-TEST(Befehlstabelle, EveryEnabledCommandDoesSomething)
+namespace {
+
+// The five states, each built afresh: no account, an account with a marked posting, a group,
+// a PayPal account, the sample data.
+Lagebild befehlslage(int nummer)
 {
     Database konto;
     const BankAccount giro = befehlskonto("1", "Girokonto");
     konto.root.accounts = { giro };
     konto.categories = QList<Category> { Category::neu(u"k1"_s, u"Lebensmittel"_s) };
     Database gruppe;
-    gruppe.root.groups = { AccountGroup { u"g1"_s, u"Bank"_s, std::nullopt, std::nullopt,
-        { befehlskonto("2", "Tagesgeld") }, {} } };
+    gruppe.root.groups
+        = { AccountGroup { u"g1"_s, u"Bank"_s, std::nullopt, std::nullopt, { befehlskonto("2", "Tagesgeld") }, {} } };
     Database paypal;
     BankAccount pp = BankAccount::neu(u"PayPal"_s, u"PayPal"_s, u"PayPal"_s);
     pp.kontoart = u"PayPal"_s;
@@ -318,58 +320,88 @@ TEST(Befehlstabelle, EveryEnabledCommandDoesSomething)
     };
     const QList<Lagebild> lagen {
         { "no account", std::nullopt, false, [](Befehlsprogramm&) {} },
-        { "an account", konto, false, [&](Befehlsprogramm& p) { markiere(p, giro.id); } },
+        { "an account", konto, false, [markiere, giro](Befehlsprogramm& p) { markiere(p, giro.id); } },
         { "a group", gruppe, false,
             [](Befehlsprogramm& p) { p.bereich().zustand().setzeSelection(SidebarItem::gruppe(u"g1"_s)); } },
         { "a PayPal account", paypal, false,
-            [&](Befehlsprogramm& p) { p.bereich().zustand().setzeSelection(SidebarItem::account(pp.id)); } },
+            [pp](Befehlsprogramm& p) { p.bereich().zustand().setzeSelection(SidebarItem::account(pp.id)); } },
         { "sample data", std::nullopt, true, [](Befehlsprogramm&) {} },
     };
-    for (const Lagebild& lage : lagen) {
-        SCOPED_TRACE(lage.name);
-        QStringList namen;
-        {
-            Befehlsprogramm p(lage.daten, lage.beispiel);
-            lage.waehle(p);
-            for (const Weg& w : wegeIn(p))
-                namen.append(w.name);
-        }
-        ASSERT_FALSE(namen.isEmpty());
-        QStringList stumm;
-        for (const QString& name : namen) {
-            if (extern_(name))
-                continue;
-            SCOPED_TRACE(name.toStdString());
-            Befehlsprogramm p(lage.daten, lage.beispiel);
-            lage.waehle(p);
-            QList<Weg> wege = wegeIn(p);
-            const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
-            ASSERT_NE(weg, wege.end());
-            Signalzaehler zaehler;
-            zaehler.beobachte(&p.ui,
-                { "umsatzbefehlChanged", "auftragswunschChanged", "kontobefehlChanged", "druckWunschChanged" });
-            zaehler.beobachte(&p.bereich().zustand());
-            zaehler.beobachte(&p.o.store());
-            if (Kontoseite* s = p.bereich().kontoseite())
-                zaehler.beobachte(&s->modell());
-            const QStringList vorher = sichtbareFenster(p);
-            // A command that runs a dialog of its own event loop is seen and closed here.
-            QStringList modal;
-            QTimer waechter;
-            QObject::connect(&waechter, &QTimer::timeout, [&] {
-                if (QWidget* m = QApplication::activeModalWidget()) {
-                    modal.append(m->windowTitle());
-                    m->close();
-                }
-            });
-            waechter.start(50);
-            ASSERT_TRUE(weg->ausloesen(p));
-            QApplication::processEvents();
-            QTest::qWait(30);
-            waechter.stop();
-            if (zaehler.summe() == 0 && sichtbareFenster(p) == vorher && modal.isEmpty())
-                stumm.append(name);
-        }
-        EXPECT_EQ(stumm, QStringList {}) << "enabled, but nothing happens";
+    return lagen.at(nummer);
+}
+
+void pruefeBefehle(const Lagebild& lage)
+{
+    SCOPED_TRACE(lage.name);
+    QStringList namen;
+    {
+        Befehlsprogramm p(lage.daten, lage.beispiel);
+        lage.waehle(p);
+        for (const Weg& w : wegeIn(p))
+            namen.append(w.name);
     }
+    ASSERT_FALSE(namen.isEmpty());
+    QStringList stumm;
+    for (const QString& name : namen) {
+        if (extern_(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        Befehlsprogramm p(lage.daten, lage.beispiel);
+        lage.waehle(p);
+        QList<Weg> wege = wegeIn(p);
+        const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
+        ASSERT_NE(weg, wege.end());
+        Signalzaehler zaehler;
+        zaehler.beobachte(
+            &p.ui, { "umsatzbefehlChanged", "auftragswunschChanged", "kontobefehlChanged", "druckWunschChanged" });
+        zaehler.beobachte(&p.bereich().zustand());
+        zaehler.beobachte(&p.o.store());
+        if (Kontoseite* s = p.bereich().kontoseite())
+            zaehler.beobachte(&s->modell());
+        const QStringList vorher = sichtbareFenster(p);
+        // A command that runs a dialog of its own event loop is seen and closed here.
+        QStringList modal;
+        QTimer waechter;
+        QObject::connect(&waechter, &QTimer::timeout, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modal.append(m->windowTitle());
+                m->close();
+            }
+        });
+        waechter.start(50);
+        ASSERT_TRUE(weg->ausloesen(p));
+        QApplication::processEvents();
+        QTest::qWait(30);
+        waechter.stop();
+        if (zaehler.summe() == 0 && sichtbareFenster(p) == vorher && modal.isEmpty())
+            stumm.append(name);
+    }
+    EXPECT_EQ(stumm, QStringList {}) << "enabled, but nothing happens";
+}
+
+} // namespace
+
+// Every command the program offers in a state (menu bar, toolbar, the page's buttons, the
+// sidebar row's menu) opens its window, sheet or dialog or changes the state it is about;
+// none is enabled and silent. A window that is not built yet keeps its command disabled.
+// One case per state, each long enough to run on its own.
+TEST(Befehlstabelle, OhneKonto)
+{
+    pruefeBefehle(befehlslage(0));
+}
+TEST(Befehlstabelle, EinKonto)
+{
+    pruefeBefehle(befehlslage(1));
+}
+TEST(Befehlstabelle, EineGruppe)
+{
+    pruefeBefehle(befehlslage(2));
+}
+TEST(Befehlstabelle, EinPayPalKonto)
+{
+    pruefeBefehle(befehlslage(3));
+}
+TEST(Befehlstabelle, Beispieldaten)
+{
+    pruefeBefehle(befehlslage(4));
 }
