@@ -109,6 +109,14 @@ function(pq_use_pch target)
     target_link_libraries(${target} PRIVATE pq_build_options)
 endfunction()
 
+# Every source includes the moc output of its own header, so AUTOMOC's per-target moc file is
+# (nearly) empty: it is compiled without the precompiled header, which costs more to load than
+# the file itself.
+function(pq_moc_ohne_pch target)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # pq_add_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # Declares the static library pq_<name> whose headers are included as "<folder>/<Header>.h".
 function(pq_add_library name)
@@ -124,6 +132,7 @@ function(pq_add_library name)
     else()
         pq_use_pch(pq_${name})
     endif()
+    pq_moc_ohne_pch(pq_${name})
 endfunction()
 
 # pq_add_test(<name> SOURCES ... LIBS ... [GUI] [SCHWER <Suite.Fall> ...])
@@ -149,6 +158,7 @@ function(pq_add_test name)
     else()
         pq_use_pch(${name} pq_pch_test)
     endif()
+    pq_moc_ohne_pch(${name})
     # Tests of the bank directory read the list converted at build time.
     if(TARGET pq_bankenliste)
         add_dependencies(${name} pq_bankenliste)
