@@ -1270,8 +1270,9 @@ void Hauptbereich::baueAusgabedialoge()
     m_blaetter.value(QStringLiteral("export"))->folgt(&m_ui, &UIState::zeigeExportChanged);
 
     auto kontenZu = [this] {
-        m_zustand.aendere([](F& x) { x.zeigtKontenbericht = false; });
+        // The menu's flag first: a sheet that cannot open clears the field next, and that ends it.
         m_ui.setzeZeigeKontenbericht(false);
+        m_zustand.aendere([](F& x) { x.zeigtKontenbericht = false; });
     };
     baueBlatt(
         QStringLiteral("kontenbericht"), [this, f] { return f->zeigtKontenbericht || m_ui.zeigeKontenbericht(); },
@@ -1290,8 +1291,9 @@ void Hauptbereich::baueAusgabedialoge()
     m_blaetter.value(QStringLiteral("kontenbericht"))->folgt(&m_ui, &UIState::zeigeKontenberichtChanged);
 
     auto kategorienZu = [this] {
-        m_zustand.aendere([](F& x) { x.zeigtKategorienbericht = false; });
+        // The menu's flag first: a sheet that cannot open clears the field next, and that ends it.
         m_ui.setzeZeigeKategorienbericht(false);
+        m_zustand.aendere([](F& x) { x.zeigtKategorienbericht = false; });
     };
     baueBlatt(
         QStringLiteral("kategorienbericht"),

@@ -206,3 +206,16 @@ TEST(Ausgabe, BerichteUnterIhremTitel)
     EXPECT_EQ(Sichern::dateiname(b.sichern.angebote[1].name, Dateityp::pdf()), u"Ohne Titel.pdf"_s);
     EXPECT_TRUE(b.sichern.angebote[1].daten.startsWith("%PDF"));
 }
+
+// A report whose sheet is not there opens nothing and clears both its flags, so the sheet's
+// controller does not ask again and again.
+TEST(Ausgabe, EinBerichtOhneBlattOeffnetNichtsUndRaeumtAuf)
+{
+    AgBereich b;
+    b.bereich.zustand().aendere([](Hauptzustand::Felder& f) { f.zeigtKategorienbericht = true; });
+    b.ui.setzeZeigeKategorienbericht(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.ui.zeigeKategorienbericht());
+    EXPECT_FALSE(b.bereich.zustand().felder().zeigtKategorienbericht);
+    EXPECT_EQ(b.bereich.dialog(u"kategorienbericht"_s), nullptr);
+}
