@@ -35,7 +35,7 @@
 #include "ui/reports/KategorienberichtView.h"
 #include "ui/reports/KontenberichtView.h"
 #include "ui/reports/SaldoverlaufFenster.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "store/AccountStore.h"
 #include "store/Datenbankort.h"
 #include "store/Sicherungen.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -4,7 +4,7 @@
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/Formular.h"
 

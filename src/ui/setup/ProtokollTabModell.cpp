@@ -1,7 +1,7 @@
 #include "ui/setup/ProtokollTabModell.h"
 
 #include "platform/Protokoll.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/DatenbankModell.h"
 
 namespace pq {

@@ -3,7 +3,7 @@
 #include "app/Meldungsquelle.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 
 #include <QFile>
 #include <QPromise>

@@ -28,7 +28,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/UeberweisungFenster.h"
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/SettingsView.h"

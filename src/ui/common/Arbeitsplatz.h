@@ -8,7 +8,7 @@ class QWidget;
 
 namespace pq {
 
-// What the settings window asks of the desktop: showing a file in the file manager and asking
+// What windows ask of the desktop: showing a file in the file manager and asking
 // for a folder. Tests hand in a fake that records the calls and answers at once.
 class Arbeitsplatz
 {

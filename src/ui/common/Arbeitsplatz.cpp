@@ -1,4 +1,4 @@
-#include "ui/setup/Arbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 
 #include "platform/Systemdienste.h"
 
