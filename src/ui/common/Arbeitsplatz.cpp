@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace pq {
 
@@ -12,6 +13,8 @@ namespace {
 class Systemarbeitsplatz : public Arbeitsplatz
 {
 public:
+    void oeffne(const QString& pfad) override { Systemdienste::oeffneAdresse(QUrl::fromLocalFile(pfad)); }
+
     void zeigeImDateimanager(const QString& pfad) override
     {
         if (QFileInfo::exists(pfad))
@@ -31,6 +34,26 @@ public:
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Hierher verschieben"));
         dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, antwort = std::move(antwort)](int ergebnis) {
+            const QStringList gewaehlt = dialog->selectedFiles();
+            if (ergebnis == QDialog::Accepted && !gewaehlt.isEmpty())
+                antwort(gewaehlt.first());
+            else
+                antwort(std::nullopt);
+        });
+        dialog->open();
+    }
+
+    void waehleSpeicherort(QWidget& eltern, const QString& name, const QStringList& filter, Antwort antwort) override
+    {
+        auto* dialog = new QFileDialog(&eltern, QStringLiteral("Sichern"));
+        dialog->setObjectName(QStringLiteral("sichern"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setNameFilters(filter);
+        dialog->selectFile(name);
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, antwort = std::move(antwort)](int ergebnis) {

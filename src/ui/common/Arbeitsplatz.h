@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -8,8 +9,8 @@ class QWidget;
 
 namespace pq {
 
-// What windows ask of the desktop: showing a file in the file manager and asking
-// for a folder. Tests hand in a fake that records the calls and answers at once.
+// What windows ask of the desktop: opening a file, showing it in the file manager, and asking
+// for a folder or for the place of a file to save. Tests hand in a fake that records the calls and answers at once.
 class Arbeitsplatz
 {
 public:
@@ -17,6 +18,8 @@ public:
 
     virtual ~Arbeitsplatz() = default;
 
+    // Opens the file with the desktop's program for its type.
+    virtual void oeffne(const QString& pfad) = 0;
     // Shows the file selected in the file manager; a file that does not exist yet opens its folder.
     virtual void zeigeImDateimanager(const QString& pfad) = 0;
     // Asks for a folder (folders only, new ones may be made) with a window-modal dialog above
@@ -25,6 +28,11 @@ public:
     virtual void waehleOrdner(
         QWidget& eltern, const QString& nachricht, const std::optional<QString>& start, Antwort antwort)
         = 0;
+
+    // Asks where to save a file: a window-modal save dialog above `eltern` titled "Sichern" with the
+    // name filters `filter` (e.g. "CSV-Text (*.csv)"), the name field set to `name`; folders may be
+    // made. `antwort` gets the chosen path, or nothing when the dialog was cancelled. Never blocks.
+    virtual void waehleSpeicherort(QWidget& eltern, const QString& name, const QStringList& filter, Antwort antwort) = 0;
 
     // The desktop's own services and a non-native folder dialog.
     static Arbeitsplatz& system();

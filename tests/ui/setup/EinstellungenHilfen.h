@@ -3,7 +3,7 @@
 #include "app/Meldungsquelle.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
-#include "ui/common/Arbeitsplatz.h"
+#include "support/FalscherArbeitsplatz.h"
 
 #include <QFile>
 #include <QPromise>
@@ -65,22 +65,6 @@ public:
 
 private:
     std::optional<QPromise<Ergebnis>> m_offen;
-};
-
-// Records what would be shown in the file manager and answers the folder question with `antwort`.
-class FalscherArbeitsplatz : public Arbeitsplatz
-{
-public:
-    QStringList gezeigt;
-    QStringList nachrichten;
-    std::optional<QString> antwort;
-
-    void zeigeImDateimanager(const QString& pfad) override { gezeigt.append(pfad); }
-    void waehleOrdner(QWidget&, const QString& nachricht, const std::optional<QString>&, Antwort a) override
-    {
-        nachrichten.append(nachricht);
-        a(antwort);
-    }
 };
 
 inline QString letzteZeile(const QString& datei)
