@@ -52,6 +52,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -476,6 +478,14 @@ int main(int argc, char** argv)
             ok &= speichere(&haupt, ziel, name + u'-' + groesse);
         }
     };
+    // The whole 1440×900 screen, for what stands beside or above the main window.
+    const auto bildschirm = [&](const QString& name) {
+        QTest::qWait(300);
+        const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
+        const bool gesichert = haupt.screen()->grabWindow(0).save(pfad);
+        std::fprintf(gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(pfad));
+        return gesichert;
+    };
 
     if (!warteAuf(inhalt, ContentView::Gesicht::einrichten))
         return 1;
@@ -516,6 +526,23 @@ int main(int argc, char** argv)
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
         return 1;
     inBeidenGroessen(QStringLiteral("entsperren"));
+    // Its help at both window sizes, and where it opens on the screen.
+    if (auto* hilfe = inhalt->unlockView()->findChild<HelpButton*>()) {
+        for (const auto& [groesse, masse] : groessen) {
+            haupt.resize(masse);
+            hilfe->click();
+            if (!hilfe->popover()) {
+                ok = false;
+                continue;
+            }
+            ok &= speichere(hilfe->popover(), ziel, QStringLiteral("entsperren-hilfe-") + groesse);
+            ok &= bildschirm(QStringLiteral("entsperren-hilfe-bildschirm-") + groesse);
+            hilfe->click();
+        }
+        haupt.activateWindow();
+    } else {
+        ok = false;
+    }
 
     // Every message the store can show, with the start-over block open for the longest ones.
     UnlockModell& entsperren = inhalt->unlockView()->modell();
@@ -574,12 +601,14 @@ int main(int argc, char** argv)
     ok &= QTest::qWaitFor([&] { return ueber->width() == 620; }, 5000);
     ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
     // The whole 1440×900 screen: the window with its list stays on it.
-    QTest::qWait(300);
-    const QString bildschirm = ziel.filePath(QStringLiteral("ueber-lizenzen-bildschirm.png"));
-    const bool gesichert = ueber->screen()->grabWindow(0).save(bildschirm);
-    std::fprintf(
-        gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
-    ok &= gesichert;
+    ok &= bildschirm(QStringLiteral("ueber-lizenzen-bildschirm"));
+    // The end of the list, where the libraries linked last stand.
+    if (auto* liste = ueber->findChild<QScrollArea*>(QStringLiteral("bestandteile"))) {
+        liste->verticalScrollBar()->setValue(liste->verticalScrollBar()->maximum());
+        ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen-ende"));
+    } else {
+        ok = false;
+    }
     ok &= hilfefenster(ziel);
     return ok ? 0 : 1;
 }
