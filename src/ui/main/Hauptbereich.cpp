@@ -1,5 +1,6 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/Kategorieumsaetze.h"
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
@@ -702,6 +703,9 @@ void Hauptbereich::aktualisiereDetail()
             {}, m_detail);
         m_detail->addWidget(m_kategorienSeite);
         m_detail->setCurrentWidget(m_kategorienSeite);
+    } else if (const auto kategorie = wahl.seite == S::kategorie ? m_store.category(wahl.id) : std::nullopt;
+               kategorie || wahl.seite == S::unkategorisiert) {
+        zeigeKategorieumsaetze(kategorie);
     } else {
         // The pages of these kinds come with their own parts of the program.
         m_platzhalter->setText(titelDer(wahl, m_store));
@@ -766,6 +770,29 @@ void Hauptbereich::zeigeKonto(const BankAccount& konto)
     m.setzeEmpfaengerbuch(m_store.empfaenger());
     m.setzeVorlagenordner(m_store.vorlagenordner());
     m.setzeKonto(konto);
+}
+
+void Hauptbereich::zeigeKategorieumsaetze(const std::optional<Category>& kategorie)
+{
+    const auto id = [](const std::optional<Category>& k) { return k ? std::optional<QString>(k->id) : std::nullopt; };
+    if (!m_kategorieumsaetze || id(m_kategorieumsaetze->modell().kategorie()) != id(kategorie)) {
+        if (m_kategorieumsaetze) {
+            removeAction(m_kategorieumsaetze->druckaktion());
+            delete m_kategorieumsaetze;
+        }
+        auto* modell = new KategorieumsaetzeModell(kategorie, m_ui, m_einstellungen,
+            [this](const QString& umsatz, const std::optional<QString>& ziel) { m_store.assign(ziel, umsatz); });
+        modell->setzeDrucker(m_kontodrucker);
+        m_kategorieumsaetze = new Kategorieumsaetze(modell, m_detail);
+        // Ctrl+P belongs to the window; the page enables it while it is shown.
+        addAction(m_kategorieumsaetze->druckaktion());
+        m_detail->addWidget(m_kategorieumsaetze);
+    }
+    KategorieumsaetzeModell& m = m_kategorieumsaetze->modell();
+    m.setzeKategorien(m_store.categories());
+    // Gathers the postings again only when the accounts changed.
+    m.setzeKonten(m_store.accounts());
+    m_detail->setCurrentWidget(m_kategorieumsaetze);
 }
 
 void Hauptbereich::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)
@@ -1375,7 +1402,10 @@ void Hauptbereich::berichtAusgeben(const Kategorienbericht::Bericht& bericht, Be
 
 void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
 {
+    m_kontodrucker = drucker;
     m_kontoseite->modell().setzeDrucker(drucker);
+    if (m_kategorieumsaetze)
+        m_kategorieumsaetze->modell().setzeDrucker(drucker);
 }
 
 } // namespace pq

@@ -40,6 +40,7 @@ class Schluesselbund;
 class SidebarView;
 class TanCoordinator;
 class KategorienUebersicht;
+class Kategorieumsaetze;
 
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
 // page the selection chooses and the band of sample data. It hosts the questions about accounts
@@ -231,7 +232,11 @@ public:
     void schliesseBlaetter();
     // The page of the selected account, one for successive accounts.
     Kontoseite* kontoseite() const { return m_kontoseite; }
-    // Where the account page's statements go; it must outlive this. None prints nothing.
+    // The page of one category's postings (or of the uncategorised ones), or null before the
+    // selection first turned to one.
+    Kategorieumsaetze* kategorieumsaetze() const { return m_kategorieumsaetze; }
+    // Where the statements of the account page and of the category pages go; it must outlive
+    // this. None prints nothing.
     void setzeKontodrucker(Kontodrucker* drucker);
 
 protected:
@@ -267,6 +272,7 @@ private:
     void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
     Kontoseite* baueKontoseite(QWidget* eltern);
     void zeigeKonto(const BankAccount& konto);
+    void zeigeKategorieumsaetze(const std::optional<Category>& kategorie);
 
     AccountStore& m_store;
     UIState& m_ui;
@@ -288,6 +294,9 @@ private:
     // The page of all categories, made anew each time the selection turns to it.
     KategorienUebersicht* m_kategorienSeite = nullptr;
     Kontoseite* m_kontoseite = nullptr;
+    // The postings of one category, made anew when the selection turns to another category.
+    Kategorieumsaetze* m_kategorieumsaetze = nullptr;
+    Kontodrucker* m_kontodrucker = nullptr;
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;

@@ -14,6 +14,12 @@
 #include "store/Sicherungen.h"
 #include "support/Aufnahmehilfe.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/KategorienVerwaltung.h"
+#include "ui/categories/Kategorieumsaetze.h"
+#include "ui/reports/KategorienberichtView.h"
+#include "ui/reports/KontenberichtView.h"
+#include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Blattsteuerung.h"
@@ -42,6 +48,8 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QStackedWidget>
+#include <QListWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -235,6 +243,93 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+    return ok;
+}
+
+// The category pages and the report views: the overview of all categories with the chart as a
+// ring and as bars, the postings of one category, the category manager with a category chosen,
+// both report sheets and the balance-history window, each small and large.
+bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    struct Art
+    {
+        const char* name;
+        const char* farbe;
+        QStringList regeln;
+    };
+    const QList<Art> arten { { "Lebensmittel", "gruen", { QStringLiteral("rewe"), QStringLiteral("bäckerei") } },
+        { "Wohnen", "blau", { QStringLiteral("stadtwerke"), QStringLiteral("hausverwaltung") } },
+        { "Freizeit", "orange", { QStringLiteral("streaming") } },
+        { "Auto", "rot", { QStringLiteral("tankstelle") } } };
+    const auto fertig = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
+    for (const Art& a : arten) {
+        if (!fertig(store.addCategory(QString::fromUtf8(a.name), QString::fromLatin1(a.farbe))))
+            return false;
+        Category k = store.categories().last();
+        k.rules = a.regeln;
+        if (!fertig(store.updateCategory(k)))
+            return false;
+    }
+    if (!fertig(store.applyRules()))
+        return false;
+    QTest::qWait(50);
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    const auto beide = [&](QWidget* w, const QString& name, const QList<std::pair<QString, QSize>>& masse) {
+        for (const auto& [groesse, m] : masse) {
+            w->resize(m);
+            ok &= speichere(w, ziel, name + u'-' + groesse);
+        }
+    };
+
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kategorien));
+    auto* uebersicht = qobject_cast<KategorienUebersicht*>(bereich->detail()->currentWidget());
+    if (!uebersicht)
+        return false;
+    if (!uebersicht->grafik())
+        uebersicht->grafikKnopf()->click();
+    if (!uebersicht->grafik())
+        return false;
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::torte)->click();
+    beide(&haupt, QStringLiteral("kategorien-torte"), groessen);
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    beide(&haupt, QStringLiteral("kategorien-balken"), groessen);
+
+    const QString lebensmittel = store.categories().value(0).id;
+    bereich->zustand().setzeSelection(SidebarItem::category(lebensmittel));
+    if (!qobject_cast<Kategorieumsaetze*>(bereich->detail()->currentWidget()))
+        return false;
+    beide(&haupt, QStringLiteral("kategorie-umsaetze"), groessen);
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::unkategorisiert));
+    beide(&haupt, QStringLiteral("kategorie-unkategorisiert"), groessen);
+
+    const QList<std::pair<QString, QSize>> blattgroessen { { QStringLiteral("klein"), QSize(560, 460) },
+        { QStringLiteral("gross"), QSize(900, 700) } };
+    {
+        KategorienVerwaltung verwaltung(store.categories(), {}, &haupt);
+        verwaltung.modell().waehle(store.categories().value(1).id);
+        verwaltung.show();
+        beide(&verwaltung, QStringLiteral("kategorien-verwalten"), blattgroessen);
+    }
+    {
+        KontenberichtView blatt(store.root(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kontenbericht"), blattgroessen);
+    }
+    {
+        KategorienberichtView blatt(store.categories(), store.accounts(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kategorienbericht"), blattgroessen);
+    }
+    for (const BankAccount& k : store.accounts()) {
+        if (k.displayName != u"Girokonto")
+            continue;
+        SaldoverlaufFenster fenster(store, k.id);
+        fenster.show();
+        beide(&fenster, QStringLiteral("saldoverlauf"), groessen);
+    }
     return ok;
 }
 
@@ -519,6 +614,7 @@ int main(int argc, char** argv)
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
     ok &= nimmUebersichtAuf(store, haupt, ziel);
+    ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
 
