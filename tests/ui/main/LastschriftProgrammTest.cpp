@@ -230,7 +230,6 @@ TEST_F(LastschriftProgrammTest, SperrenSchliesstBeideFensterOhneZuSpeichern)
     QPointer<LastschriftView> mandat = mandatsfenster();
     ASSERT_TRUE(mandat);
     tippe(mandat);
-    mandat->hide();
     QPointer<SammellastschriftView> batch = sammler(ordner);
     ASSERT_TRUE(batch);
     warte(o->store().save(AccountStore::Speicherart::nebenbei));
