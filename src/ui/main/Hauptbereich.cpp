@@ -6,6 +6,7 @@
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Category.h"
 #include "model/Uuid.h"
+#include "model/Vorlagenbaum.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
@@ -658,7 +659,12 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.auszuege = m_zustand.auszugsbestand();
     e.imAbruf = m_zustand.kontoImAbruf();
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
-    m_seitenleiste->setzeVorlagenaktionen(m_zustand.vorlagenaktionen());
+    Vorlagenaktionen vorlagenaktionen = m_zustand.vorlagenaktionen();
+    if (m_fabriken.sammellastschrift)
+        vorlagenaktionen.sammellastschrift = [this](const Vorlagenordner& ordner) {
+            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.sammelordner = ordner; });
+        };
+    m_seitenleiste->setzeVorlagenaktionen(vorlagenaktionen);
     m_seitenleiste->setzeEingaben(e);
 }
 
@@ -793,6 +799,12 @@ void Hauptbereich::zeigeKategorieumsaetze(const std::optional<Category>& kategor
     // Gathers the postings again only when the accounts changed.
     m.setzeKonten(m_store.accounts());
     m_detail->setCurrentWidget(m_kategorieumsaetze);
+}
+
+void Hauptbereich::setzeBlattfabriken(Blattfabriken fabriken)
+{
+    m_fabriken = std::move(fabriken);
+    aktualisiereSeitenleiste();
 }
 
 void Hauptbereich::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)
@@ -1039,6 +1051,29 @@ void Hauptbereich::baueVorlagendialoge()
                 if (selbst)
                     selbst->m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
             });
+        });
+    // The batch direct debit of a folder's templates: its orders go into the outbox one by one.
+    baueBlatt(
+        QStringLiteral("sammellastschrift"), [f] { return f->sammelordner.has_value(); },
+        leere([](F& x) { x.sammelordner.reset(); }),
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!f->sammelordner || !m_fabriken.sammellastschrift)
+                return nullptr;
+            const Vorlagenordner ordner = *f->sammelordner;
+            QPointer<Hauptbereich> selbst(this);
+            return m_fabriken.sammellastschrift(
+                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(),
+                std::nullopt,
+                [selbst](const QList<Zahlungsauftrag>& auftraege) {
+                    if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
+                        return;
+                    for (const Zahlungsauftrag& a : auftraege)
+                        selbst->m_store.legeInAusgangskorb(a);
+                },
+                [selbst] {
+                    if (selbst)
+                        selbst->m_zustand.aendere([](F& x) { x.sammelordner.reset(); });
+                });
         });
     baueBlatt(
         QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },

@@ -99,6 +99,12 @@ public:
             const QList<BankAccount>& konten, const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
             Uebernehmen uebernehmen, Schliessen close)>
             importVorschau;
+        // The batch direct debit of a template folder: the folder, the templates directly in it,
+        // the accounts, the item limit (none: the bank's) and the action that files the orders.
+        std::function<QDialog*(QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+            const QList<BankAccount>& konten, std::optional<int> hoechstens,
+            std::function<void(const QList<Zahlungsauftrag>&)> speichern, Schliessen close)>
+            sammellastschrift;
         // The column mapping of a table: its header row and the rows after it.
         std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
             std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
@@ -174,7 +180,8 @@ public:
     // The open question or sheet of a field, or null.
     QDialog* dialog(const QString& name) const;
 
-    void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    // Also offers the template folders' batch direct debit once its sheet is given.
+    void setzeBlattfabriken(Blattfabriken fabriken);
     const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
     // The file dialog of "Umsätze importieren …" (a QFileDialog by default).

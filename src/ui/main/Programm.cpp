@@ -28,6 +28,8 @@
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/LastschriftView.h"
+#include "ui/orders/SammellastschriftView.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
 #include "ui/categories/KategorienVerwaltung.h"
@@ -177,6 +179,15 @@ void Programm::registriereBlaetter()
             std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
         return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
     };
+    // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
+    fabriken.sammellastschrift = [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+                                     const QList<BankAccount>& konten, std::optional<int> hoechstens,
+                                     std::function<void(const QList<Zahlungsauftrag>&)> speichern,
+                                     std::function<void()> schliessen) -> QDialog* {
+        SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
+            std::move(schliessen) };
+        return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
@@ -211,6 +222,14 @@ void Programm::registriereBlaetter()
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
         [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
+        });
+    // Direct debits are prepared and kept in the outbox, never sent; the window reads the
+    // creditor identifier and the bank's lead times from the program's settings.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
+        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            argumente.absenden = {};
+            argumente.aendern = {};
+            return new LastschriftView(new LastschriftModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Foreign-currency orders are prepared and kept, never sent.
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
