@@ -28,7 +28,6 @@ ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
-    spalte->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* kopf = new QHBoxLayout;
     kopf->setContentsMargins(20, 20, 20, 12);
@@ -174,6 +173,7 @@ void ExportView::zeige()
     m_anzahl->setText(QString::number(m.anzahl()));
     m_hinweis->setText(f.hinweis());
     m_sichern->setEnabled(m.sichernAktiv());
+    adjustSize();
 }
 
 } // namespace pq

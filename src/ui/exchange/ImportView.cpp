@@ -47,7 +47,6 @@ ImportView::ImportView(MoneyMoneyImport::Ergebnis ergebnis, QList<BankAccount> k
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
-    spalte->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* kopf = new QHBoxLayout;
     kopf->setContentsMargins(20, 20, 20, 12);
@@ -246,6 +245,7 @@ void ImportView::zeige()
     m_meldung->setVisible(m.meldung().has_value());
     m_kreisel->setVisible(m.laeuft());
     m_importieren->setEnabled(m.importierenAktiv());
+    adjustSize();
 }
 
 } // namespace pq

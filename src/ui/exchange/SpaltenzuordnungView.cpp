@@ -42,7 +42,6 @@ SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Z
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
-    spalte->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* kopfSpalte = new QVBoxLayout;
     kopfSpalte->setContentsMargins(20, 20, 20, 12);
@@ -200,6 +199,7 @@ void SpaltenzuordnungView::zeige()
     m_statusBild->setPixmap(Symbolbild::pixmap(
         bereit ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"), 14, farbe));
     m_weiter->setEnabled(bereit);
+    adjustSize();
 }
 
 } // namespace pq

@@ -113,7 +113,7 @@ TEST(AustauschProgramm, ACamtFileGoesIntoANewAccountThenAddsNothing)
     EXPECT_EQ(erste, u"1 Umsätze übernommen."_s);
     const QList<BankAccount> konten = k.o.store().accounts();
     ASSERT_EQ(konten.size(), 1);
-    EXPECT_EQ(konten[0].iban, u"NL26VAYB8060476890"_s);
+    EXPECT_EQ(konten[0].iban, u"NL26 VAYB 8060 4768 90"_s);
     EXPECT_EQ(konten[0].balance, d("-27"));
     EXPECT_EQ(konten[0].postings.size(), 1);
 
