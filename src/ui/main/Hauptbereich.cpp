@@ -1379,7 +1379,7 @@ void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportfo
     // Built now, on this thread; with no account chosen the writer still makes a file.
     const QByteArray daten
         = Ausgabe::exportdaten(format, Ausgabe::gewaehlteKonten(m_store.accounts(), konten), m_store.categories());
-    sichereSpaeter(daten, Ausgabe::exportname(), format.typ());
+    sichereSpaeter(daten, Ausgabe::exportname(), Ausgabe::dateityp(format));
 }
 
 void Hauptbereich::sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ)

@@ -192,6 +192,7 @@ public:
     // True while a file is being read.
     bool liestImport() const { return m_importLaeuft; }
     void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
+    const Ausgabefabriken& ausgabefabriken() const { return m_ausgabefabriken; }
     // The save panel of exports and reports; it must outlive this (the system's by default).
     void verwendeSichern(Sichern& sichern) { m_sichern = &sichern; }
     void setzeBerichtsdrucker(Berichtsdrucker drucker) { m_drucker = std::move(drucker); }

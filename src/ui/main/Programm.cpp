@@ -38,6 +38,10 @@
 #include "ui/reports/KontenberichtView.h"
 #include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/common/Sichern.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
@@ -72,6 +76,8 @@ Programm::Programm(Eingaben e, QObject* parent)
     , m_fenster(std::make_unique<Fensterregister>())
     , m_autoLock(std::make_unique<AutoLock>(m_einstellungen, AutoLock::Uhr {}, e.ruhe))
     , m_auszugsdrucker(std::make_unique<Auszugsdrucker>(m_einstellungen))
+    , m_arbeitsplatz(e.arbeitsplatz ? *e.arbeitsplatz : Arbeitsplatz::system())
+    , m_sichern(std::make_unique<SystemSichern>(m_arbeitsplatz))
 {
     registriereFenster();
     m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
@@ -88,6 +94,7 @@ Programm::Programm(Eingaben e, QObject* parent)
     inhalt.abrufSteuerung().setzeDienste(std::move(dienste));
 
     registriereBlaetter();
+    registriereAustausch();
     registriereTanAbfrage();
 
     auto toenen = [this] {
@@ -238,6 +245,35 @@ void Programm::registriereBlaetter()
             argumente.aendern = {};
             return new FremdwaehrungFenster(std::move(argumente), &eltern);
         });
+}
+
+void Programm::registriereAustausch()
+{
+    // Import preview, column mapping, export sheet and the save dialog of exports and reports.
+    Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
+    Hauptbereich::Blattfabriken fabriken = bereich.blattfabriken();
+    fabriken.importVorschau = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
+                                  const QList<BankAccount>& konten, const QString& waehrung,
+                                  const std::optional<Importvorschlag>& vorschlag,
+                                  Hauptbereich::Blattfabriken::Uebernehmen uebernehmen,
+                                  std::function<void()> schliessen) -> QDialog* {
+        return new ImportView(ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
+    };
+    fabriken.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
+                                    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen,
+                                    std::function<void()> schliessen) -> QDialog* {
+        return new SpaltenzuordnungView(kopf, proben, std::move(uebernehmen), std::move(schliessen), &eltern);
+    };
+    bereich.setzeBlattfabriken(std::move(fabriken));
+    Hauptbereich::Ausgabefabriken ausgabe = bereich.ausgabefabriken();
+    ausgabe.exportieren = [](QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl,
+                              Hauptbereich::Exportbindung b) -> QDialog* {
+        return new ExportView({ wurzel, vorauswahl, b.gewaehlt, b.format, std::move(b.setzeGewaehlt),
+                                  std::move(b.setzeFormat), std::move(b.exportieren), std::move(b.close) },
+            &eltern);
+    };
+    bereich.setzeAusgabefabriken(std::move(ausgabe));
+    bereich.verwendeSichern(*m_sichern);
 }
 
 void Programm::registriereTanAbfrage()

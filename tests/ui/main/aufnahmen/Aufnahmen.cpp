@@ -35,6 +35,9 @@
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/SettingsView.h"
@@ -528,6 +531,81 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     return ok;
 }
 
+// The import preview for a new and for an existing account, the column mapping and the export
+// sheet, each at its own size in the normal font ("klein") and in a font a quarter larger ("gross").
+bool austauschblaetter(const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2480.17", "banknote", "blau");
+    giro.postings = test::alltagsumsaetze();
+    BankAccount tagesgeld = beispielkonto("Tagesgeld", "12000", "banknote", "rot");
+    tagesgeld.iban = QStringLiteral("DE89370400440532013000");
+    MoneyMoneyImport::Ergebnis ergebnis;
+    ergebnis.umsaetze = test::alltagsumsaetze();
+    ergebnis.uebersprungen = 2;
+    Category neu;
+    neu.id = QStringLiteral("k");
+    neu.name = QStringLiteral("Lebensmittel");
+    ergebnis.neueKategorien = { neu };
+    AccountGroup wurzel;
+    wurzel.accounts = { giro, tagesgeld };
+    const auto nichts = [](auto&&...) { return QFuture<int>(); };
+    const QList<std::pair<QString, std::function<QDialog*()>>> blaetter {
+        { QStringLiteral("import-neu"),
+            [&] {
+                return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE44500105175407324931"), QStringLiteral("Geschäftskonto"),
+                        *Decimal::parse(QStringView(u"1234.56")), QStringLiteral("camt.053") },
+                    nichts, [] {});
+            } },
+        { QStringLiteral("import-vorhanden"),
+            [&] {
+                auto* v = new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE02120300000000202051"), std::nullopt,
+                        *Decimal::parse(QStringView(u"2480.17")), QStringLiteral("MT940") },
+                    nichts, [] {});
+                v->modell().setzeStandSetzen(true);
+                return v;
+            } },
+        { QStringLiteral("import-ohne-ziel"),
+            [&] { return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"), std::nullopt, nichts, [] {}); } },
+        { QStringLiteral("spaltenzuordnung"),
+            [] {
+                return new SpaltenzuordnungView(
+                    { QStringLiteral("Buchungstag"), QStringLiteral("Umsatz"), QStringLiteral("Empfänger"),
+                        QStringLiteral(""), QStringLiteral("Info") },
+                    { { QStringLiteral("02.03.2026"), QStringLiteral("-1.234,56"), QStringLiteral("Stadtwerke Musterstadt"),
+                          QStringLiteral("Abschlag März Strom und Gas"), QStringLiteral("") },
+                        { QStringLiteral("2024-13-01"), QStringLiteral("abc"), QStringLiteral("Bäckerei"),
+                            QStringLiteral(""), QStringLiteral("") },
+                        { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                            QStringLiteral("") } },
+                    [](auto&&) {}, [] {});
+            } },
+        { QStringLiteral("export"),
+            [&] {
+                Exportformat mt = Exportformat::mitArt(Exportformat::Art::mt940);
+                return new ExportView({ wurzel, giro.id, {}, mt, {}, {}, [] {}, [] {} });
+            } },
+    };
+    bool ok = true;
+    const QFont normal = QApplication::font();
+    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
+             { QStringLiteral("gross"), 1.25 } }) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * faktor);
+        QApplication::setFont(f);
+        for (const auto& [name, bau] : blaetter) {
+            std::unique_ptr<QDialog> blatt(bau());
+            blatt->show();
+            blatt->activateWindow();
+            QTest::qWait(50);
+            ok &= speichere(blatt.get(), ziel, QStringLiteral("austausch-") + name + u'-' + groesse);
+        }
+    }
+    QApplication::setFont(normal);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -706,5 +784,6 @@ int main(int argc, char** argv)
         ok = false;
     }
     ok &= hilfefenster(ziel);
+    ok &= austauschblaetter(ziel);
     return ok ? 0 : 1;
 }
