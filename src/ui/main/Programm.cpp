@@ -36,6 +36,8 @@
 #include "ui/reports/KontenberichtView.h"
 #include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/exchange/KontoauszugsEinstellungen.h"
+#include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
@@ -66,6 +68,7 @@ Programm::Programm(Eingaben e, QObject* parent)
     , m_ui(e.ui ? *e.ui : UIState::geteilt())
     , m_protokoll(e.protokoll ? *e.protokoll : Protokoll::geteilt())
     , m_meldungen(e.meldungen)
+    , m_arbeitsplatz(e.arbeitsplatz)
     , m_tan(std::make_unique<TanCoordinator>())
     , m_fenster(std::make_unique<Fensterregister>())
     , m_autoLock(std::make_unique<AutoLock>(m_einstellungen, AutoLock::Uhr {}, e.ruhe))
@@ -177,12 +180,36 @@ void Programm::registriereBlaetter()
             std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
         return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
     };
+    // Statements and the take-over from MoneyMoney.
+    fabriken.auszugseinstellungen = [](QWidget& eltern, const QList<BankAccount>& konten,
+                                        std::function<void(const QString&, bool)> setze,
+                                        std::function<void()> schliessen) -> QDialog* {
+        return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
+    };
+    fabriken.moneyMoney = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+                              Hauptbereich::Blattfabriken::MoneyMoneyUebernehmen uebernehmen,
+                              std::function<void()> schliessen) -> QDialog* {
+        MoneyMoneyUebernahmeModell::Eingaben e;
+        e.konten = konten;
+        e.kategorien = kategorien;
+        e.uebernehmen = std::move(uebernehmen);
+        e.close = std::move(schliessen);
+        e.eigner = &eltern;
+        return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
+    if (m_arbeitsplatz)
+        bereich.verwendeArbeitsplatz(*m_arbeitsplatz);
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
         if (auto* v = qobject_cast<KategorienVerwaltung*>(hb->dialog(QStringLiteral("kategorien"))))
             v->modell().setzeKategorien(m_store.categories());
+    });
+    // The open statement settings follow the store's accounts.
+    connect(&m_store, &AccountStore::rootChanged, m_hauptfenster.get(), [this, hb] {
+        if (auto* v = qobject_cast<KontoauszugsEinstellungen*>(hb->dialog(QStringLiteral("auszugseinstellungen"))))
+            v->setzeKonten(m_store.accounts());
     });
     Hauptbereich::Ausgabefabriken ausgabe;
     ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,

@@ -9,6 +9,7 @@ namespace pq {
 
 class AbrufSteuerung;
 class AccountStore;
+class Arbeitsplatz;
 class Auszugsdrucker;
 class AutoLock;
 class Bankdienst;
@@ -50,6 +51,8 @@ public:
         Ruhesignale* ruhe = nullptr;
         // Null: the FinTS service over `umgebung`.
         std::shared_ptr<Bankdienst> bank;
+        // Opening and revealing files; null: the desktop's.
+        Arbeitsplatz* arbeitsplatz = nullptr;
     };
 
     explicit Programm(Eingaben eingaben, QObject* parent = nullptr);
@@ -77,6 +80,7 @@ private:
     UIState& m_ui;
     Protokoll& m_protokoll;
     Meldungsquelle* m_meldungen;
+    Arbeitsplatz* m_arbeitsplatz;
     std::unique_ptr<TanCoordinator> m_tan;
     std::unique_ptr<Fensterregister> m_fenster;
     std::unique_ptr<AutoLock> m_autoLock;

@@ -63,6 +63,11 @@
 using namespace pq;
 using test::speichere;
 
+namespace pq {
+// The statement archive, its settings and the take-over from MoneyMoney (AuszugAufnahmen.cpp).
+bool nimmAuszuegeAuf(const QDir& ziel);
+}
+
 namespace {
 
 // The maker's messages as the settings window shows them after a check two hours ago: nothing
@@ -511,6 +516,7 @@ int main(int argc, char** argv)
     ok &= nimmUebersichtAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
+    ok &= nimmAuszuegeAuf(ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
