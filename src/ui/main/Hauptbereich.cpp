@@ -17,10 +17,12 @@
 #include "store/PayPalZugang.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/exchange/KontoauszuegeView.h"
 #include "ui/orders/AuftragsListe.h"
 #include "ui/reports/Berichtsdruck.h"
 #include "ui/sidebar/KontenUebersichtView.h"
@@ -100,6 +102,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     , m_zustand(store, ui)
     , m_schluesselbund(&Schluesselbund::system())
     , m_sichern(&Sichern::system())
+    , m_arbeitsplatz(&Arbeitsplatz::system())
 {
     setObjectName(QStringLiteral("inhalt"));
     setChildrenCollapsible(false);
@@ -473,6 +476,7 @@ void Hauptbereich::baueDialoge()
     baueVorlagendialoge();
     baueImportdialoge();
     baueAusgabedialoge();
+    baueAuszugsblaetter();
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
@@ -624,6 +628,64 @@ void Hauptbereich::setzeAuszugsabruf(const QString& id, bool wert)
     }
 }
 
+// ---- statements and the take-over from MoneyMoney
+
+void Hauptbereich::baueAuszugsblaetter()
+{
+    // Statements filed by a fetch show on the archive page at once.
+    connect(&m_zustand, &Hauptzustand::auszuegeChanged, this, [this] {
+        if (m_auszugsseite && m_detail->currentWidget() == m_auszugsseite)
+            aktualisiereDetail();
+    });
+    baueBlatt(
+        QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
+        [this] { m_ui.setzeZeigeMoneyMoney(false); },
+        [this](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.moneyMoney)
+                return nullptr;
+            // The take-over lands in the store from the main window, also after the sheet closed.
+            return m_fabriken.moneyMoney(
+                eltern, m_store.accounts(), m_store.categories(),
+                [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
+                    return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
+                },
+                [this] { m_ui.setzeZeigeMoneyMoney(false); });
+        });
+    m_blaetter.value(QStringLiteral("moneyMoney"))->folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);
+}
+
+void Hauptbereich::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)
+{
+    m_arbeitsplatz = &arbeitsplatz;
+    if (!m_auszugsseite)
+        return;
+    // The page is made anew with it when it shows next.
+    const bool gezeigt = m_detail->currentWidget() == m_auszugsseite;
+    delete m_auszugsseite;
+    m_auszugsseite = nullptr;
+    if (gezeigt)
+        aktualisiereDetail();
+}
+
+void Hauptbereich::zeigeAuszuege(const Detailwahl& wahl)
+{
+    if (!m_auszugsseite) {
+        KontoauszuegeView::Eingaben e;
+        e.ordner = m_zustand.programmordner();
+        e.arbeitsplatz = m_arbeitsplatz;
+        e.einstellungen
+            = [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); };
+        m_auszugsseite = new KontoauszuegeView(std::move(e), m_detail);
+        m_detail->addWidget(m_auszugsseite);
+    }
+    std::optional<QString> nurKonto;
+    if (wahl.seite == Detailwahl::Seite::kontoauszuegeFuer)
+        nurKonto = wahl.id;
+    m_auszugsseite->setzeOrdner(m_zustand.programmordner());
+    m_auszugsseite->setze(m_store.accounts(), nurKonto);
+    m_detail->setCurrentWidget(m_auszugsseite);
+}
+
 void Hauptbereich::sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang)
 {
     try {
@@ -712,6 +774,8 @@ void Hauptbereich::aktualisiereDetail()
     } else if (const auto kategorie = wahl.seite == S::kategorie ? m_store.category(wahl.id) : std::nullopt;
                kategorie || wahl.seite == S::unkategorisiert) {
         zeigeKategorieumsaetze(kategorie);
+    } else if (wahl.seite == S::kontoauszuege || wahl.seite == S::kontoauszuegeFuer) {
+        zeigeAuszuege(wahl);
     } else {
         // The pages of these kinds come with their own parts of the program.
         m_platzhalter->setText(titelDer(wahl, m_store));

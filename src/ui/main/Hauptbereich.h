@@ -7,8 +7,10 @@
 #include "model/Kategorienbericht.h"
 #include "model/Kontenbericht.h"
 #include "model/Kontoeinstellungen.h"
+#include "model/MoneyMoneyUebernahme.h"
 #include "model/PayPalZugang.h"
 #include "model/Spaltenzuordnung.h"
+#include "store/AccountStore.h"
 #include "ui/main/Ausgabe.h"
 #include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptzustand.h"
@@ -30,6 +32,8 @@ class QToolBar;
 namespace pq {
 
 template <class T> class Hintergrundauftrag;
+class Arbeitsplatz;
+class KontoauszuegeView;
 class AuftragsListe;
 class Blattsteuerung;
 class Einstellungen;
@@ -109,6 +113,13 @@ public:
         std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
             std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
             spaltenzuordnung;
+        // The take-over from MoneyMoney, shown while `UIState::zeigeMoneyMoney` is set; `eltern`
+        // outlives the sheet and may own a take-over that goes on after it has closed.
+        using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
+            const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien)>;
+        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+            MoneyMoneyUebernehmen uebernehmen, Schliessen close)>
+            moneyMoney;
     };
 
     // The export sheet: the tree, the preselected account, the chosen accounts and format
@@ -226,6 +237,10 @@ public:
     QDialog* vorlagenfenster() const;
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);
+    // Opens and reveals the filed statements (the desktop's by default); it must outlive this.
+    void verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz);
+    // The statement archive page, once it has been shown; else null.
+    KontoauszuegeView* auszugsseite() const { return m_auszugsseite; }
     // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
     void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
     // Opens a window of the application by its id ("empfaenger").
@@ -281,6 +296,8 @@ private:
     Kontoseite* baueKontoseite(QWidget* eltern);
     void zeigeKonto(const BankAccount& konto);
     void zeigeKategorieumsaetze(const std::optional<Category>& kategorie);
+    void baueAuszugsblaetter();
+    void zeigeAuszuege(const Detailwahl& wahl);
 
     AccountStore& m_store;
     UIState& m_ui;
@@ -323,6 +340,8 @@ private:
     Ausgabefabriken m_ausgabefabriken;
     Sichern* m_sichern;
     Berichtsdrucker m_drucker;
+    Arbeitsplatz* m_arbeitsplatz;
+    KontoauszuegeView* m_auszugsseite = nullptr;
 };
 
 } // namespace pq

@@ -76,6 +76,11 @@
 using namespace pq;
 using test::speichere;
 
+namespace pq {
+// The statement archive, its settings and the take-over from MoneyMoney (AuszugAufnahmen.cpp).
+bool nimmAuszuegeAuf(const QDir& ziel);
+}
+
 namespace {
 
 // The maker's messages as the settings window shows them after a check two hours ago: nothing
@@ -695,6 +700,7 @@ int main(int argc, char** argv)
     ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
+    ok &= nimmAuszuegeAuf(ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
