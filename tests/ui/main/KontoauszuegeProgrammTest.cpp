@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The program as main() composes it, with a fake desktop and the statements in a folder of its own.
-struct KpKomponiert
+struct KaKomponiert
 {
     OffenerStore o;
     UIState ui;
@@ -50,13 +50,13 @@ struct KpKomponiert
         .ui = &ui,
         .arbeitsplatz = &platz } };
 
-    KpKomponiert()
+    KaKomponiert()
     {
         bereich().zustand().setzeProgrammordner(ordner.path());
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
     }
-    ~KpKomponiert()
+    ~KaKomponiert()
     {
         Vorschauspeicher::geteilt().warte();
         QTest::qWait(20);
@@ -83,7 +83,7 @@ QString kpLege(const QString& basis, const BankAccount& konto, const QString& na
     return pfad;
 }
 
-BankAccount kpKonto(const QString& name)
+BankAccount kaKonto(const QString& name)
 {
     return BankAccount::neu(u"12030000"_s, name, name);
 }
@@ -92,10 +92,10 @@ BankAccount kpKonto(const QString& name)
 
 TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSettings)
 {
-    KpKomponiert k;
+    KaKomponiert k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kpKonto(u"Giro"_s);
-    const BankAccount spar = kpKonto(u"Sparbuch"_s);
+    const BankAccount giro = kaKonto(u"Giro"_s);
+    const BankAccount spar = kaKonto(u"Sparbuch"_s);
     warte(k.o.store().lege(giro));
     warte(k.o.store().lege(spar));
     const QString pfad = kpLege(k.ordner.path(), giro, u"Kontoauszug 2026-001.pdf"_s);
@@ -149,9 +149,9 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
 
 TEST(KontoauszuegeProgramm, TheSettingsSwitchStoresTheChoice)
 {
-    KpKomponiert k;
+    KaKomponiert k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kpKonto(u"Giro"_s);
+    const BankAccount giro = kaKonto(u"Giro"_s);
     warte(k.o.store().lege(giro));
     kpLege(k.ordner.path(), giro, u"a.pdf"_s);
     b.zustand().liesAuszuege();
@@ -188,7 +188,7 @@ TEST(KontoauszuegeProgramm, TheMoneyMoneyCommandFollowsTheHost)
     const QByteArray vorher = qgetenv(MoneyMoneyHost::umgebungsvariable());
     qunsetenv(MoneyMoneyHost::umgebungsvariable());
     {
-        KpKomponiert k;
+        KaKomponiert k;
         Menuleiste& menues = *k.programm.hauptfenster().menues();
         menues.aktualisiere();
         QAction* a = menues.aktion(Menubefehle::Befehl::ausMoneyMoney);
