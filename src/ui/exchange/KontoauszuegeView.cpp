@@ -302,6 +302,11 @@ KontoauszuegeView::KontoauszuegeView(Eingaben eingaben, QWidget* parent)
     m_raster->setModel(m_liste);
     m_raster->setItemDelegate(m_karte);
     m_stapel->addWidget(m_raster);
+    // A click beside the cards does not clear the choice: nothing on this page does.
+    connect(m_raster->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_raster->selectionModel()->hasSelection() && m_auswahl && m_liste->zeile(*m_auswahl) >= 0)
+            zeigeAuswahl();
+    });
     connect(&m_vorschau, &Vorschauspeicher::fehlt, this, [this](const QString& pfad) { m_karte->merkeFehler(pfad); });
     // A card that scrolls back into view asks again for a thumbnail that failed or was evicted.
     connect(m_raster->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_karte->vergiss(); });

@@ -650,6 +650,11 @@ void Hauptbereich::baueAuszugsblaetter()
                 [this] { m_ui.setzeZeigeMoneyMoney(false); });
         });
     m_blaetter.value(QStringLiteral("moneyMoney"))->folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);
+    // A lock closes the take-over sheet with the others; a take-over already reading goes on.
+    connect(&m_store, &AccountStore::phaseChanged, this, [this] {
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            m_ui.setzeZeigeMoneyMoney(false);
+    });
 }
 
 void Hauptbereich::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)

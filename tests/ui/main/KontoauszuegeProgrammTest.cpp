@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The program as main() composes it, with a fake desktop and the statements in a folder of its own.
-struct KpKomponiert
+struct KaProgramm
 {
     OffenerStore o;
     UIState ui;
@@ -50,13 +50,13 @@ struct KpKomponiert
         .ui = &ui,
         .arbeitsplatz = &platz } };
 
-    KpKomponiert()
+    KaProgramm()
     {
         bereich().zustand().setzeProgrammordner(ordner.path());
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
     }
-    ~KpKomponiert()
+    ~KaProgramm()
     {
         Vorschauspeicher::geteilt().warte();
         QTest::qWait(20);
@@ -70,7 +70,7 @@ struct KpKomponiert
     }
 };
 
-QString kpLege(const QString& basis, const BankAccount& konto, const QString& name)
+QString kaProgLege(const QString& basis, const BankAccount& konto, const QString& name)
 {
     const QString ordner = Kontoauszugsablage::ordner(konto, basis);
     QDir().mkpath(ordner);
@@ -83,7 +83,7 @@ QString kpLege(const QString& basis, const BankAccount& konto, const QString& na
     return pfad;
 }
 
-BankAccount kpKonto(const QString& name)
+BankAccount kaProgKonto(const QString& name)
 {
     return BankAccount::neu(u"12030000"_s, name, name);
 }
@@ -92,14 +92,14 @@ BankAccount kpKonto(const QString& name)
 
 TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSettings)
 {
-    KpKomponiert k;
+    KaProgramm k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kpKonto(u"Giro"_s);
-    const BankAccount spar = kpKonto(u"Sparbuch"_s);
+    const BankAccount giro = kaProgKonto(u"Giro"_s);
+    const BankAccount spar = kaProgKonto(u"Sparbuch"_s);
     warte(k.o.store().lege(giro));
     warte(k.o.store().lege(spar));
-    const QString pfad = kpLege(k.ordner.path(), giro, u"Kontoauszug 2026-001.pdf"_s);
-    kpLege(k.ordner.path(), spar, u"Kontoauszug 2026-002.pdf"_s);
+    const QString pfad = kaProgLege(k.ordner.path(), giro, u"Kontoauszug 2026-001.pdf"_s);
+    kaProgLege(k.ordner.path(), spar, u"Kontoauszug 2026-002.pdf"_s);
     b.zustand().liesAuszuege();
 
     b.zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kontoauszuege));
@@ -120,7 +120,7 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
     b.zustand().setzeSelection(SidebarItem::kontoauszuegeFuer(giro.id));
     QTest::qWait(10);
     EXPECT_EQ(seite->liste().rowCount(), 1);
-    kpLege(k.ordner.path(), giro, u"Kontoauszug 2026-003.pdf"_s);
+    kaProgLege(k.ordner.path(), giro, u"Kontoauszug 2026-003.pdf"_s);
     b.zustand().liesAuszuege();
     QTest::qWait(10);
     EXPECT_EQ(seite->liste().rowCount(), 2);
@@ -149,11 +149,11 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
 
 TEST(KontoauszuegeProgramm, TheSettingsSwitchStoresTheChoice)
 {
-    KpKomponiert k;
+    KaProgramm k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kpKonto(u"Giro"_s);
+    const BankAccount giro = kaProgKonto(u"Giro"_s);
     warte(k.o.store().lege(giro));
-    kpLege(k.ordner.path(), giro, u"a.pdf"_s);
+    kaProgLege(k.ordner.path(), giro, u"a.pdf"_s);
     b.zustand().liesAuszuege();
     QTest::qWait(10);
 
@@ -188,7 +188,7 @@ TEST(KontoauszuegeProgramm, TheMoneyMoneyCommandFollowsTheHost)
     const QByteArray vorher = qgetenv(MoneyMoneyHost::umgebungsvariable());
     qunsetenv(MoneyMoneyHost::umgebungsvariable());
     {
-        KpKomponiert k;
+        KaProgramm k;
         Menuleiste& menues = *k.programm.hauptfenster().menues();
         menues.aktualisiere();
         QAction* a = menues.aktion(Menubefehle::Befehl::ausMoneyMoney);
