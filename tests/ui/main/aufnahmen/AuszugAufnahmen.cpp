@@ -110,6 +110,9 @@ bool nimmAuszuegeAuf(const QDir& ziel)
     QTest::qWait(50);
     ok &= test::speichere(&uebernahme, ziel, QStringLiteral("moneymoney"));
     uebernahme.modell().setzeAlles(false);
+    QTest::qWait(50);
+    ok &= test::speichere(&uebernahme, ziel, QStringLiteral("moneymoney-ab"));
+    uebernahme.modell().setzeAlles(true);
     uebernahme.modell().starten();
     QTest::qWaitFor([&] { return !uebernahme.modell().laeuft(); }, 5000);
     QTest::qWait(50);
