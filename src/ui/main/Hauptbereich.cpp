@@ -115,7 +115,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     m_seitenleiste->setzeAuszugsaktionen(
         [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); },
         [this](const std::optional<BankAccount>& konto) {
-            Systemdienste::zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
+            m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
         });
     connect(m_seitenleiste, &SidebarView::gewaehlt, this,
         [this](const SidebarItem& item) { m_zustand.setzeSelection(item); });

@@ -166,8 +166,12 @@ TEST(KontoauszuegeProgramm, TheSettingsSwitchStoresTheChoice)
             m.aktion();
             gefunden = true;
         }
+        // Its folder goes to the desktop's file manager as well.
+        if (m.text == u"Im Dateimanager anzeigen …"_s && m.aktion)
+            m.aktion();
     }
     ASSERT_TRUE(gefunden);
+    EXPECT_EQ(k.platz.gezeigt, QStringList { Kontoauszugsablage::bereiteVor(std::nullopt, k.ordner.path()) });
     QTest::qWait(10);
     KontoauszugsEinstellungen* blatt = k.einstellungen();
     ASSERT_NE(blatt, nullptr);
