@@ -1,10 +1,12 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/Kategorieumsaetze.h"
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Category.h"
 #include "model/Uuid.h"
+#include "model/Vorlagenbaum.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
@@ -724,7 +726,12 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.auszuege = m_zustand.auszugsbestand();
     e.imAbruf = m_zustand.kontoImAbruf();
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
-    m_seitenleiste->setzeVorlagenaktionen(m_zustand.vorlagenaktionen());
+    Vorlagenaktionen vorlagenaktionen = m_zustand.vorlagenaktionen();
+    if (m_fabriken.sammellastschrift)
+        vorlagenaktionen.sammellastschrift = [this](const Vorlagenordner& ordner) {
+            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.sammelordner = ordner; });
+        };
+    m_seitenleiste->setzeVorlagenaktionen(vorlagenaktionen);
     m_seitenleiste->setzeEingaben(e);
 }
 
@@ -769,6 +776,9 @@ void Hauptbereich::aktualisiereDetail()
             {}, m_detail);
         m_detail->addWidget(m_kategorienSeite);
         m_detail->setCurrentWidget(m_kategorienSeite);
+    } else if (const auto kategorie = wahl.seite == S::kategorie ? m_store.category(wahl.id) : std::nullopt;
+               kategorie || wahl.seite == S::unkategorisiert) {
+        zeigeKategorieumsaetze(kategorie);
     } else if (wahl.seite == S::kontoauszuege || wahl.seite == S::kontoauszuegeFuer) {
         zeigeAuszuege(wahl);
     } else {
@@ -835,6 +845,35 @@ void Hauptbereich::zeigeKonto(const BankAccount& konto)
     m.setzeEmpfaengerbuch(m_store.empfaenger());
     m.setzeVorlagenordner(m_store.vorlagenordner());
     m.setzeKonto(konto);
+}
+
+void Hauptbereich::zeigeKategorieumsaetze(const std::optional<Category>& kategorie)
+{
+    const auto id = [](const std::optional<Category>& k) { return k ? std::optional<QString>(k->id) : std::nullopt; };
+    if (!m_kategorieumsaetze || id(m_kategorieumsaetze->modell().kategorie()) != id(kategorie)) {
+        if (m_kategorieumsaetze) {
+            removeAction(m_kategorieumsaetze->druckaktion());
+            delete m_kategorieumsaetze;
+        }
+        auto* modell = new KategorieumsaetzeModell(kategorie, m_ui, m_einstellungen,
+            [this](const QString& umsatz, const std::optional<QString>& ziel) { m_store.assign(ziel, umsatz); });
+        modell->setzeDrucker(m_kontodrucker);
+        m_kategorieumsaetze = new Kategorieumsaetze(modell, m_detail);
+        // Ctrl+P belongs to the window; the page enables it while it is shown.
+        addAction(m_kategorieumsaetze->druckaktion());
+        m_detail->addWidget(m_kategorieumsaetze);
+    }
+    KategorieumsaetzeModell& m = m_kategorieumsaetze->modell();
+    m.setzeKategorien(m_store.categories());
+    // Gathers the postings again only when the accounts changed.
+    m.setzeKonten(m_store.accounts());
+    m_detail->setCurrentWidget(m_kategorieumsaetze);
+}
+
+void Hauptbereich::setzeBlattfabriken(Blattfabriken fabriken)
+{
+    m_fabriken = std::move(fabriken);
+    aktualisiereSeitenleiste();
 }
 
 void Hauptbereich::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)
@@ -1081,6 +1120,29 @@ void Hauptbereich::baueVorlagendialoge()
                 if (selbst)
                     selbst->m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
             });
+        });
+    // The batch direct debit of a folder's templates: its orders go into the outbox one by one.
+    baueBlatt(
+        QStringLiteral("sammellastschrift"), [f] { return f->sammelordner.has_value(); },
+        leere([](F& x) { x.sammelordner.reset(); }),
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!f->sammelordner || !m_fabriken.sammellastschrift)
+                return nullptr;
+            const Vorlagenordner ordner = *f->sammelordner;
+            QPointer<Hauptbereich> selbst(this);
+            return m_fabriken.sammellastschrift(
+                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(),
+                std::nullopt,
+                [selbst](const QList<Zahlungsauftrag>& auftraege) {
+                    if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
+                        return;
+                    for (const Zahlungsauftrag& a : auftraege)
+                        selbst->m_store.legeInAusgangskorb(a);
+                },
+                [selbst] {
+                    if (selbst)
+                        selbst->m_zustand.aendere([](F& x) { x.sammelordner.reset(); });
+                });
         });
     baueBlatt(
         QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },
@@ -1386,7 +1448,7 @@ void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportfo
     // Built now, on this thread; with no account chosen the writer still makes a file.
     const QByteArray daten
         = Ausgabe::exportdaten(format, Ausgabe::gewaehlteKonten(m_store.accounts(), konten), m_store.categories());
-    sichereSpaeter(daten, Ausgabe::exportname(), format.typ());
+    sichereSpaeter(daten, Ausgabe::exportname(), Ausgabe::dateityp(format));
 }
 
 void Hauptbereich::sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ)
@@ -1444,7 +1506,10 @@ void Hauptbereich::berichtAusgeben(const Kategorienbericht::Bericht& bericht, Be
 
 void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
 {
+    m_kontodrucker = drucker;
     m_kontoseite->modell().setzeDrucker(drucker);
+    if (m_kategorieumsaetze)
+        m_kategorieumsaetze->modell().setzeDrucker(drucker);
 }
 
 } // namespace pq

@@ -20,6 +20,7 @@ class Meldungsquelle;
 class Protokoll;
 class Ruhesignale;
 class Schluesselbund;
+class SystemSichern;
 class TanCoordinator;
 class UIState;
 
@@ -51,7 +52,7 @@ public:
         Ruhesignale* ruhe = nullptr;
         // Null: the FinTS service over `umgebung`.
         std::shared_ptr<Bankdienst> bank;
-        // Opening and revealing files; null: the desktop's.
+        // The desktop's dialogs and file actions; null: the system's.
         Arbeitsplatz* arbeitsplatz = nullptr;
     };
 
@@ -72,6 +73,7 @@ private:
     void registriereFenster();
     void registriereBlaetter();
     void registriereTanAbfrage();
+    void registriereAustausch();
 
     AccountStore& m_store;
     Einstellungen& m_einstellungen;
@@ -80,11 +82,12 @@ private:
     UIState& m_ui;
     Protokoll& m_protokoll;
     Meldungsquelle* m_meldungen;
-    Arbeitsplatz* m_arbeitsplatz;
     std::unique_ptr<TanCoordinator> m_tan;
     std::unique_ptr<Fensterregister> m_fenster;
     std::unique_ptr<AutoLock> m_autoLock;
     std::unique_ptr<Auszugsdrucker> m_auszugsdrucker;
+    Arbeitsplatz& m_arbeitsplatz;
+    std::unique_ptr<SystemSichern> m_sichern;
     std::unique_ptr<Hauptfenster> m_hauptfenster;
 };
 
