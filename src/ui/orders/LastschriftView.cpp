@@ -215,8 +215,7 @@ QWidget* LastschriftView::baueMandatKarte()
     QLabel* unterschrift = lastschriftview::notiz(datumZeile, QStringLiteral("unterschriftHinweis"));
     unterschrift->setText(QStringLiteral("Tag der Unterschrift auf dem Mandat"));
     r->addWidget(m_mandatsdatum);
-    r->addWidget(unterschrift);
-    r->addStretch(1);
+    r->addWidget(unterschrift, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Unterschrieben am"), datumZeile, k));
 
     QWidget* glaeubigerZeile = lastschriftview::reihe(r);

@@ -139,6 +139,7 @@ void SammellastschriftView::baue()
     m_liste->setAlternatingRowColors(true);
     m_liste->setFixedHeight(240);
     m_liste->setSelectionMode(QAbstractItemView::NoSelection);
+    m_liste->setFocusPolicy(Qt::NoFocus);
     mandate->addWidget(m_liste);
     auto* summenreihe = new QHBoxLayout;
     m_anzahl = sammellastschriftview::beschriftung(QString(), m_mandate, QStringLiteral("anzahl"));
@@ -220,6 +221,8 @@ void SammellastschriftView::baue()
     fussreihe->addWidget(m_uebernehmen);
     spalte->addWidget(fuss);
     ohneAutoDefault();
+    // The prominent look of the confirming button; Return is the window's business.
+    m_uebernehmen->setDefault(true);
     setzeReturnKnopf(m_uebernehmen);
 }
 
