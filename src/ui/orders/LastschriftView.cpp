@@ -344,8 +344,8 @@ void LastschriftView::zeige()
     const bool gueltig = m.glaeubigerGueltig();
     m_glaeubiger->setText(m.glaeubigerText());
     QPalette p = m_glaeubiger->palette();
-    p.setColor(QPalette::WindowText,
-        gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
+    p.setColor(
+        QPalette::WindowText, gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
     m_glaeubiger->setPalette(p);
     m_glaeubigerWarnung->setText(m.glaeubigerWarnung());
     m_glaeubigerWarnung->setVisible(!gueltig);

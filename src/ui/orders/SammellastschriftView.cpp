@@ -106,7 +106,8 @@ void SammellastschriftView::baue()
     auto* kopfspalte = new QVBoxLayout(kopf);
     kopfspalte->setContentsMargins(16, 16, 16, 16);
     kopfspalte->setSpacing(6);
-    QLabel* titel = sammellastschriftview::beschriftung(QStringLiteral("Sammellastschrift"), kopf, QStringLiteral("titel"));
+    QLabel* titel
+        = sammellastschriftview::beschriftung(QStringLiteral("Sammellastschrift"), kopf, QStringLiteral("titel"));
     QFont tf = titel->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.45);
     tf.setWeight(QFont::DemiBold);
@@ -169,7 +170,8 @@ void SammellastschriftView::baue()
         m_sequenz->addItem(pq::titel(s), int(s));
     connect(m_sequenz, &QComboBox::activated, m,
         [this, m](int index) { m->waehleSequenz(Zahlungsauftrag::Sequenz(m_sequenz->itemData(index).toInt())); });
-    QLabel* fuerAlle = sammellastschriftview::beschriftung(QStringLiteral("Gilt für alle Mandate in diesem Sammler."), folge);
+    QLabel* fuerAlle
+        = sammellastschriftview::beschriftung(QStringLiteral("Gilt für alle Mandate in diesem Sammler."), folge);
     sammellastschriftview::klein(fuerAlle);
     Design::alsSekundaertext(*fuerAlle);
     folgereihe->addWidget(m_sequenz);
@@ -260,11 +262,12 @@ void SammellastschriftView::zeige()
             r->setContentsMargins(0, 0, 0, 0);
             r->setSpacing(8);
             auto* symbol = new QLabel(reihe);
-            symbol->setPixmap(klage ? Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
-                                          Design::achtungText(*m_beanstandungen))
-                                    : Symbolbild::pixmap(QStringLiteral("info.circle"), 13,
-                                          Design::sekundaerText(*m_beanstandungen)));
-            QLabel* text = sammellastschriftview::beschriftung(zeilen[i], reihe, klage ? QStringLiteral("klage") : QStringLiteral("uebersprungen"));
+            symbol->setPixmap(klage
+                    ? Symbolbild::pixmap(
+                        QStringLiteral("exclamationmark.triangle.fill"), 14, Design::achtungText(*m_beanstandungen))
+                    : Symbolbild::pixmap(QStringLiteral("info.circle"), 13, Design::sekundaerText(*m_beanstandungen)));
+            QLabel* text = sammellastschriftview::beschriftung(
+                zeilen[i], reihe, klage ? QStringLiteral("klage") : QStringLiteral("uebersprungen"));
             if (klage) {
                 Design::alsAchtungstext(*text);
             } else {

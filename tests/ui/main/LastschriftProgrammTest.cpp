@@ -13,8 +13,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
 #include "ui/common/EmpfaengerFeld.h"
-#include "ui/common/Menueintrag.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/common/Menueintrag.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
@@ -29,8 +29,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -132,8 +132,8 @@ protected:
     {
         const QString zeile = VorlagenZweig::ordnerSchluessel(ordnerID);
         SidebarView& leiste = *bereich().seitenleiste();
-        EXPECT_TRUE(lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)),
-            u"Sammellastschrift aus diesem Ordner …"_s));
+        EXPECT_TRUE(
+            lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s));
         EXPECT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"sammellastschrift"_s) != nullptr; }, 5'000));
         return qobject_cast<SammellastschriftView*>(bereich().dialog(u"sammellastschrift"_s));
     }
@@ -248,7 +248,8 @@ TEST_F(LastschriftProgrammTest, SammlerOhneMandatOhneEintrag)
     warte(o->store().legeVorlagenordner(u"Leer"_s, std::nullopt));
     const QString zeile = VorlagenZweig::ordnerSchluessel(o->store().vorlagenordner().first().id);
     SidebarView& leiste = *bereich().seitenleiste();
-    EXPECT_FALSE(lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s))
+    EXPECT_FALSE(
+        lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s))
         << "a folder without mandates offers no batch";
 }
 
