@@ -307,3 +307,35 @@ TEST_F(LastschriftProgrammTest, GlaeubigerIDUndVorschlagAusDemBuch)
     EXPECT_EQ(z.empfaenger, u"Müllabfuhr Stadt"_s);
     EXPECT_EQ(z.bic, std::optional<QString>(u"COBADEFFXXX"_s));
 }
+
+// A mandate kept as a template opens on its page in the mandate window as a follow-up
+// collection; saving files a copy under a new id and leaves the template. A lock takes the
+// page and its window away.
+TEST_F(LastschriftProgrammTest, MandatsvorlageAufIhrerSeite)
+{
+    Vorlage v;
+    v.name = u"Beitrag Anna"_s;
+    v.auftrag = lpMandat(u"Anna"_s, "10", u"M-ANNA"_s);
+    v.auftrag.sequenz = Zahlungsauftrag::Sequenz::erste;
+    warte(o->store().lege(v));
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
+    auto* f = qobject_cast<LastschriftView*>(bereich().vorlagenfenster());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->modell().sequenz, Zahlungsauftrag::Sequenz::wiederkehrend);
+    QTest::mouseClick(f->fusszeile()->rechterKnopf(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().ausgangskorb().size() == 1; }));
+    const Zahlungsauftrag z = o->store().ausgangskorb().first();
+    EXPECT_NE(z.id, v.auftrag.id);
+    EXPECT_EQ(z.sequenz, Zahlungsauftrag::Sequenz::wiederkehrend);
+    EXPECT_EQ(o->store().vorlagen().first().auftrag, v.auftrag);
+
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
+    QPointer<QDialog> offen = bereich().vorlagenfenster();
+    QTest::keyClicks(qobject_cast<LastschriftView*>(offen.data())->zweckFeld(), u"neu"_s);
+    warte(o->store().save(AccountStore::Speicherart::nebenbei));
+    o->store().lock();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !offen || !offen->isVisible(); }));
+    EXPECT_EQ(o->aufDerPlatte().ueberweisungen.value_or(QList<Zahlungsauftrag> {}).size(), 1);
+}
