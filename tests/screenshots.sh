@@ -8,7 +8,8 @@
 # standing-order and foreign-currency windows, the direct-debit mandate window with its suggestions,
 # a batch direct debit with complaints and one ready to take over, and the template tree with a template's page, the
 # folder editor and the folder name alert, the outbox and planned-orders pages and the payee
-# editor sheet, as PNGs.
+# editor sheet, the overview of all categories (chart as ring and as bars), the postings of one category and of
+# the uncategorised ones, the category manager, both report sheets and the balance-history window, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
