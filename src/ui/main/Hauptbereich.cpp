@@ -1131,8 +1131,7 @@ void Hauptbereich::baueVorlagendialoge()
             const Vorlagenordner ordner = *f->sammelordner;
             QPointer<Hauptbereich> selbst(this);
             return m_fabriken.sammellastschrift(
-                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(),
-                std::nullopt,
+                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(), std::nullopt,
                 [selbst](const QList<Zahlungsauftrag>& auftraege) {
                     if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
                         return;

@@ -229,7 +229,8 @@ QString LastschriftModell::fristentext() const
     const auto fristen = konto ? Fristenspeicher::fuer(konto->bankCode(), m_einstellungen) : std::nullopt;
     if (!fristen)
         return QStringLiteral("Die Bank verlangt eine Vorlauffrist – wie lang, sagt sie beim ersten Abruf.");
-    return QStringLiteral("Diese Bank verlangt ") + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
+    return QStringLiteral("Diese Bank verlangt ")
+        + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
         + QStringLiteral(" Vorlauf.");
 }
 
@@ -264,7 +265,8 @@ std::optional<Decimal> LastschriftModell::betragWert() const
 
 bool LastschriftModell::vollstaendig() const
 {
-    return !lastschriftmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic) && betragWert().has_value()
+    return !lastschriftmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban)
+        && lastschriftmodell::bicSchreibbar(bic) && betragWert().has_value()
         && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
 }
 

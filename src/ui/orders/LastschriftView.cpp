@@ -215,8 +215,7 @@ QWidget* LastschriftView::baueMandatKarte()
     QLabel* unterschrift = lastschriftview::notiz(datumZeile, QStringLiteral("unterschriftHinweis"));
     unterschrift->setText(QStringLiteral("Tag der Unterschrift auf dem Mandat"));
     r->addWidget(m_mandatsdatum);
-    r->addWidget(unterschrift);
-    r->addStretch(1);
+    r->addWidget(unterschrift, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Unterschrieben am"), datumZeile, k));
 
     QWidget* glaeubigerZeile = lastschriftview::reihe(r);
@@ -345,8 +344,8 @@ void LastschriftView::zeige()
     const bool gueltig = m.glaeubigerGueltig();
     m_glaeubiger->setText(m.glaeubigerText());
     QPalette p = m_glaeubiger->palette();
-    p.setColor(QPalette::WindowText,
-        gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
+    p.setColor(
+        QPalette::WindowText, gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
     m_glaeubiger->setPalette(p);
     m_glaeubigerWarnung->setText(m.glaeubigerWarnung());
     m_glaeubigerWarnung->setVisible(!gueltig);
