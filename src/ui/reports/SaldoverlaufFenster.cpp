@@ -75,7 +75,9 @@ SaldoverlaufFenster::SaldoverlaufFenster(
     kartenSpalte->setContentsMargins(12, 12, 12, 12);
     m_diagramm = new BalanceChart(320, karte);
     kartenSpalte->addWidget(m_diagramm);
-    spalte->addWidget(karte, 1);
+    // The chart keeps its height; a taller window leaves the room below it.
+    spalte->addWidget(karte);
+    spalte->addStretch(1);
     m_stapel->addWidget(m_inhalt);
 
     connect(m_diagramm, &BalanceChart::granularityGeaendert, m_modell, &SaldoverlaufModell::setzeGranularity);
