@@ -35,6 +35,9 @@
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/SettingsView.h"
@@ -60,6 +63,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -70,6 +75,11 @@
 
 using namespace pq;
 using test::speichere;
+
+namespace pq {
+// The statement archive, its settings and the take-over from MoneyMoney (AuszugAufnahmen.cpp).
+bool nimmAuszuegeAuf(const QDir& ziel);
+}
 
 namespace {
 
@@ -513,6 +523,81 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     return ok;
 }
 
+// The import preview for a new and for an existing account, the column mapping and the export
+// sheet, each at its own size in the normal font ("klein") and in a font a quarter larger ("gross").
+bool austauschblaetter(const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2480.17", "banknote", "blau");
+    giro.postings = test::alltagsumsaetze();
+    BankAccount tagesgeld = beispielkonto("Tagesgeld", "12000", "banknote", "rot");
+    tagesgeld.iban = QStringLiteral("DE89370400440532013000");
+    MoneyMoneyImport::Ergebnis ergebnis;
+    ergebnis.umsaetze = test::alltagsumsaetze();
+    ergebnis.uebersprungen = 2;
+    Category neu;
+    neu.id = QStringLiteral("k");
+    neu.name = QStringLiteral("Lebensmittel");
+    ergebnis.neueKategorien = { neu };
+    AccountGroup wurzel;
+    wurzel.accounts = { giro, tagesgeld };
+    const auto nichts = [](auto&&...) { return QFuture<int>(); };
+    const QList<std::pair<QString, std::function<QDialog*()>>> blaetter {
+        { QStringLiteral("import-neu"),
+            [&] {
+                return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE44500105175407324931"), QStringLiteral("Geschäftskonto"),
+                        *Decimal::parse(QStringView(u"1234.56")), QStringLiteral("camt.053") },
+                    nichts, [] {});
+            } },
+        { QStringLiteral("import-vorhanden"),
+            [&] {
+                auto* v = new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE02120300000000202051"), std::nullopt,
+                        *Decimal::parse(QStringView(u"2480.17")), QStringLiteral("MT940") },
+                    nichts, [] {});
+                v->modell().setzeStandSetzen(true);
+                return v;
+            } },
+        { QStringLiteral("import-ohne-ziel"),
+            [&] { return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"), std::nullopt, nichts, [] {}); } },
+        { QStringLiteral("spaltenzuordnung"),
+            [] {
+                return new SpaltenzuordnungView(
+                    { QStringLiteral("Buchungstag"), QStringLiteral("Umsatz"), QStringLiteral("Empfänger"),
+                        QStringLiteral(""), QStringLiteral("Info") },
+                    { { QStringLiteral("02.03.2026"), QStringLiteral("-1.234,56"), QStringLiteral("Stadtwerke Musterstadt"),
+                          QStringLiteral("Abschlag März Strom und Gas"), QStringLiteral("") },
+                        { QStringLiteral("2024-13-01"), QStringLiteral("abc"), QStringLiteral("Bäckerei"),
+                            QStringLiteral(""), QStringLiteral("") },
+                        { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                            QStringLiteral("") } },
+                    [](auto&&) {}, [] {});
+            } },
+        { QStringLiteral("export"),
+            [&] {
+                Exportformat mt = Exportformat::mitArt(Exportformat::Art::mt940);
+                return new ExportView({ wurzel, giro.id, {}, mt, {}, {}, [] {}, [] {} });
+            } },
+    };
+    bool ok = true;
+    const QFont normal = QApplication::font();
+    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
+             { QStringLiteral("gross"), 1.25 } }) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * faktor);
+        QApplication::setFont(f);
+        for (const auto& [name, bau] : blaetter) {
+            std::unique_ptr<QDialog> blatt(bau());
+            blatt->show();
+            blatt->activateWindow();
+            QTest::qWait(50);
+            ok &= speichere(blatt.get(), ziel, QStringLiteral("austausch-") + name + u'-' + groesse);
+        }
+    }
+    QApplication::setFont(normal);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -558,6 +643,14 @@ int main(int argc, char** argv)
             ok &= speichere(&haupt, ziel, name + u'-' + groesse);
         }
     };
+    // The whole 1440×900 screen, for what stands beside or above the main window.
+    const auto bildschirm = [&](const QString& name) {
+        QTest::qWait(300);
+        const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
+        const bool gesichert = haupt.screen()->grabWindow(0).save(pfad);
+        std::fprintf(gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(pfad));
+        return gesichert;
+    };
 
     if (!warteAuf(inhalt, ContentView::Gesicht::einrichten))
         return 1;
@@ -594,11 +687,29 @@ int main(int argc, char** argv)
     ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
+    ok &= nimmAuszuegeAuf(ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
         return 1;
     inBeidenGroessen(QStringLiteral("entsperren"));
+    // Its help at both window sizes, and where it opens on the screen.
+    if (auto* hilfe = inhalt->unlockView()->findChild<HelpButton*>()) {
+        for (const auto& [groesse, masse] : groessen) {
+            haupt.resize(masse);
+            hilfe->click();
+            if (!hilfe->popover()) {
+                ok = false;
+                continue;
+            }
+            ok &= speichere(hilfe->popover(), ziel, QStringLiteral("entsperren-hilfe-") + groesse);
+            ok &= bildschirm(QStringLiteral("entsperren-hilfe-bildschirm-") + groesse);
+            hilfe->click();
+        }
+        haupt.activateWindow();
+    } else {
+        ok = false;
+    }
 
     // Every message the store can show, with the start-over block open for the longest ones.
     UnlockModell& entsperren = inhalt->unlockView()->modell();
@@ -657,12 +768,15 @@ int main(int argc, char** argv)
     ok &= QTest::qWaitFor([&] { return ueber->width() == 620; }, 5000);
     ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
     // The whole 1440×900 screen: the window with its list stays on it.
-    QTest::qWait(300);
-    const QString bildschirm = ziel.filePath(QStringLiteral("ueber-lizenzen-bildschirm.png"));
-    const bool gesichert = ueber->screen()->grabWindow(0).save(bildschirm);
-    std::fprintf(
-        gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
-    ok &= gesichert;
+    ok &= bildschirm(QStringLiteral("ueber-lizenzen-bildschirm"));
+    // The end of the list, where the libraries linked last stand.
+    if (auto* liste = ueber->findChild<QScrollArea*>(QStringLiteral("bestandteile"))) {
+        liste->verticalScrollBar()->setValue(liste->verticalScrollBar()->maximum());
+        ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen-ende"));
+    } else {
+        ok = false;
+    }
     ok &= hilfefenster(ziel);
+    ok &= austauschblaetter(ziel);
     return ok ? 0 : 1;
 }
