@@ -261,25 +261,8 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
 // both report sheets and the balance-history window, each small and large.
 bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
 {
-    struct Art
-    {
-        const char* name;
-        const char* farbe;
-        QStringList regeln;
-    };
-    const QList<Art> arten { { "Lebensmittel", "gruen", { QStringLiteral("rewe"), QStringLiteral("bäckerei") } },
-        { "Wohnen", "blau", { QStringLiteral("stadtwerke"), QStringLiteral("hausverwaltung") } },
-        { "Freizeit", "orange", { QStringLiteral("streaming") } },
-        { "Auto", "rot", { QStringLiteral("tankstelle") } } };
+    // The store's own categories and their rules sort the sample postings.
     const auto fertig = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
-    for (const Art& a : arten) {
-        if (!fertig(store.addCategory(QString::fromUtf8(a.name), QString::fromLatin1(a.farbe))))
-            return false;
-        Category k = store.categories().last();
-        k.rules = a.regeln;
-        if (!fertig(store.updateCategory(k)))
-            return false;
-    }
     if (!fertig(store.applyRules()))
         return false;
     QTest::qWait(50);
@@ -307,7 +290,11 @@ bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     uebersicht->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
     beide(&haupt, QStringLiteral("kategorien-balken"), groessen);
 
-    const QString lebensmittel = store.categories().value(0).id;
+    QString lebensmittel;
+    for (const Category& k : store.categories()) {
+        if (k.name == u"Lebensmittel" && lebensmittel.isEmpty())
+            lebensmittel = k.id;
+    }
     bereich->zustand().setzeSelection(SidebarItem::category(lebensmittel));
     if (!qobject_cast<Kategorieumsaetze*>(bereich->detail()->currentWidget()))
         return false;
