@@ -51,11 +51,8 @@ QString geschaeftstage(int n)
 
 LastschriftModell::LastschriftModell(
     Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
     , m_einstellungen(einstellungen)
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
 {
     const QDateTime jetzt = m_uhr();
     mandatsdatum = jetzt;
@@ -344,24 +341,6 @@ void LastschriftModell::speichere()
     if (m_arg.speichern)
         m_arg.speichern(*auftrag);
     schliesse();
-}
-
-void LastschriftModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void LastschriftModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 void LastschriftModell::richteTermin()

@@ -81,16 +81,13 @@ LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("lastschrift"));
     setWindowTitle(QStringLiteral("Lastschrift"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &LastschriftModell::stateChanged, this, &LastschriftView::zeige);
-    connect(m_modell, &LastschriftModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &LastschriftModell::schliesse);
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_empfaenger);
     qApp->installEventFilter(this);
-    zeige();
 }
 
 LastschriftView::~LastschriftView()
@@ -314,17 +311,6 @@ QWidget* LastschriftView::baueEinzugKarte()
     r->addWidget(text, 1);
     spalte->addWidget(ankuendigung);
     return k;
-}
-
-void LastschriftView::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_empfaenger->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
 }
 
 void LastschriftView::zeige()
