@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -1054,6 +1055,8 @@ void Hauptbereich::zeigeVorlage(const Vorlage& vorlage)
     seite->setObjectName(QStringLiteral("vorlagenseite"));
     seite->setWidgetResizable(true);
     seite->setFrameShape(QFrame::NoFrame);
+    // The page scrolls only up and down.
+    seite->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inhalt = new QWidget(seite);
     auto* stapel = new QVBoxLayout(inhalt);
     stapel->setContentsMargins(0, 16, 0, 16);
@@ -1093,6 +1096,9 @@ void Hauptbereich::zeigeVorlage(const Vorlage& vorlage)
         fenster->show();
     }
     stapel->addStretch(1);
+    // Never narrower than the window and the vertical scroll bar: the window keeps its own width.
+    seite->setMinimumWidth(inhalt->minimumSizeHint().width()
+        + seite->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, seite));
     seite->setWidget(inhalt);
     m_detail->addWidget(seite);
     m_vorlagenseite = seite;

@@ -1,6 +1,7 @@
 #include "ui/orders/AuftragsListe.h"
 
 #include "model/Geldformat.h"
+#include "model/IBAN.h"
 #include "ui/common/Design.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
@@ -247,7 +248,8 @@ void AuftragsListe::baueZeilen()
         nameZeile->addWidget(name);
         nameZeile->addStretch(1);
         links->addLayout(nameZeile);
-        auto* iban = text(z.iban, w, 0.85, true);
+        auto* iban = text(IBAN::formatted(z.iban), w, 0.85, true);
+        iban->setObjectName(QStringLiteral("iban"));
         QFont mf = iban->font();
         mf.setFamily(QStringLiteral("monospace"));
         mf.setStyleHint(QFont::Monospace);

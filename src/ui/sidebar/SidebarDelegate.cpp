@@ -94,13 +94,16 @@ SidebarDelegate::Teile SidebarDelegate::teile(const QRect& zeile, const Zeile& z
     return t;
 }
 
-// Only when even the first total does not fit beside the full name does the name shorten; an
-// account's one balance always shows whole.
+// The name gives way first, down to its first three characters and "…"; only then do whole totals
+// drop from the end. An account's one balance always shows whole.
 QString SidebarDelegate::gezeigterBetrag(const QRect& zeile, const Zeile& z, const QFontMetrics& fm)
 {
     if (z.art != Zeile::Art::gruppe || z.betrag.isEmpty())
         return z.betrag;
-    const int frei = teile(zeile, z, 0).name.width() + 1 - 6 - fm.horizontalAdvance(z.titel);
+    const int kuerzesterName = z.titel.size() > 3
+        ? std::min(fm.horizontalAdvance(z.titel), fm.horizontalAdvance(z.titel.left(3) + u'…'))
+        : fm.horizontalAdvance(z.titel);
+    const int frei = teile(zeile, z, 0).name.width() + 1 - 6 - kuerzesterName;
     if (fm.horizontalAdvance(z.betrag) <= frei)
         return z.betrag;
     const QString trenner = QStringLiteral(" · ");

@@ -27,8 +27,9 @@ public:
     };
     // `betragBreite` is the width the balance text needs; the name gives way first.
     static Teile teile(const QRect& zeile, const SidebarModell::Zeile& z, int betragBreite);
-    // The amount text a row shows in `zeile`: a group's totals give way to its name, dropping
-    // whole totals from the end ("…" in their place), so that no amount is ever shown cut.
+    // The amount text a row shows in `zeile`: a group's name gives way to its totals first; only
+    // when the name is down to three characters do whole totals drop from the end ("…" in their
+    // place), so that no amount is ever shown cut.
     static QString gezeigterBetrag(const QRect& zeile, const SidebarModell::Zeile& z, const QFontMetrics& fm);
 
     explicit SidebarDelegate(QObject* parent = nullptr);

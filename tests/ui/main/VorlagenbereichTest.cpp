@@ -2,6 +2,7 @@
 #include "store/OffenerStore.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UeberweisungModell.h"
 #include "ui/sidebar/SidebarView.h"
 #include "ui/sidebar/VorlagenZweig.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -310,6 +313,36 @@ TEST(Vorlagenbereich, VorlagenseiteBettetDasFensterEin)
 }
 
 // The folder name alert, the rename alert, the removal question and the folder editor.
+// The page scrolls only up and down: at the small and the large size the real transfer window
+// lies whole inside the column, at its own width, without a sideways scroll bar.
+TEST(Vorlagenbereich, VorlagenseitePasstInDieSpalte)
+{
+    for (const QSize groesse : { QSize(800, 600), QSize(1440, 900) }) {
+        SCOPED_TRACE(groesse.width());
+        VbBereich b;
+        b.bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
+            [](QWidget& eltern, Auftragsargumente a) -> QDialog* { return new UeberweisungFenster(std::move(a), &eltern); });
+        b.bereich.resize(groesse);
+        warte(b.store().lege(QList<BankAccount> { BankAccount::neu(u"100"_s, u"Giro"_s, u"Giro"_s) }, u"Bank"_s));
+        Vorlage v;
+        v.name = u"Miete"_s;
+        v.auftrag = vbAuftrag(Zahlungsauftrag::Art::ueberweisung);
+        warte(b.store().lege(v));
+        b.bereich.zustand().setzeSelection(SidebarItem::vorlage(v.id));
+        auto* seite = qobject_cast<QScrollArea*>(b.bereich.vorlagenseite());
+        ASSERT_NE(seite, nullptr);
+        QDialog* fenster = b.bereich.vorlagenfenster();
+        ASSERT_NE(fenster, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(seite->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(seite->horizontalScrollBar()->isVisible());
+        const QRect imBild(fenster->mapTo(seite->viewport(), QPoint(0, 0)), fenster->size());
+        EXPECT_GE(imBild.left(), 0);
+        EXPECT_LE(imBild.right(), seite->viewport()->width());
+        EXPECT_EQ(fenster->width(), UeberweisungFenster::breite);
+    }
+}
+
 TEST(Vorlagenbereich, OrdnerdialogeErreichenDenSpeicher)
 {
     VbBereich b;

@@ -269,6 +269,12 @@ TEST(AuftragsListeTest, ZeilenNachArt)
     EXPECT_EQ(b->findChild<QToolButton*>(u"loeschen"_s)->toolTip(), u"Dauerauftrag bei der Bank löschen"_s);
     EXPECT_EQ(u->findChild<QToolButton*>(u"loeschen"_s)->toolTip(), u"Auftrag löschen"_s);
     EXPECT_EQ(seite.findChild<QLabel*>(u"summe"_s)->text(), u"4,00\u00a0€"_s);
+    // The IBAN in blocks of four, as everywhere else.
+    for (QWidget* zeile : { u, l, b }) {
+        auto* iban = zeile->findChild<QLabel*>(u"iban"_s);
+        ASSERT_TRUE(iban);
+        EXPECT_EQ(iban->text(), u"DE02 1203 0000 0000 2020 51"_s);
+    }
 
     // The send button reaches the page's action; the trash asks in a dialog.
     QTest::mouseClick(u->findChild<QToolButton*>(u"abschicken"_s), Qt::LeftButton);

@@ -72,9 +72,10 @@ TEST(SidebarView, AufklappenUndWaehlen)
     EXPECT_TRUE(baum->selectionModel()->selectedIndexes().isEmpty());
 }
 
-// A group's totals in two or more currencies give way to the group's name: whole totals drop from
-// the end, never an amount cut in the middle; an account's balance always shows whole.
-TEST(SidebarDelegate, SummenWeichenDemNamen)
+// A group's name gives way to its totals in two or more currencies, down to its first three
+// characters; only then do whole totals drop from the end, never an amount cut in the middle; an
+// account's balance always shows whole.
+TEST(SidebarDelegate, NameWeichtDenSummen)
 {
     const QFontMetrics fm(QApplication::font());
     SidebarModell::Zeile gruppe;
@@ -86,9 +87,9 @@ TEST(SidebarDelegate, SummenWeichenDemNamen)
     // The row's width besides name and totals: mark and symbol before the name, the gap between
     // name and totals and the margin after them.
     const int rand = SidebarDelegate::teile(QRect(0, 0, 1000, 24), gruppe, 0).name.left() + 18;
-    auto breite = [&](const QString& betrag) {
-        return rand + fm.horizontalAdvance(gruppe.titel) + fm.horizontalAdvance(betrag);
-    };
+    const int kurzerName = fm.horizontalAdvance(u"Dir…"_s);
+    auto breite = [&](const QString& betrag, int name) { return rand + name + fm.horizontalAdvance(betrag); };
+    const int ganzerName = fm.horizontalAdvance(gruppe.titel);
 
     struct Fall
     {
@@ -98,10 +99,13 @@ TEST(SidebarDelegate, SummenWeichenDemNamen)
         bool nameGanz;
     };
     const QList<Fall> faelle {
-        { "alles passt", breite(gruppe.betrag) + 2, gruppe.betrag, true },
-        { "die letzte Währung weicht", breite(gruppe.betrag) - 2, eur + trenner + usd + trenner + u"…"_s, true },
-        { "nur Euro bleibt", breite(eur + trenner + u"…"_s) + 2, eur + trenner + u"…"_s, true },
-        { "dann kürzt der Name", breite(eur) - 20, eur + trenner + u"…"_s, false },
+        { "alles passt", breite(gruppe.betrag, ganzerName) + 2, gruppe.betrag, true },
+        { "der Name kürzt zuerst", breite(gruppe.betrag, ganzerName) - 10, gruppe.betrag, false },
+        { "alle Summen beim kürzesten Namen", breite(gruppe.betrag, kurzerName) + 2, gruppe.betrag, false },
+        { "dann weicht die letzte Währung", breite(gruppe.betrag, kurzerName) - 2,
+            eur + trenner + usd + trenner + u"…"_s, false },
+        { "nur Euro bleibt", breite(eur + trenner + u"…"_s, kurzerName) + 2, eur + trenner + u"…"_s, false },
+        { "auch wenn nichts mehr passt", breite(eur, kurzerName) - 20, eur + trenner + u"…"_s, false },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -116,4 +120,43 @@ TEST(SidebarDelegate, SummenWeichenDemNamen)
     konto.art = SidebarModell::Zeile::Art::konto;
     konto.betrag = eur;
     EXPECT_EQ(SidebarDelegate::gezeigterBetrag(QRect(0, 0, 60, 24), konto, fm), eur);
+}
+
+// At the width the main window gives the sidebar (300) and at its least width (240), a group
+// holding euros and dollars shows both totals whole; a short name stays whole beside them.
+TEST(SidebarView, GruppensummenInZweiWaehrungen)
+{
+    struct Fall
+    {
+        int breite;
+        const char* name;
+        bool nameGanz;
+    };
+    for (const Fall& f : { Fall { 300, "Bank", true }, Fall { 300, "Sparkasse Musterstadt Privat", false },
+             Fall { 240, "Sparkasse Musterstadt Privat", false } }) {
+        SCOPED_TRACE(f.name);
+        SCOPED_TRACE(f.breite);
+        QTemporaryDir tmp;
+        Einstellungen einstellungen(tmp.filePath(u"einstellungen.conf"_s));
+        SidebarView leiste(einstellungen);
+        leiste.resize(f.breite, 700);
+        leiste.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&leiste));
+        SidebarModell::Eingaben e;
+        e.root = wurzel({}, { gruppe("g", f.name, { konto("Giro", "1234.56"), konto("Dollar", "100", "USD") }) });
+        leiste.setzeEingaben(e);
+        SidebarModell& m = leiste.modell();
+        const QModelIndex index = m.index(SidebarItem::gruppe(u"g"_s));
+        const SidebarModell::Zeile* z = m.zeile(index);
+        ASSERT_TRUE(z);
+        ASSERT_EQ(z->betrag.count(u" · "_s), 1);
+        const QRect zeile = leiste.baum()->visualRect(index);
+        const QFontMetrics fm = leiste.baum()->fontMetrics();
+        const QString betrag = SidebarDelegate::gezeigterBetrag(zeile, *z, fm);
+        EXPECT_EQ(betrag, z->betrag);
+        const auto teile = SidebarDelegate::teile(zeile, *z, fm.horizontalAdvance(betrag));
+        EXPECT_GE(teile.betrag.left(), teile.name.right());
+        EXPECT_LE(teile.betrag.right(), zeile.right());
+        EXPECT_EQ(teile.name.width() >= fm.horizontalAdvance(z->titel), f.nameGanz);
+    }
 }
