@@ -158,6 +158,7 @@ void SpaltenzuordnungView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_modell->erscheint();
+    m_wahl.value(Spaltenzuordnung::Feld::datum)->setFocus();
 }
 
 void SpaltenzuordnungView::reject()
@@ -199,7 +200,7 @@ void SpaltenzuordnungView::zeige()
     m_statusBild->setPixmap(Symbolbild::pixmap(
         bereit ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"), 14, farbe));
     m_weiter->setEnabled(bereit);
-    adjustSize();
+    ImportBlatt::passeHoeheAn(*this);
 }
 
 } // namespace pq
