@@ -7,7 +7,8 @@
 # suggestions, sheets, invoice area and scanner-app card, the own-account (with and without a target),
 # standing-order and foreign-currency windows, and the template tree with a template's page, the
 # folder editor and the folder name alert, the outbox and planned-orders pages and the payee
-# editor sheet, as PNGs.
+# editor sheet, the import preview (new, existing and no account), column-mapping and export sheets in the
+# normal and a larger font, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.
