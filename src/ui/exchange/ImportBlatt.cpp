@@ -3,10 +3,10 @@
 #include "ui/common/Design.h"
 #include "ui/common/Fliesstext.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QEvent>
 #include <QLayout>
 #include <QTimer>
 #include <QVariant>

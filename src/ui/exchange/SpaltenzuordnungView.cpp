@@ -30,8 +30,7 @@ void spaltenFaerbe(QLabel& label, bool fehlt)
 } // namespace
 
 SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Zeilen& proben,
-    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, std::function<void()> close,
-    QWidget* parent)
+    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, std::function<void()> close, QWidget* parent)
     : QDialog(parent)
 {
     m_modell = new SpaltenzuordnungModell(kopf, proben, std::move(uebernehmen), std::move(close), this);

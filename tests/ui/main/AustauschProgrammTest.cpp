@@ -10,14 +10,14 @@
 #include "support/TestSupport.h"
 #include "ui/account/AusgabeMenue.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
-#include "ui/exchange/ExportView.h"
-#include "ui/exchange/ImportView.h"
-#include "ui/exchange/SpaltenzuordnungView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -84,8 +84,8 @@ struct ApKomponiert
         }
         ausfuellen(*blatt);
         std::optional<QString> meldung;
-        QObject::connect(&blatt->modell(), &ImportModell::geaendert, &blatt->modell(),
-            [&meldung, m = &blatt->modell()] {
+        QObject::connect(
+            &blatt->modell(), &ImportModell::geaendert, &blatt->modell(), [&meldung, m = &blatt->modell()] {
                 if (m->meldung())
                     meldung = m->meldung();
             });
@@ -165,8 +165,8 @@ TEST(AustauschProgramm, ExportFromTheMenuAndTheOutputMenuIsSavedAndReadsBack)
     ApKomponiert k;
     BankAccount giro = BankAccount::neu(u"12030000"_s, u"202051"_s, u"Giro"_s);
     giro.iban = u"DE02120300000000202051"_s;
-    giro.postings = { umsatz(tag(3), "-12.50", u"Brot"_s, u"Bäcker"_s, {}),
-        umsatz(tag(5), "1000", u"Lohn"_s, u"Firma"_s, {}) };
+    giro.postings
+        = { umsatz(tag(3), "-12.50", u"Brot"_s, u"Bäcker"_s, {}), umsatz(tag(5), "1000", u"Lohn"_s, u"Firma"_s, {}) };
     warte(k.o.store().lege(giro));
     QTemporaryDir ordner;
 
