@@ -21,9 +21,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,4 +223,26 @@ TEST(AustauschProgramm, ExportFromTheMenuAndTheOutputMenuIsSavedAndReadsBack)
     QTest::keyClick(blatt, Qt::Key_Escape);
     QTest::qWait(10);
     EXPECT_FALSE(k.ui.zeigeExport());
+
+    // A target whose folder is a regular file: the warning over the main window, nothing left.
+    QFile blocker(ordner.filePath(u"datei"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    k.arbeitsplatz.speicherort = ordner.filePath(u"datei/umsaetze.sta"_s);
+    k.ui.setzeZeigeExport(true);
+    blatt = k.warteAuf<ExportView>(u"export"_s);
+    ASSERT_NE(blatt, nullptr);
+    blatt->sichernKnopf()->click();
+    QMessageBox* warnung = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            warnung = k.programm.hauptfenster().findChild<QMessageBox*>(u"sichernFehler"_s);
+            return warnung && warnung->isVisible();
+        },
+        10'000));
+    EXPECT_EQ(warnung->text(), u"Die Datei ließ sich nicht sichern."_s);
+    EXPECT_TRUE(warnung->informativeText().startsWith(u"umsaetze.sta: "_s));
+    warnung->buttons().first()->click();
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { u"datei"_s, u"umsaetze.csv"_s }));
 }
