@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <QHashFunctions>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -216,6 +217,30 @@ template <class Ziel> Ziel formatieren(const decNumber& zahl, int mindestNachkom
     return text;
 }
 
+// `lesen` with the digits on one side of the point left out, as xs:decimal and the amounts of
+// statement files allow: a "0" goes before a leading point, a trailing point is dropped. A
+// point at both ends, or alone, stands for no digit and is refused, and so is a trailing point
+// after another one.
+template <class Char> bool ergaenztLesen(const Char* text, qsizetype laenge, decNumber& ziel)
+{
+    const qsizetype vorzeichen = laenge > 0 && text[0] == Char('-') ? 1 : 0;
+    const bool vorn = laenge > vorzeichen && text[vorzeichen] == Char('.');
+    const bool hinten = laenge > vorzeichen && text[laenge - 1] == Char('.');
+    if (!vorn && !hinten)
+        return lesen(text, laenge, ziel);
+    if (vorn && hinten)
+        return false;
+    // "1.2." has digits on both sides of its first point: nothing to complete.
+    if (hinten && std::find(text, text + laenge - 1, Char('.')) != text + laenge - 1)
+        return false;
+    QVarLengthArray<Char, 64> klar;
+    klar.append(text, vorzeichen);
+    if (vorn)
+        klar.append(Char('0'));
+    klar.append(text + vorzeichen, laenge - vorzeichen - (hinten ? 1 : 0));
+    return lesen(klar.constData(), klar.size(), ziel);
+}
+
 decNumber& zahlVon(unsigned char* speicher)
 {
     return *std::launder(reinterpret_cast<decNumber*>(speicher));
@@ -252,20 +277,33 @@ Decimal Decimal::fromInt64(std::int64_t value) noexcept
     return ergebnis;
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text)
+template <class Char> std::optional<Decimal> Decimal::gelesen(const Char* text, qsizetype laenge, bool ergaenzt)
 {
     Decimal ergebnis;
-    if (!lesen(text.utf16(), text.size(), zahlVon(ergebnis.m_storage)))
+    decNumber& ziel = zahlVon(ergebnis.m_storage);
+    if (!(ergaenzt ? ergaenztLesen(text, laenge, ziel) : lesen(text, laenge, ziel)))
         return std::nullopt;
     return ergebnis;
 }
 
+std::optional<Decimal> Decimal::parse(QStringView text)
+{
+    return gelesen(text.utf16(), text.size(), false);
+}
+
 std::optional<Decimal> Decimal::parse(QByteArrayView text)
 {
-    Decimal ergebnis;
-    if (!lesen(text.data(), text.size(), zahlVon(ergebnis.m_storage)))
-        return std::nullopt;
-    return ergebnis;
+    return gelesen(text.data(), text.size(), false);
+}
+
+std::optional<Decimal> Decimal::parseErgaenzt(QStringView text)
+{
+    return gelesen(text.utf16(), text.size(), true);
+}
+
+std::optional<Decimal> Decimal::parseErgaenzt(QByteArrayView text)
+{
+    return gelesen(text.data(), text.size(), true);
 }
 
 QString Decimal::toString() const

@@ -43,6 +43,11 @@ public:
     // Strict parsing of -?\d+(\.\d+)?; nullopt for anything else or more than 38 significant digits.
     static std::optional<Decimal> parse(QStringView text);
     static std::optional<Decimal> parse(QByteArrayView text);
+    // The same, but digits on one side of the point suffice, as in the amounts of statement
+    // files (xs:decimal, OFX): ".5" reads as 0.5, "5." as 5, "-.5" as -0.5. A point with no
+    // digit at all (".", "-.", ".5.") is refused, and so is everything parse refuses otherwise.
+    static std::optional<Decimal> parseErgaenzt(QStringView text);
+    static std::optional<Decimal> parseErgaenzt(QByteArrayView text);
 
     // Canonical text (see above), e.g. "-12.5", "100", "0.01", "0".
     QString toString() const;
@@ -78,6 +83,9 @@ public:
     std::size_t hash() const noexcept;
 
 private:
+    // parse and parseErgaenzt of UTF-16 or bytes.
+    template <class Char> static std::optional<Decimal> gelesen(const Char* text, qsizetype laenge, bool ergaenzt);
+
     // Opaque storage for a decNumber of 38 digits; its layout is known only in Decimal.cpp.
     alignas(4) unsigned char m_storage[40];
 };

@@ -1,6 +1,7 @@
 #include "model/Json.h"
 
 #include "model/Uuid.h"
+#include "platform/Auffaecherung.h"
 
 #include <openssl/crypto.h>
 
@@ -9,15 +10,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <limits>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -374,7 +371,6 @@ struct Lauf
     std::optional<Halt> halt;
     qsizetype fehlerIndex = -1; // the first element that is no valid record, and why
     QString fehler;
-    std::exception_ptr ausnahme;
 };
 
 class Verteilung;
@@ -667,6 +663,8 @@ public:
         , m_limits(limits)
         , m_vorleser(vorleser)
         , m_helfer(helfer)
+        , m_plaetze(std::make_unique<Platz[]>(std::size_t(helfer) + 1))
+        , m_faecher(helfer)
     {
     }
 
@@ -676,35 +674,23 @@ public:
     bool pruefeVorab(qsizetype n)
     {
         m_textEnde = m_text + n;
-        {
-            const std::lock_guard sperre(m_sperre);
-            // Pieces begin at an ASCII byte, where a check of the whole text would begin a
-            // sequence too; a piece that finds none within reach is joined to the one before.
-            const qsizetype teile = m_helfer + 1;
-            const char* anfang = m_text;
-            for (qsizetype i = 1; i <= teile; ++i) {
-                const char* ende = m_text + n * i / teile;
-                const char* reichweite = std::min<const char*>(ende + 64, m_text + n);
-                while (ende < reichweite && static_cast<unsigned char>(*ende) >= 0x80)
-                    ++ende;
-                if (i < teile && (ende == reichweite || ende <= anfang))
-                    continue;
-                m_stuecke.push_back(Stueck { anfang, i < teile ? ende : m_text + n });
-                anfang = m_stuecke.back().ende;
-            }
-            m_offeneStuecke = m_stuecke.size();
+        // Pieces begin at an ASCII byte, where a check of the whole text would begin a
+        // sequence too; a piece that finds none within reach is joined to the one before.
+        const qsizetype teile = m_helfer + 1;
+        const char* anfang = m_text;
+        for (qsizetype i = 1; i <= teile; ++i) {
+            const char* ende = m_text + n * i / teile;
+            const char* reichweite = std::min<const char*>(ende + 64, m_text + n);
+            while (ende < reichweite && static_cast<unsigned char>(*ende) >= 0x80)
+                ++ende;
+            if (i < teile && (ende == reichweite || ende <= anfang))
+                continue;
+            m_stuecke.push_back(Stueck { anfang, i < teile ? ende : m_text + n });
+            anfang = m_stuecke.back().ende;
         }
-        starte();
-        m_bedingung.notify_all();
-        std::unique_lock sperre(m_sperre);
-        while (m_naechstesStueck < m_stuecke.size()) {
-            Stueck& s = m_stuecke[m_naechstesStueck++];
-            sperre.unlock();
-            pruefe(s);
-            sperre.lock();
-            --m_offeneStuecke;
-        }
-        m_bedingung.wait(sperre, [this] { return m_offeneStuecke == 0; });
+        for (Stueck& s : m_stuecke)
+            m_faecher.gib([this, &s](int) { pruefe(s); });
+        m_faecher.warte();
         qsizetype fehler = -1;
         bool surrogat = false;
         for (const Stueck& s : m_stuecke) {
@@ -717,46 +703,24 @@ public:
         m_surrogatMoeglich = surrogat;
         return surrogat;
     }
-    ~Verteilung()
-    {
-        {
-            const std::lock_guard sperre(m_sperre);
-            m_fertig = true;
-            m_abgebrochen = true;
-        }
-        m_bedingung.notify_all();
-    }
-
     // The values the calling thread counted since the last list, then that list's runs.
     void gib(qsizetype werte, std::vector<Lauf>&& laeufe)
     {
         m_teile.push_back(Teil { werte, std::nullopt, nullptr });
-        {
-            const std::lock_guard sperre(m_sperre);
-            for (Lauf& l : laeufe) {
-                m_laeufe.push_back(std::move(l));
-                m_teile.push_back(Teil { 0, std::nullopt, &m_laeufe.back() });
-            }
+        for (Lauf& l : laeufe) {
+            Lauf* lauf = &m_laeufe.emplace_back(std::move(l));
+            m_teile.push_back(Teil { 0, std::nullopt, lauf });
+            m_faecher.gib([this, lauf](int faden) { lies(*lauf, m_plaetze[std::size_t(faden)]); });
         }
-        m_bedingung.notify_all();
     }
 
     // The calling thread's last stretch: it reads runs too until none is left, then throws
-    // the document's first error, or hands each list the first of its records' errors.
+    // the document's first error (a run that could not be read at all first), or hands each
+    // list the first of its records' errors.
     void schliesse(qsizetype werte, const std::optional<Halt>& halt)
     {
         m_teile.push_back(Teil { werte, halt, nullptr });
-        {
-            const std::lock_guard sperre(m_sperre);
-            m_fertig = true;
-        }
-        m_bedingung.notify_all();
-        arbeite();
-        m_faeden.clear(); // joins
-        for (const Teil& t : m_teile) {
-            if (t.lauf && t.lauf->ausnahme)
-                std::rethrow_exception(t.lauf->ausnahme);
-        }
+        m_faecher.warte();
         qsizetype gezaehlt = 0;
         for (const Teil& t : m_teile) {
             const std::optional<Halt>& h = t.lauf ? t.lauf->halt : t.halt;
@@ -820,43 +784,6 @@ private:
         s.surrogat = kannSurrogatEnthalten(s.anfang, static_cast<std::size_t>(bis - s.anfang));
     }
 
-    void starte()
-    {
-        while (static_cast<int>(m_faeden.size()) < m_helfer)
-            m_faeden.emplace_back([this] { arbeite(); });
-    }
-
-    void arbeite()
-    {
-        Platz platz;
-        std::unique_lock sperre(m_sperre);
-        for (;;) {
-            m_bedingung.wait(sperre,
-                [this] { return m_naechstesStueck < m_stuecke.size() || m_naechster < m_laeufe.size() || m_fertig; });
-            if (m_abgebrochen)
-                return;
-            if (m_naechstesStueck < m_stuecke.size()) {
-                Stueck& s = m_stuecke[m_naechstesStueck++];
-                sperre.unlock();
-                pruefe(s);
-                sperre.lock();
-                if (--m_offeneStuecke == 0)
-                    m_bedingung.notify_all();
-                continue;
-            }
-            if (m_naechster == m_laeufe.size())
-                return;
-            Lauf& lauf = m_laeufe[m_naechster++];
-            sperre.unlock();
-            try {
-                lies(lauf, platz);
-            } catch (...) {
-                lauf.ausnahme = std::current_exception();
-            }
-            sperre.lock();
-        }
-    }
-
     void lies(Lauf& lauf, Platz& platz) const;
 
     const char* m_text;
@@ -866,16 +793,10 @@ private:
     const int m_helfer;
     bool m_surrogatMoeglich = true;
     std::vector<Stueck> m_stuecke;
-    std::size_t m_naechstesStueck = 0;
-    std::size_t m_offeneStuecke = 0;
     std::deque<Lauf> m_laeufe; // stable places while more are added
     std::vector<Teil> m_teile; // in document order; only the calling thread touches it
-    std::size_t m_naechster = 0;
-    bool m_fertig = false;
-    bool m_abgebrochen = false;
-    std::mutex m_sperre;
-    std::condition_variable m_bedingung;
-    std::vector<std::jthread> m_faeden; // last: joined before the rest goes
+    std::unique_ptr<Platz[]> m_plaetze; // one for each thread, by its number
+    Auffaecherung m_faecher; // last: joined before the rest goes
 };
 
 // Parses each element of the run on its own and reads it into its place. The elements were
@@ -1093,51 +1014,6 @@ Value::Member Value::Object::at(qsizetype i) const
     while (i-- > 0)
         ++it;
     return *it;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Textvorrat
-
-namespace {
-
-// A cheap hash of a short text for the slot: eight bytes at a time, multiplied and folded. A
-// clash only costs decoding the text anew, so it needs no strength, only speed.
-std::size_t streuwert(QByteArrayView utf8)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    qsizetype n = utf8.size();
-    quint64 h = static_cast<quint64>(n) * 0x9E3779B97F4A7C15ULL;
-    for (; n >= 8; n -= 8, p += 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0x100000001B3ULL;
-        h ^= h >> 29;
-    }
-    quint64 rest = 0;
-    if (n > 0)
-        std::memcpy(&rest, p, static_cast<std::size_t>(n));
-    h = (h ^ rest) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-} // namespace
-
-QString Textvorrat::text(QByteArrayView utf8)
-{
-    const qsizetype n = utf8.size();
-    if (n > laengste)
-        return QString::fromUtf8(utf8);
-    if (!m_plaetze)
-        m_plaetze = std::make_unique<Platz[]>(groesse);
-    Platz& platz = m_plaetze[streuwert(utf8) & (groesse - 1)];
-    // An empty view may have no data at all, which memcmp and memcpy must not be given.
-    if (platz.laenge == n && (n == 0 || std::memcmp(platz.utf8, utf8.data(), static_cast<std::size_t>(n)) == 0))
-        return platz.text;
-    platz.text = QString::fromUtf8(utf8);
-    platz.laenge = n;
-    if (n > 0)
-        std::memcpy(platz.utf8, utf8.data(), static_cast<std::size_t>(n));
-    return platz.text;
 }
 
 // ---------------------------------------------------------------------------------------------

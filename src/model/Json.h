@@ -2,6 +2,7 @@
 
 #include "model/Decimal.h"
 #include "model/RawValue.h"
+#include "model/Textvorrat.h"
 #include "platform/UserError.h"
 
 #include <QByteArray>
@@ -254,25 +255,9 @@ public:
 };
 
 // Hands out one shared QString for each text that repeats across many records (currency
-// codes, category ids, counterparties), so that a large list holds such a text once and
-// reading it allocates nothing. A small table remembers the last text per slot.
-class Textvorrat
-{
-public:
-    QString text(QByteArrayView utf8);
-
-private:
-    static constexpr qsizetype groesse = 1024;
-    static constexpr qsizetype laengste = 64; // longer texts rarely repeat and are made as they are
-    // A text and its UTF-8 bytes, which a new text is compared with.
-    struct Platz
-    {
-        QString text;
-        qsizetype laenge = -1;
-        char utf8[laengste];
-    };
-    std::unique_ptr<Platz[]> m_plaetze;
-};
+// codes, category ids, counterparties), found by its UTF-8 bytes as the parser has them, so
+// that a large list holds such a text once and reading it allocates nothing.
+using Textvorrat = TextvorratAus<char, 1024>;
 
 // Reads the elements of chosen lists into records while the document is parsed, each as
 // soon as its closing bracket is read, and drops its nodes again. A large list of records

@@ -5,12 +5,11 @@
 #include "model/Suchtext.h"
 #include "model/Textvorrat.h"
 #include "platform/Arbeitsspeicher.h"
+#include "platform/Auffaecherung.h"
 
 #include <QHash>
 #include <QThread>
 #include <algorithm>
-#include <exception>
-#include <thread>
 #include <unicode/ucurr.h>
 #include <unordered_map>
 #include <vector>
@@ -374,34 +373,22 @@ Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
         = CSV::stuecke(rest, std::clamp<qsizetype>(rest.size() / kleinstesStueck, 1, faeden));
     const QDateTime jetzt = QDateTime::currentDateTimeUtc();
     std::vector<Teil> teile(std::size_t(stuecke.size()));
-    std::vector<std::exception_ptr> fehler(teile.size());
-    const auto liesStueck = [&](std::size_t i) {
-        try {
+    Abschluss abschluss(vorhandeneKategorien);
+    auffaechern(
+        teile.size(),
+        [&](std::size_t i, int) {
             Zeilenleser leser(zuordnung, zielwaehrung, jetzt);
             // The first piece's list becomes the result's: it gets room for all rows.
             const QStringView stueck = stuecke[qsizetype(i)];
             leser.liesText(stueck, trennzeichen, i == 0 ? rest.size() : stueck.size());
             teile[i] = std::move(leser).teil();
-        } catch (...) {
-            fehler[i] = std::current_exception();
-        }
-    };
-    std::vector<std::jthread> weitere; // joined also when an exception leaves
-    weitere.reserve(teile.size() - 1);
-    for (std::size_t i = 1; i < teile.size(); ++i)
-        weitere.emplace_back(liesStueck, i);
-    liesStueck(0);
-
-    Abschluss abschluss(vorhandeneKategorien);
-    // As many as the first piece's list has room for: the rows of the whole text.
-    abschluss.erwarte(teile[0].umsaetze.capacity());
-    for (std::size_t i = 0; i < teile.size(); ++i) {
-        if (i > 0)
-            weitere[i - 1].join();
-        if (fehler[i])
-            std::rethrow_exception(fehler[i]);
-        abschluss.uebernimm(std::move(teile[i]));
-    }
+        },
+        [&](std::size_t i) {
+            // As many as the first piece's list has room for: the rows of the whole text.
+            if (i == 0)
+                abschluss.erwarte(teile[0].umsaetze.capacity());
+            abschluss.uebernimm(std::move(teile[i]));
+        });
     return std::move(abschluss).ergebnis();
 }
 

@@ -605,3 +605,40 @@ TEST(Decimal, AgreesWithPythonsDecimalModule)
     EXPECT_GT(fehlerfaelle, 50);
     EXPECT_LT(fehlerfaelle, zeilen.size() / 2);
 }
+
+// Amounts in statement files (xs:decimal in camt, OFX) may leave out the digits on one side of
+// the point; the text is completed as a plain decimal before it is read.
+TEST(Decimal, ParseErgaenztTakesAPointWithDigitsOnOneSide)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<const char*> kanonisch; // nullopt: refused
+    } faelle[] = {
+        { ".5", "0.5" }, { "5.", "5" }, { "-.5", "-0.5" }, { "-5.", "-5" }, { ".05", "0.05" }, { "100.", "100" },
+        { "-0.", "0" }, { ".0", "0" },
+        // Plain decimals read as parse reads them.
+        { "12.50", "12.5" }, { "-3", "-3" }, { "0", "0" },
+        // A point alone, or at both ends, has no number to complete.
+        { ".", std::nullopt }, { "-.", std::nullopt }, { ".5.", std::nullopt }, { "..5", std::nullopt },
+        { "5..", std::nullopt }, { "", std::nullopt }, { "-", std::nullopt },
+        // Nothing else is completed: signs, blanks and commas are the caller's.
+        { "+.5", std::nullopt }, { "+5", std::nullopt }, { " .5", std::nullopt }, { "5. ", std::nullopt },
+        { ",5", std::nullopt }, { "1.2.", std::nullopt }, { ".1e3", std::nullopt },
+        // The digit bound counts the digits given.
+        { ".12345678901234567890123456789012345678", "0.12345678901234567890123456789012345678" },
+        { ".123456789012345678901234567890123456789", std::nullopt },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text);
+        const QString text = QString::fromLatin1(fall.text);
+        const std::optional<Decimal> ausText = Decimal::parseErgaenzt(QStringView(text));
+        const std::optional<Decimal> ausBytes = Decimal::parseErgaenzt(QByteArrayView(fall.text));
+        ASSERT_EQ(ausText.has_value(), fall.kanonisch.has_value());
+        ASSERT_EQ(ausBytes.has_value(), fall.kanonisch.has_value());
+        if (fall.kanonisch) {
+            EXPECT_EQ(ausText->toString(), QString::fromLatin1(*fall.kanonisch));
+            EXPECT_EQ(ausBytes, ausText);
+        }
+    }
+}

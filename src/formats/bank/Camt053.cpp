@@ -54,13 +54,7 @@ std::optional<Decimal> betragAus(std::string_view t)
 {
     if (t.starts_with('+'))
         t.remove_prefix(1);
-    QVarLengthArray<char, 64> zahl;
-    if (t.starts_with('.'))
-        zahl.append('0');
-    zahl.append(t.data(), qsizetype(t.size()));
-    if (!zahl.isEmpty() && zahl.last() == '.')
-        zahl.removeLast();
-    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(zahl.constData(), zahl.size()));
+    const std::optional<Decimal> wert = Decimal::parseErgaenzt(QByteArrayView(t.data(), qsizetype(t.size())));
     if (!wert || wert->isNegative())
         return std::nullopt;
     return wert;
@@ -1343,12 +1337,7 @@ std::optional<Decimal> betrag(const QString& text, bool soll)
     // xs:decimal allows a leading "+", and digits on one side of the point only.
     if (t.startsWith(u'+'))
         t = t.sliced(1);
-    QString zahl = t.toString();
-    if (zahl.startsWith(u'.'))
-        zahl.prepend(u'0');
-    if (zahl.endsWith(u'.'))
-        zahl.chop(1);
-    const std::optional<Decimal> wert = Decimal::parse(zahl);
+    const std::optional<Decimal> wert = Decimal::parseErgaenzt(t);
     if (!wert || wert->isNegative())
         return std::nullopt;
     return soll ? -*wert : *wert;

@@ -1,7 +1,9 @@
 #include "formats/files/OFX.h"
 
 #include "model/IBAN.h"
+#include "model/Textvorrat.h"
 #include "platform/Arbeitsspeicher.h"
+#include "platform/Auffaecherung.h"
 #include "platform/Dateien.h"
 
 #include <QStringDecoder>
@@ -9,12 +11,10 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace pq::OFX {
@@ -308,13 +308,7 @@ template <class Z> std::optional<Decimal> betragAus(Ansicht<Z> text)
     }
     if (zahl.find_first_of("+-") != std::string_view::npos)
         return std::nullopt; // a sign only at the start
-    QVarLengthArray<char, 64> klar;
-    if (zahl.starts_with('.'))
-        klar.append('0');
-    klar.append(zahl.data(), qsizetype(zahl.size()));
-    if (!klar.isEmpty() && klar.back() == '.')
-        klar.removeLast();
-    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(klar.constData(), klar.size()));
+    const std::optional<Decimal> wert = Decimal::parseErgaenzt(QByteArrayView(zahl.data(), qsizetype(zahl.size())));
     if (!wert)
         return std::nullopt;
     return negativ ? -*wert : *wert;
@@ -484,44 +478,31 @@ private:
     bool m_stueck = false; // reading a piece on its own thread
     std::vector<QDate> m_tage; // of the piece's postings, as Stueck::tage
     QHash<int, Mittag> m_mittage;
-    struct Geteilt
-    {
-        std::basic_string<Z> roh; // the value's code units as read
-        QString text;
-    };
-    static constexpr size_t geteilte = 256;
-    std::unique_ptr<Geteilt[]> m_geteilt;
+    TextvorratAus<Z, 256> m_geteilt; // by the value's code units as read
     std::pair<int, Mittag> m_zuletzt[2] = {}; // the last two days asked for, newest first
 };
 
 template <class K> Ergebnis Leser<K>::lies(A text)
 {
     m_text = text;
-    // The pieces after the first are read on threads of their own while this one reads the
-    // first, then taken over in order.
+    // The first piece is read by this reader on this thread, each later one by a reader of its
+    // own on another; those are taken over in order (stuecke[0] stays empty).
     const std::vector<size_t> g = grenzen(text);
-    const size_t weitere = g.size() - 2;
-    std::vector<Stueck> stuecke(weitere);
-    std::vector<std::exception_ptr> fehler(weitere);
-    std::vector<std::jthread> faeden; // joined also when an exception leaves
-    faeden.reserve(weitere);
-    for (size_t i = 0; i < weitere; ++i) {
-        faeden.emplace_back([&, i] {
-            try {
-                Leser<K> leser;
-                stuecke[i] = leser.liesStueck(text.substr(g[i + 1], g[i + 2] - g[i + 1]));
-            } catch (...) {
-                fehler[i] = std::current_exception();
+    std::vector<Stueck> stuecke(g.size() - 1);
+    auffaechern(
+        stuecke.size(),
+        [&](size_t i, int) {
+            if (i == 0) {
+                laufe(g[0], g[1]);
+                return;
             }
+            Leser<K> leser;
+            stuecke[i] = leser.liesStueck(text.substr(g[i], g[i + 1] - g[i]));
+        },
+        [&](size_t i) {
+            if (i > 0)
+                uebernimm(std::move(stuecke[i]), g[i], g[i + 1]);
         });
-    }
-    laufe(g[0], g[1]);
-    for (size_t i = 0; i < weitere; ++i) {
-        faeden[i].join();
-        if (fehler[i])
-            std::rethrow_exception(fehler[i]);
-        uebernimm(std::move(stuecke[i]), g[i + 1], g[i + 2]);
-    }
     schliesseUmsatz();
     schliesseAuszug();
     if (!m_sahOFX)
@@ -635,17 +616,7 @@ template <class K> bool Leser<K>::marke(Marke::Art art, A name, A wert)
 
 template <class K> QString Leser<K>::geteilt(A wert)
 {
-    // Long values rarely repeat, and the empty one is left to `text` as it is.
-    if (wert.empty() || wert.size() > 64)
-        return text(wert);
-    if (!m_geteilt)
-        m_geteilt = std::make_unique<Geteilt[]>(geteilte);
-    Geteilt& platz = m_geteilt[std::hash<A> {}(wert) & (geteilte - 1)];
-    if (platz.roh != wert) {
-        platz.text = text(wert);
-        platz.roh.assign(wert);
-    }
-    return platz.text;
+    return m_geteilt.text(wert, [](A roh) { return text(roh); });
 }
 
 template <class K> void Leser<K>::nimmUmsatzfeld(A name, A wert)

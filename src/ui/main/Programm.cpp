@@ -28,6 +28,8 @@
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/LastschriftView.h"
+#include "ui/orders/SammellastschriftView.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
 #include "ui/categories/KategorienVerwaltung.h"
@@ -40,6 +42,8 @@
 #include "ui/exchange/ExportView.h"
 #include "ui/exchange/ImportView.h"
 #include "ui/exchange/SpaltenzuordnungView.h"
+#include "ui/exchange/KontoauszugsEinstellungen.h"
+#include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
@@ -136,7 +140,7 @@ void Programm::registriereFenster()
         [this](const std::optional<QString>& konto) { return new SaldoverlaufFenster(m_store, konto); });
     f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
         return new SettingsView(
-            { m_einstellungen, m_store, m_protokoll, Arbeitsplatz::system(), m_meldungen });
+            { m_einstellungen, m_store, m_protokoll, m_arbeitsplatz, m_meldungen });
     });
 }
 
@@ -184,12 +188,44 @@ void Programm::registriereBlaetter()
             std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
         return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
     };
+    // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
+    fabriken.sammellastschrift = [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+                                     const QList<BankAccount>& konten, std::optional<int> hoechstens,
+                                     std::function<void(const QList<Zahlungsauftrag>&)> speichern,
+                                     std::function<void()> schliessen) -> QDialog* {
+        SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
+            std::move(schliessen) };
+        return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
+    };
+    // Statements and the take-over from MoneyMoney.
+    fabriken.auszugseinstellungen = [](QWidget& eltern, const QList<BankAccount>& konten,
+                                        std::function<void(const QString&, bool)> setze,
+                                        std::function<void()> schliessen) -> QDialog* {
+        return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
+    };
+    fabriken.moneyMoney = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+                              Hauptbereich::Blattfabriken::MoneyMoneyUebernehmen uebernehmen,
+                              std::function<void()> schliessen) -> QDialog* {
+        MoneyMoneyUebernahmeModell::Eingaben e;
+        e.konten = konten;
+        e.kategorien = kategorien;
+        e.uebernehmen = std::move(uebernehmen);
+        e.close = std::move(schliessen);
+        e.eigner = &eltern;
+        return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
+    bereich.verwendeArbeitsplatz(m_arbeitsplatz);
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
         if (auto* v = qobject_cast<KategorienVerwaltung*>(hb->dialog(QStringLiteral("kategorien"))))
             v->modell().setzeKategorien(m_store.categories());
+    });
+    // The open statement settings follow the store's accounts.
+    connect(&m_store, &AccountStore::rootChanged, m_hauptfenster.get(), [this, hb] {
+        if (auto* v = qobject_cast<KontoauszugsEinstellungen*>(hb->dialog(QStringLiteral("auszugseinstellungen"))))
+            v->setzeKonten(m_store.accounts());
     });
     Hauptbereich::Ausgabefabriken ausgabe;
     ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
@@ -218,6 +254,14 @@ void Programm::registriereBlaetter()
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
         [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
+        });
+    // Direct debits are prepared and kept in the outbox, never sent; the window reads the
+    // creditor identifier and the bank's lead times from the program's settings.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
+        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            argumente.absenden = {};
+            argumente.aendern = {};
+            return new LastschriftView(new LastschriftModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Foreign-currency orders are prepared and kept, never sent.
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,

@@ -14,6 +14,12 @@
 #include "store/Sicherungen.h"
 #include "support/Aufnahmehilfe.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/KategorienVerwaltung.h"
+#include "ui/categories/Kategorieumsaetze.h"
+#include "ui/reports/KategorienberichtView.h"
+#include "ui/reports/KontenberichtView.h"
+#include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Blattsteuerung.h"
@@ -45,6 +51,8 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QStackedWidget>
+#include <QListWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +63,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -65,6 +75,11 @@
 
 using namespace pq;
 using test::speichere;
+
+namespace pq {
+// The statement archive, its settings and the take-over from MoneyMoney (AuszugAufnahmen.cpp).
+bool nimmAuszuegeAuf(const QDir& ziel);
+}
 
 namespace {
 
@@ -236,6 +251,93 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+    return ok;
+}
+
+// The category pages and the report views: the overview of all categories with the chart as a
+// ring and as bars, the postings of one category, the category manager with a category chosen,
+// both report sheets and the balance-history window, each small and large.
+bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    struct Art
+    {
+        const char* name;
+        const char* farbe;
+        QStringList regeln;
+    };
+    const QList<Art> arten { { "Lebensmittel", "gruen", { QStringLiteral("rewe"), QStringLiteral("bäckerei") } },
+        { "Wohnen", "blau", { QStringLiteral("stadtwerke"), QStringLiteral("hausverwaltung") } },
+        { "Freizeit", "orange", { QStringLiteral("streaming") } },
+        { "Auto", "rot", { QStringLiteral("tankstelle") } } };
+    const auto fertig = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
+    for (const Art& a : arten) {
+        if (!fertig(store.addCategory(QString::fromUtf8(a.name), QString::fromLatin1(a.farbe))))
+            return false;
+        Category k = store.categories().last();
+        k.rules = a.regeln;
+        if (!fertig(store.updateCategory(k)))
+            return false;
+    }
+    if (!fertig(store.applyRules()))
+        return false;
+    QTest::qWait(50);
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    const auto beide = [&](QWidget* w, const QString& name, const QList<std::pair<QString, QSize>>& masse) {
+        for (const auto& [groesse, m] : masse) {
+            w->resize(m);
+            ok &= speichere(w, ziel, name + u'-' + groesse);
+        }
+    };
+
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kategorien));
+    auto* uebersicht = qobject_cast<KategorienUebersicht*>(bereich->detail()->currentWidget());
+    if (!uebersicht)
+        return false;
+    if (!uebersicht->grafik())
+        uebersicht->grafikKnopf()->click();
+    if (!uebersicht->grafik())
+        return false;
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::torte)->click();
+    beide(&haupt, QStringLiteral("kategorien-torte"), groessen);
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    beide(&haupt, QStringLiteral("kategorien-balken"), groessen);
+
+    const QString lebensmittel = store.categories().value(0).id;
+    bereich->zustand().setzeSelection(SidebarItem::category(lebensmittel));
+    if (!qobject_cast<Kategorieumsaetze*>(bereich->detail()->currentWidget()))
+        return false;
+    beide(&haupt, QStringLiteral("kategorie-umsaetze"), groessen);
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::unkategorisiert));
+    beide(&haupt, QStringLiteral("kategorie-unkategorisiert"), groessen);
+
+    const QList<std::pair<QString, QSize>> blattgroessen { { QStringLiteral("klein"), QSize(560, 460) },
+        { QStringLiteral("gross"), QSize(900, 700) } };
+    {
+        KategorienVerwaltung verwaltung(store.categories(), {}, &haupt);
+        verwaltung.modell().waehle(store.categories().value(1).id);
+        verwaltung.show();
+        beide(&verwaltung, QStringLiteral("kategorien-verwalten"), blattgroessen);
+    }
+    {
+        KontenberichtView blatt(store.root(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kontenbericht"), blattgroessen);
+    }
+    {
+        KategorienberichtView blatt(store.categories(), store.accounts(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kategorienbericht"), blattgroessen);
+    }
+    for (const BankAccount& k : store.accounts()) {
+        if (k.displayName != u"Girokonto")
+            continue;
+        SaldoverlaufFenster fenster(store, k.id);
+        fenster.show();
+        beide(&fenster, QStringLiteral("saldoverlauf"), groessen);
+    }
     return ok;
 }
 
@@ -554,6 +656,14 @@ int main(int argc, char** argv)
             ok &= speichere(&haupt, ziel, name + u'-' + groesse);
         }
     };
+    // The whole 1440×900 screen, for what stands beside or above the main window.
+    const auto bildschirm = [&](const QString& name) {
+        QTest::qWait(300);
+        const QString pfad = ziel.filePath(name + QStringLiteral(".png"));
+        const bool gesichert = haupt.screen()->grabWindow(0).save(pfad);
+        std::fprintf(gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(pfad));
+        return gesichert;
+    };
 
     if (!warteAuf(inhalt, ContentView::Gesicht::einrichten))
         return 1;
@@ -587,13 +697,32 @@ int main(int argc, char** argv)
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
     ok &= nimmUebersichtAuf(store, haupt, ziel);
+    ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
+    ok &= nimmAuszuegeAuf(ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
         return 1;
     inBeidenGroessen(QStringLiteral("entsperren"));
+    // Its help at both window sizes, and where it opens on the screen.
+    if (auto* hilfe = inhalt->unlockView()->findChild<HelpButton*>()) {
+        for (const auto& [groesse, masse] : groessen) {
+            haupt.resize(masse);
+            hilfe->click();
+            if (!hilfe->popover()) {
+                ok = false;
+                continue;
+            }
+            ok &= speichere(hilfe->popover(), ziel, QStringLiteral("entsperren-hilfe-") + groesse);
+            ok &= bildschirm(QStringLiteral("entsperren-hilfe-bildschirm-") + groesse);
+            hilfe->click();
+        }
+        haupt.activateWindow();
+    } else {
+        ok = false;
+    }
 
     // Every message the store can show, with the start-over block open for the longest ones.
     UnlockModell& entsperren = inhalt->unlockView()->modell();
@@ -652,12 +781,14 @@ int main(int argc, char** argv)
     ok &= QTest::qWaitFor([&] { return ueber->width() == 620; }, 5000);
     ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen"));
     // The whole 1440×900 screen: the window with its list stays on it.
-    QTest::qWait(300);
-    const QString bildschirm = ziel.filePath(QStringLiteral("ueber-lizenzen-bildschirm.png"));
-    const bool gesichert = ueber->screen()->grabWindow(0).save(bildschirm);
-    std::fprintf(
-        gesichert ? stdout : stderr, "%s %s\n", gesichert ? "saved" : "could not save", qPrintable(bildschirm));
-    ok &= gesichert;
+    ok &= bildschirm(QStringLiteral("ueber-lizenzen-bildschirm"));
+    // The end of the list, where the libraries linked last stand.
+    if (auto* liste = ueber->findChild<QScrollArea*>(QStringLiteral("bestandteile"))) {
+        liste->verticalScrollBar()->setValue(liste->verticalScrollBar()->maximum());
+        ok &= speichere(ueber, ziel, QStringLiteral("ueber-lizenzen-ende"));
+    } else {
+        ok = false;
+    }
     ok &= hilfefenster(ziel);
     ok &= austauschblaetter(ziel);
     return ok ? 0 : 1;
