@@ -44,13 +44,13 @@ public:
     void schliesse();
     bool geschlossen() const { return m_geschlossen; }
 
+    // The text without blanks and tabs at both ends.
+    static QString ohneBlanks(const QString& text);
+
 Q_SIGNALS:
     void stateChanged();
     // The window is to close.
     void schliessenGewuenscht();
-
-    // The text without blanks and tabs at both ends.
-    static QString ohneBlanks(const QString& text);
 
 protected:
     // Without a clock the system's, without ids fresh UUIDs.

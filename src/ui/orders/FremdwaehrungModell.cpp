@@ -14,7 +14,7 @@ namespace fremdwaehrungmodell {
 // Trimmed of blanks; absent when nothing is left.
 std::optional<QString> sauber(const QString& text)
 {
-    const QString t = ohneBlanks(text);
+    const QString t = Auftragsmodell::ohneBlanks(text);
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 

@@ -26,7 +26,7 @@ QDateTime inDreiTagen(const QDateTime& jetzt)
 // A BIC the writer takes: none, or one of the SEPA form.
 bool bicSchreibbar(const QString& bic)
 {
-    const QString b = ohneBlanks(bic);
+    const QString b = Auftragsmodell::ohneBlanks(bic);
     if (b.isEmpty())
         return true;
     try {
