@@ -16,11 +16,6 @@
 namespace pq {
 namespace lastschriftmodell {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 // Three days from now; now when that date cannot be formed.
 QDateTime inDreiTagen(const QDateTime& jetzt)
 {
@@ -31,7 +26,7 @@ QDateTime inDreiTagen(const QDateTime& jetzt)
 // A BIC the writer takes: none, or one of the SEPA form.
 bool bicSchreibbar(const QString& bic)
 {
-    const QString b = ohneBlanks(bic);
+    const QString b = Auftragsmodell::ohneBlanks(bic);
     if (b.isEmpty())
         return true;
     try {
@@ -262,16 +257,15 @@ std::optional<Decimal> LastschriftModell::betragWert() const
 
 bool LastschriftModell::vollstaendig() const
 {
-    return !lastschriftmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban)
-        && lastschriftmodell::bicSchreibbar(bic) && betragWert().has_value()
-        && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic)
+        && betragWert().has_value() && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
 }
 
 QString LastschriftModell::fehltext() const
 {
     if (!glaeubigerGueltig())
         return QStringLiteral("Die Gläubiger-ID fehlt oder stimmt nicht");
-    if (lastschriftmodell::ohneBlanks(mandatsreferenz).isEmpty())
+    if (ohneBlanks(mandatsreferenz).isEmpty())
         return QStringLiteral("Die Mandatsreferenz fehlt");
     if (!Lastschriftregeln::istMandatsreferenz(mandatsreferenz))
         return QStringLiteral("Die Mandatsreferenz darf nur bis zu 35 Buchstaben ohne Umlaute, Ziffern und + ? / - : "
@@ -309,9 +303,9 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     const std::optional<Zahlungsauftrag>& v = m_arg.vorlage;
     a.id = v ? v->id : m_kennungen();
     a.kontoID = *ziel;
-    a.empfaenger = lastschriftmodell::ohneBlanks(empfaenger);
+    a.empfaenger = ohneBlanks(empfaenger);
     a.iban = IBAN::formatted(iban);
-    const QString b = lastschriftmodell::ohneBlanks(bic);
+    const QString b = ohneBlanks(bic);
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -319,7 +313,7 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     a.tanVerfahren = v ? v->tanVerfahren : QStringLiteral("pushTAN");
     a.erstelltAm = v ? v->erstelltAm : m_uhr();
     a.art = Zahlungsauftrag::Art::lastschrift;
-    a.mandatsreferenz = lastschriftmodell::ohneBlanks(mandatsreferenz);
+    a.mandatsreferenz = ohneBlanks(mandatsreferenz);
     a.mandatsdatum = mandatsdatum;
     a.lastschriftart = art;
     a.sequenz = sequenz;
@@ -330,17 +324,7 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
 
 QString LastschriftModell::vorlagenVorschlag() const
 {
-    return lastschriftmodell::ohneBlanks(empfaenger);
-}
-
-void LastschriftModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
+    return ohneBlanks(empfaenger);
 }
 
 void LastschriftModell::richteTermin()
