@@ -122,8 +122,9 @@ TEST(SidebarDelegate, NameWeichtDenSummen)
     EXPECT_EQ(SidebarDelegate::gezeigterBetrag(QRect(0, 0, 60, 24), konto, fm), eur);
 }
 
-// At the width the main window gives the sidebar (300) and at its least width (240), a group
-// holding euros and dollars shows both totals whole; a short name stays whole beside them.
+// At the width the main window gives the sidebar (300) a group holding euros and dollars shows
+// both totals whole, a short name whole beside them and a long one shortened; at the sidebar's
+// least width (240) the long name is shortened first and then the dollar total gives way.
 TEST(SidebarView, GruppensummenInZweiWaehrungen)
 {
     struct Fall
@@ -131,9 +132,10 @@ TEST(SidebarView, GruppensummenInZweiWaehrungen)
         int breite;
         const char* name;
         bool nameGanz;
+        bool summenGanz;
     };
-    for (const Fall& f : { Fall { 300, "Bank", true }, Fall { 300, "Sparkasse Musterstadt Privat", false },
-             Fall { 240, "Sparkasse Musterstadt Privat", false } }) {
+    for (const Fall& f : { Fall { 300, "Bank", true, true }, Fall { 300, "Sparkasse Musterstadt Privat", false, true },
+             Fall { 240, "Sparkasse Musterstadt Privat", false, false } }) {
         SCOPED_TRACE(f.name);
         SCOPED_TRACE(f.breite);
         QTemporaryDir tmp;
@@ -153,7 +155,7 @@ TEST(SidebarView, GruppensummenInZweiWaehrungen)
         const QRect zeile = leiste.baum()->visualRect(index);
         const QFontMetrics fm = leiste.baum()->fontMetrics();
         const QString betrag = SidebarDelegate::gezeigterBetrag(zeile, *z, fm);
-        EXPECT_EQ(betrag, z->betrag);
+        EXPECT_EQ(betrag, f.summenGanz ? z->betrag : z->betrag.section(u" · "_s, 0, 0) + u" · …"_s);
         const auto teile = SidebarDelegate::teile(zeile, *z, fm.horizontalAdvance(betrag));
         EXPECT_GE(teile.betrag.left(), teile.name.right());
         EXPECT_LE(teile.betrag.right(), zeile.right());
