@@ -9,6 +9,8 @@
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
@@ -74,13 +76,24 @@ ContentView::Gesicht ContentView::gesichtFuer(AccountStore::Phase phase)
     return Gesicht::entsperren;
 }
 
+QSize ContentView::minimumSizeHint() const
+{
+    // At least 820 wide; wider while the split view needs more (a template page holds an order
+    // window of fixed width, which must not be cut off).
+    QSize s(820, 560);
+    if (m_stapel && m_stapel->currentWidget() == m_inhalt)
+        s.setWidth(std::max(s.width(), m_inhalt->minimumSizeHint().width()));
+    return s;
+}
+
 ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_tan(tan)
     , m_ui(ui)
 {
-    setMinimumSize(820, 560);
+    // The width floor comes from minimumSizeHint(), which also follows the split view.
+    setMinimumHeight(560);
     auto* spalte = new QVBoxLayout(this);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);

@@ -54,6 +54,8 @@ public:
 
     ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent = nullptr);
 
+    QSize minimumSizeHint() const override;
+
     // The bridge through which bank jobs started from this window ask for TANs and approvals.
     TanCoordinator& tan() const { return m_tan; }
 
@@ -127,10 +129,10 @@ private:
     UIState& m_ui;
     bool m_gestartet = false;
     Gesicht m_gesicht = Gesicht::entsperren;
-    QStackedLayout* m_stapel;
+    QStackedLayout* m_stapel = nullptr;
     QPointer<SetupView> m_setup;
     QPointer<UnlockView> m_unlock;
-    Hauptbereich* m_inhalt;
+    Hauptbereich* m_inhalt = nullptr;
     QLabel* m_speicherwarnung;
     QWidget* m_kapsel;
     QLabel* m_vorgang;

@@ -23,12 +23,15 @@
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
+#include "model/Vorlage.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -262,4 +265,36 @@ TEST_F(AuftragsfensterTest, BankParametersChangeTheOfferedRhythmsAtOnce)
     EXPECT_EQ(d->tagWahl()->count(), 2);
     QTest::keyClick(d, Qt::Key_Escape);
     ASSERT_TRUE(zu());
+}
+
+// At the smallest window size the template page shows the whole transfer window: the main
+// window widens while the page is shown, the page has no sideways scroll bar, and the window
+// can be made small again once the page is gone.
+TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
+{
+    Hauptfenster& haupt = programm->hauptfenster();
+    haupt.resize(820, 560);
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.kontoID = afGiro.id;
+    v.auftrag.empfaenger = u"Vermieterin"_s;
+    v.auftrag.iban = u"DE60120300000000000130"_s;
+    warte(o->store().lege(v));
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
+    auto* seite = qobject_cast<QScrollArea*>(bereich().vorlagenseite());
+    ASSERT_TRUE(seite);
+    QDialog* fenster = bereich().vorlagenfenster();
+    QTest::qWait(100);
+    EXPECT_FALSE(seite->horizontalScrollBar()->isVisible());
+    const QRect imBild(fenster->mapTo(seite->viewport(), QPoint(0, 0)), fenster->size());
+    EXPECT_GE(imBild.left(), 0);
+    EXPECT_LE(imBild.right(), seite->viewport()->width());
+    EXPECT_GE(haupt.width(), 820);
+
+    waehle(afGiro);
+    QTest::qWait(100);
+    haupt.resize(820, 560);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.width() == 820; }));
 }
