@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,7 +25,7 @@ namespace pq {
 // than `hoechstLaenge` units rarely repeat; they are made as they are, never kept.
 template <class Z, std::size_t Plaetze> class TextvorratAus
 {
-    static_assert((Plaetze & (Plaetze - 1)) == 0, "a power of two");
+    static_assert(Plaetze >= 2 && (Plaetze & (Plaetze - 1)) == 0, "a power of two");
 
 public:
     using Einheiten = std::basic_string_view<Z>;
@@ -41,7 +43,7 @@ public:
             return mache(roh);
         if (!m_plaetze)
             m_plaetze = std::make_unique<Platz[]>(Plaetze);
-        Platz& platz = m_plaetze[streuwert(roh) & (Plaetze - 1)];
+        Platz& platz = m_plaetze[streuwert(roh)];
         if (Einheiten(platz.roh) != roh) {
             platz.text = mache(roh);
             platz.roh.assign(roh);
@@ -72,24 +74,20 @@ private:
         QString text;
     };
 
-    // A cheap hash for the place: eight bytes at a time, multiplied and folded. A clash only
-    // costs making the text anew, so it needs no strength, only speed.
+    // The length and the first and last eight bytes, multiplied and folded into the top bits: a
+    // hash over every unit costs about as much as making a short text anew, and a text that
+    // lands on another's place is only made.
     static std::size_t streuwert(Einheiten roh)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(roh.data());
-        std::size_t n = roh.size() * sizeof(Z);
-        std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15ULL;
-        for (; n >= 8; n -= 8, p += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0x100000001B3ULL;
-            h ^= h >> 29;
-        }
-        std::uint64_t rest = 0;
-        if (n > 0)
-            std::memcpy(&rest, p, n);
-        h = (h ^ rest) * 0x9E3779B97F4A7C15ULL;
-        return std::size_t(h ^ (h >> 32));
+        const std::size_t n = roh.size() * sizeof(Z);
+        const std::size_t acht = std::min<std::size_t>(n, 8);
+        std::uint64_t anfang = 0;
+        std::uint64_t ende = 0;
+        std::memcpy(&anfang, p, acht);
+        std::memcpy(&ende, p + n - acht, acht);
+        const std::uint64_t h = (anfang * 0x9E3779B97F4A7C15u) ^ ((ende + n) * 0xC2B2AE3D27D4EB4Fu);
+        return std::size_t(h >> (64 - std::countr_zero(Plaetze)));
     }
 
     qsizetype m_hoechstLaenge;
