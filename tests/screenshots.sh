@@ -5,9 +5,11 @@
 # the PayPal access sheet, the TAN prompt's four kinds of question, every page of the bank setup wizard,
 # the sheets for new accounts, account settings and groups, the transfer window with its calendar,
 # suggestions, sheets, invoice area and scanner-app card, the own-account (with and without a target),
-# standing-order and foreign-currency windows, and the template tree with a template's page, the
+# standing-order and foreign-currency windows, the direct-debit mandate window with its suggestions,
+# a batch direct debit with complaints and one ready to take over, and the template tree with a template's page, the
 # folder editor and the folder name alert, the outbox and planned-orders pages and the payee
-# editor sheet, as PNGs.
+# editor sheet, the overview of all categories (chart as ring and as bars), the postings of one category and of
+# the uncategorised ones, the category manager, both report sheets and the balance-history window, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.

@@ -1,5 +1,7 @@
 #include "app/Menubefehle.h"
 
+#include "platform/MoneyMoneyHost.h"
+
 namespace pq {
 
 namespace Menubefehle {
@@ -153,7 +155,7 @@ bool aktiv(Befehl befehl, const Lage& lage)
 
 bool moneyMoneyInstalliert()
 {
-    return false;
+    return MoneyMoneyHost::system().istInstalliert();
 }
 
 QString kontaktformular()

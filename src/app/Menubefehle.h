@@ -86,7 +86,8 @@ const QList<Eintrag>& eintraege();
 const Eintrag& eintrag(Befehl befehl);
 bool aktiv(Befehl befehl, const Lage& lage);
 
-// MoneyMoney exists only on macOS; its bridge reports it as not installed here.
+// Whether MoneyMoney's host reports it installed: never on this platform, but a recorded
+// host (MoneyMoneyHost::system) is.
 bool moneyMoneyInstalliert();
 // The maker's contact page.
 QString kontaktformular();

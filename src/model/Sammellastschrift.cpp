@@ -2,6 +2,7 @@
 
 #include "model/GlaeubigerID.h"
 #include "model/IBAN.h"
+#include "model/Lastschriftregeln.h"
 #include "model/Suchtext.h"
 
 #include <QSet>
@@ -92,6 +93,18 @@ Befund pruefe(const QList<Vorlage>& vorlagen, const QString& glaeubigerID, std::
     const auto ohneBetrag = wo(b.mandate, [](const Zahlungsauftrag& m) { return m.betrag.signum() <= 0; });
     if (!ohneBetrag.isEmpty())
         klagen.append(QStringLiteral("Bei ") + aufzaehlung(ohneBetrag) + QStringLiteral(" fehlt der Betrag."));
+    // What the pain.008 writer would refuse, for mandates not named above.
+    const auto falscheReferenz = wo(b.mandate, [](const Zahlungsauftrag& m) {
+        return m.mandatsreferenz && !Suchtext::ohneBlanks(*m.mandatsreferenz).isEmpty()
+            && !Lastschriftregeln::istMandatsreferenz(*m.mandatsreferenz);
+    });
+    if (!falscheReferenz.isEmpty())
+        klagen.append(
+            QStringLiteral("Bei ") + aufzaehlung(falscheReferenz) + QStringLiteral(" ist die Mandatsreferenz ungültig."));
+    const auto falscherBetrag = wo(b.mandate,
+        [](const Zahlungsauftrag& m) { return m.betrag.signum() > 0 && !Lastschriftregeln::istBetrag(m.betrag); });
+    if (!falscherBetrag.isEmpty())
+        klagen.append(QStringLiteral("Bei ") + aufzaehlung(falscherBetrag) + QStringLiteral(" ist der Betrag ungültig."));
     if (hoechstens && *hoechstens < b.mandate.size())
         klagen.append(QStringLiteral("Die Bank nimmt höchstens ") + QString::number(*hoechstens)
             + QStringLiteral(" Posten in einem Sammler; hier sind es ") + QString::number(b.mandate.size()) + u'.');

@@ -338,6 +338,19 @@ std::optional<QDateTime> Umsatzfilter::fruehesteBuchung() const
     return m_postings[m_gebucht.last()].bookingDate;
 }
 
+QList<qsizetype> Umsatzfilter::indizes(const PostingFilter& filter, const QDateTime& now) const
+{
+    const PostingFilter::Pruefung pruefung(filter, now, m_zone);
+    const Treffer gezeigt = passend(pruefung, Auswahl::alle);
+    QList<qsizetype> ergebnis;
+    ergebnis.reserve(gezeigt.anzahl());
+    for (qsizetype i = 0; i < m_postings.size(); ++i) {
+        if (gezeigt.hat(i))
+            ergebnis.append(i);
+    }
+    return ergebnis;
+}
+
 qsizetype Umsatzfilter::anzahl(const PostingFilter& filter, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);

@@ -49,6 +49,10 @@ public:
     QList<Posting> vorgemerkt(
         const PostingFilter& filter, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 
+    // The postings (booked and pending) that pass the filter, as indices into `postings()` in
+    // rising order: for a list that keeps the order the postings were given in.
+    QList<qsizetype> indizes(const PostingFilter& filter, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+
     // How many postings (booked and pending) pass the filter.
     qsizetype anzahl(const PostingFilter& filter, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 

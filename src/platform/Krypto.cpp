@@ -2,13 +2,16 @@
 
 #include "platform/Arbeitsspeicher.h"
 
-#include <openssl/core_names.h>
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 
@@ -18,8 +21,6 @@ namespace {
 
 struct KdfFrei
 {
-    void operator()(EVP_KDF* k) const { EVP_KDF_free(k); }
-    void operator()(EVP_KDF_CTX* c) const { EVP_KDF_CTX_free(c); }
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
@@ -102,33 +103,79 @@ void gibFadenFrei() noexcept
 
 int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iterationen, QByteArray& ausgabe)
 {
+    // Written over the low-level SHA-256 state instead of EVP_KDF: OpenSSL 3.0's PBKDF2 copies
+    // three digest contexts on the heap in every round, 1.8 million allocations for one
+    // database key, which the process pays again under a memory checker (thirty times the
+    // time). Here the inner and outer pad states are hashed once and copied by value each
+    // round; the result is the same bytes (RFC 8018, checked against OpenSSL's in the tests).
     ausgabe.fill('\0');
-    std::unique_ptr<EVP_KDF, KdfFrei> kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_PBKDF2, nullptr));
-    if (!kdf)
-        return fehlercode();
-    std::unique_ptr<EVP_KDF_CTX, KdfFrei> ctx(EVP_KDF_CTX_new(kdf.get()));
-    if (!ctx)
-        return fehlercode();
-    uint64_t iter = iterationen;
-    // "pkcs5" = 1 turns off the SP 800-132 lower bounds (salt of 16 bytes, 1000 rounds):
-    // RFC 8018 allows shorter salts, and the published test vectors use them.
-    int ohneMindestmass = 1;
-    char digest[] = "SHA256";
-    // OpenSSL wants a non-null pointer even for an empty password or salt.
-    static const char leer = '\0';
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD,
-            const_cast<char*>(passwort.isEmpty() ? &leer : passwort.data()), static_cast<size_t>(passwort.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(salz.isEmpty() ? &leer : salz.data()),
-            static_cast<size_t>(salz.size())),
-        OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iter),
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_int(OSSL_KDF_PARAM_PKCS5, &ohneMindestmass),
-        OSSL_PARAM_construct_end(),
+    if (iterationen == 0)
+        return -1;
+    constexpr std::size_t block = SHA256_CBLOCK;
+    constexpr std::size_t laenge = SHA256_DIGEST_LENGTH;
+    unsigned char schluessel[block] = {};
+    bool gut = true;
+    if (static_cast<std::size_t>(passwort.size()) > block) {
+        SHA256_CTX k;
+        gut = SHA256_Init(&k) == 1 && SHA256_Update(&k, passwort.data(), static_cast<std::size_t>(passwort.size())) == 1
+            && SHA256_Final(schluessel, &k) == 1;
+        OPENSSL_cleanse(&k, sizeof k);
+    } else if (!passwort.isEmpty()) {
+        std::memcpy(schluessel, passwort.data(), static_cast<std::size_t>(passwort.size()));
+    }
+    unsigned char pad[block];
+    SHA256_CTX innen;
+    SHA256_CTX aussen;
+    for (std::size_t i = 0; i < block; ++i)
+        pad[i] = static_cast<unsigned char>(schluessel[i] ^ 0x36);
+    gut = gut && SHA256_Init(&innen) == 1 && SHA256_Update(&innen, pad, block) == 1;
+    for (std::size_t i = 0; i < block; ++i)
+        pad[i] = static_cast<unsigned char>(schluessel[i] ^ 0x5c);
+    gut = gut && SHA256_Init(&aussen) == 1 && SHA256_Update(&aussen, pad, block) == 1;
+    OPENSSL_cleanse(schluessel, sizeof schluessel);
+    OPENSSL_cleanse(pad, sizeof pad);
+
+    // HMAC(P, text) from the two pad states.
+    SHA256_CTX ctx;
+    auto hmac = [&](const unsigned char* text, std::size_t n, const unsigned char* nochText, std::size_t m,
+                    unsigned char* raus) {
+        ctx = innen;
+        unsigned char zwischen[laenge];
+        bool ok = SHA256_Update(&ctx, text, n) == 1 && (m == 0 || SHA256_Update(&ctx, nochText, m) == 1)
+            && SHA256_Final(zwischen, &ctx) == 1;
+        ctx = aussen;
+        ok = ok && SHA256_Update(&ctx, zwischen, laenge) == 1 && SHA256_Final(raus, &ctx) == 1;
+        OPENSSL_cleanse(zwischen, sizeof zwischen);
+        return ok;
     };
-    if (EVP_KDF_derive(
-            ctx.get(), reinterpret_cast<unsigned char*>(ausgabe.data()), static_cast<size_t>(ausgabe.size()), params)
-        != 1) {
+
+    unsigned char u[laenge];
+    unsigned char t[laenge];
+    auto* ziel = reinterpret_cast<unsigned char*>(ausgabe.data());
+    const auto gesamt = static_cast<std::size_t>(ausgabe.size());
+    static const unsigned char leer = 0;
+    for (std::size_t fertig = 0, nummer = 1; gut && fertig < gesamt; ++nummer) {
+        const unsigned char zaehler[4]
+            = { static_cast<unsigned char>(nummer >> 24), static_cast<unsigned char>(nummer >> 16),
+                  static_cast<unsigned char>(nummer >> 8), static_cast<unsigned char>(nummer) };
+        gut = hmac(salz.isEmpty() ? &leer : reinterpret_cast<const unsigned char*>(salz.data()),
+            static_cast<std::size_t>(salz.size()), zaehler, sizeof zaehler, u);
+        std::memcpy(t, u, laenge);
+        for (quint32 runde = 1; gut && runde < iterationen; ++runde) {
+            gut = hmac(u, laenge, nullptr, 0, u);
+            for (std::size_t i = 0; i < laenge; ++i)
+                t[i] ^= u[i];
+        }
+        const std::size_t stueck = std::min(laenge, gesamt - fertig);
+        std::memcpy(ziel + fertig, t, stueck);
+        fertig += stueck;
+    }
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(&ctx, sizeof ctx);
+    OPENSSL_cleanse(&innen, sizeof innen);
+    OPENSSL_cleanse(&aussen, sizeof aussen);
+    if (!gut) {
         OPENSSL_cleanse(ausgabe.data(), static_cast<size_t>(ausgabe.size()));
         return fehlercode();
     }

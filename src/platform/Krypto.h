@@ -32,9 +32,9 @@ QByteArray zufall(qsizetype anzahl);
 // leaves that state behind.
 void gibFadenFrei() noexcept;
 
-// PBKDF2 with HMAC-SHA256 (RFC 8018) through EVP_KDF, which takes the full 32-bit
-// iteration count. Fills `ausgabe` (its size is the key length) and returns 0, or returns
-// the library's error code (never 0) and leaves `ausgabe` zeroed.
+// PBKDF2 with HMAC-SHA256 (RFC 8018) over the full 32-bit iteration count (0 is refused),
+// without a heap allocation per round. Fills `ausgabe` (its size is the key length) and
+// returns 0, or returns the library's error code (never 0) and leaves `ausgabe` zeroed.
 int pbkdf2Sha256(QByteArrayView passwort, QByteArrayView salz, quint32 iterationen, QByteArray& ausgabe);
 
 // Seals `klartext` under a 32-byte key with a fresh random nonce. Empty result when the

@@ -2,6 +2,7 @@
 #include "platform/PasswordKey.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 using namespace pq;
 
@@ -30,6 +31,47 @@ TEST(Krypto, Pbkdf2MatchesRfc7914Vectors)
         ASSERT_EQ(Krypto::pbkdf2Sha256(f.passwort, f.salz, f.iterationen, kurz), 0);
         EXPECT_EQ(kurz, raus.left(32));
     }
+}
+
+// The derivation is our own loop over SHA-256; OpenSSL's PBKDF2 is the reference for every
+// edge of HMAC's key handling (empty, one block, longer than a block) and of the block count.
+TEST(Krypto, Pbkdf2GivesTheSameBytesAsOpenSsl)
+{
+    struct Fall
+    {
+        QByteArray passwort, salz;
+        quint32 iterationen;
+        qsizetype laenge;
+    };
+    const Fall faelle[] = {
+        { "", "salt", 3, 32 },
+        { "Sehr geheim 123", "", 2, 32 },
+        { QByteArray(64, 'p'), "salz", 5, 32 },
+        { QByteArray(65, 'p'), "salz", 5, 32 },
+        { QByteArray(200, 'q'), QByteArray(100, 's'), 7, 32 },
+        { "Grüße", "salz", 1, 1 },
+        { "Grüße", "salz", 10, 31 },
+        { "Grüße", "salz", 10, 33 },
+        { "Grüße", "salz", 1000, 100 },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(
+            testing::Message() << f.passwort.size() << '/' << f.salz.size() << '/' << f.iterationen << '/' << f.laenge);
+        QByteArray erwartet(f.laenge, '\0');
+        static const unsigned char leer = 0;
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(f.passwort.isEmpty() ? "" : f.passwort.constData(), int(f.passwort.size()),
+                      f.salz.isEmpty() ? &leer : reinterpret_cast<const unsigned char*>(f.salz.constData()),
+                      int(f.salz.size()), int(f.iterationen), EVP_sha256(), int(f.laenge),
+                      reinterpret_cast<unsigned char*>(erwartet.data())),
+            1);
+        QByteArray raus(f.laenge, 'x');
+        ASSERT_EQ(Krypto::pbkdf2Sha256(f.passwort, f.salz, f.iterationen, raus), 0);
+        EXPECT_EQ(raus.toHex(), erwartet.toHex());
+    }
+    // No rounds is no derivation: an error, and nothing of the old contents left.
+    QByteArray raus(32, 'x');
+    EXPECT_NE(Krypto::pbkdf2Sha256("passwort", "salz", 0, raus), 0);
+    EXPECT_EQ(raus, QByteArray(32, '\0'));
 }
 
 TEST(Krypto, SealedBoxOpensOnlyUnderItsKeyAndUnaltered)

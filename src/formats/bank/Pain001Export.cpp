@@ -3,6 +3,7 @@
 #include "formats/bank/PainDokument.h"
 
 #include "model/GlaeubigerID.h"
+#include "model/Lastschriftregeln.h"
 #include "model/Uuid.h"
 
 #include <QRegularExpression>
@@ -12,9 +13,6 @@ using namespace Qt::StringLiterals;
 namespace pq::Pain001Export {
 
 namespace {
-
-// The highest amount the SEPA schemas accept for one transaction.
-const Decimal hoechstbetrag = *Decimal::parse(u"999999999.99");
 
 bool sepaZeichen(char32_t c)
 {
@@ -331,7 +329,7 @@ QString betrag(const Decimal& betrag, const QString& waehrung)
     if (waehrung != u"EUR"_s)
         throw Fehler(u"SEPA-Zahlungen sind nur in Euro möglich, nicht in „%1“."_s.arg(waehrung.left(10)));
     // A cent fraction or a sign would be changed silently by writing two decimals.
-    if (betrag <= Decimal(0) || betrag > hoechstbetrag || betrag.nachkommastellen() > 2)
+    if (!Lastschriftregeln::istBetrag(betrag))
         throw Fehler(u"Der Betrag %1 ist für eine SEPA-Zahlung ungültig: erlaubt sind 0,01 bis "
                      u"999.999.999,99 Euro in ganzen Cent."_s.arg(betrag.toString().replace(u'.', u',')));
     return betragText(betrag);

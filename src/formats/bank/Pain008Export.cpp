@@ -2,6 +2,7 @@
 
 #include "formats/bank/PainDokument.h"
 #include "model/GlaeubigerID.h"
+#include "model/Lastschriftregeln.h"
 
 #include <QRegularExpression>
 
@@ -18,14 +19,10 @@ using Sequenz = Zahlungsauftrag::Sequenz;
 // pain.008.001.02 allows blanks inside a mandate reference, the older pain.008.003.02 does not.
 QString mandatsreferenz(const QString& text, const QString& fassung)
 {
-    static const QRegularExpression mitLeerzeichen(u"^[A-Za-z0-9+?/\\-:().,' ]{1,35}$"_s);
-    static const QRegularExpression ohneLeerzeichen(u"^[A-Za-z0-9+?/\\-:().,']{1,35}$"_s);
-    const QString referenz = text.trimmed();
-    const QRegularExpression& form = fassung == u"pain.008.003.02"_s ? ohneLeerzeichen : mitLeerzeichen;
-    if (!form.match(referenz).hasMatch())
+    if (!Lastschriftregeln::istMandatsreferenz(text, fassung != u"pain.008.003.02"_s))
         throw Fehler(u"Die Mandatsreferenz „%1“ ist ungültig: erlaubt sind bis zu 35 Buchstaben ohne Umlaute, "
                      u"Ziffern und die Zeichen + ? / - : ( ) . , '."_s.arg(text.left(40)));
-    return referenz;
+    return text.trimmed();
 }
 
 QString glaeubigerID(const QString& text)

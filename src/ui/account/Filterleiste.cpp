@@ -413,9 +413,11 @@ QList<int> Filterleiste::breiten() const
     // The switch with and without its label, measured on a sample so the bar's own switch keeps
     // its text.
     QCheckBox muster(QStringLiteral("Tagessaldo"));
-    const int saldoMitText = muster.sizeHint().width();
+    // A bar without the switch (no way to set it) leaves its place out.
+    const bool mitSaldo = bool(m_bindung.tagessaldoSetzen);
+    const int saldoMitText = mitSaldo ? muster.sizeHint().width() : -elementAbstand;
     muster.setText(QString());
-    const int saldoOhne = muster.sizeHint().width();
+    const int saldoOhne = mitSaldo ? muster.sizeHint().width() : -elementAbstand;
     QList<int> r;
     r.reserve(5);
     for (int i = 0; i < 5; ++i)
@@ -463,6 +465,7 @@ void Filterleiste::ordneAn(Anordnung a)
         wahl[i].first->setVisible(beschriftet);
         wahl[i].second->setToolTip(beschriftet ? QString() : titel[i]);
     }
+    m_tagessaldo->setVisible(bool(m_bindung.tagessaldoSetzen));
     m_tagessaldo->setText(mitSuchteil ? QStringLiteral("Tagessaldo") : QString());
     m_tagessaldo->setToolTip(mitSuchteil
             ? QStringLiteral("Zeigt am Ende jedes Tages den Kontostand dieses Tages")
@@ -490,7 +493,8 @@ void Filterleiste::ordneAn(Anordnung a)
     auto suchteil = [&](QHBoxLayout* z) {
         z->addWidget(m_suchknopf);
         z->addWidget(m_suchfeld);
-        z->addWidget(m_tagessaldo);
+        if (m_bindung.tagessaldoSetzen)
+            z->addWidget(m_tagessaldo);
     };
     QHBoxLayout* eins = neueZeile();
     eins->addWidget(m_zeichen);

@@ -48,9 +48,22 @@ KontoseiteModell::KontoseiteModell(
         if (key == Einstellungsschluessel::tagessaldoZeigen() || key == Einstellungsschluessel::saldoverlaufZeigen())
             Q_EMIT einstellungenChanged();
     });
+    // The posting list follows these through the interface it reads the page by.
+    Umsatzlistensignale* s = &m_listensignale;
+    connect(this, &KontoseiteModell::listeChanged, s, &Umsatzlistensignale::listeChanged);
+    connect(this, &KontoseiteModell::kategorienChanged, s, &Umsatzlistensignale::kategorienChanged);
+    connect(this, &KontoseiteModell::offenerUmsatzChanged, s, &Umsatzlistensignale::offenerUmsatzChanged);
+    for (auto signal : { &KontoseiteModell::markiertChanged, &KontoseiteModell::neueUmsaetzeChanged,
+             &KontoseiteModell::einstellungenChanged })
+        connect(this, signal, s, &Umsatzlistensignale::darstellungChanged);
 }
 
 KontoseiteModell::~KontoseiteModell() = default;
+
+QString KontoseiteModell::listenwaehrung() const
+{
+    return m_konto ? m_konto->currencyCode : QStringLiteral("EUR");
+}
 
 void KontoseiteModell::setzeKonto(const BankAccount& konto)
 {
@@ -636,7 +649,12 @@ KontoDruck::Zeile KontoseiteModell::druckzeile(const Posting& p) const
 
 KontoDruck::Optionen KontoseiteModell::druckoptionen() const
 {
-    auto b = [this](const char* key) { return m_einstellungen.wahrheitswert(QString::fromLatin1(key)); };
+    return druckoptionen(m_einstellungen);
+}
+
+KontoDruck::Optionen KontoseiteModell::druckoptionen(const Einstellungen& einstellungen)
+{
+    auto b = [&einstellungen](const char* key) { return einstellungen.wahrheitswert(QString::fromLatin1(key)); };
     return KontoDruck::Optionen { b("druckKategorien"), b("druckZweckKurz"), b("druckSummen"), b("druckNeuesteZuerst"),
         b("druckKontostand"), b("druckTagessaldo"), b("druckNachKonto") };
 }

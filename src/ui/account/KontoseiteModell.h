@@ -11,6 +11,7 @@
 #include "model/Umsatzfilter.h"
 #include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
+#include "ui/account/Umsatzquelle.h"
 #include "ui/charts/BalanceChart.h"
 #include "ui/common/Menueintrag.h"
 
@@ -33,7 +34,7 @@ class Einstellungen;
 // own view state, the values derived from them, the reactions to the shared UIState, and the
 // page's menus as data. One model serves successive accounts; the widgets only draw it and
 // forward clicks.
-class KontoseiteModell : public QObject
+class KontoseiteModell : public QObject, public Umsatzquelle
 {
     Q_OBJECT
 
@@ -90,12 +91,7 @@ public:
     };
 
     // What the list shows for one filter on one day.
-    struct Ergebnis
-    {
-        QList<Umsatzfilter::Abschnitt> abschnitte;
-        QList<Posting> vorgemerkt;
-        qsizetype gebuchte = 0;
-    };
+    using Ergebnis = Umsatzquelle::Ergebnis;
 
     KontoseiteModell(UIState& ui, Einstellungen& einstellungen, Aktionen aktionen, Uhr uhr = {},
         QTimeZone zone = QTimeZone::systemTimeZone(), QObject* parent = nullptr);
@@ -104,7 +100,7 @@ public:
     // Where statements go; null prints nothing. It must outlive this model.
     void setzeDrucker(Kontodrucker* drucker) { m_drucker = drucker; }
     void setzeVerzeichnis(BankDirectory verzeichnis) { m_verzeichnis = std::move(verzeichnis); }
-    const BankDirectory& verzeichnis() const { return m_verzeichnis; }
+    const BankDirectory& verzeichnis() const override { return m_verzeichnis; }
     UIState& ui() { return m_ui; }
     Einstellungen& einstellungen() { return m_einstellungen; }
 
@@ -125,24 +121,24 @@ public:
 
     bool hatKonto() const { return m_konto.has_value(); }
     const BankAccount& konto() const { return *m_konto; }
-    const QList<Category>& kategorien() const { return m_kategorien; }
+    const QList<Category>& kategorien() const override { return m_kategorien; }
     const QList<BankAccount>& alleKonten() const { return m_alleKonten; }
-    QDateTime jetzt() const { return m_uhr(); }
-    const QTimeZone& zone() const { return m_zone; }
+    QDateTime jetzt() const override { return m_uhr(); }
+    const QTimeZone& zone() const override { return m_zone; }
 
     // View state.
     const PostingFilter& filter() const { return m_filter; }
     void setzeFilter(const PostingFilter& filter);
-    bool showDailyBalance() const;
+    bool showDailyBalance() const override;
     void setzeShowDailyBalance(bool an);
     bool zeigeVerlauf() const;
     void setzeZeigeVerlauf(bool an);
     Granularitaet granularity() const { return m_granularity; }
     void setzeGranularity(Granularitaet g);
-    const QSet<QString>& neueUmsaetze() const { return m_neueUmsaetze; }
-    const QSet<QString>& markiert() const { return m_markiert; }
+    const QSet<QString>& neueUmsaetze() const override { return m_neueUmsaetze; }
+    const QSet<QString>& markiert() const override { return m_markiert; }
     void setzeMarkiert(const QSet<QString>& ids);
-    const std::optional<QString>& offenerUmsatz() const { return m_offenerUmsatz; }
+    const std::optional<QString>& offenerUmsatz() const override { return m_offenerUmsatz; }
     void setzeOffenerUmsatz(const std::optional<QString>& id);
     const std::optional<Hinweis>& hinweis() const { return m_hinweis; }
     void setzeHinweis(const std::optional<Hinweis>& hinweis);
@@ -156,8 +152,8 @@ public:
     // Derived values.
     // The account's postings prepared once per change of its list.
     const Umsatzfilter& umsatzfilter() const { return *m_umsatzfilter; }
-    std::shared_ptr<const Umsatzfilter> geteilterUmsatzfilter() const { return m_umsatzfilter; }
-    const Ergebnis& ergebnis() const;
+    std::shared_ptr<const Umsatzfilter> geteilterUmsatzfilter() const override { return m_umsatzfilter; }
+    const Ergebnis& ergebnis() const override;
     const QList<Posting>& pending() const { return ergebnis().vorgemerkt; }
     bool nothingVisible() const;
     qsizetype sichtbareAnzahl() const;
@@ -179,10 +175,10 @@ public:
     void zeitraumOeffnenWennLeer();
     void abrufen();
     void kopiere(const QString& text) const;
-    void umschalte(const QString& postingID);
+    void umschalte(const QString& postingID) override;
     // A plain click on a row: opens it, or closes it when it is the open one.
-    void klick(const QString& postingID);
-    void doppelklick(const QString& postingID);
+    void klick(const QString& postingID) override;
+    void doppelklick(const QString& postingID) override;
     QSet<QString> auswahl(const QString& postingID) const;
     std::optional<Posting> markierterUmsatz() const;
     const Posting* umsatz(const QString& postingID) const;
@@ -200,11 +196,18 @@ public:
     void druckeAuswahl();
     KontoDruck::Auszug auszug(const std::optional<QSet<QString>>& nur) const;
     KontoDruck::Optionen druckoptionen() const;
+    // The seven stored print options of the statements, as every page that prints one reads them.
+    static KontoDruck::Optionen druckoptionen(const Einstellungen& einstellungen);
+
+    // What the posting list reads.
+    Umsatzlistensignale& listensignale() override { return m_listensignale; }
+    bool hatListe() const override { return hatKonto(); }
+    QString listenwaehrung() const override;
 
     // Menus as data.
     QList<Menueintrag> auftragsMenue();
     QList<Menueintrag> nummernMenue();
-    QList<Menueintrag> zeilenMenue(const QString& postingID);
+    QList<Menueintrag> zeilenMenue(const QString& postingID) override;
     // The account number line of the header: the IBAN, else the account number, else nothing.
     std::optional<QString> nummernzeile() const;
 
@@ -236,6 +239,7 @@ private:
 
     UIState& m_ui;
     Einstellungen& m_einstellungen;
+    Umsatzlistensignale m_listensignale;
     Aktionen m_aktionen;
     Uhr m_uhr;
     QTimeZone m_zone;

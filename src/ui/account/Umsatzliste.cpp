@@ -30,11 +30,12 @@ constexpr int kastengroesse = 16;
 
 // The model
 
-Umsatzlistenmodell::Umsatzlistenmodell(KontoseiteModell& seite, QObject* parent)
+Umsatzlistenmodell::Umsatzlistenmodell(Umsatzquelle& seite, QObject* parent)
     : QAbstractListModel(parent)
     , m_seite(seite)
 {
-    connect(&m_seite, &KontoseiteModell::listeChanged, this, [this] {
+    Umsatzlistensignale* signale = &m_seite.listensignale();
+    connect(signale, &Umsatzlistensignale::listeChanged, this, [this] {
         beginResetModel();
         baue();
         endResetModel();
@@ -43,10 +44,8 @@ Umsatzlistenmodell::Umsatzlistenmodell(KontoseiteModell& seite, QObject* parent)
         if (!m_zeilen.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_zeilen.size()) - 1));
     };
-    connect(&m_seite, &KontoseiteModell::markiertChanged, this, neuGemalt);
-    connect(&m_seite, &KontoseiteModell::neueUmsaetzeChanged, this, neuGemalt);
-    connect(&m_seite, &KontoseiteModell::einstellungenChanged, this, neuGemalt);
-    connect(&m_seite, &KontoseiteModell::kategorienChanged, this, [this] {
+    connect(signale, &Umsatzlistensignale::darstellungChanged, this, neuGemalt);
+    connect(signale, &Umsatzlistensignale::kategorienChanged, this, [this] {
         beginResetModel();
         m_darstellungen.clear();
         endResetModel();
@@ -60,10 +59,10 @@ void Umsatzlistenmodell::baue()
     m_darstellungen.clear();
     m_ergebnis = {};
     m_umsatzfilter = m_seite.geteilterUmsatzfilter();
-    if (!m_seite.hatKonto())
+    if (!m_seite.hatListe())
         return;
     m_ergebnis = m_seite.ergebnis();
-    const KontoseiteModell::Ergebnis& e = m_ergebnis;
+    const Umsatzquelle::Ergebnis& e = m_ergebnis;
     m_zeilen.reserve(e.vorgemerkt.size() + 1 + e.abschnitte.size() + e.gebuchte);
     if (!e.vorgemerkt.isEmpty()) {
         m_zeilen.append({ Art::vorgemerktKopf, 0 });
@@ -115,14 +114,13 @@ const Umsatzlistenmodell::Darstellung& Umsatzlistenmodell::darstellung(int zeile
     ++m_formatiert;
     Darstellung d;
     const Zeile& z = m_zeilen[zeile];
-    const BankAccount& konto = m_seite.konto();
     if (z.art == Art::vorgemerktKopf) {
         d.titel = QStringLiteral("Vorgemerkt");
     } else if (z.art == Art::tagKopf) {
         const Umsatzfilter::Abschnitt& a = m_ergebnis.abschnitte[z.nummer];
         d.titel = DayTitle::text(a.date, m_seite.jetzt(), m_seite.zone());
         if (a.closingBalance)
-            d.betrag = Lokalisierung::geld(*a.closingBalance, konto.currencyCode);
+            d.betrag = Lokalisierung::geld(*a.closingBalance, m_seite.listenwaehrung());
     } else {
         const Posting& p = *umsatz(zeile);
         d.datum = Lokalisierung::datum(p.bookingDate.toTimeZone(m_seite.zone()).date(), QStringLiteral("dMMyyyy"));
@@ -142,6 +140,8 @@ const Umsatzlistenmodell::Darstellung& Umsatzlistenmodell::darstellung(int zeile
         d.betrag = Lokalisierung::geld(p.amount, p.currencyCode);
         d.negativ = p.amount.isNegative();
         d.vorgemerkt = p.isPending;
+        if (z.art == Art::gebucht)
+            d.konto = m_seite.kontoname(z.nummer);
     }
     return *m_darstellungen.insert(zeile, std::move(d));
 }
@@ -157,7 +157,7 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: {
         ++m_anfragen;
         const Darstellung& d = darstellung(index.row());
-        return QStringList { d.datum, d.titel, d.zweck, d.betrag }.join(QLatin1Char(' ')).simplified();
+        return QStringList { d.datum, d.titel, d.zweck, d.konto, d.betrag }.join(QLatin1Char(' ')).simplified();
     }
     case artRolle:
         return int(m_zeilen[index.row()].art);
@@ -172,7 +172,7 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
 
 // The delegate
 
-Umsatzdelegate::Umsatzdelegate(KontoseiteModell& seite, Umsatzlistenmodell& liste, QObject* parent)
+Umsatzdelegate::Umsatzdelegate(Umsatzquelle& seite, Umsatzlistenmodell& liste, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_seite(seite)
     , m_liste(liste)
@@ -309,9 +309,10 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(Design::sekundaerText(*qobject_cast<const QWidget*>(option.widget)));
     painter->drawText(QRect(x, zeile1, m_datumsbreite, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, d.datum);
     x += m_datumsbreite + abstand;
-    // Amount and check box at the right.
+    // Amount and check box at the right; without print marks the amount takes the box's place.
+    const bool mitKasten = m_seite.druckmarken();
     const QRect kasten = kastenRect(option.rect);
-    int rechts = kasten.left() - abstand;
+    int rechts = mitKasten ? kasten.left() - abstand : r.right();
     QFont mittel = normal;
     mittel.setWeight(QFont::Medium);
     const QFontMetrics fmm(mittel);
@@ -320,12 +321,15 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(d.negativ ? QColor(0xc6, 0x28, 0x28) : pal.color(QPalette::Text));
     painter->drawText(
         QRect(rechts - betragsbreite, zeile1, betragsbreite, fm.height()), Qt::AlignRight | Qt::AlignVCenter, d.betrag);
+    const int betragsrechts = rechts;
     rechts -= betragsbreite + abstand;
-    QStyleOptionButton kastenOption;
-    kastenOption.rect = kasten;
-    kastenOption.state = QStyle::State_Enabled | (markiert ? QStyle::State_On : QStyle::State_Off);
-    const QStyle* stil = option.widget ? option.widget->style() : QApplication::style();
-    stil->drawControl(QStyle::CE_CheckBox, &kastenOption, painter, option.widget);
+    if (mitKasten) {
+        QStyleOptionButton kastenOption;
+        kastenOption.rect = kasten;
+        kastenOption.state = QStyle::State_Enabled | (markiert ? QStyle::State_On : QStyle::State_Off);
+        const QStyle* stil = option.widget ? option.widget->style() : QApplication::style();
+        stil->drawControl(QStyle::CE_CheckBox, &kastenOption, painter, option.widget);
+    }
     // The text column: counterparty, then category chip and purpose.
     const int textbreite = std::max(0, rechts - x);
     QFont fett = normal;
@@ -354,7 +358,16 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     painter->setFont(normal);
     painter->setPen(Design::sekundaerText(*qobject_cast<const QWidget*>(option.widget)));
-    const int zweckbreite = std::max(0, x + textbreite - x2);
+    int zweckende = x + textbreite;
+    if (!d.konto.isEmpty()) {
+        // The account under the amount, right-aligned; at most half the row's free width.
+        const int kontobreite
+            = std::min(fm.horizontalAdvance(d.konto), std::max(0, (betragsrechts - x2) / 2));
+        painter->drawText(QRect(betragsrechts - kontobreite, zeile2, kontobreite, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(d.konto, Qt::ElideRight, kontobreite));
+        zweckende = std::min(zweckende, betragsrechts - kontobreite - abstand);
+    }
+    const int zweckbreite = std::max(0, zweckende - x2);
     painter->drawText(QRect(x2, zeile2, zweckbreite, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         fm.elidedText(d.zweck, Qt::ElideRight, zweckbreite));
     painter->restore();
@@ -365,7 +378,7 @@ QString Umsatzdelegate::hilfeBei(const QRect& rect, const QModelIndex& index, co
     const Posting* p = m_liste.umsatz(index.row());
     if (!p)
         return {};
-    if (kastenRect(rect).contains(punkt))
+    if (m_seite.druckmarken() && kastenRect(rect).contains(punkt))
         return QStringLiteral("Für den Druck auswählen");
     const int links = rect.left() + rand;
     if (punkt.x() < links + markenbreite + abstand / 2)
@@ -414,7 +427,8 @@ bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIn
     // as the second click, and the release after it as nothing.
     if (event->type() == QEvent::MouseButtonRelease && std::exchange(m_nachDoppelklick, false))
         return true;
-    if (kastenRect(rect).contains(maus->position().toPoint()) || (maus->modifiers() & Qt::ControlModifier))
+    if ((m_seite.druckmarken() && kastenRect(rect).contains(maus->position().toPoint()))
+        || (maus->modifiers() & Qt::ControlModifier))
         m_seite.umschalte(id);
     else
         m_seite.klick(id);
@@ -427,7 +441,7 @@ bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIn
 
 // The view
 
-Umsatzliste::Umsatzliste(KontoseiteModell& seite, QWidget* parent)
+Umsatzliste::Umsatzliste(Umsatzquelle& seite, QWidget* parent)
     : Listenansicht(parent)
     , m_seite(seite)
     , m_liste(new Umsatzlistenmodell(seite, this))
@@ -439,8 +453,9 @@ Umsatzliste::Umsatzliste(KontoseiteModell& seite, QWidget* parent)
     setMouseTracking(false);
     messeZeilen();
     setModel(m_liste);
-    connect(&m_seite, &KontoseiteModell::offenerUmsatzChanged, this, &Umsatzliste::zeigeDetail);
-    connect(&m_seite, &KontoseiteModell::einstellungenChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_seite.listensignale(), &Umsatzlistensignale::offenerUmsatzChanged, this, &Umsatzliste::zeigeDetail);
+    connect(&m_seite.listensignale(), &Umsatzlistensignale::darstellungChanged, viewport(),
+        qOverload<>(&QWidget::update));
     zeigeDetail();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/bank/Umsatzdetails.h"
-#include "ui/account/KontoseiteModell.h"
+#include "ui/account/Umsatzquelle.h"
 #include "ui/account/Listenansicht.h"
 
 #include <QAbstractListModel>
@@ -17,7 +17,8 @@
 namespace pq {
 
 // The rows of the posting list as references into the page's filter result: the pending
-// heading, the day headings and the postings. Nothing is formatted until a row is painted;
+// heading, the day headings and the postings. The page is read through Umsatzquelle, so the
+// account page and the postings of one category share the list. Nothing is formatted until a row is painted;
 // what was formatted is kept until the rows change.
 class Umsatzlistenmodell : public QAbstractListModel
 {
@@ -41,12 +42,13 @@ public:
         QString kategorie;
         QColor kategorienfarbe;
         QString zweck;
+        QString konto; // the account holding the posting, where the page names it
         QString betrag; // the amount, or the heading's balance
         bool negativ = false;
         bool vorgemerkt = false;
     };
 
-    explicit Umsatzlistenmodell(KontoseiteModell& seite, QObject* parent = nullptr);
+    explicit Umsatzlistenmodell(Umsatzquelle& seite, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -72,10 +74,10 @@ public:
 private:
     void baue();
 
-    KontoseiteModell& m_seite;
+    Umsatzquelle& m_seite;
     // The rows' own copies (shared, not copied), so they stay valid until the next reset.
     std::shared_ptr<const Umsatzfilter> m_umsatzfilter;
-    KontoseiteModell::Ergebnis m_ergebnis;
+    Umsatzquelle::Ergebnis m_ergebnis;
     QList<Zeile> m_zeilen;
     mutable QHash<int, Darstellung> m_darstellungen;
     mutable qsizetype m_formatiert = 0;
@@ -89,7 +91,7 @@ class Umsatzdelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    Umsatzdelegate(KontoseiteModell& seite, Umsatzlistenmodell& liste, QObject* parent = nullptr);
+    Umsatzdelegate(Umsatzquelle& seite, Umsatzlistenmodell& liste, QObject* parent = nullptr);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -120,7 +122,7 @@ private:
     void messe(const QStyleOptionViewItem& option) const;
     bool istOffen(const QModelIndex& index) const;
 
-    KontoseiteModell& m_seite;
+    Umsatzquelle& m_seite;
     Umsatzlistenmodell& m_liste;
     mutable int m_kopfhoehe = -1;
     mutable int m_zeilenhoehe = -1;
@@ -139,7 +141,7 @@ class Umsatzliste : public Listenansicht
     Q_OBJECT
 
 public:
-    explicit Umsatzliste(KontoseiteModell& seite, QWidget* parent = nullptr);
+    explicit Umsatzliste(Umsatzquelle& seite, QWidget* parent = nullptr);
 
     Umsatzlistenmodell& liste() { return *m_liste; }
     Umsatzdelegate& delegat() { return *m_delegat; }
@@ -164,7 +166,7 @@ private:
     void messeDetail();
     void messeZeilen();
 
-    KontoseiteModell& m_seite;
+    Umsatzquelle& m_seite;
     Umsatzlistenmodell* m_liste;
     Umsatzdelegate* m_delegat;
     QPointer<QLabel> m_detail;

@@ -3,6 +3,7 @@
 #include "model/CSV.h"
 #include "model/Category.h"
 #include "model/Decimal.h"
+#include "model/Importvorschlag.h"
 #include "model/MoneyMoneyImport.h"
 
 #include <QList>
@@ -11,17 +12,6 @@
 #include <optional>
 
 namespace pq {
-
-// What a bank statement file says about its account, offered to the import preview.
-struct Importvorschlag
-{
-    std::optional<QString> iban;
-    std::optional<QString> name;
-    std::optional<Decimal> kontostand;
-    QString herkunft; // "camt.053", "MT940", "OFX"
-
-    bool operator==(const Importvorschlag&) const = default;
-};
 
 // Reading an imported file by its extension: bank statements, spreadsheets and text. Pure
 // and thread-safe, so it runs on a worker thread; every reader is bounded.

@@ -1,10 +1,12 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/Kategorieumsaetze.h"
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Category.h"
 #include "model/Uuid.h"
+#include "model/Vorlagenbaum.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
@@ -15,10 +17,12 @@
 #include "store/PayPalZugang.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/exchange/KontoauszuegeView.h"
 #include "ui/orders/AuftragsListe.h"
 #include "ui/reports/Berichtsdruck.h"
 #include "ui/sidebar/KontenUebersichtView.h"
@@ -98,6 +102,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     , m_zustand(store, ui)
     , m_schluesselbund(&Schluesselbund::system())
     , m_sichern(&Sichern::system())
+    , m_arbeitsplatz(&Arbeitsplatz::system())
 {
     setObjectName(QStringLiteral("inhalt"));
     setChildrenCollapsible(false);
@@ -471,6 +476,7 @@ void Hauptbereich::baueDialoge()
     baueVorlagendialoge();
     baueImportdialoge();
     baueAusgabedialoge();
+    baueAuszugsblaetter();
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
@@ -622,6 +628,64 @@ void Hauptbereich::setzeAuszugsabruf(const QString& id, bool wert)
     }
 }
 
+// ---- statements and the take-over from MoneyMoney
+
+void Hauptbereich::baueAuszugsblaetter()
+{
+    // Statements filed by a fetch show on the archive page at once.
+    connect(&m_zustand, &Hauptzustand::auszuegeChanged, this, [this] {
+        if (m_auszugsseite && m_detail->currentWidget() == m_auszugsseite)
+            aktualisiereDetail();
+    });
+    baueBlatt(
+        QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
+        [this] { m_ui.setzeZeigeMoneyMoney(false); },
+        [this](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.moneyMoney)
+                return nullptr;
+            // The take-over lands in the store from the main window, also after the sheet closed.
+            return m_fabriken.moneyMoney(
+                eltern, m_store.accounts(), m_store.categories(),
+                [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
+                    return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
+                },
+                [this] { m_ui.setzeZeigeMoneyMoney(false); });
+        });
+    m_blaetter.value(QStringLiteral("moneyMoney"))->folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);
+}
+
+void Hauptbereich::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)
+{
+    m_arbeitsplatz = &arbeitsplatz;
+    if (!m_auszugsseite)
+        return;
+    // The page is made anew with it when it shows next.
+    const bool gezeigt = m_detail->currentWidget() == m_auszugsseite;
+    delete m_auszugsseite;
+    m_auszugsseite = nullptr;
+    if (gezeigt)
+        aktualisiereDetail();
+}
+
+void Hauptbereich::zeigeAuszuege(const Detailwahl& wahl)
+{
+    if (!m_auszugsseite) {
+        KontoauszuegeView::Eingaben e;
+        e.ordner = m_zustand.programmordner();
+        e.arbeitsplatz = m_arbeitsplatz;
+        e.einstellungen
+            = [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); };
+        m_auszugsseite = new KontoauszuegeView(std::move(e), m_detail);
+        m_detail->addWidget(m_auszugsseite);
+    }
+    std::optional<QString> nurKonto;
+    if (wahl.seite == Detailwahl::Seite::kontoauszuegeFuer)
+        nurKonto = wahl.id;
+    m_auszugsseite->setzeOrdner(m_zustand.programmordner());
+    m_auszugsseite->setze(m_store.accounts(), nurKonto);
+    m_detail->setCurrentWidget(m_auszugsseite);
+}
+
 void Hauptbereich::sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang)
 {
     try {
@@ -657,7 +721,12 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.auszuege = m_zustand.auszugsbestand();
     e.imAbruf = m_zustand.kontoImAbruf();
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
-    m_seitenleiste->setzeVorlagenaktionen(m_zustand.vorlagenaktionen());
+    Vorlagenaktionen vorlagenaktionen = m_zustand.vorlagenaktionen();
+    if (m_fabriken.sammellastschrift)
+        vorlagenaktionen.sammellastschrift = [this](const Vorlagenordner& ordner) {
+            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.sammelordner = ordner; });
+        };
+    m_seitenleiste->setzeVorlagenaktionen(vorlagenaktionen);
     m_seitenleiste->setzeEingaben(e);
 }
 
@@ -702,6 +771,11 @@ void Hauptbereich::aktualisiereDetail()
             {}, m_detail);
         m_detail->addWidget(m_kategorienSeite);
         m_detail->setCurrentWidget(m_kategorienSeite);
+    } else if (const auto kategorie = wahl.seite == S::kategorie ? m_store.category(wahl.id) : std::nullopt;
+               kategorie || wahl.seite == S::unkategorisiert) {
+        zeigeKategorieumsaetze(kategorie);
+    } else if (wahl.seite == S::kontoauszuege || wahl.seite == S::kontoauszuegeFuer) {
+        zeigeAuszuege(wahl);
     } else {
         // The pages of these kinds come with their own parts of the program.
         m_platzhalter->setText(titelDer(wahl, m_store));
@@ -766,6 +840,35 @@ void Hauptbereich::zeigeKonto(const BankAccount& konto)
     m.setzeEmpfaengerbuch(m_store.empfaenger());
     m.setzeVorlagenordner(m_store.vorlagenordner());
     m.setzeKonto(konto);
+}
+
+void Hauptbereich::zeigeKategorieumsaetze(const std::optional<Category>& kategorie)
+{
+    const auto id = [](const std::optional<Category>& k) { return k ? std::optional<QString>(k->id) : std::nullopt; };
+    if (!m_kategorieumsaetze || id(m_kategorieumsaetze->modell().kategorie()) != id(kategorie)) {
+        if (m_kategorieumsaetze) {
+            removeAction(m_kategorieumsaetze->druckaktion());
+            delete m_kategorieumsaetze;
+        }
+        auto* modell = new KategorieumsaetzeModell(kategorie, m_ui, m_einstellungen,
+            [this](const QString& umsatz, const std::optional<QString>& ziel) { m_store.assign(ziel, umsatz); });
+        modell->setzeDrucker(m_kontodrucker);
+        m_kategorieumsaetze = new Kategorieumsaetze(modell, m_detail);
+        // Ctrl+P belongs to the window; the page enables it while it is shown.
+        addAction(m_kategorieumsaetze->druckaktion());
+        m_detail->addWidget(m_kategorieumsaetze);
+    }
+    KategorieumsaetzeModell& m = m_kategorieumsaetze->modell();
+    m.setzeKategorien(m_store.categories());
+    // Gathers the postings again only when the accounts changed.
+    m.setzeKonten(m_store.accounts());
+    m_detail->setCurrentWidget(m_kategorieumsaetze);
+}
+
+void Hauptbereich::setzeBlattfabriken(Blattfabriken fabriken)
+{
+    m_fabriken = std::move(fabriken);
+    aktualisiereSeitenleiste();
 }
 
 void Hauptbereich::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)
@@ -1012,6 +1115,29 @@ void Hauptbereich::baueVorlagendialoge()
                 if (selbst)
                     selbst->m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
             });
+        });
+    // The batch direct debit of a folder's templates: its orders go into the outbox one by one.
+    baueBlatt(
+        QStringLiteral("sammellastschrift"), [f] { return f->sammelordner.has_value(); },
+        leere([](F& x) { x.sammelordner.reset(); }),
+        [this, f](QWidget& eltern) -> QDialog* {
+            if (!f->sammelordner || !m_fabriken.sammellastschrift)
+                return nullptr;
+            const Vorlagenordner ordner = *f->sammelordner;
+            QPointer<Hauptbereich> selbst(this);
+            return m_fabriken.sammellastschrift(
+                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(),
+                std::nullopt,
+                [selbst](const QList<Zahlungsauftrag>& auftraege) {
+                    if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
+                        return;
+                    for (const Zahlungsauftrag& a : auftraege)
+                        selbst->m_store.legeInAusgangskorb(a);
+                },
+                [selbst] {
+                    if (selbst)
+                        selbst->m_zustand.aendere([](F& x) { x.sammelordner.reset(); });
+                });
         });
     baueBlatt(
         QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },
@@ -1317,7 +1443,7 @@ void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportfo
     // Built now, on this thread; with no account chosen the writer still makes a file.
     const QByteArray daten
         = Ausgabe::exportdaten(format, Ausgabe::gewaehlteKonten(m_store.accounts(), konten), m_store.categories());
-    sichereSpaeter(daten, Ausgabe::exportname(), format.typ());
+    sichereSpaeter(daten, Ausgabe::exportname(), Ausgabe::dateityp(format));
 }
 
 void Hauptbereich::sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ)
@@ -1375,7 +1501,10 @@ void Hauptbereich::berichtAusgeben(const Kategorienbericht::Bericht& bericht, Be
 
 void Hauptbereich::setzeKontodrucker(Kontodrucker* drucker)
 {
+    m_kontodrucker = drucker;
     m_kontoseite->modell().setzeDrucker(drucker);
+    if (m_kategorieumsaetze)
+        m_kategorieumsaetze->modell().setzeDrucker(drucker);
 }
 
 } // namespace pq

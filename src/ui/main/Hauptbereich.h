@@ -7,8 +7,10 @@
 #include "model/Kategorienbericht.h"
 #include "model/Kontenbericht.h"
 #include "model/Kontoeinstellungen.h"
+#include "model/MoneyMoneyUebernahme.h"
 #include "model/PayPalZugang.h"
 #include "model/Spaltenzuordnung.h"
+#include "store/AccountStore.h"
 #include "ui/main/Ausgabe.h"
 #include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptzustand.h"
@@ -30,6 +32,8 @@ class QToolBar;
 namespace pq {
 
 template <class T> class Hintergrundauftrag;
+class Arbeitsplatz;
+class KontoauszuegeView;
 class AuftragsListe;
 class Blattsteuerung;
 class Einstellungen;
@@ -40,6 +44,7 @@ class Schluesselbund;
 class SidebarView;
 class TanCoordinator;
 class KategorienUebersicht;
+class Kategorieumsaetze;
 
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
 // page the selection chooses and the band of sample data. It hosts the questions about accounts
@@ -98,10 +103,23 @@ public:
             const QList<BankAccount>& konten, const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
             Uebernehmen uebernehmen, Schliessen close)>
             importVorschau;
+        // The batch direct debit of a template folder: the folder, the templates directly in it,
+        // the accounts, the item limit (none: the bank's) and the action that files the orders.
+        std::function<QDialog*(QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+            const QList<BankAccount>& konten, std::optional<int> hoechstens,
+            std::function<void(const QList<Zahlungsauftrag>&)> speichern, Schliessen close)>
+            sammellastschrift;
         // The column mapping of a table: its header row and the rows after it.
         std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
             std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
             spaltenzuordnung;
+        // The take-over from MoneyMoney, shown while `UIState::zeigeMoneyMoney` is set; `eltern`
+        // outlives the sheet and may own a take-over that goes on after it has closed.
+        using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
+            const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien)>;
+        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+            MoneyMoneyUebernehmen uebernehmen, Schliessen close)>
+            moneyMoney;
     };
 
     // The export sheet: the tree, the preselected account, the chosen accounts and format
@@ -173,7 +191,8 @@ public:
     // The open question or sheet of a field, or null.
     QDialog* dialog(const QString& name) const;
 
-    void setzeBlattfabriken(Blattfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    // Also offers the template folders' batch direct debit once its sheet is given.
+    void setzeBlattfabriken(Blattfabriken fabriken);
     const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
     // The file dialog of "Umsätze importieren …" (a QFileDialog by default).
@@ -184,6 +203,7 @@ public:
     // True while a file is being read.
     bool liestImport() const { return m_importLaeuft; }
     void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
+    const Ausgabefabriken& ausgabefabriken() const { return m_ausgabefabriken; }
     // The save panel of exports and reports; it must outlive this (the system's by default).
     void verwendeSichern(Sichern& sichern) { m_sichern = &sichern; }
     void setzeBerichtsdrucker(Berichtsdrucker drucker) { m_drucker = std::move(drucker); }
@@ -217,6 +237,10 @@ public:
     QDialog* vorlagenfenster() const;
     // The statement switch of one account: an account that is gone changes nothing.
     void setzeAuszugsabruf(const QString& id, bool wert);
+    // Opens and reveals the filed statements (the desktop's by default); it must outlive this.
+    void verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz);
+    // The statement archive page, once it has been shown; else null.
+    KontoauszuegeView* auszugsseite() const { return m_auszugsseite; }
     // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
     void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
     // Opens a window of the application by its id ("empfaenger").
@@ -231,7 +255,11 @@ public:
     void schliesseBlaetter();
     // The page of the selected account, one for successive accounts.
     Kontoseite* kontoseite() const { return m_kontoseite; }
-    // Where the account page's statements go; it must outlive this. None prints nothing.
+    // The page of one category's postings (or of the uncategorised ones), or null before the
+    // selection first turned to one.
+    Kategorieumsaetze* kategorieumsaetze() const { return m_kategorieumsaetze; }
+    // Where the statements of the account page and of the category pages go; it must outlive
+    // this. None prints nothing.
     void setzeKontodrucker(Kontodrucker* drucker);
 
 protected:
@@ -267,6 +295,9 @@ private:
     void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
     Kontoseite* baueKontoseite(QWidget* eltern);
     void zeigeKonto(const BankAccount& konto);
+    void zeigeKategorieumsaetze(const std::optional<Category>& kategorie);
+    void baueAuszugsblaetter();
+    void zeigeAuszuege(const Detailwahl& wahl);
 
     AccountStore& m_store;
     UIState& m_ui;
@@ -288,6 +319,9 @@ private:
     // The page of all categories, made anew each time the selection turns to it.
     KategorienUebersicht* m_kategorienSeite = nullptr;
     Kontoseite* m_kontoseite = nullptr;
+    // The postings of one category, made anew when the selection turns to another category.
+    Kategorieumsaetze* m_kategorieumsaetze = nullptr;
+    Kontodrucker* m_kontodrucker = nullptr;
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
@@ -306,6 +340,8 @@ private:
     Ausgabefabriken m_ausgabefabriken;
     Sichern* m_sichern;
     Berichtsdrucker m_drucker;
+    Arbeitsplatz* m_arbeitsplatz;
+    KontoauszuegeView* m_auszugsseite = nullptr;
 };
 
 } // namespace pq

@@ -28,6 +28,8 @@
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/LastschriftView.h"
+#include "ui/orders/SammellastschriftView.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
 #include "ui/categories/KategorienVerwaltung.h"
@@ -36,6 +38,12 @@
 #include "ui/reports/KontenberichtView.h"
 #include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/common/Sichern.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
+#include "ui/exchange/KontoauszugsEinstellungen.h"
+#include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
@@ -70,6 +78,8 @@ Programm::Programm(Eingaben e, QObject* parent)
     , m_fenster(std::make_unique<Fensterregister>())
     , m_autoLock(std::make_unique<AutoLock>(m_einstellungen, AutoLock::Uhr {}, e.ruhe))
     , m_auszugsdrucker(std::make_unique<Auszugsdrucker>(m_einstellungen))
+    , m_arbeitsplatz(e.arbeitsplatz ? *e.arbeitsplatz : Arbeitsplatz::system())
+    , m_sichern(std::make_unique<SystemSichern>(m_arbeitsplatz))
 {
     registriereFenster();
     m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
@@ -86,6 +96,7 @@ Programm::Programm(Eingaben e, QObject* parent)
     inhalt.abrufSteuerung().setzeDienste(std::move(dienste));
 
     registriereBlaetter();
+    registriereAustausch();
     registriereTanAbfrage();
 
     auto toenen = [this] {
@@ -129,7 +140,7 @@ void Programm::registriereFenster()
         [this](const std::optional<QString>& konto) { return new SaldoverlaufFenster(m_store, konto); });
     f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
         return new SettingsView(
-            { m_einstellungen, m_store, m_protokoll, Arbeitsplatz::system(), m_meldungen });
+            { m_einstellungen, m_store, m_protokoll, m_arbeitsplatz, m_meldungen });
     });
 }
 
@@ -177,12 +188,43 @@ void Programm::registriereBlaetter()
             std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
         return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
     };
+    // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
+    fabriken.sammellastschrift = [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+                                     const QList<BankAccount>& konten, std::optional<int> hoechstens,
+                                     std::function<void(const QList<Zahlungsauftrag>&)> speichern,
+                                     std::function<void()> schliessen) -> QDialog* {
+        SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
+            std::move(schliessen) };
+        return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
+    // Statements and the take-over from MoneyMoney.
+    fabriken.auszugseinstellungen = [](QWidget& eltern, const QList<BankAccount>& konten,
+                                        std::function<void(const QString&, bool)> setze,
+                                        std::function<void()> schliessen) -> QDialog* {
+        return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
+    };
+    fabriken.moneyMoney = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+                              Hauptbereich::Blattfabriken::MoneyMoneyUebernehmen uebernehmen,
+                              std::function<void()> schliessen) -> QDialog* {
+        MoneyMoneyUebernahmeModell::Eingaben e;
+        e.konten = konten;
+        e.kategorien = kategorien;
+        e.uebernehmen = std::move(uebernehmen);
+        e.close = std::move(schliessen);
+        e.eigner = &eltern;
+        return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
+    bereich.verwendeArbeitsplatz(m_arbeitsplatz);
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
         if (auto* v = qobject_cast<KategorienVerwaltung*>(hb->dialog(QStringLiteral("kategorien"))))
             v->modell().setzeKategorien(m_store.categories());
+    });
+    // The open statement settings follow the store's accounts.
+    connect(&m_store, &AccountStore::rootChanged, m_hauptfenster.get(), [this, hb] {
+        if (auto* v = qobject_cast<KontoauszugsEinstellungen*>(hb->dialog(QStringLiteral("auszugseinstellungen"))))
+            v->setzeKonten(m_store.accounts());
     });
     Hauptbereich::Ausgabefabriken ausgabe;
     ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
@@ -212,6 +254,14 @@ void Programm::registriereBlaetter()
         [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
         });
+    // Direct debits are prepared and kept in the outbox, never sent; the window reads the
+    // creditor identifier and the bank's lead times from the program's settings.
+    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
+        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+            argumente.absenden = {};
+            argumente.aendern = {};
+            return new LastschriftView(new LastschriftModell(std::move(argumente), m_einstellungen), &eltern);
+        });
     // Foreign-currency orders are prepared and kept, never sent.
     bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
@@ -219,6 +269,35 @@ void Programm::registriereBlaetter()
             argumente.aendern = {};
             return new FremdwaehrungFenster(std::move(argumente), &eltern);
         });
+}
+
+void Programm::registriereAustausch()
+{
+    // Import preview, column mapping, export sheet and the save dialog of exports and reports.
+    Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
+    Hauptbereich::Blattfabriken fabriken = bereich.blattfabriken();
+    fabriken.importVorschau = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
+                                  const QList<BankAccount>& konten, const QString& waehrung,
+                                  const std::optional<Importvorschlag>& vorschlag,
+                                  Hauptbereich::Blattfabriken::Uebernehmen uebernehmen,
+                                  std::function<void()> schliessen) -> QDialog* {
+        return new ImportView(ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
+    };
+    fabriken.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
+                                    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen,
+                                    std::function<void()> schliessen) -> QDialog* {
+        return new SpaltenzuordnungView(kopf, proben, std::move(uebernehmen), std::move(schliessen), &eltern);
+    };
+    bereich.setzeBlattfabriken(std::move(fabriken));
+    Hauptbereich::Ausgabefabriken ausgabe = bereich.ausgabefabriken();
+    ausgabe.exportieren = [](QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl,
+                              Hauptbereich::Exportbindung b) -> QDialog* {
+        return new ExportView({ wurzel, vorauswahl, b.gewaehlt, b.format, std::move(b.setzeGewaehlt),
+                                  std::move(b.setzeFormat), std::move(b.exportieren), std::move(b.close) },
+            &eltern);
+    };
+    bereich.setzeAusgabefabriken(std::move(ausgabe));
+    bereich.verwendeSichern(*m_sichern);
 }
 
 void Programm::registriereTanAbfrage()

@@ -9,6 +9,7 @@ namespace pq {
 
 class AbrufSteuerung;
 class AccountStore;
+class Arbeitsplatz;
 class Auszugsdrucker;
 class AutoLock;
 class Bankdienst;
@@ -19,6 +20,7 @@ class Meldungsquelle;
 class Protokoll;
 class Ruhesignale;
 class Schluesselbund;
+class SystemSichern;
 class TanCoordinator;
 class UIState;
 
@@ -50,6 +52,8 @@ public:
         Ruhesignale* ruhe = nullptr;
         // Null: the FinTS service over `umgebung`.
         std::shared_ptr<Bankdienst> bank;
+        // The desktop's dialogs and file actions; null: the system's.
+        Arbeitsplatz* arbeitsplatz = nullptr;
     };
 
     explicit Programm(Eingaben eingaben, QObject* parent = nullptr);
@@ -69,6 +73,7 @@ private:
     void registriereFenster();
     void registriereBlaetter();
     void registriereTanAbfrage();
+    void registriereAustausch();
 
     AccountStore& m_store;
     Einstellungen& m_einstellungen;
@@ -81,6 +86,8 @@ private:
     std::unique_ptr<Fensterregister> m_fenster;
     std::unique_ptr<AutoLock> m_autoLock;
     std::unique_ptr<Auszugsdrucker> m_auszugsdrucker;
+    Arbeitsplatz& m_arbeitsplatz;
+    std::unique_ptr<SystemSichern> m_sichern;
     std::unique_ptr<Hauptfenster> m_hauptfenster;
 };
 

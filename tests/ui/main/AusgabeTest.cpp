@@ -106,8 +106,8 @@ TEST(Ausgabe, Dateinamen)
         EXPECT_EQ(Sichern::dateiname(f.name, f.typ), f.erwartet) << f.name.toStdString();
     Exportformat mt;
     mt.art = Exportformat::Art::mt940;
-    EXPECT_EQ(mt.typ(), Dateityp::sta());
-    EXPECT_EQ(Exportformat {}.typ(), Dateityp::csv());
+    EXPECT_EQ(Ausgabe::dateityp(mt), Dateityp::sta());
+    EXPECT_EQ(Ausgabe::dateityp(Exportformat {}), Dateityp::csv());
 }
 
 TEST(Ausgabe, ExportDerGewaehltenKontenInBaumfolge)

@@ -3,10 +3,13 @@
 #include "store/OffenerStore.h"
 #include "support/ModelTestHilfen.h"
 #include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/Kategorieumsaetze.h"
 #include "ui/categories/KategorienVerwaltung.h"
 #include "ui/charts/BalanceChart.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/reports/SaldoverlaufFenster.h"
+#include "ui/account/UmsatzFusszeile.h"
+#include "ui/sidebar/SidebarView.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -24,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -158,6 +162,70 @@ TEST(KategorienProgramm, TheOverviewOpensACategorysPage)
     QTest::mouseClick(zeile, Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_EQ(k.bereich().zustand().selection(), SidebarItem::category(id));
+    auto* umsaetze = qobject_cast<Kategorieumsaetze*>(k.bereich().detail()->currentWidget());
+    ASSERT_NE(umsaetze, nullptr);
+    EXPECT_EQ(umsaetze->titel()->text(), u"Markt"_s);
+    EXPECT_EQ(umsaetze->fusszeile()->angezeigt(), u"3 Umsätze"_s);
+}
+
+TEST(KategorienProgramm, TheSidebarsCategoryEntriesShowTheirPostings)
+{
+    KpKomponiert k;
+    AccountStore& store = k.o.store();
+    warte(store.lege(kpKonto()));
+    BankAccount kasse = BankAccount::neu(u"12030000"_s, u"4712"_s, u"Kasse"_s);
+    Posting p;
+    p.bookingDate = QDateTime::currentDateTime();
+    p.amount = d("-2");
+    p.currencyCode = u"EUR"_s;
+    p.counterpartyName = u"Kiosk"_s;
+    p.id = p.inhaltsKennung();
+    kasse.postings.append(p);
+    warte(store.lege(kasse));
+    warte(store.addCategory(u"Markt"_s, u"rot"_s));
+    Category c = store.categories().last();
+    c.rules = { u"wochenmarkt"_s };
+    warte(store.updateCategory(c));
+    warte(store.applyRules());
+    QTest::qWait(10);
+
+    SidebarView& leiste = *k.bereich().seitenleiste();
+    QTreeView* baum = leiste.baum();
+    struct Fall
+    {
+        SidebarItem eintrag;
+        QString titel;
+        QString anzahl;
+    };
+    for (const Fall& f : { Fall { SidebarItem::category(c.id), u"Markt"_s, u"3 Umsätze"_s },
+             Fall { SidebarItem::nur(SidebarItem::Art::unkategorisiert), u"Unkategorisiert"_s, u"1 Umsatz"_s } }) {
+        SCOPED_TRACE(f.titel.toStdString());
+        const QModelIndex index = leiste.modell().index(f.eintrag);
+        ASSERT_TRUE(index.isValid());
+        baum->scrollTo(index);
+        QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualRect(index).center());
+        QTest::qWait(10);
+        EXPECT_EQ(k.bereich().zustand().selection(), f.eintrag);
+        auto* seite = qobject_cast<Kategorieumsaetze*>(k.bereich().detail()->currentWidget());
+        ASSERT_NE(seite, nullptr);
+        EXPECT_EQ(seite, k.bereich().kategorieumsaetze());
+        EXPECT_EQ(seite->titel()->text(), f.titel);
+        EXPECT_EQ(seite->fusszeile()->angezeigt(), f.anzahl);
+        // The window's statement printer serves this page too.
+        EXPECT_NE(seite->modell().drucker(), nullptr);
+        EXPECT_TRUE(seite->druckaktion()->isEnabled());
+    }
+
+    // A posting moved off the category by the store leaves its page.
+    leiste.baum()->setFocus();
+    k.bereich().zustand().setzeSelection(SidebarItem::category(c.id));
+    QTest::qWait(10);
+    Kategorieumsaetze* seite = k.bereich().kategorieumsaetze();
+    ASSERT_NE(seite, nullptr);
+    const QString weg = store.accounts().first().postings.first().id;
+    warte(store.assign(std::nullopt, weg));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seite->fusszeile()->angezeigt() == u"2 Umsätze"_s; }));
+    EXPECT_EQ(k.bereich().kategorieumsaetze(), seite);
 }
 
 TEST(KategorienProgramm, BalanceHistoryWindowsPerAccount)

@@ -14,6 +14,12 @@
 #include "store/Sicherungen.h"
 #include "support/Aufnahmehilfe.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/categories/KategorienUebersicht.h"
+#include "ui/categories/KategorienVerwaltung.h"
+#include "ui/categories/Kategorieumsaetze.h"
+#include "ui/reports/KategorienberichtView.h"
+#include "ui/reports/KontenberichtView.h"
+#include "ui/reports/SaldoverlaufFenster.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Blattsteuerung.h"
@@ -29,6 +35,9 @@
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/SettingsView.h"
@@ -42,6 +51,8 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QStackedWidget>
+#include <QListWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +75,11 @@
 
 using namespace pq;
 using test::speichere;
+
+namespace pq {
+// The statement archive, its settings and the take-over from MoneyMoney (AuszugAufnahmen.cpp).
+bool nimmAuszuegeAuf(const QDir& ziel);
+}
 
 namespace {
 
@@ -235,6 +251,93 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+    return ok;
+}
+
+// The category pages and the report views: the overview of all categories with the chart as a
+// ring and as bars, the postings of one category, the category manager with a category chosen,
+// both report sheets and the balance-history window, each small and large.
+bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
+{
+    struct Art
+    {
+        const char* name;
+        const char* farbe;
+        QStringList regeln;
+    };
+    const QList<Art> arten { { "Lebensmittel", "gruen", { QStringLiteral("rewe"), QStringLiteral("bäckerei") } },
+        { "Wohnen", "blau", { QStringLiteral("stadtwerke"), QStringLiteral("hausverwaltung") } },
+        { "Freizeit", "orange", { QStringLiteral("streaming") } },
+        { "Auto", "rot", { QStringLiteral("tankstelle") } } };
+    const auto fertig = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
+    for (const Art& a : arten) {
+        if (!fertig(store.addCategory(QString::fromUtf8(a.name), QString::fromLatin1(a.farbe))))
+            return false;
+        Category k = store.categories().last();
+        k.rules = a.regeln;
+        if (!fertig(store.updateCategory(k)))
+            return false;
+    }
+    if (!fertig(store.applyRules()))
+        return false;
+    QTest::qWait(50);
+    Hauptbereich* bereich = haupt.inhalt()->inhalt();
+    bool ok = true;
+    const QList<std::pair<QString, QSize>> groessen { { QStringLiteral("klein"), QSize(820, 560) },
+        { QStringLiteral("gross"), QSize(1440, 900) } };
+    const auto beide = [&](QWidget* w, const QString& name, const QList<std::pair<QString, QSize>>& masse) {
+        for (const auto& [groesse, m] : masse) {
+            w->resize(m);
+            ok &= speichere(w, ziel, name + u'-' + groesse);
+        }
+    };
+
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kategorien));
+    auto* uebersicht = qobject_cast<KategorienUebersicht*>(bereich->detail()->currentWidget());
+    if (!uebersicht)
+        return false;
+    if (!uebersicht->grafik())
+        uebersicht->grafikKnopf()->click();
+    if (!uebersicht->grafik())
+        return false;
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::torte)->click();
+    beide(&haupt, QStringLiteral("kategorien-torte"), groessen);
+    uebersicht->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
+    beide(&haupt, QStringLiteral("kategorien-balken"), groessen);
+
+    const QString lebensmittel = store.categories().value(0).id;
+    bereich->zustand().setzeSelection(SidebarItem::category(lebensmittel));
+    if (!qobject_cast<Kategorieumsaetze*>(bereich->detail()->currentWidget()))
+        return false;
+    beide(&haupt, QStringLiteral("kategorie-umsaetze"), groessen);
+    bereich->zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::unkategorisiert));
+    beide(&haupt, QStringLiteral("kategorie-unkategorisiert"), groessen);
+
+    const QList<std::pair<QString, QSize>> blattgroessen { { QStringLiteral("klein"), QSize(560, 460) },
+        { QStringLiteral("gross"), QSize(900, 700) } };
+    {
+        KategorienVerwaltung verwaltung(store.categories(), {}, &haupt);
+        verwaltung.modell().waehle(store.categories().value(1).id);
+        verwaltung.show();
+        beide(&verwaltung, QStringLiteral("kategorien-verwalten"), blattgroessen);
+    }
+    {
+        KontenberichtView blatt(store.root(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kontenbericht"), blattgroessen);
+    }
+    {
+        KategorienberichtView blatt(store.categories(), store.accounts(), {}, {}, {}, &haupt);
+        blatt.show();
+        beide(&blatt, QStringLiteral("kategorienbericht"), blattgroessen);
+    }
+    for (const BankAccount& k : store.accounts()) {
+        if (k.displayName != u"Girokonto")
+            continue;
+        SaldoverlaufFenster fenster(store, k.id);
+        fenster.show();
+        beide(&fenster, QStringLiteral("saldoverlauf"), groessen);
+    }
     return ok;
 }
 
@@ -433,6 +536,81 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     return ok;
 }
 
+// The import preview for a new and for an existing account, the column mapping and the export
+// sheet, each at its own size in the normal font ("klein") and in a font a quarter larger ("gross").
+bool austauschblaetter(const QDir& ziel)
+{
+    BankAccount giro = beispielkonto("Girokonto", "2480.17", "banknote", "blau");
+    giro.postings = test::alltagsumsaetze();
+    BankAccount tagesgeld = beispielkonto("Tagesgeld", "12000", "banknote", "rot");
+    tagesgeld.iban = QStringLiteral("DE89370400440532013000");
+    MoneyMoneyImport::Ergebnis ergebnis;
+    ergebnis.umsaetze = test::alltagsumsaetze();
+    ergebnis.uebersprungen = 2;
+    Category neu;
+    neu.id = QStringLiteral("k");
+    neu.name = QStringLiteral("Lebensmittel");
+    ergebnis.neueKategorien = { neu };
+    AccountGroup wurzel;
+    wurzel.accounts = { giro, tagesgeld };
+    const auto nichts = [](auto&&...) { return QFuture<int>(); };
+    const QList<std::pair<QString, std::function<QDialog*()>>> blaetter {
+        { QStringLiteral("import-neu"),
+            [&] {
+                return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE44500105175407324931"), QStringLiteral("Geschäftskonto"),
+                        *Decimal::parse(QStringView(u"1234.56")), QStringLiteral("camt.053") },
+                    nichts, [] {});
+            } },
+        { QStringLiteral("import-vorhanden"),
+            [&] {
+                auto* v = new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"),
+                    Importvorschlag { QStringLiteral("DE02120300000000202051"), std::nullopt,
+                        *Decimal::parse(QStringView(u"2480.17")), QStringLiteral("MT940") },
+                    nichts, [] {});
+                v->modell().setzeStandSetzen(true);
+                return v;
+            } },
+        { QStringLiteral("import-ohne-ziel"),
+            [&] { return new ImportView(ergebnis, { giro, tagesgeld }, QStringLiteral("EUR"), std::nullopt, nichts, [] {}); } },
+        { QStringLiteral("spaltenzuordnung"),
+            [] {
+                return new SpaltenzuordnungView(
+                    { QStringLiteral("Buchungstag"), QStringLiteral("Umsatz"), QStringLiteral("Empfänger"),
+                        QStringLiteral(""), QStringLiteral("Info") },
+                    { { QStringLiteral("02.03.2026"), QStringLiteral("-1.234,56"), QStringLiteral("Stadtwerke Musterstadt"),
+                          QStringLiteral("Abschlag März Strom und Gas"), QStringLiteral("") },
+                        { QStringLiteral("2024-13-01"), QStringLiteral("abc"), QStringLiteral("Bäckerei"),
+                            QStringLiteral(""), QStringLiteral("") },
+                        { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                            QStringLiteral("") } },
+                    [](auto&&) {}, [] {});
+            } },
+        { QStringLiteral("export"),
+            [&] {
+                Exportformat mt = Exportformat::mitArt(Exportformat::Art::mt940);
+                return new ExportView({ wurzel, giro.id, {}, mt, {}, {}, [] {}, [] {} });
+            } },
+    };
+    bool ok = true;
+    const QFont normal = QApplication::font();
+    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
+             { QStringLiteral("gross"), 1.25 } }) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * faktor);
+        QApplication::setFont(f);
+        for (const auto& [name, bau] : blaetter) {
+            std::unique_ptr<QDialog> blatt(bau());
+            blatt->show();
+            blatt->activateWindow();
+            QTest::qWait(50);
+            ok &= speichere(blatt.get(), ziel, QStringLiteral("austausch-") + name + u'-' + groesse);
+        }
+    }
+    QApplication::setFont(normal);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -519,8 +697,10 @@ int main(int argc, char** argv)
     inBeidenGroessen(QStringLiteral("inhalt"));
     ok &= einstellungen(fenster, store, ziel);
     ok &= nimmUebersichtAuf(store, haupt, ziel);
+    ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
+    ok &= nimmAuszuegeAuf(ziel);
 
     store.lock();
     if (!warteAuf(inhalt, ContentView::Gesicht::entsperren))
@@ -610,5 +790,6 @@ int main(int argc, char** argv)
         ok = false;
     }
     ok &= hilfefenster(ziel);
+    ok &= austauschblaetter(ziel);
     return ok ? 0 : 1;
 }

@@ -17,6 +17,10 @@
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/LastschriftView.h"
+#include "ui/orders/SammellastschriftView.h"
+#include "model/Fristenspeicher.h"
+#include "model/GlaeubigerID.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
 
@@ -280,6 +284,64 @@ int main(int argc, char** argv)
             f.modell().waehrung = QStringLiteral("CHF");
             f.modell().geaendert();
             ok &= speichere(&f, ziel, QStringLiteral("fremdwaehrung-") + masz);
+        }
+        {
+            // The mandate window with the debtor's suggestions open, the bank's lead times known.
+            QTemporaryDir ordner;
+            Einstellungen einstellungen(ordner.filePath(QStringLiteral("einstellungen.ini")));
+            einstellungen.setzen(GlaeubigerID::schluessel(), QStringLiteral("DE98ZZZ09999999999"));
+            Fristenspeicher::merke(FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
+            Auftragsargumente a = argumente();
+            a.absenden = {};
+            LastschriftView f(new LastschriftModell(std::move(a), einstellungen), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            QTest::keyClicks(f.betragFeld(), QStringLiteral("36,00"));
+            tippe(f.zweckFeld(), QStringLiteral("Mitgliedsbeitrag 2026"));
+            QTest::keyClicks(f.referenzFeld(), QStringLiteral("MITGLIED-0815"));
+            f.empfaengerFeld()->feld()->setFocus();
+            tippe(f.empfaengerFeld()->feld(), QStringLiteral("Mü"));
+            QTest::keyClick(f.empfaengerFeld()->feld(), Qt::Key_Down);
+            ok &= speichere(&f, ziel, QStringLiteral("lastschrift-vorschlaege-") + masz);
+        }
+        {
+            // A batch with complaints, and one ready to take over.
+            QTemporaryDir ordner;
+            Einstellungen einstellungen(ordner.filePath(QStringLiteral("einstellungen.ini")));
+            const auto mandat = [](const char* name, const char* betrag, const char* referenz) {
+                Vorlage v;
+                v.name = QString::fromUtf8(name);
+                v.auftrag.kontoID = argumente().konten.first().id;
+                v.auftrag.empfaenger = v.name;
+                v.auftrag.iban = QStringLiteral("DE89370400440532013000");
+                v.auftrag.betrag = *Decimal::parse(QString::fromLatin1(betrag));
+                v.auftrag.zweck = QStringLiteral("Mitgliedsbeitrag 2026");
+                v.auftrag.art = Zahlungsauftrag::Art::lastschrift;
+                v.auftrag.mandatsreferenz = QString::fromUtf8(referenz);
+                v.auftrag.mandatsdatum = QDateTime(QDate(2024, 5, 17), QTime(12, 0));
+                v.auftrag.lastschriftart = Zahlungsauftrag::Lastschriftart::basis;
+                return v;
+            };
+            Vorlage miete;
+            miete.name = QStringLiteral("Miete");
+            Vorlagenordner verein;
+            verein.name = QStringLiteral("Sportverein");
+            const QList<Vorlage> schlecht { mandat("Jörg Müßig", "36.00", "MÜSSIG 1"), miete,
+                mandat("Eva Schmidt", "0", "MITGLIED-0816"), mandat("Anna Berg", "36.00", "MITGLIED-0817") };
+            SammellastschriftView f(new SammellastschriftModell(
+                { verein, schlecht, argumente().konten, std::nullopt, {}, {} }, einstellungen), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            ok &= speichere(&f, ziel, QStringLiteral("sammellastschrift-beanstandet-") + masz);
+            einstellungen.setzen(GlaeubigerID::schluessel(), QStringLiteral("DE98ZZZ09999999999"));
+            Fristenspeicher::merke(FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
+            const QList<Vorlage> gut { mandat("Jörg Müßig", "36.00", "MITGLIED-0815"),
+                mandat("Eva Schmidt", "24.00", "MITGLIED-0816"), mandat("Anna Berg", "36.00", "MITGLIED-0817") };
+            SammellastschriftView g(new SammellastschriftModell(
+                { verein, gut, argumente().konten, std::nullopt, {}, {} }, einstellungen), &haupt);
+            g.open();
+            QTest::qWaitForWindowExposed(&g);
+            ok &= speichere(&g, ziel, QStringLiteral("sammellastschrift-") + masz);
         }
         {
             // The outbox with a direct debit, and the planned orders with one held at the bank.

@@ -1,0 +1,3 @@
+#include "ui/account/Umsatzquelle.h"
+
+#include "moc_Umsatzquelle.cpp"

@@ -1,0 +1,104 @@
+#include "ui/common/Sichern.h"
+
+#include "platform/Dateien.h"
+#include "platform/UserError.h"
+#include "ui/common/Arbeitsplatz.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace pq {
+
+QString Dateityp::filter() const
+{
+    if (endung.isEmpty())
+        return beschreibung + QStringLiteral(" (*)");
+    return beschreibung + QStringLiteral(" (*.") + endung + u')';
+}
+
+QString Sichern::dateiname(const QString& name, const Dateityp& typ)
+{
+    QString n = name.trimmed();
+    for (QChar& c : n) {
+        if (c == u'/' || c == u':' || c == u'\\')
+            c = u'-';
+    }
+    if (n.isEmpty())
+        n = QStringLiteral("Ohne Titel");
+    if (typ.endung.isEmpty())
+        return n;
+    const QString endung = u'.' + typ.endung;
+    if (!n.endsWith(endung, Qt::CaseSensitive))
+        n += endung;
+    return n;
+}
+
+Sichern& Sichern::system()
+{
+    static SystemSichern sichern(Arbeitsplatz::system());
+    return sichern;
+}
+
+SystemSichern::SystemSichern(Arbeitsplatz& arbeitsplatz)
+    : m_arbeitsplatz(arbeitsplatz)
+{
+}
+
+void SystemSichern::zeige(QWidget& eltern, const QByteArray& daten, const QString& name, const Dateityp& typ)
+{
+    zeige(eltern, daten, name, typ, {});
+}
+
+QString SystemSichern::mitEndung(const QString& pfad, const Dateityp& typ)
+{
+    if (typ.endung.isEmpty() || QFileInfo(pfad).fileName().endsWith(u'.' + typ.endung, Qt::CaseSensitive))
+        return pfad;
+    return pfad + u'.' + typ.endung;
+}
+
+void SystemSichern::zeige(
+    QWidget& eltern, const QByteArray& daten, const QString& name, const Dateityp& typ, Fertig fertig)
+{
+    QPointer<QWidget> fenster(&eltern);
+    m_arbeitsplatz.waehleSpeicherort(eltern, dateiname(name, typ), { typ.filter() },
+        [fenster, daten, typ, fertig = std::move(fertig)](const std::optional<QString>& gewaehlt) {
+            if (!gewaehlt || gewaehlt->isEmpty()) {
+                if (fertig)
+                    fertig(false);
+                return;
+            }
+            const QString pfad = mitEndung(*gewaehlt, typ);
+            try {
+                Dateien::schreibeAtomar(pfad, daten);
+            } catch (const UserError& fehler) {
+                if (!fenster) {
+                    if (fertig)
+                        fertig(false);
+                    return;
+                }
+                auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Die Datei ließ sich nicht sichern."),
+                    QStringLiteral("Die Datei ließ sich nicht sichern."), QMessageBox::NoButton, fenster);
+                box->setObjectName(QStringLiteral("sichernFehler"));
+                box->setTextFormat(Qt::PlainText);
+                box->setInformativeText(QFileInfo(pfad).fileName() + QStringLiteral(": ") + fehler.text());
+                QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+                box->setDefaultButton(ok);
+                box->setEscapeButton(ok);
+                box->setWindowModality(Qt::WindowModal);
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                QObject::connect(box, &QMessageBox::finished, box, [fertig](int) {
+                    if (fertig)
+                        fertig(false);
+                });
+                box->open();
+                return;
+            }
+            if (fertig)
+                fertig(true);
+        });
+}
+
+} // namespace pq

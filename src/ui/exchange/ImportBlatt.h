@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+namespace pq {
+
+class Fliesstext;
+
+// The pieces the import, column-mapping and export sheets share.
+namespace ImportBlatt {
+
+// The sheet's title in a larger semibold font (objectName "blattTitel"); with a symbol name, the
+// symbol before it.
+QLabel* titel(const QString& text, QWidget* eltern);
+// A note in the smaller font and the secondary colour that wraps onto as many lines as it needs.
+Fliesstext* hinweis(const QString& text, QWidget* eltern);
+// A framed section of the form, with a header when `titel` is not empty.
+QGroupBox* abschnitt(const QString& titel, QWidget* eltern);
+// The line above the button row.
+QFrame* trennlinie(QWidget* eltern);
+// The smaller font of notes and status lines.
+void klein(QWidget& widget, double faktor = 0.92);
+
+} // namespace ImportBlatt
+} // namespace pq

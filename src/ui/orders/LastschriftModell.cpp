@@ -1,0 +1,386 @@
+#include "ui/orders/LastschriftModell.h"
+
+#include "formats/bank/Pain001Export.h"
+#include "model/Fristenspeicher.h"
+#include "model/GlaeubigerID.h"
+#include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Lastschriftregeln.h"
+#include "model/Skonto.h"
+#include "model/Suchtext.h"
+#include "model/Uuid.h"
+#include "platform/Einstellungen.h"
+
+#include <algorithm>
+
+namespace pq {
+namespace lastschriftmodell {
+
+QString ohneBlanks(const QString& text)
+{
+    return Suchtext::ohneBlanks(text).toString();
+}
+
+// Three days from now; now when that date cannot be formed.
+QDateTime inDreiTagen(const QDateTime& jetzt)
+{
+    const QDateTime tag = jetzt.addDays(3);
+    return tag.isValid() ? tag : jetzt;
+}
+
+// A BIC the writer takes: none, or one of the SEPA form.
+bool bicSchreibbar(const QString& bic)
+{
+    const QString b = ohneBlanks(bic);
+    if (b.isEmpty())
+        return true;
+    try {
+        Pain001Export::pruefung::bic(b, QStringLiteral("des Zahlungspflichtigen"));
+        return true;
+    } catch (const Pain001Export::Fehler&) {
+        return false;
+    }
+}
+
+QString geschaeftstage(int n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" Geschäftstag") : QStringLiteral(" Geschäftstage"));
+}
+
+} // namespace lastschriftmodell
+
+LastschriftModell::LastschriftModell(
+    Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
+    : QObject(parent)
+    , m_arg(std::move(argumente))
+    , m_einstellungen(einstellungen)
+    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
+    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+{
+    const QDateTime jetzt = m_uhr();
+    mandatsdatum = jetzt;
+    faelligkeit = lastschriftmodell::inDreiTagen(jetzt);
+    m_glaeubigerVerbindung
+        = m_einstellungen.beiAenderung(GlaeubigerID::schluessel(), this, [this] { Q_EMIT stateChanged(); });
+}
+
+LastschriftModell::~LastschriftModell()
+{
+    QObject::disconnect(m_glaeubigerVerbindung);
+    QObject::disconnect(m_fristenVerbindung);
+}
+
+void LastschriftModell::beimOeffnen()
+{
+    const auto ersteKonto = [this]() -> std::optional<QString> {
+        if (m_arg.konten.isEmpty())
+            return std::nullopt;
+        return m_arg.konten.front().id;
+    };
+    if (!m_arg.vorlage) {
+        ziel = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
+    } else {
+        const Zahlungsauftrag& v = *m_arg.vorlage;
+        const bool bekannt = std::any_of(
+            m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
+        ziel = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
+        empfaenger = v.empfaenger;
+        iban = IBAN::formatted(v.iban);
+        bic = v.bic.value_or(QString());
+        betrag = Skonto::geldText(v.betrag);
+        zweck = v.zweck;
+        mandatsreferenz = v.mandatsreferenz.value_or(QString());
+        mandatsdatum = v.mandatsdatum.value_or(m_uhr());
+        art = v.lastschriftart.value_or(Art::basis);
+        rhythmus = v.rhythmus;
+        if (m_arg.ausVorlage) {
+            // A new collection from a kept mandate follows the ones before; a single one stays single.
+            if (!v.sequenz || *v.sequenz == Sequenz::erste)
+                sequenz = Sequenz::wiederkehrend;
+            else
+                sequenz = *v.sequenz;
+        } else {
+            // A filed order opened to fix it keeps what it is.
+            sequenz = v.sequenz.value_or(Sequenz::erste);
+        }
+        const auto naechster = naechsterTermin(v.faelligkeit, v.rhythmus, m_uhr());
+        faelligkeit = naechster ? *naechster : lastschriftmodell::inDreiTagen(m_uhr());
+    }
+    richteTermin();
+    geaendert();
+}
+
+void LastschriftModell::geaendert()
+{
+    beobachteFristen();
+    Q_EMIT stateChanged();
+}
+
+void LastschriftModell::waehleZiel(const QString& id)
+{
+    ziel = id;
+    richteTermin();
+    geaendert();
+}
+
+void LastschriftModell::waehleSequenz(Sequenz neu)
+{
+    if (sequenz == neu)
+        return;
+    sequenz = neu;
+    richteTermin();
+    geaendert();
+}
+
+void LastschriftModell::waehleRhythmus(std::optional<Rhythmus> neu)
+{
+    if (rhythmus == neu)
+        return;
+    rhythmus = neu;
+    if (!neu && sequenz == Sequenz::wiederkehrend)
+        waehleSequenz(Sequenz::einmalig);
+    else if (neu && sequenz == Sequenz::einmalig)
+        waehleSequenz(Sequenz::erste);
+    geaendert();
+}
+
+void LastschriftModell::uebernimm(const Empfaenger& eintrag)
+{
+    empfaenger = eintrag.name;
+    iban = IBAN::formatted(eintrag.iban);
+    if (eintrag.bic)
+        bic = *eintrag.bic;
+    vorschlaegeOffen = false;
+    geaendert();
+}
+
+std::optional<QDateTime> LastschriftModell::naechsterTermin(
+    const std::optional<QDateTime>& start, const std::optional<Rhythmus>& rhythmus, const QDateTime& jetzt)
+{
+    if (!start)
+        return std::nullopt;
+    if (!rhythmus || *start >= jetzt)
+        return start;
+    const std::optional<int> m = monate(*rhythmus);
+    const auto schritt = [&](int k) {
+        const QDateTime d = m ? start->addMonths(*m * k) : start->addDays(7 * qint64(k));
+        return d.isValid() ? d : *start;
+    };
+    QDateTime d = *start;
+    for (int k = 1; k <= 240; ++k) {
+        d = schritt(k);
+        if (d >= jetzt)
+            break;
+    }
+    return d;
+}
+
+QString LastschriftModell::glaeubigerID() const
+{
+    return m_einstellungen.text(GlaeubigerID::schluessel());
+}
+
+bool LastschriftModell::glaeubigerGueltig() const
+{
+    return GlaeubigerID::istGueltig(glaeubigerID());
+}
+
+QString LastschriftModell::glaeubigerText() const
+{
+    const QString id = glaeubigerID();
+    return id.isEmpty() ? QStringLiteral("nicht hinterlegt") : GlaeubigerID::formatiert(id);
+}
+
+QString LastschriftModell::glaeubigerWarnung() const
+{
+    if (glaeubigerGueltig())
+        return {};
+    return glaeubigerID().isEmpty() ? QStringLiteral("In den Einstellungen eintragen")
+                                    : QStringLiteral("Die Prüfziffer stimmt nicht");
+}
+
+std::optional<BankAccount> LastschriftModell::gewaehltesKonto() const
+{
+    if (!ziel)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *ziel)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<QDateTime> LastschriftModell::fruehesterTermin() const
+{
+    const auto konto = gewaehltesKonto();
+    if (!konto)
+        return std::nullopt;
+    return Fristenspeicher::fruehester(konto->bankCode(), istErstlastschrift(sequenz), m_uhr(), m_einstellungen);
+}
+
+bool LastschriftModell::zuFrueh() const
+{
+    const auto frueh = fruehesterTermin();
+    return frueh && faelligkeit.toLocalTime().date() < frueh->toLocalTime().date();
+}
+
+QString LastschriftModell::fristentext() const
+{
+    const auto konto = gewaehltesKonto();
+    const auto fristen = konto ? Fristenspeicher::fuer(konto->bankCode(), m_einstellungen) : std::nullopt;
+    if (!fristen)
+        return QStringLiteral("Die Bank verlangt eine Vorlauffrist – wie lang, sagt sie beim ersten Abruf.");
+    return QStringLiteral("Diese Bank verlangt ") + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
+        + QStringLiteral(" Vorlauf.");
+}
+
+QString LastschriftModell::terminzeile() const
+{
+    if (zuFrueh())
+        return QStringLiteral("Zu früh – die Bank nimmt frühestens den ")
+            + fruehesterTermin()->toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) + u'.';
+    return fristentext();
+}
+
+QString LastschriftModell::rhythmusText() const
+{
+    return rhythmus ? QStringLiteral("Jeder Einzug wird einzeln eingereicht – deine Bank führt keine Dauerlastschrift "
+                                     "aus. Pennyquill merkt sich den nächsten Termin.")
+                    : QStringLiteral("Ein einziger Einzug aus diesem Mandat.");
+}
+
+QString LastschriftModell::sequenzText() const
+{
+    return istErstlastschrift(sequenz) ? QStringLiteral("Erste oder einmalige Einziehung aus diesem Mandat.")
+                                       : QStringLiteral("Es gab schon eine Einziehung aus diesem Mandat.");
+}
+
+std::optional<Decimal> LastschriftModell::betragWert() const
+{
+    const auto wert = Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+    if (!wert || !Lastschriftregeln::istBetrag(*wert))
+        return std::nullopt;
+    return wert;
+}
+
+bool LastschriftModell::vollstaendig() const
+{
+    return !lastschriftmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic) && betragWert().has_value()
+        && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
+}
+
+QString LastschriftModell::fehltext() const
+{
+    if (!glaeubigerGueltig())
+        return QStringLiteral("Die Gläubiger-ID fehlt oder stimmt nicht");
+    if (lastschriftmodell::ohneBlanks(mandatsreferenz).isEmpty())
+        return QStringLiteral("Die Mandatsreferenz fehlt");
+    if (!Lastschriftregeln::istMandatsreferenz(mandatsreferenz))
+        return QStringLiteral("Die Mandatsreferenz darf nur bis zu 35 Buchstaben ohne Umlaute, Ziffern und + ? / - : "
+                              "( ) . , ' enthalten");
+    return QStringLiteral("Zahlungspflichtiger, gültige IBAN und Betrag fehlen noch");
+}
+
+QString LastschriftModell::hinweis() const
+{
+    return glaeubigerGueltig()
+        ? QStringLiteral("Wird im Ausgangskorb abgelegt und nicht abgeschickt. Zum Einziehen braucht es eine "
+                         "Inkassovereinbarung mit deiner Bank – und das Absenden aus Pennyquill heraus ist noch "
+                         "nicht eingebaut.")
+        : QStringLiteral("Ohne gültige Gläubiger-ID nimmt keine Bank eine Lastschrift an. Sie steht in den "
+                         "Einstellungen unter „Lastschriften“.");
+}
+
+QString LastschriftModell::speichernHilfe() const
+{
+    return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen") : fehltext();
+}
+
+AuftragsFusszeile::Stand LastschriftModell::fusszeile() const
+{
+    // Without an account nothing can be built, so saving stays off then too.
+    return { hinweis(), true, vollstaendig() && ziel.has_value(), speichernHilfe(), false };
+}
+
+std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
+{
+    const std::optional<Decimal> wert = betragWert();
+    if (!vollstaendig() || !wert || !ziel)
+        return std::nullopt;
+    Zahlungsauftrag a;
+    const std::optional<Zahlungsauftrag>& v = m_arg.vorlage;
+    a.id = v ? v->id : m_kennungen();
+    a.kontoID = *ziel;
+    a.empfaenger = lastschriftmodell::ohneBlanks(empfaenger);
+    a.iban = IBAN::formatted(iban);
+    const QString b = lastschriftmodell::ohneBlanks(bic);
+    if (!b.isEmpty())
+        a.bic = b;
+    a.betrag = *wert;
+    a.zweck = zweck.trimmed();
+    a.tanVerfahren = v ? v->tanVerfahren : QStringLiteral("pushTAN");
+    a.erstelltAm = v ? v->erstelltAm : m_uhr();
+    a.art = Zahlungsauftrag::Art::lastschrift;
+    a.mandatsreferenz = lastschriftmodell::ohneBlanks(mandatsreferenz);
+    a.mandatsdatum = mandatsdatum;
+    a.lastschriftart = art;
+    a.sequenz = sequenz;
+    a.faelligkeit = faelligkeit;
+    a.rhythmus = rhythmus;
+    return a;
+}
+
+QString LastschriftModell::vorlagenVorschlag() const
+{
+    return lastschriftmodell::ohneBlanks(empfaenger);
+}
+
+void LastschriftModell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
+}
+
+void LastschriftModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
+{
+    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
+        m_arg.alsVorlage(name, ordnerID, *auftrag);
+    zeigtVorlage = false;
+    Q_EMIT stateChanged();
+}
+
+void LastschriftModell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_arg.close)
+        m_arg.close();
+    Q_EMIT schliessenGewuenscht();
+}
+
+void LastschriftModell::richteTermin()
+{
+    if (const auto frueh = fruehesterTermin(); frueh && zuFrueh())
+        faelligkeit = *frueh;
+}
+
+void LastschriftModell::beobachteFristen()
+{
+    const auto konto = gewaehltesKonto();
+    const std::optional<QString> blz = konto ? std::optional<QString>(konto->bankCode()) : std::nullopt;
+    if (blz == m_beobachtet)
+        return;
+    QObject::disconnect(m_fristenVerbindung);
+    m_beobachtet = blz;
+    if (blz)
+        m_fristenVerbindung = m_einstellungen.beiAenderung(
+            QStringLiteral("lastschriftfristen.") + *blz, this, [this] { Q_EMIT stateChanged(); });
+}
+
+} // namespace pq
+
+#include "moc_LastschriftModell.cpp"

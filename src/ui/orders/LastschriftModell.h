@@ -1,0 +1,126 @@
+#pragma once
+
+#include "model/Decimal.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/Auftragsargumente.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace pq {
+
+class Einstellungen;
+
+// The mandate window's form without widgets: the debtor with IBAN and BIC, amount, purpose,
+// mandate reference and date, scheme, rhythm, sequence type and day of collection, credited to
+// the chosen account. The creditor identifier and the bank's lead times are read from the
+// settings at every use and announced when they change. The order it builds is one the pain.008
+// writer accepts. Clock and ids are injected, so tests fix both.
+class LastschriftModell : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Uhr = std::function<QDateTime()>;
+    using Kennungen = std::function<QString()>;
+    using Art = Zahlungsauftrag::Lastschriftart;
+    using Sequenz = Zahlungsauftrag::Sequenz;
+    using Rhythmus = Zahlungsauftrag::Rhythmus;
+
+    explicit LastschriftModell(Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr = {},
+        Kennungen kennungen = {}, QObject* parent = nullptr);
+    ~LastschriftModell() override;
+
+    const Auftragsargumente& argumente() const { return m_arg; }
+
+    // State. The debtor's name is kept in `empfaenger`, as in the order.
+    std::optional<QString> ziel;
+    QString empfaenger;
+    QString iban;
+    QString bic;
+    QString betrag;
+    QString zweck;
+    QString mandatsreferenz;
+    QDateTime mandatsdatum;
+    Art art = Art::basis;
+    Sequenz sequenz = Sequenz::erste;
+    std::optional<Rhythmus> rhythmus;
+    QDateTime faelligkeit;
+    bool zeigtVorlage = false;
+    bool vorschlaegeOffen = false;
+
+    // Fills the form from the order given or the preselected account, then moves the day of
+    // collection to the bank's earliest one when it lies before.
+    void beimOeffnen();
+    // Tells the window that a field changed.
+    void geaendert();
+    // The account picked: the day of collection follows its bank's lead time.
+    void waehleZiel(const QString& id);
+    void waehleSequenz(Sequenz neu);
+    // A rhythm couples to the sequence: none turns a follow-up into a single collection, a
+    // rhythm turns a single collection into a first one.
+    void waehleRhythmus(std::optional<Rhythmus> neu);
+    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
+    void uebernimm(const Empfaenger& eintrag);
+
+    // The k-th date of a rhythm is the start plus k steps (a mandate due on the 31st stays on
+    // the last day of shorter months and comes back to the 31st), the first not before `jetzt`,
+    // at most 240 steps on. No start: none; no rhythm or a start not in the past: the start.
+    static std::optional<QDateTime> naechsterTermin(
+        const std::optional<QDateTime>& start, const std::optional<Rhythmus>& rhythmus, const QDateTime& jetzt);
+
+    // The stored creditor identifier, read afresh.
+    QString glaeubigerID() const;
+    bool glaeubigerGueltig() const;
+    // "nicht hinterlegt" or the identifier in groups; the notice beside it ("" when valid).
+    QString glaeubigerText() const;
+    QString glaeubigerWarnung() const;
+
+    std::optional<BankAccount> gewaehltesKonto() const;
+    std::optional<QDateTime> fruehesterTermin() const;
+    bool zuFrueh() const;
+    // The line beside the day of collection: the warning when too early, else `fristentext`.
+    QString fristentext() const;
+    QString terminzeile() const;
+    QString rhythmusText() const;
+    QString sequenzText() const;
+
+    // The amount typed, read with the order option; absent when not usable.
+    std::optional<Decimal> betragWert() const;
+    bool vollstaendig() const;
+    QString fehltext() const;
+    QString hinweis() const;
+    QString speichernHilfe() const;
+    AuftragsFusszeile::Stand fusszeile() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    QString vorlagenVorschlag() const;
+    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
+
+    // Actions.
+    void speichere();
+    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
+    void schliesse();
+    bool geschlossen() const { return m_geschlossen; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void schliessenGewuenscht();
+
+private:
+    void richteTermin();
+    void beobachteFristen();
+
+    Auftragsargumente m_arg;
+    Einstellungen& m_einstellungen;
+    Uhr m_uhr;
+    Kennungen m_kennungen;
+    bool m_geschlossen = false;
+    std::optional<QString> m_beobachtet;
+    QMetaObject::Connection m_fristenVerbindung;
+    QMetaObject::Connection m_glaeubigerVerbindung;
+};
+
+} // namespace pq

@@ -1,0 +1,405 @@
+#include "ui/orders/LastschriftView.h"
+
+#include "platform/Einstellungen.h"
+#include "ui/common/AuftragsFeld.h"
+#include "ui/common/BankHinweis.h"
+#include "ui/common/Blattsteuerung.h"
+#include "ui/common/Design.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/common/IbanFeld.h"
+#include "ui/common/KalenderFeld.h"
+#include "ui/common/Symbolbild.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/Auftragszeilen.h"
+#include "ui/orders/Formularbindung.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace pq {
+namespace lastschriftview {
+
+QFont fest(const QWidget& w)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(w.font().pointSizeF());
+    return f;
+}
+
+// A note in the callout size and the secondary colour, wrapping.
+QLabel* notiz(QWidget* eltern, const QString& name)
+{
+    auto* l = new QLabel(eltern);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.92);
+    l->setFont(f);
+    Design::alsSekundaertext(*l);
+    return l;
+}
+
+QWidget* reihe(QHBoxLayout*& layout)
+{
+    auto* w = new QWidget;
+    layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    return w;
+}
+
+Karte* karte(QWidget* eltern, const QString& name, QVBoxLayout*& spalte)
+{
+    auto* k = new Karte(Design::Radius::panel, Design::cardFill, eltern);
+    k->setObjectName(name);
+    spalte = new QVBoxLayout(k);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(10);
+    return k;
+}
+
+void waehle(QComboBox* wahl, int wert)
+{
+    const QSignalBlocker still(wahl);
+    wahl->setCurrentIndex(wahl->findData(wert));
+}
+
+} // namespace lastschriftview
+
+LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
+    : Auftragsdialog(parent)
+    , m_modell(modell)
+{
+    m_modell->setParent(this);
+    setObjectName(QStringLiteral("lastschrift"));
+    setWindowTitle(QStringLiteral("Lastschrift"));
+    setFixedWidth(breite);
+    baue();
+    connect(m_modell, &LastschriftModell::stateChanged, this, &LastschriftView::zeige);
+    connect(m_modell, &LastschriftModell::schliessenGewuenscht, this, &QDialog::close);
+    connect(this, &QDialog::finished, m_modell, &LastschriftModell::schliesse);
+    qApp->installEventFilter(this);
+    zeige();
+}
+
+LastschriftView::~LastschriftView()
+{
+    qApp->removeEventFilter(this);
+}
+
+void LastschriftView::baue()
+{
+    LastschriftModell* m = m_modell;
+    auto* spalte = new QVBoxLayout(this);
+    spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(0);
+
+    m_kopf = new AuftragsKopf(
+        QStringLiteral("Lastschrift"), m->argumente().konten, m->ziel, QStringLiteral("Gutschrift auf Konto"), this);
+    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, &LastschriftModell::waehleZiel);
+    spalte->addWidget(m_kopf);
+
+    auto* form = new QWidget(this);
+    auto* formspalte = new QVBoxLayout(form);
+    formspalte->setContentsMargins(16, 16, 16, 16);
+    formspalte->setSpacing(14);
+    QWidget* zahler = baueZahlerKarte();
+    formspalte->addWidget(zahler);
+    formspalte->addWidget(baueMandatKarte());
+    formspalte->addWidget(baueEinzugKarte());
+    // The suggestion list of the debtor field lies over the cards below.
+    zahler->raise();
+    spalte->addWidget(form);
+
+    auto* linie = new QFrame(this);
+    linie->setFrameShape(QFrame::HLine);
+    spalte->addWidget(linie);
+
+    m_fuss = new AuftragsFusszeile(this);
+    if (m->mitVorlagen()) {
+        m_vorlageEintrag = m_fuss->zahnrad()->addAction(QStringLiteral("Als Mandat speichern …"));
+        m_vorlageEintrag->setObjectName(QStringLiteral("alsMandatSpeichern"));
+        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
+            if (!m->vollstaendig())
+                return;
+            m->zeigtVorlage = true;
+            m->geaendert();
+        });
+    }
+    connect(m_fuss, &AuftragsFusszeile::speichern, m, &LastschriftModell::speichere);
+    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &LastschriftModell::schliesse);
+    spalte->addWidget(m_fuss);
+
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
+}
+
+QWidget* LastschriftView::baueZahlerKarte()
+{
+    LastschriftModell* m = m_modell;
+    QVBoxLayout* spalte = nullptr;
+    Karte* k = lastschriftview::karte(this, QStringLiteral("zahlerKarte"), spalte);
+
+    m_empfaenger = bindeEmpfaenger(m);
+    m_empfaenger->feld()->setPlaceholderText(QStringLiteral("Von wem wird eingezogen?"));
+    m_empfaenger->setAccessibleName(QStringLiteral("Zahlungspflichtiger"));
+    auto* zeile = new AuftragsFeld(QStringLiteral("Zahlungspflichtiger"), m_empfaenger, k);
+    spalte->addWidget(zeile);
+
+    m_iban = bindeIban(m);
+    m_iban->setPlaceholderText(QStringLiteral("DE00 0000 0000 0000 0000 00"));
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, k));
+
+    QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
+    connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->bic = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, k));
+
+    QWidget* betragZeile = Auftragszeilen::betrag(m_betrag);
+    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->betrag = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, k));
+
+    m_zweck = new QLineEdit(k);
+    m_zweck->setObjectName(QStringLiteral("zweck"));
+    m_zweck->setAccessibleName(QStringLiteral("Verwendungszweck"));
+    m_zweck->setPlaceholderText(QStringLiteral("Wofür wird eingezogen?"));
+    connect(m_zweck, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->zweck = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), m_zweck, k));
+    zeile->raise();
+    return k;
+}
+
+QWidget* LastschriftView::baueMandatKarte()
+{
+    LastschriftModell* m = m_modell;
+    QVBoxLayout* spalte = nullptr;
+    Karte* k = lastschriftview::karte(this, QStringLiteral("mandatKarte"), spalte);
+
+    m_referenz = new QLineEdit(k);
+    m_referenz->setObjectName(QStringLiteral("mandatsreferenz"));
+    m_referenz->setAccessibleName(QStringLiteral("Mandatsreferenz"));
+    m_referenz->setPlaceholderText(QStringLiteral("eindeutig, z. B. MANDAT-0001"));
+    m_referenz->setFont(lastschriftview::fest(*m_referenz));
+    connect(m_referenz, &QLineEdit::textEdited, m, [m](const QString& text) {
+        m->mandatsreferenz = text;
+        m->geaendert();
+    });
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Mandatsreferenz"), m_referenz, k));
+
+    QHBoxLayout* r = nullptr;
+    QWidget* datumZeile = lastschriftview::reihe(r);
+    m_mandatsdatum = new KalenderFeld(m->mandatsdatum, QStringLiteral("Datum wählen"), datumZeile);
+    m_mandatsdatum->setObjectName(QStringLiteral("mandatsdatum"));
+    connect(m_mandatsdatum, &KalenderFeld::datumGeaendert, m, [m](const QDateTime& tag) {
+        m->mandatsdatum = tag;
+        m->geaendert();
+    });
+    QLabel* unterschrift = lastschriftview::notiz(datumZeile, QStringLiteral("unterschriftHinweis"));
+    unterschrift->setText(QStringLiteral("Tag der Unterschrift auf dem Mandat"));
+    r->addWidget(m_mandatsdatum);
+    r->addWidget(unterschrift);
+    r->addStretch(1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Unterschrieben am"), datumZeile, k));
+
+    QWidget* glaeubigerZeile = lastschriftview::reihe(r);
+    m_glaeubiger = new QLabel(glaeubigerZeile);
+    m_glaeubiger->setObjectName(QStringLiteral("glaeubigerID"));
+    m_glaeubiger->setTextFormat(Qt::PlainText);
+    m_glaeubiger->setFont(lastschriftview::fest(*m_glaeubiger));
+    m_glaeubiger->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_glaeubigerSymbol = new QLabel(glaeubigerZeile);
+    m_glaeubigerWarnung = lastschriftview::notiz(glaeubigerZeile, QStringLiteral("glaeubigerWarnung"));
+    m_glaeubigerWarnung->setWordWrap(false);
+    Design::alsAchtungstext(*m_glaeubigerWarnung);
+    r->addWidget(m_glaeubiger);
+    r->addWidget(m_glaeubigerSymbol);
+    r->addWidget(m_glaeubigerWarnung);
+    r->addStretch(1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Gläubiger-ID"), glaeubigerZeile, k));
+    return k;
+}
+
+QWidget* LastschriftView::baueEinzugKarte()
+{
+    LastschriftModell* m = m_modell;
+    QVBoxLayout* spalte = nullptr;
+    Karte* k = lastschriftview::karte(this, QStringLiteral("einzugKarte"), spalte);
+
+    QHBoxLayout* r = nullptr;
+    QWidget* artZeile = lastschriftview::reihe(r);
+    m_art = new QComboBox(artZeile);
+    m_art->setObjectName(QStringLiteral("art"));
+    m_art->setAccessibleName(QStringLiteral("Art"));
+    m_art->setMaximumWidth(320);
+    for (const auto a : Zahlungsauftrag::allCases<Zahlungsauftrag::Lastschriftart>())
+        m_art->addItem(titel(a), int(a));
+    connect(m_art, &QComboBox::activated, m, [this, m](int index) {
+        m->art = Zahlungsauftrag::Lastschriftart(m_art->itemData(index).toInt());
+        m->geaendert();
+    });
+    r->addWidget(m_art);
+    r->addStretch(1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Art"), artZeile, k));
+
+    QWidget* rhythmusZeile = lastschriftview::reihe(r);
+    m_rhythmus = new QComboBox(rhythmusZeile);
+    m_rhythmus->setObjectName(QStringLiteral("rhythmus"));
+    m_rhythmus->setAccessibleName(QStringLiteral("Rhythmus"));
+    m_rhythmus->setFixedWidth(180);
+    m_rhythmus->addItem(QStringLiteral("einmalig"), -1);
+    for (const auto rh : Zahlungsauftrag::allCases<Zahlungsauftrag::Rhythmus>())
+        m_rhythmus->addItem(titel(rh).remove(QStringLiteral(" am")), int(rh));
+    connect(m_rhythmus, &QComboBox::activated, m, [this, m](int index) {
+        const int wert = m_rhythmus->itemData(index).toInt();
+        m->waehleRhythmus(wert < 0 ? std::nullopt : std::optional(Zahlungsauftrag::Rhythmus(wert)));
+    });
+    m_rhythmusText = lastschriftview::notiz(rhythmusZeile, QStringLiteral("rhythmusText"));
+    r->addWidget(m_rhythmus);
+    r->addWidget(m_rhythmusText, 1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Rhythmus"), rhythmusZeile, k));
+
+    QWidget* folgeZeile = lastschriftview::reihe(r);
+    m_sequenz = new QComboBox(folgeZeile);
+    m_sequenz->setObjectName(QStringLiteral("sequenz"));
+    m_sequenz->setAccessibleName(QStringLiteral("Folge"));
+    m_sequenz->setFixedWidth(180);
+    for (const auto s : Zahlungsauftrag::allCases<Zahlungsauftrag::Sequenz>())
+        m_sequenz->addItem(titel(s), int(s));
+    connect(m_sequenz, &QComboBox::activated, m,
+        [this, m](int index) { m->waehleSequenz(Zahlungsauftrag::Sequenz(m_sequenz->itemData(index).toInt())); });
+    m_sequenzText = lastschriftview::notiz(folgeZeile, QStringLiteral("sequenzText"));
+    r->addWidget(m_sequenz);
+    r->addWidget(m_sequenzText, 1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Folge"), folgeZeile, k));
+
+    QWidget* terminZeile = lastschriftview::reihe(r);
+    m_faelligkeit = new KalenderFeld(m->faelligkeit, QStringLiteral("Datum wählen"), terminZeile);
+    m_faelligkeit->setObjectName(QStringLiteral("faelligkeit"));
+    connect(m_faelligkeit, &KalenderFeld::datumGeaendert, m, [m](const QDateTime& tag) {
+        m->faelligkeit = tag;
+        m->geaendert();
+    });
+    m_terminSymbol = new QLabel(terminZeile);
+    m_termin = lastschriftview::notiz(terminZeile, QStringLiteral("terminzeile"));
+    r->addWidget(m_faelligkeit);
+    r->addWidget(m_terminSymbol);
+    r->addWidget(m_termin, 1);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Einzug am"), terminZeile, k));
+
+    QWidget* ankuendigung = lastschriftview::reihe(r);
+    auto* brief = new QLabel(ankuendigung);
+    brief->setPixmap(Symbolbild::pixmap(QStringLiteral("envelope"), 14, Design::sekundaerText(*this)));
+    brief->setAlignment(Qt::AlignTop);
+    QLabel* text = lastschriftview::notiz(ankuendigung, QStringLiteral("ankuendigung"));
+    text->setText(QStringLiteral("Kündige den Einzug rechtzeitig an – mit Betrag und Datum. Ohne Vorabankündigung "
+                                 "kann die Lastschrift zurückgehen."));
+    r->addWidget(brief, 0, Qt::AlignTop);
+    r->addWidget(text, 1);
+    spalte->addWidget(ankuendigung);
+    return k;
+}
+
+void LastschriftView::showEvent(QShowEvent* event)
+{
+    if (!m_geoeffnet) {
+        m_geoeffnet = true;
+        m_modell->beimOeffnen();
+        m_empfaenger->setFocus(Qt::OtherFocusReason);
+    }
+    Auftragsdialog::showEvent(event);
+    mindestensSoHoch();
+}
+
+void LastschriftView::zeige()
+{
+    const LastschriftModell& m = *m_modell;
+    m_kopf->setzeQuelle(m.ziel);
+    m_empfaenger->setzeName(m.empfaenger);
+    Auftragszeilen::setzeText(m_iban, m.iban);
+    Auftragszeilen::setzeText(m_bic, m.bic);
+    m_bankHinweis->setzeIban(m.iban);
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
+    Auftragszeilen::setzeText(m_zweck, m.zweck);
+    Auftragszeilen::setzeText(m_referenz, m.mandatsreferenz);
+    if (m_mandatsdatum->datum() != m.mandatsdatum)
+        m_mandatsdatum->setzeDatum(m.mandatsdatum);
+
+    const bool gueltig = m.glaeubigerGueltig();
+    m_glaeubiger->setText(m.glaeubigerText());
+    QPalette p = m_glaeubiger->palette();
+    p.setColor(QPalette::WindowText,
+        gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
+    m_glaeubiger->setPalette(p);
+    m_glaeubigerWarnung->setText(m.glaeubigerWarnung());
+    m_glaeubigerWarnung->setVisible(!gueltig);
+    m_glaeubigerSymbol->setPixmap(
+        Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 13, Design::achtungText(*this)));
+    m_glaeubigerSymbol->setVisible(!gueltig);
+
+    lastschriftview::waehle(m_art, int(m.art));
+    lastschriftview::waehle(m_rhythmus, m.rhythmus ? int(*m.rhythmus) : -1);
+    m_rhythmusText->setText(m.rhythmusText());
+    lastschriftview::waehle(m_sequenz, int(m.sequenz));
+    m_sequenzText->setText(m.sequenzText());
+    if (m_faelligkeit->datum() != m.faelligkeit)
+        m_faelligkeit->setzeDatum(m.faelligkeit);
+    const bool frueh = m.zuFrueh();
+    m_termin->setText(m.terminzeile());
+    if (m_termin->property("frueh").toBool() != frueh) {
+        m_termin->setProperty("frueh", frueh);
+        if (frueh)
+            Design::alsAchtungstext(*m_termin);
+        else
+            Design::alsSekundaertext(*m_termin);
+    }
+    m_terminSymbol->setPixmap(
+        Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle"), 13, Design::achtungText(*this)));
+    m_terminSymbol->setVisible(frueh);
+
+    if (m_vorlageEintrag)
+        m_vorlageEintrag->setEnabled(m.vollstaendig());
+    m_fuss->setze(m.fusszeile());
+    setzeReturnKnopf(m_fuss->rechterKnopf());
+}
+
+QDialog* LastschriftView::vorlagenBlatt() const
+{
+    return m_vorlageSteuerung->dialog();
+}
+
+bool LastschriftView::eventFilter(QObject* objekt, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_empfaenger->offen()) {
+        auto* w = qobject_cast<QWidget*>(objekt);
+        if (w && w->window() == this && !m_empfaenger->inListe(w))
+            m_empfaenger->setzeOffen(false);
+    }
+    return Auftragsdialog::eventFilter(objekt, event);
+}
+
+void LastschriftView::escape()
+{
+    m_modell->schliesse();
+}
+
+} // namespace pq
+
+#include "moc_LastschriftView.cpp"
