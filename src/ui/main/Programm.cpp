@@ -196,6 +196,7 @@ void Programm::registriereBlaetter()
         SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
             std::move(schliessen) };
         return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
+    };
     // Statements and the take-over from MoneyMoney.
     fabriken.auszugseinstellungen = [](QWidget& eltern, const QList<BankAccount>& konten,
                                         std::function<void(const QString&, bool)> setze,
