@@ -1,5 +1,7 @@
 #include "ui/orders/Auftragsdialog.h"
 
+#include "ui/orders/Auftragsmodell.h"
+
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
@@ -18,10 +20,29 @@ void Auftragsdialog::ohneAutoDefault()
         k->setAutoDefault(false);
 }
 
+void Auftragsdialog::bindeModell(Auftragsmodell& modell, std::function<void()> zeige, QWidget* fokus)
+{
+    m_formular = &modell;
+    m_fokus = fokus;
+    modell.setParent(this);
+    connect(&modell, &Auftragsmodell::stateChanged, this, zeige);
+    connect(&modell, &Auftragsmodell::schliessenGewuenscht, this, &QDialog::close);
+    connect(this, &QDialog::finished, &modell, &Auftragsmodell::schliesse);
+    zeige();
+}
+
 void Auftragsdialog::showEvent(QShowEvent* event)
 {
+    if (m_formular && !m_geoeffnet) {
+        m_geoeffnet = true;
+        m_formular->beimOeffnen();
+        if (m_fokus)
+            m_fokus->setFocus(Qt::OtherFocusReason);
+    }
     ohneAutoDefault();
     QDialog::showEvent(event);
+    if (m_formular)
+        mindestensSoHoch();
 }
 
 void Auftragsdialog::keyPressEvent(QKeyEvent* event)
@@ -52,8 +73,8 @@ void Auftragsdialog::mindestensSoHoch()
     if (!spalte)
         return;
     spalte->activate();
-    const int hoehe = spalte->hasHeightForWidth() ? spalte->totalHeightForWidth(width())
-                                                  : spalte->totalMinimumSize().height();
+    const int hoehe
+        = spalte->hasHeightForWidth() ? spalte->totalHeightForWidth(width()) : spalte->totalMinimumSize().height();
     setMinimumHeight(hoehe);
     if (height() < hoehe)
         resize(width(), hoehe);

@@ -56,16 +56,13 @@ DauerauftragFenster::DauerauftragFenster(DauerauftragModell* modell, QWidget* pa
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("dauerauftrag"));
     setWindowTitle(QStringLiteral("Dauerauftrag"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &DauerauftragModell::stateChanged, this, &DauerauftragFenster::zeige);
-    connect(m_modell, &DauerauftragModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &DauerauftragModell::schliesse);
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_empfaenger);
     qApp->installEventFilter(this);
-    zeige();
 }
 
 DauerauftragFenster::~DauerauftragFenster()
@@ -239,27 +236,7 @@ void DauerauftragFenster::baueMenue()
             m->geaendert();
         });
     }
-    if (m->mitVorlagen()) {
-        menue->addSeparator();
-        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
-        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
-}
-
-void DauerauftragFenster::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_empfaenger->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
+    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
 }
 
 void DauerauftragFenster::zeige()

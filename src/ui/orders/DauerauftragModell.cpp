@@ -25,11 +25,8 @@ QString ohneBlanks(const QString& text)
 
 DauerauftragModell::DauerauftragModell(
     Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
     , m_einstellungen(einstellungen)
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
 {
     ersteAusfuehrung = m_uhr();
     letzteAusfuehrung = ersteAusfuehrung;
@@ -300,24 +297,6 @@ void DauerauftragModell::sende()
         m_arg.absenden(*auftrag);
     }
     schliesse();
-}
-
-void DauerauftragModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void DauerauftragModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 } // namespace pq

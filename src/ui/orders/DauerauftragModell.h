@@ -4,6 +4,7 @@
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
+#include "ui/orders/Auftragsmodell.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,13 +21,11 @@ class Einstellungen;
 // first and last execution and TAN method; the bank's rhythms and days as stored at its last
 // logon (read afresh at every use, and announced when the stored text changes); the order it
 // builds and the five footer cases. Clock and ids are injected, so tests fix both.
-class DauerauftragModell : public QObject
+class DauerauftragModell : public Auftragsmodell
 {
     Q_OBJECT
 
 public:
-    using Uhr = std::function<QDateTime()>;
-    using Kennungen = std::function<QString()>;
     using Rhythmus = Zahlungsauftrag::Rhythmus;
 
     // Which footer the window shows, tested in this order.
@@ -42,8 +41,6 @@ public:
         Kennungen kennungen = {}, QObject* parent = nullptr);
     ~DauerauftragModell() override;
 
-    const Auftragsargumente& argumente() const { return m_arg; }
-
     // State.
     std::optional<QString> quelle;
     QString empfaenger;
@@ -58,13 +55,12 @@ public:
     QDateTime letzteAusfuehrung;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inGeplant = false;
-    bool zeigtVorlage = false;
     bool vorschlaegeOffen = false;
 
-    void beimOeffnen();
+    void beimOeffnen() override;
     // Tells the window that a field changed; a new account to debit watches its bank's
     // parameters instead.
-    void geaendert();
+    void geaendert() override;
 
     // The stored parameters of the debit account's bank; none without such an account or
     // without stored parameters.
@@ -85,7 +81,7 @@ public:
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
     bool vollstaendig() const;
-    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
     Fall fall() const;
     QString fusszeilenHinweis() const;
@@ -95,30 +91,17 @@ public:
     QString speichernHilfe() const;
     AuftragsFusszeile::Stand fusszeile() const;
     QString vorlagenVorschlag() const;
-    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
-    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
 
     // Actions.
     void speichere();
     // The bank action: set up (store, send, close) or change (change, close).
     void sende();
-    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void schliessenGewuenscht();
 
 private:
     std::optional<QString> bankleitzahl() const;
     void beobachteParameter();
 
-    Auftragsargumente m_arg;
     Einstellungen& m_einstellungen;
-    Uhr m_uhr;
-    Kennungen m_kennungen;
-    bool m_geschlossen = false;
     std::optional<QString> m_beobachtet;
     QMetaObject::Connection m_parameterVerbindung;
 };

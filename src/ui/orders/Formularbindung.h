@@ -5,6 +5,9 @@
 #include "ui/common/IbanFeld.h"
 #include "ui/orders/VorlageSichernView.h"
 
+#include <QAction>
+#include <QMenu>
+
 // The inputs every order window shares, bound to its form model (`empfaenger`, `iban`,
 // `vorschlaegeOffen`, `geaendert()`, `uebernimm`, `stateChanged`).
 namespace pq {
@@ -38,6 +41,23 @@ template <class Modell> IbanFeld* bindeIban(Modell* m)
         m->geaendert();
     });
     return feld;
+}
+
+// The gear menu's "Als Vorlage speichern …", after a separator, when the form offers templates;
+// it opens the sheet for a complete form only. Null without templates.
+template <class Modell> QAction* bindeVorlagenEintrag(QMenu& menue, Modell* m)
+{
+    if (!m->mitVorlagen())
+        return nullptr;
+    menue.addSeparator();
+    QAction* eintrag = menue.addAction(QStringLiteral("Als Vorlage speichern …"));
+    QObject::connect(eintrag, &QAction::triggered, m, [m] {
+        if (!m->vollstaendig())
+            return;
+        m->zeigtVorlage = true;
+        m->geaendert();
+    });
+    return eintrag;
 }
 
 // The "Als Vorlage speichern …" sheet of an order window over its form model: shown while the

@@ -61,16 +61,13 @@ FremdwaehrungFenster::FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget*
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("fremdwaehrung"));
     setWindowTitle(QStringLiteral("Überweisung in Fremdwährung"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &FremdwaehrungModell::stateChanged, this, &FremdwaehrungFenster::zeige);
-    connect(m_modell, &FremdwaehrungModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &FremdwaehrungModell::schliesse);
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_empfaenger);
     qApp->installEventFilter(this);
-    zeige();
 }
 
 FremdwaehrungFenster::~FremdwaehrungFenster()
@@ -277,27 +274,7 @@ void FremdwaehrungFenster::baueMenue()
             m->geaendert();
         });
     }
-    if (m->mitVorlagen()) {
-        menue->addSeparator();
-        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
-        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
-}
-
-void FremdwaehrungFenster::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_empfaenger->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
+    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
 }
 
 void FremdwaehrungFenster::zeige()

@@ -53,7 +53,6 @@ public:
     QDialog* vorlagenBlatt() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
     void escape() override;
 
@@ -67,7 +66,6 @@ private:
     QLineEdit* textfeld(const QString& name, const QString& platzhalter, QString FremdwaehrungModell::*feld);
 
     FremdwaehrungModell* m_modell;
-    bool m_geoeffnet = false;
     AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     QLineEdit* m_strasse = nullptr;

@@ -26,10 +26,7 @@ std::optional<QString> sauber(const QString& text)
 } // namespace fremdwaehrungmodell
 
 FremdwaehrungModell::FremdwaehrungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
 {
 }
 
@@ -151,24 +148,6 @@ void FremdwaehrungModell::speichere()
     if (m_arg.speichern)
         m_arg.speichern(*auftrag);
     schliesse();
-}
-
-void FremdwaehrungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void FremdwaehrungModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 } // namespace pq

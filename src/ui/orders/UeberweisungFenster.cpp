@@ -47,20 +47,16 @@ UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* pa
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("ueberweisung"));
     setWindowTitle(QStringLiteral("Überweisung"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &UeberweisungModell::stateChanged, this, &UeberweisungFenster::zeige);
-    connect(m_modell, &UeberweisungModell::schliessenGewuenscht, this, &QDialog::close);
-    // However the window goes (title bar, a lock), the caller's close action runs once.
-    connect(this, &QDialog::finished, m_modell, &UeberweisungModell::schliesse);
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_empfaenger);
     // A reading still running when the window goes changes nothing any more.
     connect(this, &QDialog::finished, m_ablage, &Rechnungsablage::beenden);
     // A click anywhere in the window closes the payee suggestions; the click still acts.
     qApp->installEventFilter(this);
-    zeige();
 }
 
 UeberweisungFenster::~UeberweisungFenster()
@@ -294,27 +290,7 @@ void UeberweisungFenster::baueMenue()
         m->zeigtSkonto = true;
         m->geaendert();
     });
-    if (m->mitVorlagen()) {
-        menue->addSeparator();
-        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
-        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
-}
-
-void UeberweisungFenster::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_empfaenger->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
+    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
 }
 
 void UeberweisungFenster::zeige()

@@ -65,7 +65,6 @@ public:
     QDialog* vorlagenBlatt() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
     void escape() override;
 
@@ -77,7 +76,6 @@ private:
     void zeige();
 
     UeberweisungModell* m_modell;
-    bool m_geoeffnet = false;
     AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     IbanFeld* m_iban = nullptr;

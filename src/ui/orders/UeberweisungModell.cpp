@@ -18,10 +18,7 @@ namespace {
 } // namespace
 
 UeberweisungModell::UeberweisungModell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
 {
     termin = m_uhr();
 }
@@ -187,27 +184,9 @@ void UeberweisungModell::sende()
     schliesse();
 }
 
-void UeberweisungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void UeberweisungModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
-}
-
 void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QString& name)
 {
-    if (m_geschlossen)
+    if (geschlossen())
         return; // a reading that ends after the window closed changes nothing
     switch (fund.art) {
     case Rechnungsfund::Art::giroCode:

@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
+#include "ui/orders/Auftragsmodell.h"
 #include "ui/orders/invoice/Rechnungsleser.h"
 #include "ui/orders/invoice/Zwischenablage.h"
 
@@ -17,7 +18,7 @@ namespace pq {
 // The transfer window's form without widgets: the state the user edits, the entry check, the
 // order it builds and the actions that hand the order to the caller. Clock and ids are
 // injected, so tests fix both.
-class UeberweisungModell : public QObject
+class UeberweisungModell : public Auftragsmodell
 {
     Q_OBJECT
 
@@ -33,14 +34,8 @@ public:
         bool operator==(const Ablagemeldung&) const = default;
     };
 
-    using Uhr = std::function<QDateTime()>;
-    using Kennungen = std::function<QString()>;
-
     explicit UeberweisungModell(
         Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, QObject* parent = nullptr);
-
-    const Auftragsargumente& argumente() const { return m_arg; }
-    QDateTime jetzt() const { return m_uhr(); }
 
     // State.
     std::optional<QString> quelle;
@@ -54,7 +49,6 @@ public:
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool zeigtSkonto = false;
     bool inAusgangskorb = false;
-    bool zeigtVorlage = false;
     bool vorschlaegeOffen = false;
     // The invoice area.
     bool ziehtDarueber = false;
@@ -67,9 +61,7 @@ public:
     static const QStringList& tanVerfahrenListe();
 
     // Fills the state from the preselection or the handed-in order; runs once at showing.
-    void beimOeffnen();
-    // Tells the window that a field changed.
-    void geaendert() { Q_EMIT stateChanged(); }
+    void beimOeffnen() override;
 
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
@@ -77,7 +69,7 @@ public:
     // Execution on a day after today (local calendar of the model's clock).
     bool istTermin() const;
     // The order, or none while incomplete or without an account to debit.
-    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const override;
     void skontoAbziehen(const Decimal& prozent);
     // A suggestion of the payee book taken: IBAN, and BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
@@ -101,27 +93,12 @@ public:
     QString speichernHilfe() const;
     AuftragsFusszeile::Stand fusszeile() const;
     QString vorlagenVorschlag() const;
-    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
-    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
 
     // Actions.
     void speichere();
     void sende();
-    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
-    // Runs the caller's close action once, then asks the window to close.
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
-
-Q_SIGNALS:
-    void stateChanged();
-    // The window is to close.
-    void schliessenGewuenscht();
 
 private:
-    Auftragsargumente m_arg;
-    Uhr m_uhr;
-    Kennungen m_kennungen;
-    bool m_geschlossen = false;
 };
 
 } // namespace pq

@@ -30,15 +30,12 @@ UmbuchungFenster::UmbuchungFenster(UmbuchungModell* modell, QWidget* parent)
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("umbuchung"));
     setWindowTitle(QStringLiteral("Umbuchung"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &UmbuchungModell::stateChanged, this, &UmbuchungFenster::zeige);
-    connect(m_modell, &UmbuchungModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &UmbuchungModell::schliesse);
-    zeige();
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_betrag);
 }
 
 void UmbuchungFenster::baue()
@@ -134,27 +131,7 @@ void UmbuchungFenster::baueMenue()
             m->geaendert();
         });
     }
-    if (m->mitVorlagen()) {
-        menue->addSeparator();
-        m_vorlageEintrag = menue->addAction(QStringLiteral("Als Vorlage speichern …"));
-        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
-}
-
-void UmbuchungFenster::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_betrag->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
+    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
 }
 
 void UmbuchungFenster::zeige()

@@ -48,7 +48,6 @@ public:
     QDialog* vorlagenBlatt() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void escape() override;
 
 private:
@@ -57,7 +56,6 @@ private:
     void zeige();
 
     UmbuchungModell* m_modell;
-    bool m_geoeffnet = false;
     AuftragsKopf* m_kopf = nullptr;
     QStackedWidget* m_stapel = nullptr;
     QWidget* m_eingabe = nullptr;

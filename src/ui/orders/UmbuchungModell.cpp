@@ -14,10 +14,7 @@ namespace pq {
 
 UmbuchungModell::UmbuchungModell(
     Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, Banken banken, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
     , m_banken(
           banken ? std::move(banken) : Banken([](const QString& blz) { return BankDirectory::shared().bank(blz); }))
 {
@@ -181,24 +178,6 @@ void UmbuchungModell::sende()
         m_arg.speichern(*auftrag);
     m_arg.absenden(*auftrag);
     schliesse();
-}
-
-void UmbuchungModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void UmbuchungModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 } // namespace pq

@@ -4,6 +4,7 @@
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
+#include "ui/orders/Auftragsmodell.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -16,19 +17,15 @@ namespace pq {
 // accounts of one bank, amount, purpose and TAN method; the source change rule, the order it
 // builds, the footer values and the panel text when no target is possible. Clock, ids and the
 // bank directory are injected, so tests fix them.
-class UmbuchungModell : public QObject
+class UmbuchungModell : public Auftragsmodell
 {
     Q_OBJECT
 
 public:
-    using Uhr = std::function<QDateTime()>;
-    using Kennungen = std::function<QString()>;
     using Banken = std::function<std::optional<BankInfo>(const QString& bankleitzahl)>;
 
     explicit UmbuchungModell(Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, Banken banken = {},
         QObject* parent = nullptr);
-
-    const Auftragsargumente& argumente() const { return m_arg; }
 
     // State.
     std::optional<QString> quelle;
@@ -37,13 +34,11 @@ public:
     QString zweck;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inAusgangskorb = false;
-    bool zeigtVorlage = false;
 
-    void beimOeffnen();
+    void beimOeffnen() override;
     // A new account to debit: the target stays when it is one of the new source's, else the
     // first possible target (none when there is none).
     void setzeQuelle(const std::optional<QString>& id);
-    void geaendert() { Q_EMIT stateChanged(); }
 
     std::optional<BankAccount> quellkonto() const;
     QList<BankAccount> moeglicheZiele() const;
@@ -56,7 +51,7 @@ public:
 
     std::optional<Decimal> betragWert() const;
     bool vollstaendig() const;
-    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
     QString fusszeilenHinweis() const;
     bool nurSpeichern() const;
@@ -64,27 +59,14 @@ public:
     QString speichernHilfe() const;
     AuftragsFusszeile::Stand fusszeile() const;
     QString vorlagenVorschlag() const;
-    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
-    bool hatVorlage() const { return m_arg.vorlage.has_value(); }
 
     void speichere();
     void sende();
-    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void schliessenGewuenscht();
 
 private:
     std::optional<BankAccount> konto(const std::optional<QString>& id) const;
 
-    Auftragsargumente m_arg;
-    Uhr m_uhr;
-    Kennungen m_kennungen;
     Banken m_banken;
-    bool m_geschlossen = false;
 };
 
 } // namespace pq

@@ -39,7 +39,8 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     QWidget* parent)
     : QDialog(parent)
 {
-    m_modell = new KategorienberichtModell(kategorien, konten, std::move(sichern), std::move(close), std::move(uhr), this);
+    m_modell
+        = new KategorienberichtModell(kategorien, konten, std::move(sichern), std::move(close), std::move(uhr), this);
     setWindowTitle(QStringLiteral("Kategorienbericht"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(700);
@@ -149,44 +150,15 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     m_titel->setObjectName(QStringLiteral("titel"));
     titel->addWidget(m_titel);
 
-    QVBoxLayout* ausgabe = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Ausgeben als"));
-    auto* ausgabeGruppe = new QButtonGroup(this);
-    for (Berichtsausgabe a : Berichtsausgaben::alle) {
-        auto* knopf = new QRadioButton(Berichtsausgaben::titel(a), rechtsW);
-        knopf->setObjectName(Berichtsausgaben::id(a));
-        ausgabeGruppe->addButton(knopf);
-        ausgabe->addWidget(knopf);
-        m_ausgaben.insert(a, knopf);
-        connect(knopf, &QRadioButton::toggled, m_modell, [this, a](bool an) {
-            if (an)
-                m_modell->setzeAusgabe(a);
-        });
-    }
+    m_ausgaben = Berichtsblatt::ausgaben(*rechts, rechtsW, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
     rechts->addStretch(1);
     rumpf->addWidget(rechtsW, 0, Qt::AlignTop);
     spalte->addLayout(rumpf);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addSpacing(16);
-    spalte->addWidget(linie);
-
-    auto* fuss = new QHBoxLayout;
-    fuss->setContentsMargins(16, 16, 16, 16);
-    m_anzahl = new QLabel(this);
-    m_anzahl->setObjectName(QStringLiteral("anzahl"));
-    m_anzahl->setForegroundRole(QPalette::PlaceholderText);
-    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_abbrechen->setAutoDefault(false);
-    m_ausgeben = new QPushButton(this);
-    m_ausgeben->setObjectName(QStringLiteral("ausgeben"));
-    m_ausgeben->setDefault(true);
-    fuss->addWidget(m_anzahl);
-    fuss->addStretch(1);
-    fuss->addWidget(m_abbrechen);
-    fuss->addWidget(m_ausgeben);
-    spalte->addLayout(fuss);
+    const Berichtsblatt::Fuss fuss = Berichtsblatt::fuss(*spalte, *this);
+    m_anzahl = fuss.anzahl;
+    m_abbrechen = fuss.abbrechen;
+    m_ausgeben = fuss.ausgeben;
 
     connect(m_liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* zeile) {
         if (m_zeigt)

@@ -61,6 +61,53 @@ QWidget* kopf(const QString& symbol, const QString& titel, QWidget* eltern)
     return w;
 }
 
+QMap<Berichtsausgabe, QRadioButton*> ausgaben(
+    QVBoxLayout& spalte, QWidget* eltern, std::function<void(Berichtsausgabe)> waehle)
+{
+    QVBoxLayout* ausgabe = abschnitt(spalte, QStringLiteral("Ausgeben als"));
+    auto* gruppe = new QButtonGroup(eltern);
+    QMap<Berichtsausgabe, QRadioButton*> knoepfe;
+    for (Berichtsausgabe a : Berichtsausgaben::alle) {
+        auto* knopf = new QRadioButton(Berichtsausgaben::titel(a), eltern);
+        knopf->setObjectName(Berichtsausgaben::id(a));
+        gruppe->addButton(knopf);
+        ausgabe->addWidget(knopf);
+        knoepfe.insert(a, knopf);
+        QObject::connect(knopf, &QRadioButton::toggled, eltern, [a, waehle](bool an) {
+            if (an)
+                waehle(a);
+        });
+    }
+    return knoepfe;
+}
+
+Fuss fuss(QVBoxLayout& spalte, QDialog& blatt)
+{
+    auto* linie = new QFrame(&blatt);
+    linie->setFrameShape(QFrame::HLine);
+    linie->setFrameShadow(QFrame::Sunken);
+    spalte.addSpacing(16);
+    spalte.addWidget(linie);
+
+    auto* zeile = new QHBoxLayout;
+    zeile->setContentsMargins(16, 16, 16, 16);
+    Fuss f;
+    f.anzahl = new QLabel(&blatt);
+    f.anzahl->setObjectName(QStringLiteral("anzahl"));
+    f.anzahl->setForegroundRole(QPalette::PlaceholderText);
+    f.abbrechen = new QPushButton(QStringLiteral("Abbrechen"), &blatt);
+    f.abbrechen->setAutoDefault(false);
+    f.ausgeben = new QPushButton(&blatt);
+    f.ausgeben->setObjectName(QStringLiteral("ausgeben"));
+    f.ausgeben->setDefault(true);
+    zeile->addWidget(f.anzahl);
+    zeile->addStretch(1);
+    zeile->addWidget(f.abbrechen);
+    zeile->addWidget(f.ausgeben);
+    spalte.addLayout(zeile);
+    return f;
+}
+
 } // namespace Berichtsblatt
 
 namespace {
@@ -150,44 +197,15 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     m_titel->setObjectName(QStringLiteral("titel"));
     titel->addWidget(m_titel);
 
-    QVBoxLayout* ausgabe = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Ausgeben als"));
-    auto* ausgabeGruppe = new QButtonGroup(this);
-    for (Berichtsausgabe a : Berichtsausgaben::alle) {
-        auto* knopf = new QRadioButton(Berichtsausgaben::titel(a), rechtsW);
-        knopf->setObjectName(Berichtsausgaben::id(a));
-        ausgabeGruppe->addButton(knopf);
-        ausgabe->addWidget(knopf);
-        m_ausgaben.insert(a, knopf);
-        connect(knopf, &QRadioButton::toggled, m_modell, [this, a](bool an) {
-            if (an)
-                m_modell->setzeAusgabe(a);
-        });
-    }
+    m_ausgaben = Berichtsblatt::ausgaben(*rechts, rechtsW, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
     rechts->addStretch(1);
     rumpf->addWidget(rechtsW, 0, Qt::AlignTop);
     spalte->addLayout(rumpf);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addSpacing(16);
-    spalte->addWidget(linie);
-
-    auto* fuss = new QHBoxLayout;
-    fuss->setContentsMargins(16, 16, 16, 16);
-    m_anzahl = new QLabel(this);
-    m_anzahl->setObjectName(QStringLiteral("anzahl"));
-    m_anzahl->setForegroundRole(QPalette::PlaceholderText);
-    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_abbrechen->setAutoDefault(false);
-    m_ausgeben = new QPushButton(this);
-    m_ausgeben->setObjectName(QStringLiteral("ausgeben"));
-    m_ausgeben->setDefault(true);
-    fuss->addWidget(m_anzahl);
-    fuss->addStretch(1);
-    fuss->addWidget(m_abbrechen);
-    fuss->addWidget(m_ausgeben);
-    spalte->addLayout(fuss);
+    const Berichtsblatt::Fuss fuss = Berichtsblatt::fuss(*spalte, *this);
+    m_anzahl = fuss.anzahl;
+    m_abbrechen = fuss.abbrechen;
+    m_ausgeben = fuss.ausgeben;
 
     connect(m_auswahl, &Kontenauswahl::gewaehltGeaendert, m_modell, &KontenberichtModell::setzeGewaehlt);
     connect(m_aktuell, &QRadioButton::toggled, m_modell, &KontenberichtModell::setzeAktuellerStand);

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QMap>
 
+#include <functional>
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -79,6 +81,19 @@ QVBoxLayout* abschnitt(QVBoxLayout& spalte, const QString& titel);
 QDateEdit* datumsfeld(const QDate& tag, QWidget* eltern);
 // The sheet's heading with its symbol.
 QWidget* kopf(const QString& symbol, const QString& titel, QWidget* eltern);
+// The section "Ausgeben als": a radio button per output, named by its id, in `eltern`; the one
+// switched on is handed to `waehle`.
+QMap<Berichtsausgabe, QRadioButton*> ausgaben(
+    QVBoxLayout& spalte, QWidget* eltern, std::function<void(Berichtsausgabe)> waehle);
+// The footer below a line: the count on the left, "Abbrechen" and the output button (the
+// default, its text set by the sheet) on the right.
+struct Fuss
+{
+    QLabel* anzahl = nullptr;
+    QPushButton* abbrechen = nullptr;
+    QPushButton* ausgeben = nullptr;
+};
+Fuss fuss(QVBoxLayout& spalte, QDialog& blatt);
 
 } // namespace Berichtsblatt
 

@@ -15,6 +15,7 @@
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/Menueintrag.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"

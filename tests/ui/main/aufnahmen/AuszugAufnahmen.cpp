@@ -102,7 +102,7 @@ bool nimmAuszuegeAuf(const QDir& ziel)
     e.konten = { hausbank };
     e.host = host.get();
     e.uebernehmen = [](const QList<MoneyMoneyUebernahme>&, const QList<Category>&) {
-        return QtFuture::makeReadyValueFuture(AccountStore::Uebernommen { 5, 3 });
+        return QtFuture::makeReadyFuture(AccountStore::Uebernommen { 5, 3 });
     };
     MoneyMoneyUebernahmeView uebernahme(e);
     uebernahme.show();
