@@ -9,7 +9,9 @@
 # a batch direct debit with complaints and one ready to take over, and the template tree with a template's page, the
 # folder editor and the folder name alert, the outbox and planned-orders pages and the payee
 # editor sheet, the overview of all categories (chart as ring and as bars), the postings of one category and of
-# the uncategorised ones, the category manager, both report sheets and the balance-history window, as PNGs.
+# the uncategorised ones, the category manager, both report sheets, the balance-history window,
+# the statement archive with its settings sheet, the take-over from MoneyMoney, the import preview
+# (new, existing and no account), column-mapping and export sheets in the normal and a larger font, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.

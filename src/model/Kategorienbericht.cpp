@@ -32,11 +32,14 @@ QString waehrungVon(const Posting& p, const BankAccount& konto)
 template <class F>
 void jederUmsatz(const QList<BankAccount>& konten, const QDate& von, const QDate& bis, const QTimeZone& zone, F f)
 {
-    const QDateTime anfang = tagesbeginn(von, zone);
-    const QDateTime ende = Kontenbericht::tagesende(bis, zone);
+    // Compared as instants: a comparison with a date-time in a zone would work out the zone's
+    // offset again for every posting.
+    const qint64 anfang = tagesbeginn(von, zone).toMSecsSinceEpoch();
+    const qint64 ende = Kontenbericht::tagesende(bis, zone).toMSecsSinceEpoch();
     for (const BankAccount& konto : konten) {
         for (const Posting& p : konto.postings) {
-            if (!p.isPending && p.bookingDate >= anfang && p.bookingDate <= ende)
+            const qint64 t = p.bookingDate.toMSecsSinceEpoch();
+            if (!p.isPending && t >= anfang && t <= ende)
                 f(p, konto);
         }
     }

@@ -99,12 +99,13 @@ Befund pruefe(const QList<Vorlage>& vorlagen, const QString& glaeubigerID, std::
             && !Lastschriftregeln::istMandatsreferenz(*m.mandatsreferenz);
     });
     if (!falscheReferenz.isEmpty())
-        klagen.append(
-            QStringLiteral("Bei ") + aufzaehlung(falscheReferenz) + QStringLiteral(" ist die Mandatsreferenz ungültig."));
+        klagen.append(QStringLiteral("Bei ") + aufzaehlung(falscheReferenz)
+            + QStringLiteral(" ist die Mandatsreferenz ungültig."));
     const auto falscherBetrag = wo(b.mandate,
         [](const Zahlungsauftrag& m) { return m.betrag.signum() > 0 && !Lastschriftregeln::istBetrag(m.betrag); });
     if (!falscherBetrag.isEmpty())
-        klagen.append(QStringLiteral("Bei ") + aufzaehlung(falscherBetrag) + QStringLiteral(" ist der Betrag ungültig."));
+        klagen.append(
+            QStringLiteral("Bei ") + aufzaehlung(falscherBetrag) + QStringLiteral(" ist der Betrag ungültig."));
     if (hoechstens && *hoechstens < b.mandate.size())
         klagen.append(QStringLiteral("Die Bank nimmt höchstens ") + QString::number(*hoechstens)
             + QStringLiteral(" Posten in einem Sammler; hier sind es ") + QString::number(b.mandate.size()) + u'.');

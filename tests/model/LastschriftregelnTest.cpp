@@ -32,7 +32,8 @@ TEST(Lastschriftregeln, MandatsreferenzUndBetrag)
     };
     for (const Fall& f : faelle) {
         EXPECT_EQ(Lastschriftregeln::istMandatsreferenz(f.referenz), f.gueltig) << f.referenz.toStdString();
-        EXPECT_EQ(Lastschriftregeln::istMandatsreferenz(f.referenz, true), f.mitLeerzeichen) << f.referenz.toStdString();
+        EXPECT_EQ(Lastschriftregeln::istMandatsreferenz(f.referenz, true), f.mitLeerzeichen)
+            << f.referenz.toStdString();
     }
 
     const QList<std::pair<const char*, bool>> betraege { { "0.01", true }, { "999999999.99", true }, { "12.5", true },

@@ -87,12 +87,3 @@ bool schreibePdf(const QString& pfad, const QList<Seite>& seiten)
 }
 
 } // namespace pq::test::Rechnungen
-
-// Qt PDF 6.4 leaks inside QPdfDocument::load and QPdfDocument::getAllText, and libdbus a buffer
-// of the xcb platform's session-bus connection (the clipboard test on Xvfb): allocations of
-// their own that they never free. Not ours to fix, and LeakSanitizer would fail every test
-// binary that reads a PDF; every such binary links these helpers.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libQt6Pdf.so\nleak:libdbus-1.so\n";
-}

@@ -99,11 +99,12 @@ QString Exportformat::erklaerung() const
         return camt == Camt053Export::Fassung::zwei
             ? QStringLiteral("Der elektronische Kontoauszug nach ISO 20022, Fassung 2 – die von Banken und "
                              "Buchhaltungen am weitesten unterstützte.")
-            : QStringLiteral(
-                  "Dieselben Daten in der neueren Fassung 8. Nur nehmen, wenn die Gegenstelle sie ausdrücklich verlangt.");
+            : QStringLiteral("Dieselben Daten in der neueren Fassung 8. Nur nehmen, wenn die Gegenstelle sie "
+                             "ausdrücklich verlangt.");
     case Art::mt940:
-        return QStringLiteral("Das ältere SWIFT-Format, das viele Buchhaltungsprogramme erwarten. Geschrieben wird in "
-                              "ISO 8859-1, wie dort üblich – und ohne vorgemerkte Umsätze, die das Format nicht kennt.");
+        return QStringLiteral(
+            "Das ältere SWIFT-Format, das viele Buchhaltungsprogramme erwarten. Geschrieben wird in "
+            "ISO 8859-1, wie dort üblich – und ohne vorgemerkte Umsätze, die das Format nicht kennt.");
     case Art::ofx:
         return ofx == OFXExport::Fassung::eins
             ? QStringLiteral("Open Financial Exchange in der verbreiteten Fassung 1 – SGML, wie Quicken und viele "
@@ -111,11 +112,13 @@ QString Exportformat::erklaerung() const
             : QStringLiteral("Dieselben Daten als richtiges XML. Nur nehmen, wenn die Gegenstelle Fassung 2 "
                              "ausdrücklich verlangt.");
     case Art::csv:
-        return QStringLiteral("Eine Zeile je Umsatz, mit Kategorie. Liest sich in Tabellenprogrammen und in MoneyMoney.");
+        return QStringLiteral(
+            "Eine Zeile je Umsatz, mit Kategorie. Liest sich in Tabellenprogrammen und in MoneyMoney.");
     case Art::xlsx:
-        return QStringLiteral("Eine Tabelle mit Datums- und Zahlenspalten – zum Sortieren, Filtern und Rechnen. Numbers, "
-                              "Excel und LibreOffice öffnen sie alle drei; Numbers sichert sie auf Wunsch als .numbers. "
-                              "Kategorien kommen mit.");
+        return QStringLiteral(
+            "Eine Tabelle mit Datums- und Zahlenspalten – zum Sortieren, Filtern und Rechnen. Numbers, "
+            "Excel und LibreOffice öffnen sie alle drei; Numbers sichert sie auf Wunsch als .numbers. "
+            "Kategorien kommen mit.");
     }
     return {};
 }
@@ -124,8 +127,9 @@ QString Exportformat::hinweis() const
 {
     if (art == Art::csv || art == Art::xlsx)
         return QStringLiteral("Kategorien werden mit ausgegeben. Dieselbe Datei lässt sich wieder einlesen.");
-    return QStringLiteral("Je Konto ein Auszug, mit Anfangs- und Schlusssaldo. Der Anfangssaldo wird aus dem Kontostand "
-                          "zurückgerechnet; er stimmt nur, wenn das Konto alle Umsätze seit seinem ersten Tag enthält.");
+    return QStringLiteral(
+        "Je Konto ein Auszug, mit Anfangs- und Schlusssaldo. Der Anfangssaldo wird aus dem Kontostand "
+        "zurückgerechnet; er stimmt nur, wenn das Konto alle Umsätze seit seinem ersten Tag enthält.");
 }
 
 } // namespace pq

@@ -361,8 +361,9 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     int zweckende = x + textbreite;
     if (!d.konto.isEmpty()) {
         // The account under the amount, right-aligned; at most half the row's free width.
+        // A pixel or two beyond the advance, so a name that fits is not elided by rounding.
         const int kontobreite
-            = std::min(fm.horizontalAdvance(d.konto), std::max(0, (betragsrechts - x2) / 2));
+            = std::min(fm.horizontalAdvance(d.konto) + 2, std::max(0, (betragsrechts - x2) / 2));
         painter->drawText(QRect(betragsrechts - kontobreite, zeile2, kontobreite, fm.height()),
             Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(d.konto, Qt::ElideRight, kontobreite));
         zweckende = std::min(zweckende, betragsrechts - kontobreite - abstand);

@@ -151,6 +151,12 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
     titel->setFont(gross);
     titelZeile->addWidget(titel);
     titelZeile->addStretch(1);
+    // The period's dates beside the title, where they have room on a narrow page too.
+    m_zeitraumText = new QLabel(kopf);
+    m_zeitraumText->setObjectName(QStringLiteral("zeitraumText"));
+    m_zeitraumText->setForegroundRole(QPalette::PlaceholderText);
+    titelZeile->addWidget(m_zeitraumText);
+    titelZeile->addSpacing(8);
     m_ausgabe = new AusgabeMenue(ui, nullptr, nullptr, kopf);
     titelZeile->addWidget(m_ausgabe);
     kopfSpalte->addLayout(titelZeile);
@@ -170,16 +176,21 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
     m_leere = new QCheckBox(QStringLiteral("Leere ausblenden"), kopf);
     m_ohneKategorie = new QCheckBox(QStringLiteral("Ohne Kategorie"), kopf);
     m_ohneKategorie->setToolTip(QStringLiteral("Umsätze, denen keine Kategorie zugeordnet ist, mitzählen"));
-    m_zeitraumText = new QLabel(kopf);
-    m_zeitraumText->setObjectName(QStringLiteral("zeitraumText"));
-    m_zeitraumText->setForegroundRole(QPalette::PlaceholderText);
     wahl->addWidget(m_zeitraum);
     wahl->addWidget(m_konto);
     wahl->addWidget(m_leere);
     wahl->addWidget(m_ohneKategorie);
     wahl->addStretch(1);
-    wahl->addWidget(m_zeitraumText);
     kopfSpalte->addLayout(wahl);
+    // On a narrow page the two switches move to a line of their own (resizeEvent). They do not
+    // hold the page wide meanwhile: their minimum width would keep it from ever getting narrow.
+    m_leere->setMinimumWidth(1);
+    m_ohneKategorie->setMinimumWidth(1);
+    m_wahl = wahl;
+    m_schalterZeile = new QHBoxLayout;
+    m_schalterZeile->setSpacing(12);
+    m_schalterZeile->addStretch(1);
+    kopfSpalte->addLayout(m_schalterZeile);
     spalte->addWidget(kopf);
 
     m_grafikbereich = new QWidget(this);
@@ -259,6 +270,30 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
 QPushButton* KategorienUebersicht::seitenKnopf(KategorienUebersichtModell::Seite s) const
 {
     return s == KategorienUebersichtModell::Seite::ausgaben ? m_ausgabenKnopf : m_einnahmenKnopf;
+}
+
+void KategorienUebersicht::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ordneSchalter();
+}
+
+void KategorienUebersicht::ordneSchalter()
+{
+    const int abstand = m_wahl->spacing();
+    const int noetig = 2 * 16 + m_zeitraum->sizeHint().width() + m_konto->sizeHint().width()
+        + m_leere->sizeHint().width() + m_ohneKategorie->sizeHint().width() + 3 * abstand;
+    const bool eigeneZeile = width() < noetig;
+    if (eigeneZeile == (m_leere->parentWidget() && m_schalterZeile->indexOf(m_leere) >= 0))
+        return;
+    QHBoxLayout* von = eigeneZeile ? m_wahl : m_schalterZeile;
+    QHBoxLayout* nach = eigeneZeile ? m_schalterZeile : m_wahl;
+    von->removeWidget(m_leere);
+    von->removeWidget(m_ohneKategorie);
+    // Before the line's stretch, after the choosers.
+    const int platz = eigeneZeile ? 0 : 2;
+    nach->insertWidget(platz, m_leere);
+    nach->insertWidget(platz + 1, m_ohneKategorie);
 }
 
 void KategorienUebersicht::showEvent(QShowEvent* event)

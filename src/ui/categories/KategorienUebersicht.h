@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -50,8 +51,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ordneSchalter();
     void zeige();
     void zeigeGrafik();
 
@@ -61,6 +64,8 @@ private:
     QCheckBox* m_leere = nullptr;
     QCheckBox* m_ohneKategorie = nullptr;
     QLabel* m_zeitraumText = nullptr;
+    QHBoxLayout* m_wahl = nullptr;
+    QHBoxLayout* m_schalterZeile = nullptr;
     QWidget* m_grafikbereich = nullptr;
     QPushButton* m_grafikKnopf = nullptr;
     QWidget* m_seitenwahl = nullptr;

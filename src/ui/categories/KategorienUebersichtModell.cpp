@@ -226,16 +226,21 @@ std::pair<QDate, QDate> KategorienUebersichtModell::grenzen(
         return { von.isValid() ? von : heute, heute };
     }
     case Zeitraum::alles: {
-        std::optional<QDate> von, bis;
+        // The earliest and latest moment first: only those two are turned into local days,
+        // a conversion per posting would cost more than all the rest of the overview.
+        std::optional<qint64> von, bis;
         for (const BankAccount& k : konten)
             for (const Posting& p : k.postings) {
-                const QDate tag = p.bookingDate.toLocalTime().date();
-                if (!von || tag < *von)
-                    von = tag;
-                if (!bis || tag > *bis)
-                    bis = tag;
+                const qint64 t = p.bookingDate.toMSecsSinceEpoch();
+                if (!von || t < *von)
+                    von = t;
+                if (!bis || t > *bis)
+                    bis = t;
             }
-        return { von.value_or(heute), bis.value_or(heute) };
+        if (!von)
+            return { heute, heute };
+        return { QDateTime::fromMSecsSinceEpoch(*von).toLocalTime().date(),
+            QDateTime::fromMSecsSinceEpoch(*bis).toLocalTime().date() };
     }
     }
     return { heute, heute };

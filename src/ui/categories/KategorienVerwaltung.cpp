@@ -53,6 +53,8 @@ KategorienVerwaltung::KategorienVerwaltung(
     setFixedWidth(720);
 
     auto* spalte = new QVBoxLayout(this);
+    // As high as its content: a taller sheet would only spread its rows apart.
+    spalte->setSizeConstraint(QLayout::SetFixedSize);
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
 

@@ -137,6 +137,7 @@ void ExportView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_modell->erscheint();
+    m_format->setFocus();
 }
 
 void ExportView::reject()
@@ -173,7 +174,7 @@ void ExportView::zeige()
     m_anzahl->setText(QString::number(m.anzahl()));
     m_hinweis->setText(f.hinweis());
     m_sichern->setEnabled(m.sichernAktiv());
-    adjustSize();
+    ImportBlatt::passeHoeheAn(*this);
 }
 
 } // namespace pq

@@ -3,9 +3,13 @@
 #include "ui/common/Design.h"
 #include "ui/common/Fliesstext.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QTimer>
+#include <QVariant>
 
 namespace pq::ImportBlatt {
 
@@ -49,6 +53,67 @@ QFrame* trennlinie(QWidget* eltern)
     linie->setFrameShape(QFrame::HLine);
     linie->setFrameShadow(QFrame::Sunken);
     return linie;
+}
+
+namespace {
+
+// Measures the sheet again once a layout request has been handled, when every child's size is
+// known; one measurement per turn of the event loop.
+class ImportHoehenwaechter : public QObject
+{
+public:
+    explicit ImportHoehenwaechter(QWidget& blatt)
+        : QObject(&blatt)
+        , m_blatt(blatt)
+    {
+        blatt.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt == &m_blatt && ereignis->type() == QEvent::LayoutRequest && !m_geplant) {
+            m_geplant = true;
+            QTimer::singleShot(0, this, [this] {
+                m_geplant = false;
+                QLayout* layout = m_blatt.layout();
+                if (!layout || !layout->hasHeightForWidth())
+                    return;
+                const int hoehe = layout->totalHeightForWidth(m_blatt.width());
+                if (hoehe != m_blatt.height())
+                    m_blatt.setFixedHeight(hoehe);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_blatt;
+    bool m_geplant = false;
+};
+
+} // namespace
+
+void passeHoeheAn(QWidget& blatt)
+{
+    if (!blatt.property("pqHoehenwaechter").toBool()) {
+        blatt.setProperty("pqHoehenwaechter", true);
+        new ImportHoehenwaechter(blatt);
+    }
+    QLayout* layout = blatt.layout();
+    if (!layout)
+        return;
+    // The layout would take the notes' height at their narrowest as the least height.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // Children shown or hidden just now have not told their layouts yet, whose cached heights
+    // would otherwise be taken.
+    for (QLayout* l : blatt.findChildren<QLayout*>())
+        l->invalidate();
+    layout->invalidate();
+    layout->activate();
+    const int breite = blatt.minimumWidth() > 0 ? blatt.minimumWidth() : blatt.width();
+    const int hoehe
+        = layout->hasHeightForWidth() ? layout->totalHeightForWidth(breite) : layout->totalSizeHint().height();
+    blatt.setFixedHeight(hoehe);
 }
 
 } // namespace pq::ImportBlatt

@@ -23,6 +23,9 @@ Fliesstext* hinweis(const QString& text, QWidget* eltern);
 QGroupBox* abschnitt(const QString& titel, QWidget* eltern);
 // The line above the button row.
 QFrame* trennlinie(QWidget* eltern);
+// Gives the sheet the height its content needs at its fixed width; wrapped notes measured at
+// that width, so no space is left over and no line is lost.
+void passeHoeheAn(QWidget& blatt);
 // The smaller font of notes and status lines.
 void klein(QWidget& widget, double faktor = 0.92);
 

@@ -41,9 +41,9 @@ public:
 
     // The existing target, the new account, the new categories and the balance to set; gives
     // the number of postings the store added.
-    using Uebernehmen = std::function<QFuture<int>(const std::optional<QString>& ziel,
-        const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
-        const std::optional<Decimal>& kontostand)>;
+    using Uebernehmen
+        = std::function<QFuture<int>(const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
+            const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand)>;
 
     ImportModell(MoneyMoneyImport::Ergebnis ergebnis, QList<BankAccount> konten, QString waehrung,
         std::optional<Vorschlag> vorschlag, Uebernehmen uebernehmen, std::function<void()> close,

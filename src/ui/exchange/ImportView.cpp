@@ -210,6 +210,11 @@ void ImportView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_modell->vorbelegen();
+    // A new account starts with its name; otherwise the account picker.
+    if (m_modell->ziel().art == Ziel::Art::neues)
+        m_name->setFocus();
+    else
+        m_konto->setFocus();
 }
 
 void ImportView::reject()
@@ -245,7 +250,7 @@ void ImportView::zeige()
     m_meldung->setVisible(m.meldung().has_value());
     m_kreisel->setVisible(m.laeuft());
     m_importieren->setEnabled(m.importierenAktiv());
-    adjustSize();
+    ImportBlatt::passeHoeheAn(*this);
 }
 
 } // namespace pq

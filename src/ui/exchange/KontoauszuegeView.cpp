@@ -230,7 +230,10 @@ KontoauszugsRaster::KontoauszugsRaster(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setViewportMargins(rand / 2, rand / 2, rand / 2, rand / 2);
+    // On the window's own background, so that the margins and the grid are one surface.
+    viewport()->setBackgroundRole(QPalette::Window);
+    // Cards sit at the top of their cells, so the gap above the first row is the margin's own.
+    setViewportMargins(rand / 2, rand, rand / 2, 0);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setMouseTracking(false);
 }
@@ -239,7 +242,8 @@ void KontoauszugsRaster::passeRasterAn()
 {
     // As many columns as fit at the least width, sharing the rest; each grid cell carries half
     // the gap on each side, the margins the other halves.
-    const int breite = viewport()->width();
+    // The view wraps a row a few pixels before the viewport's edge; the cells leave them free.
+    const int breite = viewport()->width() - 4;
     const int zelle = mindestbreite + rand;
     const int spalten = std::max(1, breite / zelle);
     const int zellbreite = std::max(zelle, breite / spalten);
@@ -302,6 +306,11 @@ KontoauszuegeView::KontoauszuegeView(Eingaben eingaben, QWidget* parent)
     m_raster->setModel(m_liste);
     m_raster->setItemDelegate(m_karte);
     m_stapel->addWidget(m_raster);
+    // A click beside the cards does not clear the choice: nothing on this page does.
+    connect(m_raster->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_raster->selectionModel()->hasSelection() && m_auswahl && m_liste->zeile(*m_auswahl) >= 0)
+            zeigeAuswahl();
+    });
     connect(&m_vorschau, &Vorschauspeicher::fehlt, this, [this](const QString& pfad) { m_karte->merkeFehler(pfad); });
     // A card that scrolls back into view asks again for a thumbnail that failed or was evicted.
     connect(m_raster->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_karte->vergiss(); });
@@ -319,7 +328,8 @@ KontoauszuegeView::KontoauszuegeView(Eingaben eingaben, QWidget* parent)
     });
 
     m_leerSeite = new QWidget(m_stapel);
-    auto* leerSpalte = new QVBoxLayout(m_leerSeite);
+    // Up to 520 wide, centred: an aligned panel would get only the width of its longest word.
+    auto* leerReihe = new QHBoxLayout(m_leerSeite);
     m_leer = new Leerzustand(QStringLiteral("doc.text"), m_leerSeite);
     m_leer->setMaximumWidth(520);
     m_leer->setzeText(QStringLiteral("Keine Kontoauszüge"),
@@ -333,7 +343,10 @@ KontoauszuegeView::KontoauszuegeView(Eingaben eingaben, QWidget* parent)
     });
     if (auto* l = qobject_cast<QBoxLayout*>(m_leer->layout()))
         l->insertWidget(l->count() - 1, knopf, 0, Qt::AlignHCenter);
-    leerSpalte->addWidget(m_leer, 1, Qt::AlignHCenter);
+    m_leer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    leerReihe->addStretch(1);
+    leerReihe->addWidget(m_leer, 10);
+    leerReihe->addStretch(1);
     m_stapel->addWidget(m_leerSeite);
 }
 
@@ -365,8 +378,8 @@ void KontoauszuegeView::zeigeAuswahl()
         m_raster->clearSelection();
         return;
     }
-    const QModelIndex i = m_liste->index(z);
-    m_raster->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    // Selected without becoming current, which would scroll the grid away from where it is.
+    m_raster->selectionModel()->select(m_liste->index(z), QItemSelectionModel::ClearAndSelect);
 }
 
 void KontoauszuegeView::oeffne(const QString& pfad)

@@ -75,6 +75,7 @@ KontoauszugsEinstellungen::KontoauszugsEinstellungen(
 
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
+    fuss->setSpacing(8);
     fuss->addStretch(1);
     auto* fertig = new QPushButton(QStringLiteral("Fertig"), this);
     fertig->setObjectName(QStringLiteral("fertig"));

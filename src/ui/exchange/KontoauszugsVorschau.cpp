@@ -28,7 +28,18 @@ Vorschauspeicher::~Vorschauspeicher()
 Vorschauspeicher& Vorschauspeicher::geteilt()
 {
     // Deliberately never destroyed: thumbnails are asked for until the last window goes.
-    static Vorschauspeicher* speicher = new Vorschauspeicher;
+    static Vorschauspeicher* speicher = [] {
+        auto* s = new Vorschauspeicher;
+        // Renders still queued are dropped and the running ones finished before the program
+        // takes its libraries down.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, s, [s] {
+                s->m_arbeiter->clear();
+                s->m_arbeiter->waitForDone();
+            });
+        }
+        return s;
+    }();
     return *speicher;
 }
 

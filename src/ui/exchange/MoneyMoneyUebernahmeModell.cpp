@@ -10,7 +10,7 @@
 
 namespace pq {
 
-namespace B = MoneyMoneyBruecke;
+namespace MmuBruecke = MoneyMoneyBruecke;
 
 // ---- one run
 
@@ -60,29 +60,29 @@ MoneyMoneyUebernahmeLauf::Gelesen MoneyMoneyUebernahmeLauf::lies(const Auftrag& 
         if (stopp.stop_requested())
             throw Abgebrochen();
         const qsizetype index = auftrag.gewaehlt[p];
-        const B::Eintrag& e = auftrag.eintraege[index];
+        const MmuBruecke::Eintrag& e = auftrag.eintraege[index];
         if (fortschritt)
             fortschritt(e.name + QStringLiteral(" – ") + QString::number(p + 1) + QStringLiteral(" von ")
                 + QString::number(c) + QStringLiteral(" …"));
         QList<Wertpapier> wertpapiere;
-        B::Ausbeute ausbeute;
+        MmuBruecke::Ausbeute ausbeute;
         if (e.istDepot) {
             try {
-                wertpapiere = B::depot(e.kennung, host);
-            } catch (const B::Fehler&) {
+                wertpapiere = MmuBruecke::depot(e.kennung, host);
+            } catch (const MmuBruecke::Fehler&) {
                 g.gescheitert.append(e.name);
                 continue;
             }
             // A depot without readable postings is taken over with its holdings alone.
             try {
-                ausbeute = B::umsaetze(e.kennung, auftrag.ab, kategorien, host);
-            } catch (const B::Fehler&) {
-                ausbeute = B::Ausbeute::leer();
+                ausbeute = MmuBruecke::umsaetze(e.kennung, auftrag.ab, kategorien, host);
+            } catch (const MmuBruecke::Fehler&) {
+                ausbeute = MmuBruecke::Ausbeute::leer();
             }
         } else {
             try {
-                ausbeute = B::umsaetze(e.kennung, auftrag.ab, kategorien, host);
-            } catch (const B::Fehler&) {
+                ausbeute = MmuBruecke::umsaetze(e.kennung, auftrag.ab, kategorien, host);
+            } catch (const MmuBruecke::Fehler&) {
                 g.gescheitert.append(e.name);
                 continue;
             }
@@ -93,7 +93,7 @@ MoneyMoneyUebernahmeLauf::Gelesen MoneyMoneyUebernahmeLauf::lies(const Auftrag& 
         u.kennung = e.kennung;
         u.name = e.name;
         u.iban = e.iban();
-        u.gruppenweg = B::gruppenweg(index, auftrag.eintraege);
+        u.gruppenweg = MmuBruecke::gruppenweg(index, auftrag.eintraege);
         u.saldo = e.saldo;
         u.waehrung = e.waehrung;
         u.art = e.art;
@@ -171,20 +171,20 @@ void MoneyMoneyUebernahmeModell::lade()
     if (m_laden)
         return;
     MoneyMoneyHost* host = &m_host;
-    m_laden = std::make_unique<Hintergrundauftrag<QList<B::Eintrag>>>(
-        [host](std::stop_token) { return B::konten(*host); }, this,
-        [this](const Hintergrundauftrag<QList<B::Eintrag>>::Ausgang& ausgang) {
+    m_laden = std::make_unique<Hintergrundauftrag<QList<MmuBruecke::Eintrag>>>(
+        [host](std::stop_token) { return MmuBruecke::konten(*host); }, this,
+        [this](const Hintergrundauftrag<QList<MmuBruecke::Eintrag>>::Ausgang& ausgang) {
             try {
                 m_eintraege = ausgang.hole();
                 m_gewaehlt.clear();
-                for (const B::Eintrag& e : waehlbar())
+                for (const MmuBruecke::Eintrag& e : waehlbar())
                     m_gewaehlt.insert(e.kennung);
                 if (m_eintraege.isEmpty())
                     m_fehler = QStringLiteral("MoneyMoney meldet keine Konten.");
             } catch (const UserError& fehler) {
                 m_fehler = fehler.text();
             } catch (const std::exception&) {
-                m_fehler = B::Fehler::leereAntwort().text();
+                m_fehler = MmuBruecke::Fehler::leereAntwort().text();
             }
             // The job's object goes after this call has returned.
             QMetaObject::invokeMethod(this, [this] { m_laden.reset(); }, Qt::QueuedConnection);
@@ -192,17 +192,17 @@ void MoneyMoneyUebernahmeModell::lade()
         });
 }
 
-QList<B::Eintrag> MoneyMoneyUebernahmeModell::waehlbar() const
+QList<MmuBruecke::Eintrag> MoneyMoneyUebernahmeModell::waehlbar() const
 {
-    QList<B::Eintrag> ergebnis;
-    for (const B::Eintrag& e : m_eintraege) {
+    QList<MmuBruecke::Eintrag> ergebnis;
+    for (const MmuBruecke::Eintrag& e : m_eintraege) {
         if (!e.istGruppe)
             ergebnis.append(e);
     }
     return ergebnis;
 }
 
-std::optional<BankAccount> MoneyMoneyUebernahmeModell::ziel(const B::Eintrag& eintrag) const
+std::optional<BankAccount> MoneyMoneyUebernahmeModell::ziel(const MmuBruecke::Eintrag& eintrag) const
 {
     const std::optional<QString> iban = eintrag.iban();
     if (!iban)
@@ -218,7 +218,7 @@ QString MoneyMoneyUebernahmeModell::hinweis() const
 {
     const qsizetype n = m_gewaehlt.size();
     qsizetype k = 0;
-    for (const B::Eintrag& e : waehlbar()) {
+    for (const MmuBruecke::Eintrag& e : waehlbar()) {
         if (m_gewaehlt.contains(e.kennung) && !ziel(e))
             ++k;
     }
@@ -245,7 +245,7 @@ QString MoneyMoneyUebernahmeModell::status() const
 
 QString MoneyMoneyUebernahmeModell::detail(qsizetype index) const
 {
-    const B::Eintrag& e = m_eintraege.at(index);
+    const MmuBruecke::Eintrag& e = m_eintraege.at(index);
     if (e.istGruppe)
         return QStringLiteral("Gruppe");
     QStringList teile { e.art };
@@ -255,7 +255,7 @@ QString MoneyMoneyUebernahmeModell::detail(qsizetype index) const
         teile.append(QStringLiteral("neues Konto, ") + IBAN::formatted(*iban));
     else
         teile.append(QStringLiteral("neues Konto"));
-    const QStringList weg = B::gruppenweg(index, m_eintraege);
+    const QStringList weg = MmuBruecke::gruppenweg(index, m_eintraege);
     if (!weg.isEmpty())
         teile.append(weg.join(QStringLiteral(" › ")));
     return teile.join(QStringLiteral(" · "));

@@ -64,8 +64,10 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
     f.setPointSizeF(f.pointSizeF() * 1.4);
     f.setWeight(QFont::DemiBold);
     titel->setFont(f);
-    titel->setContentsMargins(20, 20, 20, 12);
-    haupt->addWidget(titel);
+    auto* kopf = new QHBoxLayout;
+    kopf->setContentsMargins(20, 20, 20, 12);
+    kopf->addWidget(titel, 1);
+    haupt->addLayout(kopf);
 
     m_stapel = new QStackedWidget(this);
     haupt->addWidget(m_stapel, 1);
@@ -160,6 +162,7 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
     haupt->addWidget(mmvLinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
+    fuss->setSpacing(8);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);

@@ -30,8 +30,7 @@ void spaltenFaerbe(QLabel& label, bool fehlt)
 } // namespace
 
 SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Zeilen& proben,
-    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, std::function<void()> close,
-    QWidget* parent)
+    std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, std::function<void()> close, QWidget* parent)
     : QDialog(parent)
 {
     m_modell = new SpaltenzuordnungModell(kopf, proben, std::move(uebernehmen), std::move(close), this);
@@ -158,6 +157,7 @@ void SpaltenzuordnungView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     m_modell->erscheint();
+    m_wahl.value(Spaltenzuordnung::Feld::datum)->setFocus();
 }
 
 void SpaltenzuordnungView::reject()
@@ -199,7 +199,7 @@ void SpaltenzuordnungView::zeige()
     m_statusBild->setPixmap(Symbolbild::pixmap(
         bereit ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"), 14, farbe));
     m_weiter->setEnabled(bereit);
-    adjustSize();
+    ImportBlatt::passeHoeheAn(*this);
 }
 
 } // namespace pq

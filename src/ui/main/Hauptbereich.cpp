@@ -117,7 +117,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     m_seitenleiste->setzeAuszugsaktionen(
         [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); },
         [this](const std::optional<BankAccount>& konto) {
-            Systemdienste::zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
+            m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
         });
     connect(m_seitenleiste, &SidebarView::gewaehlt, this,
         [this](const SidebarItem& item) { m_zustand.setzeSelection(item); });
@@ -652,6 +652,11 @@ void Hauptbereich::baueAuszugsblaetter()
                 [this] { m_ui.setzeZeigeMoneyMoney(false); });
         });
     m_blaetter.value(QStringLiteral("moneyMoney"))->folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);
+    // A lock closes the take-over sheet with the others; a take-over already reading goes on.
+    connect(&m_store, &AccountStore::phaseChanged, this, [this] {
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            m_ui.setzeZeigeMoneyMoney(false);
+    });
 }
 
 void Hauptbereich::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)
@@ -1126,8 +1131,7 @@ void Hauptbereich::baueVorlagendialoge()
             const Vorlagenordner ordner = *f->sammelordner;
             QPointer<Hauptbereich> selbst(this);
             return m_fabriken.sammellastschrift(
-                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(),
-                std::nullopt,
+                eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(), std::nullopt,
                 [selbst](const QList<Zahlungsauftrag>& auftraege) {
                     if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
                         return;

@@ -1,5 +1,6 @@
 #include "ui/orders/Auftragsmodell.h"
 
+#include "model/Suchtext.h"
 #include "model/Uuid.h"
 
 namespace pq {
@@ -10,6 +11,21 @@ Auftragsmodell::Auftragsmodell(Auftragsargumente argumente, Uhr uhr, Kennungen k
     , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
     , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
 {
+}
+
+QString Auftragsmodell::ohneBlanks(const QString& text)
+{
+    return Suchtext::ohneBlanks(text).toString();
+}
+
+void Auftragsmodell::speichere()
+{
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    schliesse();
 }
 
 void Auftragsmodell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)

@@ -36,6 +36,8 @@ public:
 
     bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
     bool hatVorlage() const { return m_arg.vorlage.has_value(); }
+    // Hands the complete order to the caller's save action and closes.
+    void speichere();
     // Hands the order to the caller as a template under `name`; the sheet closes.
     void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
     // Runs the caller's close action once, then asks the window to close.
@@ -46,6 +48,9 @@ Q_SIGNALS:
     void stateChanged();
     // The window is to close.
     void schliessenGewuenscht();
+
+    // The text without blanks and tabs at both ends.
+    static QString ohneBlanks(const QString& text);
 
 protected:
     // Without a clock the system's, without ids fresh UUIDs.

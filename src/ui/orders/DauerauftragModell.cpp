@@ -14,15 +14,6 @@
 #include <algorithm>
 
 namespace pq {
-namespace dauerauftragmodell {
-
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
-} // namespace dauerauftragmodell
-
 DauerauftragModell::DauerauftragModell(
     Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
     : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
@@ -175,7 +166,7 @@ std::optional<Decimal> DauerauftragModell::betragWert() const
 
 bool DauerauftragModell::vollstaendig() const
 {
-    return !dauerauftragmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
         && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung);
 }
 
@@ -187,9 +178,9 @@ std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = dauerauftragmodell::ohneBlanks(empfaenger);
+    a.empfaenger = ohneBlanks(empfaenger);
     a.iban = IBAN::formatted(iban);
-    const QString b = dauerauftragmodell::ohneBlanks(bic);
+    const QString b = ohneBlanks(bic);
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -268,17 +259,7 @@ AuftragsFusszeile::Stand DauerauftragModell::fusszeile() const
 
 QString DauerauftragModell::vorlagenVorschlag() const
 {
-    return dauerauftragmodell::ohneBlanks(empfaenger);
-}
-
-void DauerauftragModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
+    return ohneBlanks(empfaenger);
 }
 
 void DauerauftragModell::sende()

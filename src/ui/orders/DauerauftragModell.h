@@ -93,7 +93,6 @@ public:
     QString vorlagenVorschlag() const;
 
     // Actions.
-    void speichere();
     // The bank action: set up (store, send, close) or change (change, close).
     void sende();
 

@@ -20,6 +20,10 @@ void EmpfaengerTabelle::setzeBuch(const QList<Empfaenger>& buch)
 {
     beginResetModel();
     m_buch = buch;
+    m_schluessel.clear();
+    m_schluessel.reserve(m_buch.size());
+    for (const Empfaenger& e : m_buch)
+        m_schluessel.append({ Suchtext::beide(e.name), Suchtext::beide(e.iban), Empfaengerbuch::sortName(e) });
     endResetModel();
 }
 
@@ -93,6 +97,10 @@ void EmpfaengerFilter::setzeSuche(const QString& suche)
     if (begriff == m_suche)
         return;
     m_suche = begriff;
+    if (m_suche.isEmpty())
+        m_begriff.reset();
+    else
+        m_begriff.emplace(m_suche);
     invalidateRowsFilter();
 }
 
@@ -106,11 +114,11 @@ QStringList EmpfaengerFilter::ids() const
 
 bool EmpfaengerFilter::filterAcceptsRow(int zeile, const QModelIndex&) const
 {
-    if (m_suche.isEmpty())
+    if (!m_begriff)
         return true;
     const auto* tabelle = static_cast<const EmpfaengerTabelle*>(sourceModel());
-    const Empfaenger& e = tabelle->buch().at(zeile);
-    return Suchtext::enthaelt(e.name, m_suche) || Suchtext::enthaelt(e.iban, m_suche);
+    const EmpfaengerTabelle::Schluessel& k = tabelle->schluessel(zeile);
+    return m_begriff->in(k.name) || m_begriff->in(k.iban);
 }
 
 bool EmpfaengerFilter::lessThan(const QModelIndex& links, const QModelIndex& rechts) const
@@ -129,7 +137,7 @@ bool EmpfaengerFilter::lessThan(const QModelIndex& links, const QModelIndex& rec
     case EmpfaengerTabelle::anzahl:
         return l.anzahl < r.anzahl;
     default:
-        return Empfaengerbuch::sortName(l) < Empfaengerbuch::sortName(r);
+        return tabelle->schluessel(links.row()).sortName < tabelle->schluessel(rechts.row()).sortName;
     }
 }
 

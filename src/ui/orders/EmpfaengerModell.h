@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Empfaenger.h"
+#include "model/Suchtext.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -26,6 +27,16 @@ public:
     void setzeBuch(const QList<Empfaenger>& buch);
     const QList<Empfaenger>& buch() const { return m_buch; }
 
+    // What search and sort compare, made once per entry when the book is set, so a keystroke
+    // in the search field folds no name again.
+    struct Schluessel
+    {
+        Suchtext::Faltungen name;
+        Suchtext::Faltungen iban;
+        QString sortName;
+    };
+    const Schluessel& schluessel(int zeile) const { return m_schluessel.at(zeile); }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -33,6 +44,7 @@ public:
 
 private:
     QList<Empfaenger> m_buch;
+    QList<Schluessel> m_schluessel;
 };
 
 // Search and sort of the table: the trimmed term in the name or the stored IBAN (folded as
@@ -54,6 +66,7 @@ protected:
 
 private:
     QString m_suche;
+    std::optional<Suchtext::Begriff> m_begriff;
 };
 
 // The payee book window without widgets: the editor's entry, the entry waiting for its delete

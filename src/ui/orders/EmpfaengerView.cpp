@@ -10,6 +10,7 @@
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -252,8 +253,17 @@ EmpfaengerView::EmpfaengerView(AccountStore& store, QWidget* parent)
     m_tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tabelle->verticalHeader()->hide();
-    m_tabelle->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the room left; the count needs little.
+    m_tabelle->horizontalHeader()->setStretchLastSection(false);
+    m_tabelle->setColumnWidth(EmpfaengerTabelle::anzahl, 70);
     m_tabelle->horizontalHeader()->setSectionResizeMode(EmpfaengerTabelle::name, QHeaderView::Stretch);
+    // A German IBAN in groups on one line; measured once, not per row (the book may be long).
+    m_tabelle->setWordWrap(false);
+    QFont ibanSchrift;
+    ibanSchrift.setFamily(QStringLiteral("monospace"));
+    ibanSchrift.setStyleHint(QFont::Monospace);
+    m_tabelle->setColumnWidth(EmpfaengerTabelle::iban,
+        QFontMetrics(ibanSchrift).horizontalAdvance(QStringLiteral("DE00 0000 0000 0000 0000 00")) + 16);
     m_tabelle->setContextMenuPolicy(Qt::CustomContextMenu);
     m_stapel->addWidget(m_tabelle);
     spalte->addWidget(m_stapel, 1);

@@ -11,11 +11,6 @@
 namespace pq {
 namespace fremdwaehrungmodell {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 // Trimmed of blanks; absent when nothing is left.
 std::optional<QString> sauber(const QString& text)
 {
@@ -78,9 +73,8 @@ std::optional<Decimal> FremdwaehrungModell::betragWert() const
 
 bool FremdwaehrungModell::vollstaendig() const
 {
-    return !fremdwaehrungmodell::ohneBlanks(empfaenger).isEmpty() && !fremdwaehrungmodell::ohneBlanks(konto).isEmpty()
-        && !fremdwaehrungmodell::ohneBlanks(bic).isEmpty() && land.has_value() && waehrung.has_value()
-        && betragWert().has_value();
+    return !ohneBlanks(empfaenger).isEmpty() && !ohneBlanks(konto).isEmpty() && !ohneBlanks(bic).isEmpty()
+        && land.has_value() && waehrung.has_value() && betragWert().has_value();
 }
 
 std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
@@ -91,8 +85,8 @@ std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = fremdwaehrungmodell::ohneBlanks(empfaenger);
-    a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : fremdwaehrungmodell::ohneBlanks(konto);
+    a.empfaenger = ohneBlanks(empfaenger);
+    a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : ohneBlanks(konto);
     a.bic = fremdwaehrungmodell::sauber(bic);
     a.empfaengerStrasse = fremdwaehrungmodell::sauber(strasse);
     a.empfaengerOrt = fremdwaehrungmodell::sauber(ort);
@@ -137,17 +131,7 @@ AuftragsFusszeile::Stand FremdwaehrungModell::fusszeile() const
 
 QString FremdwaehrungModell::vorlagenVorschlag() const
 {
-    return fremdwaehrungmodell::ohneBlanks(empfaenger);
-}
-
-void FremdwaehrungModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
+    return ohneBlanks(empfaenger);
 }
 
 } // namespace pq

@@ -57,8 +57,6 @@ public:
     AuftragsFusszeile::Stand fusszeile() const;
     QString vorlagenVorschlag() const;
 
-    void speichere();
-
 private:
 };
 

@@ -16,11 +16,6 @@
 namespace pq {
 namespace lastschriftmodell {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 // Three days from now; now when that date cannot be formed.
 QDateTime inDreiTagen(const QDateTime& jetzt)
 {
@@ -51,11 +46,8 @@ QString geschaeftstage(int n)
 
 LastschriftModell::LastschriftModell(
     Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
-    , m_arg(std::move(argumente))
+    : Auftragsmodell(std::move(argumente), std::move(uhr), std::move(kennungen), parent)
     , m_einstellungen(einstellungen)
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
-    , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
 {
     const QDateTime jetzt = m_uhr();
     mandatsdatum = jetzt;
@@ -229,7 +221,8 @@ QString LastschriftModell::fristentext() const
     const auto fristen = konto ? Fristenspeicher::fuer(konto->bankCode(), m_einstellungen) : std::nullopt;
     if (!fristen)
         return QStringLiteral("Die Bank verlangt eine Vorlauffrist – wie lang, sagt sie beim ersten Abruf.");
-    return QStringLiteral("Diese Bank verlangt ") + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
+    return QStringLiteral("Diese Bank verlangt ")
+        + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
         + QStringLiteral(" Vorlauf.");
 }
 
@@ -264,15 +257,15 @@ std::optional<Decimal> LastschriftModell::betragWert() const
 
 bool LastschriftModell::vollstaendig() const
 {
-    return !lastschriftmodell::ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic) && betragWert().has_value()
-        && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic)
+        && betragWert().has_value() && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
 }
 
 QString LastschriftModell::fehltext() const
 {
     if (!glaeubigerGueltig())
         return QStringLiteral("Die Gläubiger-ID fehlt oder stimmt nicht");
-    if (lastschriftmodell::ohneBlanks(mandatsreferenz).isEmpty())
+    if (ohneBlanks(mandatsreferenz).isEmpty())
         return QStringLiteral("Die Mandatsreferenz fehlt");
     if (!Lastschriftregeln::istMandatsreferenz(mandatsreferenz))
         return QStringLiteral("Die Mandatsreferenz darf nur bis zu 35 Buchstaben ohne Umlaute, Ziffern und + ? / - : "
@@ -310,9 +303,9 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     const std::optional<Zahlungsauftrag>& v = m_arg.vorlage;
     a.id = v ? v->id : m_kennungen();
     a.kontoID = *ziel;
-    a.empfaenger = lastschriftmodell::ohneBlanks(empfaenger);
+    a.empfaenger = ohneBlanks(empfaenger);
     a.iban = IBAN::formatted(iban);
-    const QString b = lastschriftmodell::ohneBlanks(bic);
+    const QString b = ohneBlanks(bic);
     if (!b.isEmpty())
         a.bic = b;
     a.betrag = *wert;
@@ -320,7 +313,7 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     a.tanVerfahren = v ? v->tanVerfahren : QStringLiteral("pushTAN");
     a.erstelltAm = v ? v->erstelltAm : m_uhr();
     a.art = Zahlungsauftrag::Art::lastschrift;
-    a.mandatsreferenz = lastschriftmodell::ohneBlanks(mandatsreferenz);
+    a.mandatsreferenz = ohneBlanks(mandatsreferenz);
     a.mandatsdatum = mandatsdatum;
     a.lastschriftart = art;
     a.sequenz = sequenz;
@@ -331,35 +324,7 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
 
 QString LastschriftModell::vorlagenVorschlag() const
 {
-    return lastschriftmodell::ohneBlanks(empfaenger);
-}
-
-void LastschriftModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
-}
-
-void LastschriftModell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
-{
-    if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
-        m_arg.alsVorlage(name, ordnerID, *auftrag);
-    zeigtVorlage = false;
-    Q_EMIT stateChanged();
-}
-
-void LastschriftModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
+    return ohneBlanks(empfaenger);
 }
 
 void LastschriftModell::richteTermin()

@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
+#include "ui/orders/Auftragsmodell.h"
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -19,13 +20,11 @@ class Einstellungen;
 // the chosen account. The creditor identifier and the bank's lead times are read from the
 // settings at every use and announced when they change. The order it builds is one the pain.008
 // writer accepts. Clock and ids are injected, so tests fix both.
-class LastschriftModell : public QObject
+class LastschriftModell : public Auftragsmodell
 {
     Q_OBJECT
 
 public:
-    using Uhr = std::function<QDateTime()>;
-    using Kennungen = std::function<QString()>;
     using Art = Zahlungsauftrag::Lastschriftart;
     using Sequenz = Zahlungsauftrag::Sequenz;
     using Rhythmus = Zahlungsauftrag::Rhythmus;
@@ -33,8 +32,6 @@ public:
     explicit LastschriftModell(Auftragsargumente argumente, Einstellungen& einstellungen, Uhr uhr = {},
         Kennungen kennungen = {}, QObject* parent = nullptr);
     ~LastschriftModell() override;
-
-    const Auftragsargumente& argumente() const { return m_arg; }
 
     // State. The debtor's name is kept in `empfaenger`, as in the order.
     std::optional<QString> ziel;
@@ -49,14 +46,13 @@ public:
     Sequenz sequenz = Sequenz::erste;
     std::optional<Rhythmus> rhythmus;
     QDateTime faelligkeit;
-    bool zeigtVorlage = false;
     bool vorschlaegeOffen = false;
 
     // Fills the form from the order given or the preselected account, then moves the day of
     // collection to the bank's earliest one when it lies before.
-    void beimOeffnen();
+    void beimOeffnen() override;
     // Tells the window that a field changed.
-    void geaendert();
+    void geaendert() override;
     // The account picked: the day of collection follows its bank's lead time.
     void waehleZiel(const QString& id);
     void waehleSequenz(Sequenz neu);
@@ -95,29 +91,16 @@ public:
     QString hinweis() const;
     QString speichernHilfe() const;
     AuftragsFusszeile::Stand fusszeile() const;
-    std::optional<Zahlungsauftrag> alsAuftrag() const;
+    std::optional<Zahlungsauftrag> alsAuftrag() const override;
     QString vorlagenVorschlag() const;
-    bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
 
     // Actions.
-    void speichere();
-    void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void schliessenGewuenscht();
 
 private:
     void richteTermin();
     void beobachteFristen();
 
-    Auftragsargumente m_arg;
     Einstellungen& m_einstellungen;
-    Uhr m_uhr;
-    Kennungen m_kennungen;
-    bool m_geschlossen = false;
     std::optional<QString> m_beobachtet;
     QMetaObject::Connection m_fristenVerbindung;
     QMetaObject::Connection m_glaeubigerVerbindung;

@@ -81,16 +81,13 @@ LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("lastschrift"));
     setWindowTitle(QStringLiteral("Lastschrift"));
     setFixedWidth(breite);
     baue();
-    connect(m_modell, &LastschriftModell::stateChanged, this, &LastschriftView::zeige);
-    connect(m_modell, &LastschriftModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &LastschriftModell::schliesse);
+    bindeModell(
+        *m_modell, [this] { zeige(); }, m_empfaenger);
     qApp->installEventFilter(this);
-    zeige();
 }
 
 LastschriftView::~LastschriftView()
@@ -215,8 +212,7 @@ QWidget* LastschriftView::baueMandatKarte()
     QLabel* unterschrift = lastschriftview::notiz(datumZeile, QStringLiteral("unterschriftHinweis"));
     unterschrift->setText(QStringLiteral("Tag der Unterschrift auf dem Mandat"));
     r->addWidget(m_mandatsdatum);
-    r->addWidget(unterschrift);
-    r->addStretch(1);
+    r->addWidget(unterschrift, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Unterschrieben am"), datumZeile, k));
 
     QWidget* glaeubigerZeile = lastschriftview::reihe(r);
@@ -317,17 +313,6 @@ QWidget* LastschriftView::baueEinzugKarte()
     return k;
 }
 
-void LastschriftView::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-        m_empfaenger->setFocus(Qt::OtherFocusReason);
-    }
-    Auftragsdialog::showEvent(event);
-    mindestensSoHoch();
-}
-
 void LastschriftView::zeige()
 {
     const LastschriftModell& m = *m_modell;
@@ -345,8 +330,8 @@ void LastschriftView::zeige()
     const bool gueltig = m.glaeubigerGueltig();
     m_glaeubiger->setText(m.glaeubigerText());
     QPalette p = m_glaeubiger->palette();
-    p.setColor(QPalette::WindowText,
-        gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
+    p.setColor(
+        QPalette::WindowText, gueltig ? palette().color(QPalette::WindowText) : Design::sekundaerText(*m_glaeubiger));
     m_glaeubiger->setPalette(p);
     m_glaeubigerWarnung->setText(m.glaeubigerWarnung());
     m_glaeubigerWarnung->setVisible(!gueltig);

@@ -56,7 +56,6 @@ public:
     QDialog* vorlagenBlatt() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
     void escape() override;
 
@@ -68,7 +67,6 @@ private:
     void zeige();
 
     LastschriftModell* m_modell;
-    bool m_geoeffnet = false;
     AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     IbanFeld* m_iban = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Sammellastschrift.h"
 #include "model/BankAccount.h"
+#include "model/Sammellastschrift.h"
 #include "model/Vorlagenordner.h"
 
 #include <QDateTime>

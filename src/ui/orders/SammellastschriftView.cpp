@@ -106,7 +106,8 @@ void SammellastschriftView::baue()
     auto* kopfspalte = new QVBoxLayout(kopf);
     kopfspalte->setContentsMargins(16, 16, 16, 16);
     kopfspalte->setSpacing(6);
-    QLabel* titel = sammellastschriftview::beschriftung(QStringLiteral("Sammellastschrift"), kopf, QStringLiteral("titel"));
+    QLabel* titel
+        = sammellastschriftview::beschriftung(QStringLiteral("Sammellastschrift"), kopf, QStringLiteral("titel"));
     QFont tf = titel->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.45);
     tf.setWeight(QFont::DemiBold);
@@ -139,6 +140,7 @@ void SammellastschriftView::baue()
     m_liste->setAlternatingRowColors(true);
     m_liste->setFixedHeight(240);
     m_liste->setSelectionMode(QAbstractItemView::NoSelection);
+    m_liste->setFocusPolicy(Qt::NoFocus);
     mandate->addWidget(m_liste);
     auto* summenreihe = new QHBoxLayout;
     m_anzahl = sammellastschriftview::beschriftung(QString(), m_mandate, QStringLiteral("anzahl"));
@@ -168,7 +170,8 @@ void SammellastschriftView::baue()
         m_sequenz->addItem(pq::titel(s), int(s));
     connect(m_sequenz, &QComboBox::activated, m,
         [this, m](int index) { m->waehleSequenz(Zahlungsauftrag::Sequenz(m_sequenz->itemData(index).toInt())); });
-    QLabel* fuerAlle = sammellastschriftview::beschriftung(QStringLiteral("Gilt für alle Mandate in diesem Sammler."), folge);
+    QLabel* fuerAlle
+        = sammellastschriftview::beschriftung(QStringLiteral("Gilt für alle Mandate in diesem Sammler."), folge);
     sammellastschriftview::klein(fuerAlle);
     Design::alsSekundaertext(*fuerAlle);
     folgereihe->addWidget(m_sequenz);
@@ -220,6 +223,8 @@ void SammellastschriftView::baue()
     fussreihe->addWidget(m_uebernehmen);
     spalte->addWidget(fuss);
     ohneAutoDefault();
+    // The prominent look of the confirming button; Return is the window's business.
+    m_uebernehmen->setDefault(true);
     setzeReturnKnopf(m_uebernehmen);
 }
 
@@ -257,11 +262,12 @@ void SammellastschriftView::zeige()
             r->setContentsMargins(0, 0, 0, 0);
             r->setSpacing(8);
             auto* symbol = new QLabel(reihe);
-            symbol->setPixmap(klage ? Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
-                                          Design::achtungText(*m_beanstandungen))
-                                    : Symbolbild::pixmap(QStringLiteral("info.circle"), 13,
-                                          Design::sekundaerText(*m_beanstandungen)));
-            QLabel* text = sammellastschriftview::beschriftung(zeilen[i], reihe, klage ? QStringLiteral("klage") : QStringLiteral("uebersprungen"));
+            symbol->setPixmap(klage
+                    ? Symbolbild::pixmap(
+                        QStringLiteral("exclamationmark.triangle.fill"), 14, Design::achtungText(*m_beanstandungen))
+                    : Symbolbild::pixmap(QStringLiteral("info.circle"), 13, Design::sekundaerText(*m_beanstandungen)));
+            QLabel* text = sammellastschriftview::beschriftung(
+                zeilen[i], reihe, klage ? QStringLiteral("klage") : QStringLiteral("uebersprungen"));
             if (klage) {
                 Design::alsAchtungstext(*text);
             } else {

@@ -64,7 +64,7 @@ std::optional<Decimal> UeberweisungModell::betragWert() const
 
 bool UeberweisungModell::vollstaendig() const
 {
-    return !Suchtext::ohneBlanks(empfaenger).toString().isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
 }
 
 bool UeberweisungModell::istTermin() const
@@ -80,7 +80,7 @@ std::optional<Zahlungsauftrag> UeberweisungModell::alsAuftrag() const
     Zahlungsauftrag a;
     a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
     a.kontoID = *quelle;
-    a.empfaenger = Suchtext::ohneBlanks(empfaenger).toString();
+    a.empfaenger = ohneBlanks(empfaenger);
     a.iban = IBAN::formatted(iban);
     const QString b = Suchtext::ohneBlanks(bic).toString();
     if (!b.isEmpty())
@@ -158,17 +158,7 @@ AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
 
 QString UeberweisungModell::vorlagenVorschlag() const
 {
-    return Suchtext::ohneBlanks(empfaenger).toString();
-}
-
-void UeberweisungModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
+    return ohneBlanks(empfaenger);
 }
 
 void UeberweisungModell::sende()

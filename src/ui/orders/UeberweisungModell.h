@@ -95,7 +95,6 @@ public:
     QString vorlagenVorschlag() const;
 
     // Actions.
-    void speichere();
     void sende();
 
 private:

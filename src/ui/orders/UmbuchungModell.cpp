@@ -157,16 +157,6 @@ QString UmbuchungModell::vorlagenVorschlag() const
     return nach ? nach->displayName : QStringLiteral("Umbuchung");
 }
 
-void UmbuchungModell::speichere()
-{
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    schliesse();
-}
-
 void UmbuchungModell::sende()
 {
     if (!bankknopf())

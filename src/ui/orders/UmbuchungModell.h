@@ -60,7 +60,6 @@ public:
     AuftragsFusszeile::Stand fusszeile() const;
     QString vorlagenVorschlag() const;
 
-    void speichere();
     void sende();
 
 private:

@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "ui/charts/BalanceChart.h"
 #include "ui/common/Leerzustand.h"
+#include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QActionGroup>
@@ -58,9 +59,9 @@ SaldoverlaufFenster::SaldoverlaufFenster(
     zeile->setSpacing(6);
     auto* zeitraumTitel = new QLabel(QStringLiteral("Zeitraum:"), m_inhalt);
     zeitraumTitel->setForegroundRole(QPalette::PlaceholderText);
-    m_zeitraum = new QToolButton(m_inhalt);
+    // A plain tool button would draw its menu arrow over the end of the period's name.
+    m_zeitraum = new Menueknopf(m_inhalt);
     m_zeitraum->setObjectName(QStringLiteral("zeitraum"));
-    m_zeitraum->setPopupMode(QToolButton::InstantPopup);
     m_zeitraum->setMenu(new QMenu(m_zeitraum));
     connect(m_zeitraum->menu(), &QMenu::aboutToShow, this, &SaldoverlaufFenster::baueMenue);
     zeile->addWidget(zeitraumTitel);
@@ -74,7 +75,9 @@ SaldoverlaufFenster::SaldoverlaufFenster(
     kartenSpalte->setContentsMargins(12, 12, 12, 12);
     m_diagramm = new BalanceChart(320, karte);
     kartenSpalte->addWidget(m_diagramm);
-    spalte->addWidget(karte, 1);
+    // The chart keeps its height; a taller window leaves the room below it.
+    spalte->addWidget(karte);
+    spalte->addStretch(1);
     m_stapel->addWidget(m_inhalt);
 
     connect(m_diagramm, &BalanceChart::granularityGeaendert, m_modell, &SaldoverlaufModell::setzeGranularity);

@@ -9,7 +9,7 @@
 using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
-namespace B = pq::MoneyMoneyBruecke;
+namespace MmbB = pq::MoneyMoneyBruecke;
 
 namespace {
 
@@ -32,11 +32,11 @@ struct MmbHost final : MoneyMoneyHost
     }
 };
 
-template <class F> std::optional<B::Fehler> mmbFehler(F f)
+template <class F> std::optional<MmbB::Fehler> mmbFehler(F f)
 {
     try {
         f();
-    } catch (const B::Fehler& fehler) {
+    } catch (const MmbB::Fehler& fehler) {
         return fehler;
     }
     return std::nullopt;
@@ -60,39 +60,39 @@ TEST(MoneyMoneyBruecke, ErrorTextsByCase)
 {
     const struct
     {
-        B::Fehler fehler;
+        MmbB::Fehler fehler;
         QString text;
     } faelle[] = {
-        { B::Fehler::abgewiesen(-1743, u"egal"_s),
+        { MmbB::Fehler::abgewiesen(-1743, u"egal"_s),
             u"Pennyquill darf MoneyMoney nicht steuern. Erlauben Sie es in den Systemeinstellungen unter „Datenschutz & Sicherheit“ → „Automation“ und versuchen Sie es noch einmal."_s },
-        { B::Fehler::abgewiesen(-1728, {}), u"MoneyMoney kennt dieses Konto nicht mehr. Rufen Sie die Kontenliste neu ab."_s },
-        { B::Fehler::abgewiesen(-1712, {}),
+        { MmbB::Fehler::abgewiesen(-1728, {}), u"MoneyMoney kennt dieses Konto nicht mehr. Rufen Sie die Kontenliste neu ab."_s },
+        { MmbB::Fehler::abgewiesen(-1712, {}),
             u"MoneyMoney hat nicht geantwortet. Vielleicht wartet es auf eine Eingabe - sehen Sie dort nach."_s },
-        { B::Fehler::abgewiesen(-42, u"Kaputt"_s), u"MoneyMoney meldet: Kaputt"_s },
-        { B::Fehler::abgewiesen(-42, {}), u"MoneyMoney hat die Anfrage abgewiesen (Fehler -42)."_s },
-        { B::Fehler::unlesbar(u"keine Kontenliste"_s), u"Die Antwort von MoneyMoney war nicht zu lesen (keine Kontenliste)."_s },
-        { B::Fehler::leereAntwort(), u"MoneyMoney hat nichts zurückgegeben. Ist die Datenbank geöffnet?"_s },
+        { MmbB::Fehler::abgewiesen(-42, u"Kaputt"_s), u"MoneyMoney meldet: Kaputt"_s },
+        { MmbB::Fehler::abgewiesen(-42, {}), u"MoneyMoney hat die Anfrage abgewiesen (Fehler -42)."_s },
+        { MmbB::Fehler::unlesbar(u"keine Kontenliste"_s), u"Die Antwort von MoneyMoney war nicht zu lesen (keine Kontenliste)."_s },
+        { MmbB::Fehler::leereAntwort(), u"MoneyMoney hat nichts zurückgegeben. Ist die Datenbank geöffnet?"_s },
     };
     for (const auto& f : faelle)
         EXPECT_EQ(f.fehler.text(), f.text);
-    EXPECT_TRUE(B::Fehler::nichtInstalliert().text().startsWith(u"MoneyMoney wurde auf diesem"_s));
+    EXPECT_TRUE(MmbB::Fehler::nichtInstalliert().text().startsWith(u"MoneyMoney wurde auf diesem"_s));
 }
 
 TEST(MoneyMoneyBruecke, CommandsAndTheAccountKennungCheck)
 {
-    EXPECT_EQ(B::befehlUmsaetze(u"ab-12"_s, std::nullopt),
+    EXPECT_EQ(MmbB::befehlUmsaetze(u"ab-12"_s, std::nullopt),
         u"export transactions from account \"ab-12\" from date \"1980-01-01\" as \"plist\""_s);
-    EXPECT_EQ(B::befehlUmsaetze(u"x"_s, QDateTime(QDate(2026, 3, 5), QTime(0, 30), berlin)),
+    EXPECT_EQ(MmbB::befehlUmsaetze(u"x"_s, QDateTime(QDate(2026, 3, 5), QTime(0, 30), berlin)),
         u"export transactions from account \"x\" from date \"2026-03-05\" as \"plist\""_s);
-    EXPECT_EQ(B::befehlDepot(u"Ü9"_s), u"export portfolio from account \"Ü9\" as \"plist\""_s);
-    EXPECT_EQ(B::befehlDepot(QString()), u"export portfolio from account \"\" as \"plist\""_s);
+    EXPECT_EQ(MmbB::befehlDepot(u"Ü9"_s), u"export portfolio from account \"Ü9\" as \"plist\""_s);
+    EXPECT_EQ(MmbB::befehlDepot(QString()), u"export portfolio from account \"\" as \"plist\""_s);
     MmbHost host;
     for (const QString& boese : { u"a b"_s, u"a\"b"_s, u"a\\b"_s, u"a;b"_s }) {
         SCOPED_TRACE(boese.toStdString());
-        const auto f = mmbFehler([&] { B::umsaetze(boese, std::nullopt, {}, host); });
+        const auto f = mmbFehler([&] { MmbB::umsaetze(boese, std::nullopt, {}, host); });
         ASSERT_TRUE(f);
-        EXPECT_EQ(*f, B::Fehler::unlesbar(u"unerwartete Kontokennung"_s));
-        EXPECT_TRUE(mmbFehler([&] { B::depot(boese, host); }));
+        EXPECT_EQ(*f, MmbB::Fehler::unlesbar(u"unerwartete Kontokennung"_s));
+        EXPECT_TRUE(mmbFehler([&] { MmbB::depot(boese, host); }));
     }
     EXPECT_TRUE(host.gefragt.isEmpty());
 }
@@ -101,21 +101,21 @@ TEST(MoneyMoneyBruecke, HostAnswersBecomeBytesOrErrors)
 {
     MmbHost host;
     host.antworten.insert(u"export accounts"_s, MoneyMoneyHost::Antwort::mitText(QString()));
-    EXPECT_EQ(mmbFehler([&] { B::konten(host); }), B::Fehler::leereAntwort());
+    EXPECT_EQ(mmbFehler([&] { MmbB::konten(host); }), MmbB::Fehler::leereAntwort());
     host.antworten.insert(u"export accounts"_s, MoneyMoneyHost::Antwort::mitFehler(-1743, u"nein"_s));
-    EXPECT_EQ(mmbFehler([&] { B::konten(host); }), B::Fehler::abgewiesen(-1743, u"nein"_s));
+    EXPECT_EQ(mmbFehler([&] { MmbB::konten(host); }), MmbB::Fehler::abgewiesen(-1743, u"nein"_s));
     host.antworten.remove(u"export accounts"_s);
-    EXPECT_EQ(mmbFehler([&] { B::konten(host); }), B::Fehler::leereAntwort());
+    EXPECT_EQ(mmbFehler([&] { MmbB::konten(host); }), MmbB::Fehler::leereAntwort());
     host.antworten.insert(u"export accounts"_s, MoneyMoneyHost::Antwort::mitText(QString::fromUtf8(mmbPlist("<array/>"))));
-    EXPECT_TRUE(B::konten(host).isEmpty());
+    EXPECT_TRUE(MmbB::konten(host).isEmpty());
     host.installiert = false;
     host.gefragt.clear();
-    EXPECT_EQ(mmbFehler([&] { B::konten(host); }), B::Fehler::nichtInstalliert());
-    EXPECT_EQ(mmbFehler([&] { B::kategorien(host); }), B::Fehler::nichtInstalliert());
-    EXPECT_EQ(mmbFehler([&] { B::umsaetze(u"a"_s, std::nullopt, {}, host); }), B::Fehler::nichtInstalliert());
-    EXPECT_EQ(mmbFehler([&] { B::depot(u"a"_s, host); }), B::Fehler::nichtInstalliert());
+    EXPECT_EQ(mmbFehler([&] { MmbB::konten(host); }), MmbB::Fehler::nichtInstalliert());
+    EXPECT_EQ(mmbFehler([&] { MmbB::kategorien(host); }), MmbB::Fehler::nichtInstalliert());
+    EXPECT_EQ(mmbFehler([&] { MmbB::umsaetze(u"a"_s, std::nullopt, {}, host); }), MmbB::Fehler::nichtInstalliert());
+    EXPECT_EQ(mmbFehler([&] { MmbB::depot(u"a"_s, host); }), MmbB::Fehler::nichtInstalliert());
     EXPECT_TRUE(host.gefragt.isEmpty());
-    EXPECT_FALSE(B::istInstalliert(MoneyMoneyHost::nirgends()));
+    EXPECT_FALSE(MmbB::istInstalliert(MoneyMoneyHost::nirgends()));
 }
 
 TEST(MoneyMoneyBruecke, ValueReaders)
@@ -142,7 +142,7 @@ TEST(MoneyMoneyBruecke, ValueReaders)
     for (const auto& z : zahlen) {
         SCOPED_TRACE(z.xml.toStdString());
         const Plist::Wert w = mmbWert(z.xml);
-        const std::optional<Decimal> ist = B::zahl(&w);
+        const std::optional<Decimal> ist = MmbB::zahl(&w);
         if (z.zahl) {
             ASSERT_TRUE(ist);
             EXPECT_EQ(*ist, d(z.zahl));
@@ -150,19 +150,19 @@ TEST(MoneyMoneyBruecke, ValueReaders)
             EXPECT_FALSE(ist);
         }
     }
-    EXPECT_FALSE(B::zahl(nullptr));
+    EXPECT_FALSE(MmbB::zahl(nullptr));
     const Plist::Wert text = mmbWert("<string>\n  Giro \t</string>");
-    EXPECT_EQ(B::text(&text), u"Giro"_s);
+    EXPECT_EQ(MmbB::text(&text), u"Giro"_s);
     const Plist::Wert zahl = mmbWert("<integer>3</integer>");
-    EXPECT_EQ(B::text(&zahl), QString());
-    EXPECT_EQ(B::text(nullptr), QString());
+    EXPECT_EQ(MmbB::text(&zahl), QString());
+    EXPECT_EQ(MmbB::text(nullptr), QString());
 
-    EXPECT_EQ(B::kategoriename(u"Haushalt\\Lebensmittel"_s), u"Haushalt / Lebensmittel"_s);
-    EXPECT_EQ(B::kategoriename(u" haushalt \\ LEBENSMITTEL "_s), u"haushalt / LEBENSMITTEL"_s);
-    EXPECT_EQ(B::kategoriename(u"\\ \\\\"_s), QString());
-    EXPECT_EQ(B::kategoriename(u"\\\\Freizeit\\"_s), u"Freizeit"_s);
-    EXPECT_EQ(B::tagstring(QDateTime(QDate(2026, 1, 1), QTime(0, 0), berlin)), u"2026-01-01"_s);
-    EXPECT_EQ(B::tagstring(B::anfang()), u"1980-01-01"_s);
+    EXPECT_EQ(MmbB::kategoriename(u"Haushalt\\Lebensmittel"_s), u"Haushalt / Lebensmittel"_s);
+    EXPECT_EQ(MmbB::kategoriename(u" haushalt \\ LEBENSMITTEL "_s), u"haushalt / LEBENSMITTEL"_s);
+    EXPECT_EQ(MmbB::kategoriename(u"\\ \\\\"_s), QString());
+    EXPECT_EQ(MmbB::kategoriename(u"\\\\Freizeit\\"_s), u"Freizeit"_s);
+    EXPECT_EQ(MmbB::tagstring(QDateTime(QDate(2026, 1, 1), QTime(0, 0), berlin)), u"2026-01-01"_s);
+    EXPECT_EQ(MmbB::tagstring(MmbB::anfang()), u"1980-01-01"_s);
 }
 
 TEST(MoneyMoneyBruecke, PropertyListLimitsAndShapes)
@@ -204,19 +204,19 @@ TEST(MoneyMoneyBruecke, PropertyListLimitsAndShapes)
     // A repeated key: the last one counts.
     const Plist::Wert w = mmbWert("<dict><key>a</key><string>1</string><key>a</key><string>2</string></dict>");
     EXPECT_EQ(w.wert(u"a")->text, u"2"_s);
-    const auto f = mmbFehler([] { B::kontenAusPlist(mmbDatei(u"kaputt-utf8.plist"_s)); });
+    const auto f = mmbFehler([] { MmbB::kontenAusPlist(mmbDatei(u"kaputt-utf8.plist"_s)); });
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->fall(), B::Fehler::Fall::unlesbar);
+    EXPECT_EQ(f->fall(), MmbB::Fehler::Fall::unlesbar);
     EXPECT_TRUE(f->detail().startsWith(u"fehlerhaftes XML"_s)) << f->detail().toStdString();
 }
 
 TEST(MoneyMoneyBruecke, AccountList)
 {
-    const QList<B::Eintrag> konten = B::kontenAusPlist(mmbDatei(u"konten.plist"_s));
+    const QList<MmbB::Eintrag> konten = MmbB::kontenAusPlist(mmbDatei(u"konten.plist"_s));
     ASSERT_EQ(konten.size(), 7);
     EXPECT_TRUE(konten[0].istGruppe);
     EXPECT_EQ(konten[1].einrueckung, 1);
-    const B::Eintrag& giro = konten[2];
+    const MmbB::Eintrag& giro = konten[2];
     EXPECT_EQ(giro.kennung, u"a-giro"_s);
     EXPECT_EQ(giro.besitzer, u"Erika Mustermann"_s);
     EXPECT_EQ(giro.iban(), u"DE89370400440532013000"_s);
@@ -224,7 +224,7 @@ TEST(MoneyMoneyBruecke, AccountList)
     EXPECT_EQ(giro.bankleitzahl(), u"37040044"_s);
     EXPECT_EQ(giro.saldo, d("1234.56"));
     EXPECT_FALSE(giro.istGruppe);
-    const B::Eintrag& tages = konten[3];
+    const MmbB::Eintrag& tages = konten[3];
     EXPECT_EQ(tages.iban(), u"DE02120300000000202051"_s);
     EXPECT_EQ(tages.saldo, d("0.3")); // (12.5, USD), (0.1 + 0.2, EUR) for a EUR account
     EXPECT_EQ(tages.bankleitzahl(), u"12030000"_s);
@@ -235,7 +235,7 @@ TEST(MoneyMoneyBruecke, AccountList)
     EXPECT_EQ(konten[5].saldo, std::nullopt);
     EXPECT_EQ(konten[6].saldo, std::nullopt); // an empty balance list
 
-    const QList<B::Eintrag> ohne = B::kontenAusPlist(mmbDatei(u"konten-ohne-waehrung.plist"_s));
+    const QList<MmbB::Eintrag> ohne = MmbB::kontenAusPlist(mmbDatei(u"konten-ohne-waehrung.plist"_s));
     ASSERT_EQ(ohne.size(), 4);
     EXPECT_EQ(ohne[0].waehrung, u"EUR"_s);
     EXPECT_EQ(ohne[0].saldo, d("3")); // the pair whose currency is the empty text
@@ -243,11 +243,11 @@ TEST(MoneyMoneyBruecke, AccountList)
     EXPECT_EQ(ohne[2].saldo, d("12.5")); // CHF: none matches
     EXPECT_EQ(ohne[3].saldo, std::nullopt);
 
-    EXPECT_EQ(mmbFehler([] { B::kontenAusPlist(mmbDatei(u"konten-als-verzeichnis.plist"_s)); }),
-        B::Fehler::unlesbar(u"keine Kontenliste"_s));
-    EXPECT_EQ(mmbFehler([] { B::kontenAusPlist(mmbPlist("<array><string>x</string></array>")); }),
-        B::Fehler::unlesbar(u"keine Kontenliste"_s));
-    EXPECT_TRUE(B::kontenAusPlist(mmbPlist("<array/>")).isEmpty());
+    EXPECT_EQ(mmbFehler([] { MmbB::kontenAusPlist(mmbDatei(u"konten-als-verzeichnis.plist"_s)); }),
+        MmbB::Fehler::unlesbar(u"keine Kontenliste"_s));
+    EXPECT_EQ(mmbFehler([] { MmbB::kontenAusPlist(mmbPlist("<array><string>x</string></array>")); }),
+        MmbB::Fehler::unlesbar(u"keine Kontenliste"_s));
+    EXPECT_TRUE(MmbB::kontenAusPlist(mmbPlist("<array/>")).isEmpty());
 }
 
 TEST(MoneyMoneyBruecke, Transactions)
@@ -257,7 +257,7 @@ TEST(MoneyMoneyBruecke, Transactions)
     for (int i = 0; i < 23; ++i)
         vorhanden.append(Category::neu(QString::number(i), u"K"_s + QString::number(i)));
     vorhanden.append(Category::neu(u"gehalt"_s, u"einnahmen / GEHALT"_s));
-    const B::Ausbeute giro = B::umsaetzeAusPlist(mmbDatei(u"umsaetze.plist"_s), vorhanden, jetzt);
+    const MmbB::Ausbeute giro = MmbB::umsaetzeAusPlist(mmbDatei(u"umsaetze.plist"_s), vorhanden, jetzt);
     EXPECT_EQ(giro.uebersprungen, 1);
     ASSERT_EQ(giro.umsaetze.size(), 2);
     const Posting& rewe = giro.umsaetze[0];
@@ -281,7 +281,7 @@ TEST(MoneyMoneyBruecke, Transactions)
     EXPECT_EQ(gehalt.transactionText, std::nullopt);
 
     QList<Category> weiter = vorhanden + giro.neueKategorien;
-    const B::Ausbeute tages = B::umsaetzeAusPlist(mmbDatei(u"umsaetze-tagesgeld.plist"_s), weiter, jetzt);
+    const MmbB::Ausbeute tages = MmbB::umsaetzeAusPlist(mmbDatei(u"umsaetze-tagesgeld.plist"_s), weiter, jetzt);
     ASSERT_EQ(tages.umsaetze.size(), 2);
     EXPECT_TRUE(tages.neueKategorien.isEmpty());
     EXPECT_EQ(tages.umsaetze[0].amount, d("12.3457"));
@@ -290,17 +290,17 @@ TEST(MoneyMoneyBruecke, Transactions)
     EXPECT_TRUE(tages.umsaetze[1].isPending);
     EXPECT_EQ(tages.umsaetze[1].categoryID, giro.neueKategorien[0].id);
 
-    const B::Ausbeute text = B::umsaetzeAusPlist(mmbDatei(u"umsaetze-datum-als-text.plist"_s), {}, jetzt);
+    const MmbB::Ausbeute text = MmbB::umsaetzeAusPlist(mmbDatei(u"umsaetze-datum-als-text.plist"_s), {}, jetzt);
     EXPECT_EQ(text.uebersprungen, 2);
     ASSERT_EQ(text.umsaetze.size(), 1);
     EXPECT_EQ(text.umsaetze[0].counterpartyName, u"gut"_s);
 
     for (const char* datei : { "umsaetze-als-feld.plist", "umsaetze-leeres-verzeichnis.plist" }) {
         SCOPED_TRACE(datei);
-        EXPECT_EQ(mmbFehler([&] { B::umsaetzeAusPlist(mmbDatei(QString::fromLatin1(datei)), {}); }),
-            B::Fehler::unlesbar(u"keine Umsatzliste"_s));
+        EXPECT_EQ(mmbFehler([&] { MmbB::umsaetzeAusPlist(mmbDatei(QString::fromLatin1(datei)), {}); }),
+            MmbB::Fehler::unlesbar(u"keine Umsatzliste"_s));
     }
-    EXPECT_EQ(B::umsaetzeAusPlist(mmbPlist("<dict><key>transactions</key><array/></dict>"), {}), B::Ausbeute::leer());
+    EXPECT_EQ(MmbB::umsaetzeAusPlist(mmbPlist("<dict><key>transactions</key><array/></dict>"), {}), MmbB::Ausbeute::leer());
 }
 
 TEST(MoneyMoneyBruecke, EqualTransactionsOfOneDayBothStay)
@@ -311,23 +311,23 @@ TEST(MoneyMoneyBruecke, EqualTransactionsOfOneDayBothStay)
                                      "<dict><key>bookingDate</key><date>2026-11-02T23:00:00Z</date>"
                                      "<key>amount</key><real>-3.5</real><key>name</key><string>Café</string></dict>"
                                      "</array></dict>");
-    const B::Ausbeute a = B::umsaetzeAusPlist(zwei, {});
+    const MmbB::Ausbeute a = MmbB::umsaetzeAusPlist(zwei, {});
     ASSERT_EQ(a.umsaetze.size(), 2);
     EXPECT_NE(a.umsaetze[0].id, a.umsaetze[1].id);
 }
 
 TEST(MoneyMoneyBruecke, CategoriesAndHoldings)
 {
-    const QList<B::Kategorieeintrag> k = B::kategorienAusPlist(mmbDatei(u"kategorien.plist"_s));
+    const QList<MmbB::Kategorieeintrag> k = MmbB::kategorienAusPlist(mmbDatei(u"kategorien.plist"_s));
     ASSERT_EQ(k.size(), 2);
     EXPECT_TRUE(k[0].istGruppe);
     EXPECT_TRUE(k[0].regeln.isEmpty());
     EXPECT_EQ(k[1].einrueckung, 1);
     EXPECT_EQ(k[1].regeln, (QStringList { u"REWE"_s, u"EDEKA"_s, u"Aldi"_s }));
-    EXPECT_EQ(mmbFehler([] { B::kategorienAusPlist(mmbPlist("<dict/>")); }),
-        B::Fehler::unlesbar(u"keine Kategorienliste"_s));
+    EXPECT_EQ(mmbFehler([] { MmbB::kategorienAusPlist(mmbPlist("<dict/>")); }),
+        MmbB::Fehler::unlesbar(u"keine Kategorienliste"_s));
 
-    const QList<Wertpapier> depot = B::depotAusPlist(mmbDatei(u"depot.plist"_s));
+    const QList<Wertpapier> depot = MmbB::depotAusPlist(mmbDatei(u"depot.plist"_s));
     ASSERT_EQ(depot.size(), 2);
     EXPECT_EQ(depot[0].isin, u"DE0005557508"_s);
     EXPECT_EQ(depot[0].wkn, u"555750"_s);
@@ -345,22 +345,22 @@ TEST(MoneyMoneyBruecke, CategoriesAndHoldings)
     EXPECT_TRUE(depot[1].kursInProzent);
     EXPECT_EQ(depot[1].kurswaehrung, std::nullopt);
     EXPECT_EQ(depot[1].wkn, std::nullopt);
-    EXPECT_EQ(mmbFehler([] { B::depotAusPlist(mmbDatei(u"depot-als-feld.plist"_s)); }),
-        B::Fehler::unlesbar(u"keine Bestandsliste"_s));
+    EXPECT_EQ(mmbFehler([] { MmbB::depotAusPlist(mmbDatei(u"depot-als-feld.plist"_s)); }),
+        MmbB::Fehler::unlesbar(u"keine Bestandsliste"_s));
 }
 
 TEST(MoneyMoneyBruecke, RecordedHostAnswersByCommandText)
 {
     const auto host = MoneyMoneyHost::aufgezeichnet(QStringLiteral(PQ_MONEYMONEY_ANTWORTEN "/aufnahme"));
     EXPECT_TRUE(host->istInstalliert());
-    EXPECT_EQ(B::konten(*host).size(), 7);
-    const B::Ausbeute karte = B::umsaetze(u"a-karte"_s, std::nullopt, {}, *host);
+    EXPECT_EQ(MmbB::konten(*host).size(), 7);
+    const MmbB::Ausbeute karte = MmbB::umsaetze(u"a-karte"_s, std::nullopt, {}, *host);
     ASSERT_EQ(karte.umsaetze.size(), 1);
     EXPECT_EQ(karte.umsaetze[0].counterpartyName, u"Café \uFFFD"_s); // the stray byte, replaced
-    EXPECT_EQ(B::depot(u"a-depot"_s, *host).size(), 2);
-    EXPECT_EQ(mmbFehler([&] { B::umsaetze(u"a-depot"_s, std::nullopt, {}, *host); }), B::Fehler::leereAntwort());
-    EXPECT_EQ(mmbFehler([&] { B::umsaetze(u"a-kaputt"_s, std::nullopt, {}, *host); }),
-        B::Fehler::abgewiesen(-1728, u"Kann das Objekt nicht finden."_s));
+    EXPECT_EQ(MmbB::depot(u"a-depot"_s, *host).size(), 2);
+    EXPECT_EQ(mmbFehler([&] { MmbB::umsaetze(u"a-depot"_s, std::nullopt, {}, *host); }), MmbB::Fehler::leereAntwort());
+    EXPECT_EQ(mmbFehler([&] { MmbB::umsaetze(u"a-kaputt"_s, std::nullopt, {}, *host); }),
+        MmbB::Fehler::abgewiesen(-1728, u"Kann das Objekt nicht finden."_s));
     EXPECT_FALSE(MoneyMoneyHost::aufgezeichnet(u"/gibt/es/nicht"_s)->istInstalliert());
 
     // The environment selects it; without the variable MoneyMoney is not installed.

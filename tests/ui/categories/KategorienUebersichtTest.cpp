@@ -205,4 +205,22 @@ TEST(KategorienUebersicht, ThePageOpensRowsAndKeepsTheChartSettings)
     dritte.zeitraumWahl()->setCurrentIndex(1);
     EXPECT_TRUE(dritte.leer()->isVisibleTo(&dritte));
     EXPECT_FALSE(dritte.grafikbereich()->isVisibleTo(&dritte));
+
+    // A narrow page gives the two switches a line of their own, so no label is cut; a wide one
+    // takes them back beside the choosers.
+    const auto mitte = [&](QWidget* w) { return w->mapTo(&dritte, QPoint(0, w->height() / 2)).y(); };
+    for (const int breite : { 480, 1100, 480 }) {
+        SCOPED_TRACE(breite);
+        dritte.resize(breite, 600);
+        QCoreApplication::processEvents();
+        const int abstand = mitte(dritte.leereSchalter()) - mitte(dritte.zeitraumWahl());
+        if (breite < 600)
+            EXPECT_GT(abstand, dritte.zeitraumWahl()->height() / 2);
+        else
+            EXPECT_LE(std::abs(abstand), 3);
+        EXPECT_EQ(mitte(dritte.leereSchalter()), mitte(dritte.ohneKategorieSchalter()));
+        EXPECT_LE(dritte.ohneKategorieSchalter()->mapTo(&dritte, QPoint(dritte.ohneKategorieSchalter()->width(), 0)).x(),
+            breite);
+        EXPECT_GE(dritte.ohneKategorieSchalter()->width(), dritte.ohneKategorieSchalter()->sizeHint().width());
+    }
 }

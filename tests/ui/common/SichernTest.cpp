@@ -88,7 +88,8 @@ TEST(Sichern, AFailedWriteWarnsAndLeavesNothing)
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->text(), u"Die Datei ließ sich nicht sichern."_s);
-    EXPECT_TRUE(box->informativeText().startsWith(u"Pennyquill-Umsaetze.sta: "_s)) << box->informativeText().toStdString();
+    EXPECT_TRUE(box->informativeText().startsWith(u"Pennyquill-Umsaetze.sta: "_s))
+        << box->informativeText().toStdString();
     EXPECT_GT(box->informativeText().size(), QStringLiteral("Pennyquill-Umsaetze.sta: ").size());
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().first()->text(), u"OK"_s);

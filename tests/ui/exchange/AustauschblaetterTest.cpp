@@ -104,7 +104,8 @@ TEST(ImportView, ShowsTheTargetFieldsAndImportsIntoTheStore)
     ASSERT_TRUE(QTest::qWaitFor([&] { return geschlossen == 1; }, 30'000));
     const QList<BankAccount> konten = o.store().accounts();
     ASSERT_EQ(konten.size(), 2);
-    const auto neu = std::find_if(konten.cbegin(), konten.cend(), [](const BankAccount& k) { return k.displayName == u"Bar"_s; });
+    const auto neu
+        = std::find_if(konten.cbegin(), konten.cend(), [](const BankAccount& k) { return k.displayName == u"Bar"_s; });
     ASSERT_NE(neu, konten.cend());
     EXPECT_EQ(neu->balance, d("1234.56"));
     EXPECT_EQ(neu->postings.size(), 2);
@@ -157,7 +158,8 @@ TEST(ImportView, PrefilledForAMatchingAccount)
     giro.iban = u"DE02120300000000202051"_s;
     QWidget fenster;
     fenster.show();
-    auto* blatt = new ImportView(abErgebnis(), { giro }, u"EUR"_s,
+    auto* blatt = new ImportView(
+        abErgebnis(), { giro }, u"EUR"_s,
         Importvorschlag { u"de02 1203 0000 0000 2020 51"_s, u"Konto"_s, d("50"), u"camt.053"_s },
         [](auto&&...) { return QFuture<int>(); }, [] {}, &fenster);
     blatt->open();
@@ -179,8 +181,9 @@ TEST(SpaltenzuordnungView, PickersPreviewAndButtons)
     QWidget fenster;
     fenster.show();
     const CSV::Zeilen proben { { u"02.03.2026"_s, u"1.234,56"_s, u"Markt"_s }, { u"2024-13-01"_s, u"abc"_s, u""_s } };
-    auto* blatt = new SpaltenzuordnungView({ u"Tag"_s, u"Wert"_s, u""_s }, proben,
-        [&](const Spaltenzuordnung::Zuordnung& z) { uebernommen.append(z); }, [&] { ++geschlossen; }, &fenster);
+    auto* blatt = new SpaltenzuordnungView(
+        { u"Tag"_s, u"Wert"_s, u""_s }, proben, [&](const Spaltenzuordnung::Zuordnung& z) { uebernommen.append(z); },
+        [&] { ++geschlossen; }, &fenster);
     blatt->open();
     QTest::qWait(10);
     QComboBox* datum = blatt->wahl(Spaltenzuordnung::Feld::datum);
@@ -219,7 +222,8 @@ TEST(SpaltenzuordnungView, PickersPreviewAndButtons)
     EXPECT_EQ(geschlossen, 1);
     EXPECT_EQ(uebernommen.size(), 1);
 
-    auto* leer = new SpaltenzuordnungView({ u"Buchungstag"_s, u"Umsatz"_s, u"Text"_s }, {}, [](auto&&) {}, [] {}, &fenster);
+    auto* leer = new SpaltenzuordnungView(
+        { u"Buchungstag"_s, u"Umsatz"_s, u"Text"_s }, {}, [](auto&&) {}, [] {}, &fenster);
     leer->open();
     QTest::qWait(10);
     ASSERT_NE(leer->leerText(), nullptr);
@@ -246,9 +250,9 @@ TEST(ExportView, ControlsFollowTheFormatAndTheChoice)
     int geschlossen = 0;
     QWidget fenster;
     fenster.show();
-    auto* blatt = new ExportView({ wurzel, u"a"_s, gewaehlt, format, [&](const QSet<QString>& g) { gewaehlt = g; },
-                                     [&](const Exportformat& f) { format = f; }, [&] { ++exportiert; },
-                                     [&] { ++geschlossen; } },
+    auto* blatt = new ExportView(
+        { wurzel, u"a"_s, gewaehlt, format, [&](const QSet<QString>& g) { gewaehlt = g; },
+            [&](const Exportformat& f) { format = f; }, [&] { ++exportiert; }, [&] { ++geschlossen; } },
         &fenster);
     blatt->open();
     QTest::qWait(10);

@@ -50,8 +50,8 @@ struct ImAufrufe
     int geschlossen = 0;
     std::shared_ptr<QPromise<int>> versprechen = std::make_shared<QPromise<int>>();
 
-    std::unique_ptr<ImportModell> modell(MoneyMoneyImport::Ergebnis e, QList<BankAccount> konten,
-        std::optional<Importvorschlag> v = std::nullopt)
+    std::unique_ptr<ImportModell> modell(
+        MoneyMoneyImport::Ergebnis e, QList<BankAccount> konten, std::optional<Importvorschlag> v = std::nullopt)
     {
         return std::make_unique<ImportModell>(
             std::move(e), std::move(konten), u"EUR"_s, std::move(v),
@@ -113,8 +113,8 @@ TEST(ImportModell, ReadyAndBalanceToSet)
     m->setzeStandSetzen(false);
     m->setzeKontostand(u"0"_s);
     EXPECT_EQ(m->zuSetzenderStand(), d("0"));
-    for (const auto& [name, bereit] : QList<std::pair<QString, bool>> {
-             { u""_s, false }, { u"  \t "_s, false }, { u" Giro "_s, true } }) {
+    for (const auto& [name, bereit] :
+        QList<std::pair<QString, bool>> { { u""_s, false }, { u"  \t "_s, false }, { u" Giro "_s, true } }) {
         m->setzeNeuerName(name);
         EXPECT_EQ(m->bereit(), bereit) << name.toStdString();
     }

@@ -92,8 +92,7 @@ TEST(SpaltenzuordnungModell, PreviewRows)
             { u"02.03.2026"_s, false, u"1234,56 EUR"_s, false, u"Markt"_s, u"Obst"_s } },
         { { u"2024-13-01"_s, u"abc"_s, u"X"_s, u""_s, u"USD"_s },
             { u"„2024-13-01“ ist kein Datum"_s, true, u"„abc“ ist keine Zahl"_s, true, u"X"_s, u""_s } },
-        { { u""_s, u"-2,5"_s, u""_s, u""_s, u"USD"_s },
-            { u"kein Datum"_s, true, u"-2,5 USD"_s, false, u""_s, u""_s } },
+        { { u""_s, u"-2,5"_s, u""_s, u""_s, u"USD"_s }, { u"kein Datum"_s, true, u"-2,5 USD"_s, false, u""_s, u""_s } },
         { { u"2026-03-02"_s }, { u"02.03.2026"_s, false, u"kein Betrag"_s, true, u""_s, u""_s } },
     };
     SzAufrufe a;

@@ -10,20 +10,22 @@
 #include "support/TestSupport.h"
 #include "ui/account/AusgabeMenue.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
-#include "ui/exchange/ExportView.h"
-#include "ui/exchange/ImportView.h"
-#include "ui/exchange/SpaltenzuordnungView.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,8 +86,8 @@ struct ApKomponiert
         }
         ausfuellen(*blatt);
         std::optional<QString> meldung;
-        QObject::connect(&blatt->modell(), &ImportModell::geaendert, &blatt->modell(),
-            [&meldung, m = &blatt->modell()] {
+        QObject::connect(
+            &blatt->modell(), &ImportModell::geaendert, &blatt->modell(), [&meldung, m = &blatt->modell()] {
                 if (m->meldung())
                     meldung = m->meldung();
             });
@@ -165,8 +167,8 @@ TEST(AustauschProgramm, ExportFromTheMenuAndTheOutputMenuIsSavedAndReadsBack)
     ApKomponiert k;
     BankAccount giro = BankAccount::neu(u"12030000"_s, u"202051"_s, u"Giro"_s);
     giro.iban = u"DE02120300000000202051"_s;
-    giro.postings = { umsatz(tag(3), "-12.50", u"Brot"_s, u"Bäcker"_s, {}),
-        umsatz(tag(5), "1000", u"Lohn"_s, u"Firma"_s, {}) };
+    giro.postings
+        = { umsatz(tag(3), "-12.50", u"Brot"_s, u"Bäcker"_s, {}), umsatz(tag(5), "1000", u"Lohn"_s, u"Firma"_s, {}) };
     warte(k.o.store().lege(giro));
     QTemporaryDir ordner;
 
@@ -221,4 +223,26 @@ TEST(AustauschProgramm, ExportFromTheMenuAndTheOutputMenuIsSavedAndReadsBack)
     QTest::keyClick(blatt, Qt::Key_Escape);
     QTest::qWait(10);
     EXPECT_FALSE(k.ui.zeigeExport());
+
+    // A target whose folder is a regular file: the warning over the main window, nothing left.
+    QFile blocker(ordner.filePath(u"datei"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    k.arbeitsplatz.speicherort = ordner.filePath(u"datei/umsaetze.sta"_s);
+    k.ui.setzeZeigeExport(true);
+    blatt = k.warteAuf<ExportView>(u"export"_s);
+    ASSERT_NE(blatt, nullptr);
+    blatt->sichernKnopf()->click();
+    QMessageBox* warnung = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            warnung = k.programm.hauptfenster().findChild<QMessageBox*>(u"sichernFehler"_s);
+            return warnung && warnung->isVisible();
+        },
+        10'000));
+    EXPECT_EQ(warnung->text(), u"Die Datei ließ sich nicht sichern."_s);
+    EXPECT_TRUE(warnung->informativeText().startsWith(u"umsaetze.sta: "_s));
+    warnung->buttons().first()->click();
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { u"datei"_s, u"umsaetze.csv"_s }));
 }

@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The program as main() composes it, with a fake desktop and the statements in a folder of its own.
-struct KaKomponiert
+struct KaProgramm
 {
     OffenerStore o;
     UIState ui;
@@ -50,13 +50,13 @@ struct KaKomponiert
         .ui = &ui,
         .arbeitsplatz = &platz } };
 
-    KaKomponiert()
+    KaProgramm()
     {
         bereich().zustand().setzeProgrammordner(ordner.path());
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
     }
-    ~KaKomponiert()
+    ~KaProgramm()
     {
         Vorschauspeicher::geteilt().warte();
         QTest::qWait(20);
@@ -70,7 +70,7 @@ struct KaKomponiert
     }
 };
 
-QString kpLege(const QString& basis, const BankAccount& konto, const QString& name)
+QString kaProgLege(const QString& basis, const BankAccount& konto, const QString& name)
 {
     const QString ordner = Kontoauszugsablage::ordner(konto, basis);
     QDir().mkpath(ordner);
@@ -83,7 +83,7 @@ QString kpLege(const QString& basis, const BankAccount& konto, const QString& na
     return pfad;
 }
 
-BankAccount kaKonto(const QString& name)
+BankAccount kaProgKonto(const QString& name)
 {
     return BankAccount::neu(u"12030000"_s, name, name);
 }
@@ -92,14 +92,14 @@ BankAccount kaKonto(const QString& name)
 
 TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSettings)
 {
-    KaKomponiert k;
+    KaProgramm k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kaKonto(u"Giro"_s);
-    const BankAccount spar = kaKonto(u"Sparbuch"_s);
+    const BankAccount giro = kaProgKonto(u"Giro"_s);
+    const BankAccount spar = kaProgKonto(u"Sparbuch"_s);
     warte(k.o.store().lege(giro));
     warte(k.o.store().lege(spar));
-    const QString pfad = kpLege(k.ordner.path(), giro, u"Kontoauszug 2026-001.pdf"_s);
-    kpLege(k.ordner.path(), spar, u"Kontoauszug 2026-002.pdf"_s);
+    const QString pfad = kaProgLege(k.ordner.path(), giro, u"Kontoauszug 2026-001.pdf"_s);
+    kaProgLege(k.ordner.path(), spar, u"Kontoauszug 2026-002.pdf"_s);
     b.zustand().liesAuszuege();
 
     b.zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kontoauszuege));
@@ -120,7 +120,7 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
     b.zustand().setzeSelection(SidebarItem::kontoauszuegeFuer(giro.id));
     QTest::qWait(10);
     EXPECT_EQ(seite->liste().rowCount(), 1);
-    kpLege(k.ordner.path(), giro, u"Kontoauszug 2026-003.pdf"_s);
+    kaProgLege(k.ordner.path(), giro, u"Kontoauszug 2026-003.pdf"_s);
     b.zustand().liesAuszuege();
     QTest::qWait(10);
     EXPECT_EQ(seite->liste().rowCount(), 2);
@@ -149,11 +149,11 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
 
 TEST(KontoauszuegeProgramm, TheSettingsSwitchStoresTheChoice)
 {
-    KaKomponiert k;
+    KaProgramm k;
     Hauptbereich& b = k.bereich();
-    const BankAccount giro = kaKonto(u"Giro"_s);
+    const BankAccount giro = kaProgKonto(u"Giro"_s);
     warte(k.o.store().lege(giro));
-    kpLege(k.ordner.path(), giro, u"a.pdf"_s);
+    kaProgLege(k.ordner.path(), giro, u"a.pdf"_s);
     b.zustand().liesAuszuege();
     QTest::qWait(10);
 
@@ -166,8 +166,12 @@ TEST(KontoauszuegeProgramm, TheSettingsSwitchStoresTheChoice)
             m.aktion();
             gefunden = true;
         }
+        // Its folder goes to the desktop's file manager as well.
+        if (m.text == u"Im Dateimanager anzeigen …"_s && m.aktion)
+            m.aktion();
     }
     ASSERT_TRUE(gefunden);
+    EXPECT_EQ(k.platz.gezeigt, QStringList { Kontoauszugsablage::bereiteVor(std::nullopt, k.ordner.path()) });
     QTest::qWait(10);
     KontoauszugsEinstellungen* blatt = k.einstellungen();
     ASSERT_NE(blatt, nullptr);
@@ -188,7 +192,7 @@ TEST(KontoauszuegeProgramm, TheMoneyMoneyCommandFollowsTheHost)
     const QByteArray vorher = qgetenv(MoneyMoneyHost::umgebungsvariable());
     qunsetenv(MoneyMoneyHost::umgebungsvariable());
     {
-        KaKomponiert k;
+        KaProgramm k;
         Menuleiste& menues = *k.programm.hauptfenster().menues();
         menues.aktualisiere();
         QAction* a = menues.aktion(Menubefehle::Befehl::ausMoneyMoney);

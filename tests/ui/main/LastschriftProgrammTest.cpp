@@ -13,8 +13,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
 #include "ui/common/EmpfaengerFeld.h"
-#include "ui/common/Menueintrag.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/common/Menueintrag.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -29,8 +29,9 @@
 #include "ui/sidebar/VorlagenZweig.h"
 
 #include <QAction>
-#include <QPointer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -132,8 +133,8 @@ protected:
     {
         const QString zeile = VorlagenZweig::ordnerSchluessel(ordnerID);
         SidebarView& leiste = *bereich().seitenleiste();
-        EXPECT_TRUE(lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)),
-            u"Sammellastschrift aus diesem Ordner …"_s));
+        EXPECT_TRUE(
+            lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s));
         EXPECT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"sammellastschrift"_s) != nullptr; }, 5'000));
         return qobject_cast<SammellastschriftView*>(bereich().dialog(u"sammellastschrift"_s));
     }
@@ -248,6 +249,94 @@ TEST_F(LastschriftProgrammTest, SammlerOhneMandatOhneEintrag)
     warte(o->store().legeVorlagenordner(u"Leer"_s, std::nullopt));
     const QString zeile = VorlagenZweig::ordnerSchluessel(o->store().vorlagenordner().first().id);
     SidebarView& leiste = *bereich().seitenleiste();
-    EXPECT_FALSE(lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s))
+    EXPECT_FALSE(
+        lpWaehle(leiste.menue(leiste.modell().nachSchluessel(zeile)), u"Sammellastschrift aus diesem Ordner …"_s))
         << "a folder without mandates offers no batch";
+}
+
+// With a real store: a creditor identifier entered in the settings shows in the open window at
+// once; "Mü", Down, Return takes the second suggestion of the store's payee book with its IBAN
+// and BIC, and the next Return files the direct debit.
+TEST_F(LastschriftProgrammTest, GlaeubigerIDUndVorschlagAusDemBuch)
+{
+    o->einstellungen.setzen(GlaeubigerID::schluessel(), QString());
+    Zahlungsauftrag mueller = lpMandat(u"Müller GmbH"_s, "5", u"X"_s);
+    mueller.art = Zahlungsauftrag::Art::ueberweisung;
+    mueller.iban = u"DE75512108001245126199"_s;
+    Zahlungsauftrag zweite = mueller;
+    zweite.id = u"ZWEI"_s;
+    Zahlungsauftrag muell = lpMandat(u"Müllabfuhr Stadt"_s, "5", u"Y"_s);
+    muell.art = Zahlungsauftrag::Art::ueberweisung;
+    muell.bic = u"COBADEFFXXX"_s;
+    for (const Zahlungsauftrag& z : { mueller, zweite, muell })
+        warte(o->store().legeInAusgangskorb(z));
+    ASSERT_EQ(o->store().empfaenger().size(), 2);
+    QSet<QString> ids;
+    for (const Zahlungsauftrag& z : o->store().ausgangskorb())
+        ids.insert(z.id);
+    warte(o->store().entferneAusAusgangskorb(ids));
+    ASSERT_TRUE(o->store().ausgangskorb().isEmpty());
+
+    oeffneMandat();
+    if (HasFatalFailure())
+        return;
+    LastschriftView* f = mandatsfenster();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->glaeubigerFeld()->text(), u"nicht hinterlegt"_s);
+    o->einstellungen.setzen(GlaeubigerID::schluessel(), u"de98 zzz0 9999 9999 99"_s);
+    EXPECT_EQ(f->glaeubigerFeld()->text(), u"DE98 ZZZ0 9999 9999 99"_s);
+    EXPECT_FALSE(f->glaeubigerWarnung()->isVisible());
+
+    QLineEdit* name = f->empfaengerFeld()->feld();
+    name->setFocus();
+    QTest::keyClick(name, 'M');
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, u"ü"_s, Qt::NoModifier);
+    ASSERT_TRUE(f->empfaengerFeld()->listeSichtbar());
+    QTest::keyClick(name, Qt::Key_Down);
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(name->text(), u"Müllabfuhr Stadt"_s);
+    EXPECT_EQ(f->ibanFeld()->text(), u"DE89 3704 0044 0532 0130 00"_s);
+    EXPECT_EQ(f->bicFeld()->text(), u"COBADEFFXXX"_s);
+    EXPECT_TRUE(o->store().ausgangskorb().isEmpty()) << "Return took the suggestion, it did not save";
+    QTest::keyClicks(f->betragFeld(), u"20"_s);
+    QTest::keyClicks(f->referenzFeld(), u"ABFALL-7"_s);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().ausgangskorb().size() == 1; }));
+    const Zahlungsauftrag z = o->store().ausgangskorb().first();
+    EXPECT_TRUE(z.istLastschrift());
+    EXPECT_EQ(z.empfaenger, u"Müllabfuhr Stadt"_s);
+    EXPECT_EQ(z.bic, std::optional<QString>(u"COBADEFFXXX"_s));
+}
+
+// A mandate kept as a template opens on its page in the mandate window as a follow-up
+// collection; saving files a copy under a new id and leaves the template. A lock takes the
+// page and its window away.
+TEST_F(LastschriftProgrammTest, MandatsvorlageAufIhrerSeite)
+{
+    Vorlage v;
+    v.name = u"Beitrag Anna"_s;
+    v.auftrag = lpMandat(u"Anna"_s, "10", u"M-ANNA"_s);
+    v.auftrag.sequenz = Zahlungsauftrag::Sequenz::erste;
+    warte(o->store().lege(v));
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
+    auto* f = qobject_cast<LastschriftView*>(bereich().vorlagenfenster());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->modell().sequenz, Zahlungsauftrag::Sequenz::wiederkehrend);
+    QTest::mouseClick(f->fusszeile()->rechterKnopf(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().ausgangskorb().size() == 1; }));
+    const Zahlungsauftrag z = o->store().ausgangskorb().first();
+    EXPECT_NE(z.id, v.auftrag.id);
+    EXPECT_EQ(z.sequenz, Zahlungsauftrag::Sequenz::wiederkehrend);
+    EXPECT_EQ(o->store().vorlagen().first().auftrag, v.auftrag);
+
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
+    QPointer<QDialog> offen = bereich().vorlagenfenster();
+    QTest::keyClicks(qobject_cast<LastschriftView*>(offen.data())->zweckFeld(), u"neu"_s);
+    warte(o->store().save(AccountStore::Speicherart::nebenbei));
+    o->store().lock();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !offen || !offen->isVisible(); }));
+    EXPECT_EQ(o->aufDerPlatte().ueberweisungen.value_or(QList<Zahlungsauftrag> {}).size(), 1);
 }

@@ -57,8 +57,8 @@ QList<BankAccount> lsKonten()
     return { giro, zwei };
 }
 
-Auftragsargumente lsArgumente(LsMitschrift& p, std::optional<Zahlungsauftrag> vorlage = std::nullopt,
-    bool ausVorlage = false)
+Auftragsargumente lsArgumente(
+    LsMitschrift& p, std::optional<Zahlungsauftrag> vorlage = std::nullopt, bool ausVorlage = false)
 {
     Auftragsargumente a;
     a.konten = lsKonten();
@@ -90,8 +90,9 @@ protected:
     std::unique_ptr<LastschriftModell> modell(
         LsMitschrift& p, std::optional<Zahlungsauftrag> vorlage = std::nullopt, bool ausVorlage = false)
     {
-        return std::make_unique<LastschriftModell>(lsArgumente(p, std::move(vorlage), ausVorlage), *einstellungen,
-            [this] { return jetzt; }, [] { return u"NEU-ID"_s; });
+        return std::make_unique<LastschriftModell>(
+            lsArgumente(p, std::move(vorlage), ausVorlage), *einstellungen, [this] { return jetzt; },
+            [] { return u"NEU-ID"_s; });
     }
 
     void fristen(int erste, int folge)
@@ -475,20 +476,23 @@ TEST_F(LastschriftTest, SammlerBeanstandungenUndUebernahme)
         QStringList klagen;
     };
     const QList<Fall> faelle {
-        { "zwei gute, eine Überweisung", { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"M-1"_s)),
-            vorlage(u"Miete"_s, ueberweisung), vorlage(u"B"_s, mit(u"Bernd"_s, "20.5", u"M-2"_s)) },
+        { "zwei gute, eine Überweisung",
+            { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"M-1"_s)), vorlage(u"Miete"_s, ueberweisung),
+                vorlage(u"B"_s, mit(u"Bernd"_s, "20.5", u"M-2"_s)) },
             lsGlaeubiger, std::nullopt, {} },
         { "leer", { vorlage(u"Miete"_s, ueberweisung) }, lsGlaeubiger, std::nullopt,
             { u"In diesem Ordner liegt kein Lastschriftmandat."_s,
                 u"Übersprungen, weil es keine Mandate sind: Miete"_s } },
         { "eines", { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"M-1"_s)) }, lsGlaeubiger, std::nullopt,
             { u"Ein Sammler braucht mindestens zwei Mandate. Für eines genügt die Einzellastschrift."_s } },
-        { "ohne Gläubiger-ID", { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"M-1"_s)),
-            vorlage(u"B"_s, mit(u"Bernd"_s, "20", u"M-2"_s)) }, u""_s, std::nullopt,
+        { "ohne Gläubiger-ID",
+            { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"M-1"_s)), vorlage(u"B"_s, mit(u"Bernd"_s, "20", u"M-2"_s)) },
+            u""_s, std::nullopt,
             { u"Es ist keine Gläubiger-ID hinterlegt. Sie steht in den Einstellungen unter „Lastschriften“."_s } },
-        { "Grenzen des Schreibers", { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"MÜLLER 1"_s)),
-            vorlage(u"B"_s, mit(u"Bernd"_s, "0", u"M-2"_s)), vorlage(u"C"_s, mit(u"Carl"_s, "1.005", u"M-3"_s)),
-            vorlage(u"D"_s, mit(u"Dora"_s, "1000000000", u""_s)) },
+        { "Grenzen des Schreibers",
+            { vorlage(u"A"_s, mit(u"Anna"_s, "10", u"MÜLLER 1"_s)), vorlage(u"B"_s, mit(u"Bernd"_s, "0", u"M-2"_s)),
+                vorlage(u"C"_s, mit(u"Carl"_s, "1.005", u"M-3"_s)),
+                vorlage(u"D"_s, mit(u"Dora"_s, "1000000000", u""_s)) },
             lsGlaeubiger, 3,
             { u"Bei Dora fehlt die Mandatsreferenz oder das Unterschriftsdatum."_s, u"Bei Bernd fehlt der Betrag."_s,
                 u"Bei Anna ist die Mandatsreferenz ungültig."_s, u"Bei Carl und Dora ist der Betrag ungültig."_s,
@@ -499,9 +503,9 @@ TEST_F(LastschriftTest, SammlerBeanstandungenUndUebernahme)
         einstellungen->setzen(GlaeubigerID::schluessel(), f.glaeubiger);
         QList<QList<Zahlungsauftrag>> gespeichert;
         int geschlossen = 0;
-        SammellastschriftModell m({ Vorlagenordner { .name = u"Verein"_s }, f.vorlagen, lsKonten(), f.hoechstens,
-                                      [&](const QList<Zahlungsauftrag>& a) { gespeichert.append(a); },
-                                      [&] { ++geschlossen; } },
+        SammellastschriftModell m(
+            { Vorlagenordner { .name = u"Verein"_s }, f.vorlagen, lsKonten(), f.hoechstens,
+                [&](const QList<Zahlungsauftrag>& a) { gespeichert.append(a); }, [&] { ++geschlossen; } },
             *einstellungen, [this] { return jetzt; }, [] { return u"SAMMEL-ID"_s; });
         SammellastschriftView fenster(new SammellastschriftModell(
             { Vorlagenordner { .name = u"Verein"_s }, f.vorlagen, lsKonten(), f.hoechstens, {}, {} }, *einstellungen,
@@ -545,10 +549,12 @@ TEST_F(LastschriftTest, SammlerTerminzeileUndGrenze)
     Zahlungsauftrag b = a;
     b.id = u"B"_s;
     b.empfaenger = u"Bernd"_s;
-    const QList<Vorlage> vorlagen { Vorlage { .name = u"A"_s, .auftrag = a }, Vorlage { .name = u"B"_s, .auftrag = b } };
+    const QList<Vorlage> vorlagen { Vorlage { .name = u"A"_s, .auftrag = a },
+        Vorlage { .name = u"B"_s, .auftrag = b } };
     auto neu = [&](std::optional<int> hoechstens, QList<BankAccount> konten = lsKonten()) {
         return std::make_unique<SammellastschriftModell>(
-            SammellastschriftModell::Eingaben { Vorlagenordner { .name = u"V"_s }, vorlagen, konten, hoechstens, {}, {} },
+            SammellastschriftModell::Eingaben {
+                Vorlagenordner { .name = u"V"_s }, vorlagen, konten, hoechstens, {}, {} },
             *einstellungen, [this] { return jetzt; });
     };
     auto m = neu(std::nullopt);
@@ -762,8 +768,9 @@ TEST_F(LastschriftTest, FensterRhythmusUndVorlage)
     QStringList rhythmen;
     for (int i = 0; i < fenster.rhythmusWahl()->count(); ++i)
         rhythmen.append(fenster.rhythmusWahl()->itemText(i));
-    EXPECT_EQ(rhythmen, (QStringList { u"einmalig"_s, u"wöchentlich"_s, u"monatlich"_s, u"zweimonatlich"_s,
-                            u"vierteljährlich"_s, u"halbjährlich"_s, u"jährlich"_s }));
+    EXPECT_EQ(rhythmen,
+        (QStringList { u"einmalig"_s, u"wöchentlich"_s, u"monatlich"_s, u"zweimonatlich"_s, u"vierteljährlich"_s,
+            u"halbjährlich"_s, u"jährlich"_s }));
     fenster.sequenzWahl()->setCurrentIndex(2);
     Q_EMIT fenster.sequenzWahl()->activated(2);
     EXPECT_EQ(fenster.modell().sequenz, LsSequenz::wiederkehrend);

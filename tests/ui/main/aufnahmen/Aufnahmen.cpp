@@ -1,8 +1,9 @@
 // Shows the main window's faces (setup, unlock with every message and after the automatic
 // lock, split view) at the smallest window size and on a full 1440×900 screen, the field's
-// context menu, the settings window with its sheets, the about window, the manual, the log window
-// and the maker's message views in a throwaway profile, and saves each as a PNG into the folder
-// given as the first argument. Run by tests/screenshots.sh under a virtual X server; not a test.
+// context menu, the settings window with its sheets, the about window, the manual, the log window,
+// the maker's message views and the payee book in a throwaway profile, and saves each as a PNG
+// into the folder given as the first argument. Run by tests/screenshots.sh under a virtual X
+// server; not a test.
 
 #include "app/AutoLock.h"
 #include "app/Meldungsquelle.h"
@@ -11,6 +12,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "ui/orders/EmpfaengerView.h"
 #include "store/Sicherungen.h"
 #include "support/Aufnahmehilfe.h"
 #include "ui/account/Kontoseite.h"
@@ -259,25 +261,8 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
 // both report sheets and the balance-history window, each small and large.
 bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
 {
-    struct Art
-    {
-        const char* name;
-        const char* farbe;
-        QStringList regeln;
-    };
-    const QList<Art> arten { { "Lebensmittel", "gruen", { QStringLiteral("rewe"), QStringLiteral("bäckerei") } },
-        { "Wohnen", "blau", { QStringLiteral("stadtwerke"), QStringLiteral("hausverwaltung") } },
-        { "Freizeit", "orange", { QStringLiteral("streaming") } },
-        { "Auto", "rot", { QStringLiteral("tankstelle") } } };
+    // The store's own categories and their rules sort the sample postings.
     const auto fertig = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
-    for (const Art& a : arten) {
-        if (!fertig(store.addCategory(QString::fromUtf8(a.name), QString::fromLatin1(a.farbe))))
-            return false;
-        Category k = store.categories().last();
-        k.rules = a.regeln;
-        if (!fertig(store.updateCategory(k)))
-            return false;
-    }
     if (!fertig(store.applyRules()))
         return false;
     QTest::qWait(50);
@@ -305,7 +290,11 @@ bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     uebersicht->grafik()->knopf(AnteilsGrafik::Art::balken)->click();
     beide(&haupt, QStringLiteral("kategorien-balken"), groessen);
 
-    const QString lebensmittel = store.categories().value(0).id;
+    QString lebensmittel;
+    for (const Category& k : store.categories()) {
+        if (k.name == u"Lebensmittel" && lebensmittel.isEmpty())
+            lebensmittel = k.id;
+    }
     bereich->zustand().setzeSelection(SidebarItem::category(lebensmittel));
     if (!qobject_cast<Kategorieumsaetze*>(bereich->detail()->currentWidget()))
         return false;
@@ -428,6 +417,51 @@ bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
     ok &= speichere(alert, ziel, QStringLiteral("vorlagenordner-name-gross"));
     alert->reject();
     bereich->zustand().setzeSelection(SidebarItem::gruppe(QStringLiteral("alle")));
+    return ok;
+}
+
+// The payee book window, filled and searched, at a small and a large size.
+bool nimmEmpfaengerAuf(AccountStore& store, const QDir& ziel)
+{
+    auto warte = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
+    struct Muster
+    {
+        const char* name;
+        const char* iban;
+        const char* bic;
+        int anzahl;
+        int tageZurueck;
+    };
+    const QList<Muster> muster {
+        { "Müller Heizungsbau GmbH", "DE89370400440532013000", "COBADEFFXXX", 4, 12 },
+        { "Müllabfuhr Stadt Leipzig", "DE02120300000000202051", "", 2, 40 },
+        { "Stadtwerke München", "DE75512108001245126199", "SSKMDEMMXXX", 7, 3 },
+        { "Turnverein 1861 e. V.", "DE12500105170648489890", "", 12, 30 },
+        { "Bäckerei Özdemir", "AT611904300234573201", "BKAUATWW", 1, 200 },
+    };
+    for (const Muster& m : muster) {
+        Empfaenger e;
+        e.name = QString::fromUtf8(m.name);
+        e.iban = QString::fromLatin1(m.iban);
+        if (*m.bic)
+            e.bic = QString::fromLatin1(m.bic);
+        e.anzahl = m.anzahl;
+        e.zuletzt = QDateTime::currentDateTime().addDays(-m.tageZurueck);
+        if (!warte(store.setze(e)))
+            return false;
+    }
+    bool ok = true;
+    EmpfaengerView buch(store);
+    buch.show();
+    QTest::qWaitForWindowExposed(&buch);
+    for (const auto& [name, groesse] : { std::pair { QStringLiteral("klein"), QSize(640, 420) },
+             std::pair { QStringLiteral("gross"), QSize(1100, 760) } }) {
+        buch.resize(groesse);
+        buch.suchfeld()->clear();
+        ok &= speichere(&buch, ziel, QStringLiteral("empfaenger-") + name);
+        QTest::keyClicks(buch.suchfeld(), QStringLiteral("mue"));
+        ok &= speichere(&buch, ziel, QStringLiteral("empfaenger-suche-") + name);
+    }
     return ok;
 }
 
@@ -699,6 +733,7 @@ int main(int argc, char** argv)
     ok &= nimmUebersichtAuf(store, haupt, ziel);
     ok &= nimmKategorienAuf(store, haupt, ziel);
     ok &= nimmVorlagenAuf(store, haupt, ziel);
+    ok &= nimmEmpfaengerAuf(store, ziel);
     ok &= bankaktionen(haupt, ui, ziel);
     ok &= nimmAuszuegeAuf(ziel);
 

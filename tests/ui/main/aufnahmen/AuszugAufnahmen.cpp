@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,18 @@ void auszugBildPdf(const QString& pfad, const QString& bank, int nummer)
     for (int i = 0; i < 14; ++i)
         p.fillRect(QRectF(40, 180 + i * 36, 515, 14), QColor(220, 224, 230));
 }
+
+// MoneyMoney thinking about its account list until released.
+struct AuszugBildWartehost final : MoneyMoneyHost
+{
+    QSemaphore weiter;
+    bool istInstalliert() const override { return true; }
+    Antwort frage(const QString&) override
+    {
+        weiter.acquire();
+        return Antwort::ohne();
+    }
+};
 
 } // namespace
 
@@ -110,10 +123,24 @@ bool nimmAuszuegeAuf(const QDir& ziel)
     QTest::qWait(50);
     ok &= test::speichere(&uebernahme, ziel, QStringLiteral("moneymoney"));
     uebernahme.modell().setzeAlles(false);
+    QTest::qWait(50);
+    ok &= test::speichere(&uebernahme, ziel, QStringLiteral("moneymoney-ab"));
+    uebernahme.modell().setzeAlles(true);
     uebernahme.modell().starten();
     QTest::qWaitFor([&] { return !uebernahme.modell().laeuft(); }, 5000);
     QTest::qWait(50);
     ok &= test::speichere(&uebernahme, ziel, QStringLiteral("moneymoney-ergebnis"));
+    {
+        AuszugBildWartehost wartet;
+        MoneyMoneyUebernahmeModell::Eingaben w;
+        w.host = &wartet;
+        MoneyMoneyUebernahmeView warten(w);
+        warten.show();
+        QTest::qWait(50);
+        ok &= test::speichere(&warten, ziel, QStringLiteral("moneymoney-warten"));
+        wartet.weiter.release();
+        QTest::qWaitFor([&] { return !warten.modell().laedt(); }, 5000);
+    }
     MoneyMoneyUebernahmeModell::Eingaben ohne;
     ohne.host = &MoneyMoneyHost::nirgends();
     MoneyMoneyUebernahmeView fehlt(ohne);

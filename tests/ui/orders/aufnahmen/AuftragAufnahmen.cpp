@@ -290,7 +290,8 @@ int main(int argc, char** argv)
             QTemporaryDir ordner;
             Einstellungen einstellungen(ordner.filePath(QStringLiteral("einstellungen.ini")));
             einstellungen.setzen(GlaeubigerID::schluessel(), QStringLiteral("DE98ZZZ09999999999"));
-            Fristenspeicher::merke(FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
+            Fristenspeicher::merke(
+                FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
             Auftragsargumente a = argumente();
             a.absenden = {};
             LastschriftView f(new LastschriftModell(std::move(a), einstellungen), &haupt);
@@ -329,16 +330,19 @@ int main(int argc, char** argv)
             const QList<Vorlage> schlecht { mandat("Jörg Müßig", "36.00", "MÜSSIG 1"), miete,
                 mandat("Eva Schmidt", "0", "MITGLIED-0816"), mandat("Anna Berg", "36.00", "MITGLIED-0817") };
             SammellastschriftView f(new SammellastschriftModell(
-                { verein, schlecht, argumente().konten, std::nullopt, {}, {} }, einstellungen), &haupt);
+                                        { verein, schlecht, argumente().konten, std::nullopt, {}, {} }, einstellungen),
+                &haupt);
             f.open();
             QTest::qWaitForWindowExposed(&f);
             ok &= speichere(&f, ziel, QStringLiteral("sammellastschrift-beanstandet-") + masz);
             einstellungen.setzen(GlaeubigerID::schluessel(), QStringLiteral("DE98ZZZ09999999999"));
-            Fristenspeicher::merke(FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
+            Fristenspeicher::merke(
+                FinTS::Lastschriftfristen { 2, 30, 5, 30 }, QStringLiteral("12030000"), einstellungen);
             const QList<Vorlage> gut { mandat("Jörg Müßig", "36.00", "MITGLIED-0815"),
                 mandat("Eva Schmidt", "24.00", "MITGLIED-0816"), mandat("Anna Berg", "36.00", "MITGLIED-0817") };
-            SammellastschriftView g(new SammellastschriftModell(
-                { verein, gut, argumente().konten, std::nullopt, {}, {} }, einstellungen), &haupt);
+            SammellastschriftView g(
+                new SammellastschriftModell({ verein, gut, argumente().konten, std::nullopt, {}, {} }, einstellungen),
+                &haupt);
             g.open();
             QTest::qWaitForWindowExposed(&g);
             ok &= speichere(&g, ziel, QStringLiteral("sammellastschrift-") + masz);
