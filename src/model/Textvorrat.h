@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -74,19 +73,25 @@ private:
         QString text;
     };
 
-    // The length and the first and last eight bytes, multiplied and folded into the top bits: a
-    // hash over every unit costs about as much as making a short text anew, and a text that
-    // lands on another's place is only made.
+    // A cheap hash of every byte for the place: eight at a time, multiplied and folded, the
+    // top bits taken. A clash only costs making the text anew, so it needs no strength, only
+    // speed; but texts that differ only in the middle (numbers in names and purposes) must
+    // not share a place, so no byte is left out.
     static std::size_t streuwert(Einheiten roh)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(roh.data());
-        const std::size_t n = roh.size() * sizeof(Z);
-        const std::size_t acht = std::min<std::size_t>(n, 8);
-        std::uint64_t anfang = 0;
-        std::uint64_t ende = 0;
-        std::memcpy(&anfang, p, acht);
-        std::memcpy(&ende, p + n - acht, acht);
-        const std::uint64_t h = (anfang * 0x9E3779B97F4A7C15u) ^ ((ende + n) * 0xC2B2AE3D27D4EB4Fu);
+        std::size_t n = roh.size() * sizeof(Z);
+        std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15u;
+        for (; n >= 8; n -= 8, p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0x100000001B3u;
+            h ^= h >> 29;
+        }
+        std::uint64_t rest = 0;
+        if (n > 0)
+            std::memcpy(&rest, p, n);
+        h = (h ^ rest) * 0x9E3779B97F4A7C15u;
         return std::size_t(h >> (64 - std::countr_zero(Plaetze)));
     }
 
