@@ -703,6 +703,7 @@ public:
         m_surrogatMoeglich = surrogat;
         return surrogat;
     }
+
     // The values the calling thread counted since the last list, then that list's runs.
     void gib(qsizetype werte, std::vector<Lauf>&& laeufe)
     {

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -23,7 +24,7 @@ namespace pq {
 // than `hoechstLaenge` units rarely repeat; they are made as they are, never kept.
 template <class Z, std::size_t Plaetze> class TextvorratAus
 {
-    static_assert((Plaetze & (Plaetze - 1)) == 0, "a power of two");
+    static_assert(Plaetze >= 2 && (Plaetze & (Plaetze - 1)) == 0, "a power of two");
 
 public:
     using Einheiten = std::basic_string_view<Z>;
@@ -41,7 +42,7 @@ public:
             return mache(roh);
         if (!m_plaetze)
             m_plaetze = std::make_unique<Platz[]>(Plaetze);
-        Platz& platz = m_plaetze[streuwert(roh) & (Plaetze - 1)];
+        Platz& platz = m_plaetze[streuwert(roh)];
         if (Einheiten(platz.roh) != roh) {
             platz.text = mache(roh);
             platz.roh.assign(roh);
@@ -72,24 +73,26 @@ private:
         QString text;
     };
 
-    // A cheap hash for the place: eight bytes at a time, multiplied and folded. A clash only
-    // costs making the text anew, so it needs no strength, only speed.
+    // A cheap hash of every byte for the place: eight at a time, multiplied and folded, the
+    // top bits taken. A clash only costs making the text anew, so it needs no strength, only
+    // speed; but texts that differ only in the middle (numbers in names and purposes) must
+    // not share a place, so no byte is left out.
     static std::size_t streuwert(Einheiten roh)
     {
         const auto* p = reinterpret_cast<const unsigned char*>(roh.data());
         std::size_t n = roh.size() * sizeof(Z);
-        std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15ULL;
+        std::uint64_t h = std::uint64_t(n) * 0x9E3779B97F4A7C15u;
         for (; n >= 8; n -= 8, p += 8) {
             std::uint64_t w;
             std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0x100000001B3ULL;
+            h = (h ^ w) * 0x100000001B3u;
             h ^= h >> 29;
         }
         std::uint64_t rest = 0;
         if (n > 0)
             std::memcpy(&rest, p, n);
-        h = (h ^ rest) * 0x9E3779B97F4A7C15ULL;
-        return std::size_t(h ^ (h >> 32));
+        h = (h ^ rest) * 0x9E3779B97F4A7C15u;
+        return std::size_t(h >> (64 - std::countr_zero(Plaetze)));
     }
 
     qsizetype m_hoechstLaenge;

@@ -42,6 +42,15 @@ const Fehlerfall fehlerfaelle[] = {
     { "every piece", { 0, 1, 2, 3, 4, 5 }, { 0, 1, 2, 3, 4, 5 }, "arbeit 0", 0 },
 };
 
+// The error caught and the pieces taken over before it, in order.
+void erwarteAusgang(const Fehlerfall& f, const std::string& gefangen, const std::vector<std::size_t>& genommen)
+{
+    EXPECT_EQ(gefangen, f.erwartet);
+    ASSERT_EQ(genommen.size(), f.genommen);
+    for (std::size_t i = 0; i < genommen.size(); ++i)
+        EXPECT_EQ(genommen[i], i);
+}
+
 TEST(Auffaecherung, ThrowsTheFirstErrorInDocumentOrderOnAnyNumberOfThreads)
 {
     for (const int helfer : { 0, 1, 3, 8 }) {
@@ -67,10 +76,7 @@ TEST(Auffaecherung, ThrowsTheFirstErrorInDocumentOrderOnAnyNumberOfThreads)
             } catch (const Stueckfehler& e) {
                 gefangen = e.schritt;
             }
-            EXPECT_EQ(gefangen, f.erwartet);
-            ASSERT_EQ(genommen.size(), f.genommen);
-            for (std::size_t i = 0; i < genommen.size(); ++i)
-                EXPECT_EQ(genommen[i], i);
+            erwarteAusgang(f, gefangen, genommen);
         }
     }
 }
@@ -103,10 +109,7 @@ TEST(Auffaecherung, AuffaechernTakesOverInOrderAndThrowsTheFirstError)
         } catch (const Stueckfehler& e) {
             gefangen = e.schritt;
         }
-        EXPECT_EQ(gefangen, f.erwartet);
-        ASSERT_EQ(genommen.size(), f.genommen);
-        for (std::size_t i = 0; i < genommen.size(); ++i)
-            EXPECT_EQ(genommen[i], i);
+        erwarteAusgang(f, gefangen, genommen);
         // No piece ran twice, whatever was dropped after the error.
         EXPECT_TRUE(std::all_of(gelaufen.begin(), gelaufen.end(), [](int n) { return n <= 1; }));
     }

@@ -45,6 +45,10 @@ void Blattsteuerung::abgleichen()
         QPointer<QDialog> dialog = m_dialog;
         m_dialog = nullptr;
         dialog->reject();
+        // A sheet whose reject only reports back to its caller (Escape, "Abbrechen") is still
+        // open, and close() would only ask reject() again: it is ended here past its override.
+        if (dialog && dialog->isVisible())
+            dialog->QDialog::done(QDialog::Rejected);
         if (dialog)
             dialog->close();
         m_schliesst = false;

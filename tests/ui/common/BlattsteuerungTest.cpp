@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 using namespace pq;
@@ -56,7 +57,53 @@ struct Aufbau
     }
 };
 
+// A sheet whose Escape and "Abbrechen" only report back, leaving the closing to its caller.
+class MeldetNurZurueck : public QDialog
+{
+public:
+    MeldetNurZurueck(QWidget* eltern, std::function<void()> abbrechen)
+        : QDialog(eltern)
+        , m_abbrechen(std::move(abbrechen))
+    {
+    }
+    void reject() override { m_abbrechen(); }
+
+private:
+    std::function<void()> m_abbrechen;
+};
+
 } // namespace
+
+// Its cancel clears the field, and the controller closes it: it never stays on screen, also not
+// when the field is cleared from outside.
+TEST(BlattsteuerungTest, ADialogThatOnlyReportsItsCancelIsClosedAllTheSame)
+{
+    QMainWindow fenster;
+    fenster.resize(400, 300);
+    fenster.show();
+    Feld feld;
+    auto* steuerung = new Blattsteuerung(
+        fenster, [&feld] { return feld.wert.has_value(); }, [&feld] { feld.setze(std::nullopt); },
+        [&feld](QWidget& eltern) -> QDialog* {
+            return new MeldetNurZurueck(&eltern, [&feld] { feld.setze(std::nullopt); });
+        });
+    steuerung->folgt(&feld, &Feld::geaendert);
+    for (const bool vonAussen : { false, true }) {
+        SCOPED_TRACE(vonAussen ? "cleared from outside" : "cancelled");
+        feld.setze(1);
+        QPointer<QDialog> dialog = steuerung->dialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        if (vonAussen)
+            feld.setze(std::nullopt);
+        else
+            dialog->reject();
+        EXPECT_FALSE(feld.wert.has_value());
+        EXPECT_EQ(steuerung->dialog(), nullptr);
+        EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    }
+}
 
 TEST(BlattsteuerungTest, TheFieldOpensTheDialogAndClosingEitherSideClearsTheOther)
 {
