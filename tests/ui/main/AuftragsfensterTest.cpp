@@ -291,7 +291,8 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     const QRect imBild(fenster->mapTo(seite->viewport(), QPoint(0, 0)), fenster->size());
     EXPECT_GE(imBild.left(), 0);
     EXPECT_LE(imBild.right(), seite->viewport()->width());
-    EXPECT_GE(haupt.width(), 820);
+    // The page itself ends inside the main window, not beyond its right edge.
+    EXPECT_LE(seite->mapTo(&haupt, QPoint(seite->width(), 0)).x(), haupt.width());
 
     waehle(afGiro);
     QTest::qWait(100);
