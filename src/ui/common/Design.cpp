@@ -27,6 +27,13 @@ QColor accent(const QPalette& palette)
     return accent(palette.color(QPalette::Window).lightness() < 128);
 }
 
+QColor kopfband(const QPalette& palette)
+{
+    QColor farbe = accent(palette);
+    farbe.setAlphaF(headerFill);
+    return farbe;
+}
+
 QColor accent(const QString& hex, const QPalette& palette)
 {
     if (!hex.isEmpty())

@@ -33,6 +33,8 @@ QColor accent(bool dunkel);
 QColor accent(const QPalette& palette);
 // The colour of `hex` when it converts, else the house colour of the appearance.
 QColor accent(const QString& hex, const QPalette& palette);
+// The tint of a window's header band: the house colour of the appearance at `headerFill`.
+QColor kopfband(const QPalette& palette);
 
 // Six hexadecimal digits after trimming blanks and tabs at both ends and dropping every "#";
 // absent otherwise. Line breaks are not trimmed.

@@ -122,9 +122,7 @@ AuftragsListe::AuftragsListe(AuftragsListeModell* modell, QWidget* parent)
     kopf->setObjectName(QStringLiteral("kopf"));
     kopf->setAutoFillBackground(true);
     QPalette kp = kopf->palette();
-    QColor tint = Design::accent(palette());
-    tint.setAlphaF(Design::headerFill);
-    kp.setColor(QPalette::Window, tint);
+    kp.setColor(QPalette::Window, Design::kopfband(palette()));
     kopf->setPalette(kp);
     auto* kopfSpalte = new QVBoxLayout(kopf);
     kopfSpalte->setContentsMargins(16, 16, 16, 16);

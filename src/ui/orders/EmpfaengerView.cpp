@@ -193,9 +193,7 @@ EmpfaengerView::EmpfaengerView(AccountStore& store, QWidget* parent)
     kopf->setObjectName(QStringLiteral("kopf"));
     kopf->setAutoFillBackground(true);
     QPalette kp = kopf->palette();
-    QColor tint = Design::accent(palette());
-    tint.setAlphaF(Design::headerFill);
-    kp.setColor(QPalette::Window, tint);
+    kp.setColor(QPalette::Window, Design::kopfband(palette()));
     kopf->setPalette(kp);
     auto* ks = new QVBoxLayout(kopf);
     ks->setContentsMargins(16, 16, 16, 16);

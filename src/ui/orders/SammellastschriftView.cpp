@@ -44,9 +44,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        QColor farbe = Design::accent(palette());
-        farbe.setAlphaF(Design::headerFill);
-        p.fillRect(rect(), farbe);
+        p.fillRect(rect(), Design::kopfband(palette()));
     }
 };
 
