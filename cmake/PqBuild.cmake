@@ -25,16 +25,18 @@ set(PQ_DEBUGINFO "${pq_debuginfo_vorgabe}" CACHE STRING "Debug information of De
 string(REGEX REPLACE "(^| )-g[0-3]?( |$)" "\\1${PQ_DEBUGINFO}\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 
 # Unity builds compile a target's sources a batch at a time as one translation unit: the
-# headers our sources share are parsed once per batch instead of once per file, which roughly
-# halves a cold build. CI builds that way; developer builds compile each file on its own, so a
-# missing include still shows there.
+# headers our sources share are parsed, and the inline code they instantiate is generated, once
+# per batch instead of once per file, which roughly halves a cold build. CI builds that way;
+# developer builds compile each file on its own, so a missing include still shows there.
+# Batches of 32 put nearly every target into one unit: a cold sanitizer build needs a quarter
+# less processor time than with batches of 8, and the largest unit stays under 1.5 GB of memory.
 if("$ENV{CI}" STREQUAL "true")
     set(pq_unity_vorgabe ON)
 else()
     set(pq_unity_vorgabe OFF)
 endif()
 option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ${pq_unity_vorgabe})
-set(PQ_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(PQ_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 if(PQ_UNITY)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PQ_UNITY_BATCH})
@@ -44,6 +46,24 @@ if(PQ_UNITY)
         add_compile_options(-Wno-subobject-linkage)
     endif()
 endif()
+
+# The picture programs (tests/screenshots.sh, tests/report-pages.sh) are tools for a person to
+# look at the windows, no tests; those scripts build them on demand. CI leaves them out of the
+# build, developer builds keep compiling them with everything else.
+if("$ENV{CI}" STREQUAL "true")
+    set(pq_bilder_vorgabe OFF)
+else()
+    set(pq_bilder_vorgabe ON)
+endif()
+option(PQ_BILDPROGRAMME "Build the picture programs with every build" ${pq_bilder_vorgabe})
+
+# pq_bildprogramm(<target> ...): a picture program or its helper, built with everything else
+# only when PQ_BILDPROGRAMME is on.
+function(pq_bildprogramm)
+    if(NOT PQ_BILDPROGRAMME)
+        set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+endfunction()
 
 # lld links the large sanitizer programs in a fraction of ld.bfd's time.
 option(PQ_LLD "Link with lld when it is installed" ON)

@@ -13,6 +13,7 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/Kontoauszugsablage.h"
+#include "support/Abmeldungen.h"
 #include "support/FinTSAufzeichnungen.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
@@ -136,7 +137,7 @@ protected:
 
     void TearDown() override
     {
-        FinTSDienst::warteAufAbmeldungen();
+        EXPECT_TRUE(test::warteAufAbmeldungen());
         vermittler.reset();
         if (!buch)
             return;
@@ -535,7 +536,7 @@ TEST_F(DienstHttpsTest, AtruviaNameCheckTransfers)
         ASSERT_TRUE(job.warte());
         // The logoff reaches the bank on its own.
         ASSERT_TRUE(QTest::qWaitFor([&] { return bank.fertig(); }, 20000));
-        FinTSDienst::warteAufAbmeldungen();
+        EXPECT_TRUE(test::warteAufAbmeldungen());
         EXPECT_EQ(server->anfragen.size(), fall.schritte + 1);
         EXPECT_TRUE(QByteArray::fromBase64(server->anfragen.last().koerper).contains("HKEND"));
 
@@ -633,7 +634,7 @@ TEST_F(DienstHttpsTest, StandingOrderDaysAsSent)
         });
         gibPin();
         ASSERT_TRUE(job.warte());
-        FinTSDienst::warteAufAbmeldungen();
+        EXPECT_TRUE(test::warteAufAbmeldungen());
         const auto f = wurf<FinTSDienst::Fehler>(job);
         ASSERT_FALSE(f) << f->text().toStdString();
         EXPECT_TRUE(job.wert().istAngenommen());

@@ -1,4 +1,5 @@
 #include "model/Decimal.h"
+#include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"
 
 #include <QSet>
@@ -11,6 +12,7 @@
 
 using pq::Decimal;
 using pq::DecimalFehler;
+using pq::test::d;
 
 // Readable failure messages for texts.
 static void PrintTo(const QString& text, std::ostream* out)
@@ -19,14 +21,6 @@ static void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
-
-Decimal d(const char* text)
-{
-    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(text));
-    if (!wert)
-        throw std::invalid_argument(std::string("test operand does not parse: ") + text);
-    return *wert;
-}
 
 QString q(const char* text)
 {

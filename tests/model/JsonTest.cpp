@@ -29,7 +29,7 @@ template <> std::optional<Farbe> fromRaw<Farbe>(const QString& raw)
 
 namespace {
 
-struct Eintrag
+struct Probe
 {
     QString name;
     Decimal betrag;
@@ -37,20 +37,20 @@ struct Eintrag
     std::optional<QDateTime> zeit;
     Farbe farbe = Farbe::rot;
     QList<int> zahlen;
-    bool operator==(const Eintrag&) const = default;
+    bool operator==(const Probe&) const = default;
 };
 
 struct Liste
 {
-    QList<Eintrag> eintraege;
+    QList<Probe> eintraege;
     bool operator==(const Liste&) const = default;
 };
 
 } // namespace
 
-template <> struct json::Codec<Eintrag>
+template <> struct json::Codec<Probe>
 {
-    static void write(Writer& w, const Eintrag& e)
+    static void write(Writer& w, const Probe& e)
     {
         w.startObject();
         w.field(u"name", e.name);
@@ -61,10 +61,10 @@ template <> struct json::Codec<Eintrag>
         w.field(u"zahlen", e.zahlen);
         w.endObject();
     }
-    static Eintrag read(const Value& v)
+    static Probe read(const Value& v)
     {
         ObjectReader r(v, u"Eintrag");
-        return Eintrag { r.required<QString>(u"name"), r.required<Decimal>(u"betrag"), r.optional<QString>(u"notiz"),
+        return Probe { r.required<QString>(u"name"), r.required<Decimal>(u"betrag"), r.optional<QString>(u"notiz"),
             r.optional<QDateTime>(u"zeit"), r.required<Farbe>(u"farbe"), r.required<QList<int>>(u"zahlen") };
     }
 };
@@ -79,7 +79,7 @@ template <> struct json::Codec<Liste>
     }
     static Liste read(const Value& v)
     {
-        return Liste { ObjectReader(v, u"Liste").required<QList<Eintrag>>(u"eintraege") };
+        return Liste { ObjectReader(v, u"Liste").required<QList<Probe>>(u"eintraege") };
     }
 };
 
@@ -280,19 +280,19 @@ TEST(Json, IntegersAreStrictAndRangeChecked)
 
 TEST(Json, RecordsFollowThePersistenceRules)
 {
-    Eintrag voll { QStringLiteral("Miete"), dec("-850.00"), QStringLiteral("März"),
+    Probe voll { QStringLiteral("Miete"), dec("-850.00"), QStringLiteral("März"),
         QDateTime(QDate(2026, 3, 7), QTime(9, 30), Qt::UTC), Farbe::gruen, { 1, 2 } };
-    Eintrag knapp { QStringLiteral("Bar"), dec("5"), std::nullopt, std::nullopt, Farbe::rot, {} };
+    Probe knapp { QStringLiteral("Bar"), dec("5"), std::nullopt, std::nullopt, Farbe::rot, {} };
 
     // Absent optionals are left out entirely: no key, no null.
     const QByteArray text = json::encode(knapp);
     EXPECT_EQ(text, R"({"name":"Bar","betrag":5,"farbe":"rot","zahlen":[]})");
-    EXPECT_EQ(json::decode<Eintrag>(text), knapp);
-    EXPECT_EQ(json::decode<Eintrag>(json::encode(voll)), voll);
+    EXPECT_EQ(json::decode<Probe>(text), knapp);
+    EXPECT_EQ(json::decode<Probe>(json::encode(voll)), voll);
     EXPECT_EQ(json::decode<Liste>(json::encode(Liste { { voll, knapp } })), (Liste { { voll, knapp } }));
 
     // Null reads as absent; unknown keys and the order of keys do not matter.
-    EXPECT_EQ(json::decode<Eintrag>(R"({"zahlen":[],"notiz":null,"zeit":null,"neu":{"x":[1]},)"
+    EXPECT_EQ(json::decode<Probe>(R"({"zahlen":[],"notiz":null,"zeit":null,"neu":{"x":[1]},)"
                                     R"("farbe":"rot","betrag":5,"name":"Bar"})"),
         knapp);
 
@@ -322,7 +322,7 @@ TEST(Json, RecordsFollowThePersistenceRules)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         const QString fehler = fehlerText([&] { json::decode<Liste>(f.text); });
-        const QString einzeln = fehlerText([&] { json::decode<Eintrag>(f.text); });
+        const QString einzeln = fehlerText([&] { json::decode<Probe>(f.text); });
         const QString erwartet = QString::fromUtf8(f.erwartet);
         EXPECT_TRUE(fehler == erwartet || einzeln == erwartet) << s(fehler) << " / " << s(einzeln);
     }
@@ -498,18 +498,18 @@ TEST(Json, DocumentsKeepTheirValuesAndDecodeInPlace)
     EXPECT_TRUE(liste[4].asObject()[0].second.isNull());
     EXPECT_EQ(liste[0].find(u"a")->asArray().at(1).asArray().at(1).typ(), json::Value::Typ::object);
 
-    Eintrag e;
+    Probe e;
     e.name = QStringLiteral("Grüße \"zitiert\"\\\t😀");
     e.betrag = *Decimal::parse(QStringLiteral("-12.30"));
     e.notiz = QStringLiteral("zwei\nZeilen");
     e.zeit = QDateTime(QDate(2026, 3, 7), QTime(9, 30), Qt::UTC);
     e.farbe = Farbe::gruen;
     e.zahlen = { 1, -2, 3 };
-    const QList<Eintrag> eintraege { e, e, Eintrag {} };
+    const QList<Probe> eintraege { e, e, Probe {} };
     QByteArray puffer = json::encode(eintraege);
     const QByteArray text = puffer;
-    EXPECT_EQ(json::decodeImPuffer<QList<Eintrag>>(puffer), json::decode<QList<Eintrag>>(text));
-    EXPECT_EQ(json::decode<QList<Eintrag>>(text), eintraege);
+    EXPECT_EQ(json::decodeImPuffer<QList<Probe>>(puffer), json::decode<QList<Probe>>(text));
+    EXPECT_EQ(json::decode<QList<Probe>>(text), eintraege);
     EXPECT_NE(puffer, text); // the buffer was used, not copied
 }
 

@@ -1,6 +1,6 @@
 #include "reports/KategorienDruck.h"
 #include "reports/KontenDruck.h"
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 #include "reports/Seitenpruefung.h"
 #include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,5 @@
 #include "reports/KontoDruck.h"
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 #include "reports/Seitenpruefung.h"
 #include "support/ModelTestHilfen.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 #include "support/TestSupport.h"
 
 #include <QByteArray>

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 // Small builders the tests share, so that tables of cases can be written as literals.
 namespace pq::test {
 
@@ -30,10 +34,13 @@ inline QDateTime lokal(int jahr, int monat, int tag, int stunde = 0, int minute 
     return QDateTime(QDate(jahr, monat, tag), QTime(stunde, minute), berlin);
 }
 
-// A decimal from its plain text; the literals in the tests are always valid.
+// A decimal from its plain text; a literal that does not parse fails the test loudly.
 inline Decimal d(const char* text)
 {
-    return *Decimal::parse(QByteArrayView(text));
+    const std::optional<Decimal> wert = Decimal::parse(QByteArrayView(text));
+    if (!wert)
+        throw std::invalid_argument(std::string("test operand does not parse: ") + text);
+    return *wert;
 }
 
 // A point in time from ISO 8601 text, in UTC.

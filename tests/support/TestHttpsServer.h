@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Hintergrundauftrag.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -111,7 +112,7 @@ public:
     // worker (stopping it first when it is late). True when it ended in time.
     bool warte(int ms = 30000)
     {
-        const bool rechtzeitig = QTest::qWaitFor([this] { return this->fertig(); }, ms);
+        const bool rechtzeitig = warteBis([this] { return this->fertig(); }, ms);
         if (!rechtzeitig)
             this->stoppe();
         Basis::warte();

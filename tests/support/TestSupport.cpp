@@ -1,8 +1,12 @@
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <sys/stat.h>
@@ -103,6 +107,26 @@ QStringList mailstubArgumente(const QString& ordner)
     QStringList liste = QString::fromUtf8(dateiLesen(ordner + QStringLiteral("/argumente"))).split(QChar(0));
     liste.removeLast();
     return liste;
+}
+
+bool warteBis(const std::function<bool()>& bedingung, int ms)
+{
+    if (bedingung())
+        return true;
+    const QDeadlineTimer frist(ms, Qt::PreciseTimer);
+    QEventLoop schleife;
+    QTimer takt;
+    takt.setTimerType(Qt::PreciseTimer);
+    takt.setInterval(1);
+    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
+        if (bedingung() || frist.hasExpired())
+            schleife.quit();
+    });
+    takt.start();
+    schleife.exec();
+    // As qWaitFor does: objects handed to deleteLater meanwhile go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return bedingung();
 }
 
 } // namespace pq::test

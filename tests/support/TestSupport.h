@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pq::test {
 
 // True when running under CI (CI=true): then a missing checker or missing test data fails.
@@ -31,6 +33,12 @@ struct Prozessergebnis
 // Runs a program with arguments and standard input, waiting up to `sekunden`.
 Prozessergebnis ausfuehren(
     const QString& programm, const QStringList& argumente, const QByteArray& eingabe = {}, int sekunden = 120);
+
+// Like QTest::qWaitFor, but between two checks the thread waits in its event loop instead of
+// sleeping 10 ms: what a worker thread asks of a loopback server on this thread is answered at
+// once. The condition is checked after events and at least every millisecond. True when it
+// held within `ms`.
+bool warteBis(const std::function<bool()>& bedingung, int ms = 5000);
 
 // Debian's Python (never another python3 on PATH), used as independent checker.
 inline const QString python = QStringLiteral("/usr/bin/python3");

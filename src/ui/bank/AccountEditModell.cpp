@@ -10,11 +10,6 @@ namespace pq {
 
 namespace {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 QString oderStrich(const std::optional<QString>& text)
 {
     return text && !text->isEmpty() ? *text : QStringLiteral("–");
@@ -102,13 +97,13 @@ bool AccountEditModell::standLesbar() const
 {
     if (m_kontostand.isEmpty())
         return true;
-    const QString text = ohneBlanks(m_kontostand);
+    const QString text = Suchtext::ohneBlanks(m_kontostand).toString();
     return !text.isEmpty() && Kassenbuch::betrag(text, Kassenbuch::BetragOptionen::saldo()).has_value();
 }
 
 bool AccountEditModell::sichernAktiv() const
 {
-    return !ohneBlanks(m_name).isEmpty() && standLesbar();
+    return !Suchtext::ohneBlanks(m_name).isEmpty() && standLesbar();
 }
 
 QString AccountEditModell::vorschauName() const
@@ -173,20 +168,20 @@ QString AccountEditModell::bankHinweis() const
 Kontoeinstellungen AccountEditModell::einstellungen() const
 {
     Kontoeinstellungen e;
-    e.displayName = ohneBlanks(m_name);
-    e.productName = oderNichts(ohneBlanks(m_beschreibung));
+    e.displayName = Suchtext::ohneBlanks(m_name).toString();
+    e.productName = oderNichts(Suchtext::ohneBlanks(m_beschreibung).toString());
     e.symbolName = m_symbol;
     e.colorName = m_farbe;
     // An emptied field, or the text the sheet opened with, leaves the stored balance alone:
     // the balance a fetch brought meanwhile stays.
-    const QString stand = ohneBlanks(m_kontostand);
+    const QString stand = Suchtext::ohneBlanks(m_kontostand).toString();
     if (!stand.isEmpty() && stand != m_kontostandAnfang)
         e.balance = Kassenbuch::betrag(stand, Kassenbuch::BetragOptionen::saldo());
     if (m_offline)
         e.offline = true;
     if (m_aufgeloest)
         e.aufgeloest = true;
-    e.owner = oderNichts(ohneBlanks(m_inhaber));
+    e.owner = oderNichts(Suchtext::ohneBlanks(m_inhaber).toString());
     e.kontoart = m_kontoart;
     return e;
 }

@@ -13,11 +13,6 @@ namespace pq {
 
 namespace {
 
-QString ohneBlanks(const QString& text)
-{
-    return Suchtext::ohneBlanks(text).toString();
-}
-
 QString zufallsteil()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toLower();
@@ -136,7 +131,7 @@ std::optional<Decimal> KontoAnlegenModell::startsaldo() const
 {
     if (m_kontostand.isEmpty())
         return Decimal();
-    const QString text = ohneBlanks(m_kontostand);
+    const QString text = Suchtext::ohneBlanks(m_kontostand).toString();
     if (text.isEmpty())
         return std::nullopt;
     return Kassenbuch::betrag(text, Kassenbuch::BetragOptionen::saldo());
@@ -144,14 +139,14 @@ std::optional<Decimal> KontoAnlegenModell::startsaldo() const
 
 bool KontoAnlegenModell::bereit() const
 {
-    return !ohneBlanks(m_name).isEmpty() && ibanBrauchbar() && !gibtEsSchon() && startsaldo().has_value();
+    return !Suchtext::ohneBlanks(m_name).isEmpty() && ibanBrauchbar() && !gibtEsSchon() && startsaldo().has_value();
 }
 
 QString KontoAnlegenModell::zielgruppe() const
 {
     if (!m_gruppe.isEmpty())
         return m_gruppe;
-    const QString neu = ohneBlanks(m_neueGruppe);
+    const QString neu = Suchtext::ohneBlanks(m_neueGruppe).toString();
     return neu.isEmpty() ? QStringLiteral("Eigene Konten") : neu;
 }
 
@@ -183,7 +178,7 @@ std::optional<BankAccount> KontoAnlegenModell::neuesKonto() const
             kennung = m_zufall();
         while (belegt.contains(BankAccount::kennung(bankCode, kennung)));
     }
-    BankAccount konto = BankAccount::neu(bankCode, kennung, ohneBlanks(m_name));
+    BankAccount konto = BankAccount::neu(bankCode, kennung, Suchtext::ohneBlanks(m_name).toString());
     const std::optional<BankInfo> bank = BankDirectory::shared().bank(bankCode);
     if (bank) {
         konto.productName = bank->name;
@@ -198,7 +193,7 @@ std::optional<BankAccount> KontoAnlegenModell::neuesKonto() const
                                    : QStringLiteral("building.columns");
     if (m_offline && !istPayPal())
         konto.offline = true;
-    const QString inhaber = ohneBlanks(m_inhaber);
+    const QString inhaber = Suchtext::ohneBlanks(m_inhaber).toString();
     if (!inhaber.isEmpty())
         konto.owner = inhaber;
     konto.kontoart = m_kontoart;

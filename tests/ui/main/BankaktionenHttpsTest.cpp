@@ -15,6 +15,7 @@
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
 #include "support/ModelTestHilfen.h"
+#include "support/Abmeldungen.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestUhr.h"
@@ -30,9 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace pq;
 using namespace Qt::StringLiterals;
@@ -145,13 +144,7 @@ protected:
     {
         // The logoff of an order runs in a job nobody waits for; it needs this thread to serve
         // the server until it is through.
-        std::atomic<bool> fertig = false;
-        std::thread warten([&] {
-            FinTSDienst::warteAufAbmeldungen();
-            fertig = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30'000));
-        warten.join();
+        EXPECT_TRUE(test::warteAufAbmeldungen());
         haupt.reset();
     }
 

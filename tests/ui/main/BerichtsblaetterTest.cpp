@@ -1,6 +1,6 @@
 #include "app/Menubefehle.h"
 #include "app/UIState.h"
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "support/ModelTestHilfen.h"

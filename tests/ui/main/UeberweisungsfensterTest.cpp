@@ -15,6 +15,7 @@
 #include "support/Rechnungsdateien.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
+#include "support/Abmeldungen.h"
 #include "support/TestSupport.h"
 #include "support/TestUhr.h"
 #include "ui/account/Kontoseite.h"
@@ -46,9 +47,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace pq;
 using namespace pq::test;
@@ -135,13 +134,7 @@ protected:
 
     void TearDown() override
     {
-        std::atomic<bool> fertig = false;
-        std::thread warten([&] {
-            FinTSDienst::warteAufAbmeldungen();
-            fertig = true;
-        });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fertig.load(); }, 30'000));
-        warten.join();
+        EXPECT_TRUE(test::warteAufAbmeldungen());
         if (o)
             warte(o->store().save(AccountStore::Speicherart::nebenbei));
         programm.reset();

@@ -1,6 +1,6 @@
 #include "platform/Einstellungen.h"
 #include "reports/KontoDruck.h"
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 #include "reports/Seitenpruefung.h"
 #include "support/ModelTestHilfen.h"
 #include "ui/account/KontoseiteTestHilfen.h"

@@ -42,11 +42,6 @@ template <class T> T* kind(QWidget* eltern, const char* name)
     return gefunden;
 }
 
-bool warteBis(const std::function<bool()>& bedingung)
-{
-    return QTest::qWaitFor(bedingung, 120'000);
-}
-
 void tippe(QLineEdit* feld, const QString& text)
 {
     feld->clear();
@@ -78,7 +73,7 @@ TEST(PasswortWechsel, WrongOldKeepsTheSheetRightOneClosesItAndOnlyTheNewOpens)
     ASSERT_TRUE(aendern->isEnabled());
     QTest::keyClick(wiederholt, Qt::Key_Return);
     EXPECT_FALSE(aendern->isEnabled()); // running
-    ASSERT_TRUE(warteBis([&] { return !blatt->modell()->laeuft(); }));
+    ASSERT_TRUE(test::warteBis([&] { return !blatt->modell()->laeuft(); }, 120'000));
     EXPECT_EQ(tab.blatt()->dialog(), blatt);
     EXPECT_TRUE(fehler->isVisible());
     EXPECT_EQ(fehler->text(), QStringLiteral("Das Passwort ist falsch."));
@@ -87,7 +82,7 @@ TEST(PasswortWechsel, WrongOldKeepsTheSheetRightOneClosesItAndOnlyTheNewOpens)
 
     tippe(altes, storePasswort);
     aendern->click();
-    ASSERT_TRUE(warteBis([&] { return tab.blatt()->dialog() == nullptr; }));
+    ASSERT_TRUE(test::warteBis([&] { return tab.blatt()->dialog() == nullptr; }, 120'000));
     EXPECT_FALSE(tab.modell()->zeigtPasswortwechsel());
 
     store.lock();
@@ -315,7 +310,7 @@ TEST(DatenbankZuruecksetzen, StepsPasswordCheckOneResetAndTheSampleData)
     // Wrong: the red line, the field keeps its text, nothing changed on disk.
     tippe(feld, QStringLiteral("falsches Passwort"));
     knopf->click();
-    ASSERT_TRUE(warteBis([&] { return !m->laeuft(); }));
+    ASSERT_TRUE(test::warteBis([&] { return !m->laeuft(); }, 120'000));
     EXPECT_EQ(m->schritt(), Schritt::passwort);
     EXPECT_EQ(kind<QLabel>(blatt, "fehler")->text(), QStringLiteral("Das Passwort stimmt nicht."));
     EXPECT_EQ(feld->text(), QStringLiteral("falsches Passwort"));
@@ -325,7 +320,7 @@ TEST(DatenbankZuruecksetzen, StepsPasswordCheckOneResetAndTheSampleData)
     tippe(feld, storePasswort);
     QTest::keyClick(feld, Qt::Key_Return);
     QTest::keyClick(feld, Qt::Key_Return);
-    ASSERT_TRUE(warteBis([&] { return m->schritt() == Schritt::fertig; }));
+    ASSERT_TRUE(test::warteBis([&] { return m->schritt() == Schritt::fertig; }, 120'000));
     EXPECT_EQ(kind<QLabel>(blatt, "titel")->text(), QStringLiteral("Datenbank zurückgesetzt"));
     ASSERT_TRUE(m->sicherung());
     EXPECT_EQ(*m->sicherung(), o.tmp.filePath(QStringLiteral("Sicherungen/vor-dem-zuruecksetzen.pqdb")));

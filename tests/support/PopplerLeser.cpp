@@ -1,4 +1,4 @@
-#include "reports/PopplerLeser.h"
+#include "support/PopplerLeser.h"
 
 #include "support/TestSupport.h"
 
