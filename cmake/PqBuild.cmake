@@ -1,11 +1,21 @@
 # Shared build settings: warnings, sanitizers, the Qt precompiled header and the
 # helpers every folder uses to declare its library and its tests.
 
+# CI (CI=true in the environment) builds once from a clean clone; several defaults below
+# differ between it and a developer's build.
+if("$ENV{CI}" STREQUAL "true")
+    set(pq_ci ON)
+    set(pq_entwicklung OFF)
+else()
+    set(pq_ci OFF)
+    set(pq_entwicklung ON)
+endif()
+
 # Developer builds go through ccache when it is there; checkouts side by side (worktrees) share
 # its hits through the common base folder. CI builds from a cold cache and skips it.
 option(PQ_CCACHE "Compile through ccache when it is installed" ON)
 find_program(PQ_CCACHE_PROGRAM ccache)
-if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT "$ENV{CI}" STREQUAL "true" AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT pq_ci AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     get_filename_component(pq_ccache_base "${CMAKE_SOURCE_DIR}/.." ABSOLUTE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${pq_ccache_base}"
@@ -16,7 +26,7 @@ endif()
 # CI builds every object once and reads only the sanitizers' stack traces: line tables (-g1)
 # are enough for them and make compiling, assembling and linking markedly cheaper than full
 # debug information. Developer builds keep -g for the debugger.
-if("$ENV{CI}" STREQUAL "true")
+if(pq_ci)
     set(pq_debuginfo_vorgabe -g1)
 else()
     set(pq_debuginfo_vorgabe -g)
@@ -30,12 +40,7 @@ string(REGEX REPLACE "(^| )-g[0-3]?( |$)" "\\1${PQ_DEBUGINFO}\\2" CMAKE_CXX_FLAG
 # developer builds compile each file on its own, so a missing include still shows there.
 # Batches of 32 put nearly every target into one unit: a cold sanitizer build needs a quarter
 # less processor time than with batches of 8, and the largest unit stays under 1.5 GB of memory.
-if("$ENV{CI}" STREQUAL "true")
-    set(pq_unity_vorgabe ON)
-else()
-    set(pq_unity_vorgabe OFF)
-endif()
-option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ${pq_unity_vorgabe})
+option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ${pq_ci})
 set(PQ_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 if(PQ_UNITY)
     set(CMAKE_UNITY_BUILD ON)
@@ -50,12 +55,7 @@ endif()
 # The picture programs (tests/screenshots.sh, tests/report-pages.sh) are tools for a person to
 # look at the windows, no tests; those scripts build them on demand. CI leaves them out of the
 # build, developer builds keep compiling them with everything else.
-if("$ENV{CI}" STREQUAL "true")
-    set(pq_bilder_vorgabe OFF)
-else()
-    set(pq_bilder_vorgabe ON)
-endif()
-option(PQ_BILDPROGRAMME "Build the picture programs with every build" ${pq_bilder_vorgabe})
+option(PQ_BILDPROGRAMME "Build the picture programs with every build" ${pq_entwicklung})
 
 # pq_bildprogramm(<target> ...): a picture program or its helper, built with everything else
 # only when PQ_BILDPROGRAMME is on.
