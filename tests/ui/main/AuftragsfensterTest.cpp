@@ -286,7 +286,8 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     auto* seite = qobject_cast<QScrollArea*>(bereich().vorlagenseite());
     ASSERT_TRUE(seite);
     QDialog* fenster = bereich().vorlagenfenster();
-    QTest::qWait(100);
+    // The main window widens when the layout catches up, which may take a while on a busy machine.
+    test::warteBis([&] { return haupt.width() >= haupt.minimumSizeHint().width() && haupt.width() > 820; }, 30'000);
     EXPECT_FALSE(seite->horizontalScrollBar()->isVisible());
     const QRect imBild(fenster->mapTo(seite->viewport(), QPoint(0, 0)), fenster->size());
     EXPECT_GE(imBild.left(), 0);
@@ -294,8 +295,10 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     // The page itself ends inside the main window, not beyond its right edge.
     EXPECT_LE(seite->mapTo(&haupt, QPoint(seite->width(), 0)).x(), haupt.width());
 
+    // The floor drops once the layout has caught up with the account page, which takes longer
+    // on a busy machine than any fixed pause.
     waehle(afGiro);
-    QTest::qWait(100);
+    EXPECT_TRUE(test::warteBis([&] { return haupt.minimumWidth() == 820; }, 30'000)) << haupt.minimumWidth();
     haupt.resize(820, 560);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return haupt.width() == 820; }));
+    EXPECT_TRUE(test::warteBis([&] { return haupt.width() == 820; })) << haupt.width();
 }
