@@ -1,18 +1,17 @@
 # Shared build settings: warnings, sanitizers, the Qt precompiled header and the
 # helpers every folder uses to declare its library and its tests.
 
-# CI (CI=true in the environment) builds once from a clean clone; several defaults below
-# differ between it and a developer's build.
+# CI (CI=true in the environment) builds once from a clean clone with the configuration a user
+# gets from scripts/test. What it changes is only what cannot differ for a user: no compiler
+# cache, and tests fail instead of skipping when third-party test data or checkers are missing.
 if("$ENV{CI}" STREQUAL "true")
     set(pq_ci ON)
-    set(pq_entwicklung OFF)
 else()
     set(pq_ci OFF)
-    set(pq_entwicklung ON)
 endif()
 
-# Developer builds go through ccache when it is there; checkouts side by side (worktrees) share
-# its hits through the common base folder. CI builds from a cold cache and skips it.
+# Builds go through ccache when it is there; checkouts side by side (worktrees) share its hits
+# through the common base folder. CI builds once from a cold cache and skips it.
 option(PQ_CCACHE "Compile through ccache when it is installed" ON)
 find_program(PQ_CCACHE_PROGRAM ccache)
 if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT pq_ci AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
@@ -23,24 +22,21 @@ if(PQ_CCACHE AND PQ_CCACHE_PROGRAM AND NOT pq_ci AND NOT CMAKE_CXX_COMPILER_LAUN
         "${PQ_CCACHE_PROGRAM}")
 endif()
 
-# CI builds every object once and reads only the sanitizers' stack traces: line tables (-g1)
-# are enough for them and make compiling, assembling and linking markedly cheaper than full
-# debug information. Developer builds keep -g for the debugger.
-if(pq_ci)
-    set(pq_debuginfo_vorgabe -g1)
-else()
-    set(pq_debuginfo_vorgabe -g)
-endif()
-set(PQ_DEBUGINFO "${pq_debuginfo_vorgabe}" CACHE STRING "Debug information of Debug builds (-g, -g1, -g0)")
+# Test builds read only the sanitizers' stack traces: line tables (-g1) are enough for them and
+# make compiling, assembling and linking markedly cheaper than full debug information. For the
+# debugger, configure with -DPQ_DEBUGINFO=-g.
+set(PQ_DEBUGINFO -g1 CACHE STRING "Debug information of Debug builds (-g, -g1, -g0)")
 string(REGEX REPLACE "(^| )-g[0-3]?( |$)" "\\1${PQ_DEBUGINFO}\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 
 # Unity builds compile a target's sources a batch at a time as one translation unit: the
 # headers our sources share are parsed, and the inline code they instantiate is generated, once
-# per batch instead of once per file, which roughly halves a cold build. CI builds that way;
-# developer builds compile each file on its own, so a missing include still shows there.
+# per batch instead of once per file, which roughly halves a cold build. Every build does it, so
+# the build CI checks is the one users and contributors get; a header that does not stand on its
+# own still shows in the header check (PqKopfpruefung.cmake). For quick rebuilds of one file
+# while working, configure with -DPQ_UNITY=OFF.
 # Batches of 32 put nearly every target into one unit: a cold sanitizer build needs a quarter
 # less processor time than with batches of 8, and the largest unit stays under 1.5 GB of memory.
-option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ${pq_ci})
+option(PQ_UNITY "Unity builds (several sources of a target as one translation unit)" ON)
 set(PQ_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 if(PQ_UNITY)
     set(CMAKE_UNITY_BUILD ON)
@@ -53,9 +49,8 @@ if(PQ_UNITY)
 endif()
 
 # The picture programs (tests/screenshots.sh, tests/report-pages.sh) are tools for a person to
-# look at the windows, no tests; those scripts build them on demand. CI leaves them out of the
-# build, developer builds keep compiling them with everything else.
-option(PQ_BILDPROGRAMME "Build the picture programs with every build" ${pq_entwicklung})
+# look at the windows, no tests; those scripts build them on demand.
+option(PQ_BILDPROGRAMME "Build the picture programs with every build" OFF)
 
 # pq_bildprogramm(<target> ...): a picture program or its helper, built with everything else
 # only when PQ_BILDPROGRAMME is on.
@@ -145,6 +140,7 @@ function(pq_add_library name)
         return() # a folder whose first files have not been written yet
     endif()
     add_library(pq_${name} STATIC ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY PQ_BIBLIOTHEKEN pq_${name})
     target_include_directories(pq_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(pq_${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     if(name MATCHES "^ui_" AND TARGET pq_pch_widgets)

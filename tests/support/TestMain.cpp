@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 
 #ifdef PQ_TEST_GUI
 #include <QApplication>
+#include <QWidget>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -69,6 +71,33 @@ private:
     std::optional<QTemporaryDir> m_test;
 };
 
+#ifdef PQ_TEST_GUI
+// A window a test leaves open stays on screen for the tests after it: a modal dialog then
+// takes their input, a wizard answers their prompts. Each test ends with no visible window of
+// its own; one that is left fails that test and is closed, so the next test starts clean.
+class KeinFensterBleibtOffen : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QApplication::processEvents();
+        QStringList offen;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            // Tool tips fade out by themselves.
+            if (!w->isVisible() || w->inherits("QTipLabel"))
+                continue;
+            offen.append(QString::fromLatin1(w->metaObject()->className()) + u" \"" + w->windowTitle() + u'"');
+            w->close();
+            if (w->isVisible())
+                w->hide();
+        }
+        if (!offen.isEmpty())
+            ADD_FAILURE() << "windows left open at the end of the test: " << offen.join(u", ").toStdString();
+        QApplication::processEvents();
+    }
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +121,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new EigeneOrdnerJeTest(xdg.path()));
     TestApplication app(argc, argv);
+#ifdef PQ_TEST_GUI
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeinFensterBleibtOffen);
+#endif
     const int ergebnis = RUN_ALL_TESTS();
     // ctest runs a suite as one test: one whose cases were all skipped (missing test data)
     // ends with the code it names, so it shows as skipped rather than passed.

@@ -4,12 +4,12 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;

@@ -937,13 +937,14 @@ Auftragsargumente Hauptbereich::auftragsargumente(
     const bool sendbar = art == Zahlungsauftrag::Art::ueberweisung || art == Zahlungsauftrag::Art::umbuchung
         || art == Zahlungsauftrag::Art::dauerauftrag;
     if (sendbar && m_bankaktionen.erteile) {
-        a.absenden = [this, kopie, ausVorlage, speichern = a.speichern](const Zahlungsauftrag& z) {
+        a.absenden = [this, kopie, ausVorlage](const Zahlungsauftrag& z) {
             if (!m_bankaktionen.erteile)
                 return;
             if (ausVorlage) {
-                // A window that sends without saving first still sends a copy, never the template.
+                // The windows save before they send; without that copy nothing goes out, so
+                // the template's own order never reaches the bank.
                 if (!*kopie)
-                    speichern(z);
+                    return;
                 const Zahlungsauftrag gesendet = **kopie;
                 kopie->reset();
                 m_bankaktionen.erteile(gesendet);

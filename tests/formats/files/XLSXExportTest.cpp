@@ -3,6 +3,7 @@
 #include "formats/files/Zip.h"
 
 #include "Fixtur.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -139,8 +140,7 @@ TEST(XLSXExport, ZeilenFolgenKontenUndTagen)
 
 TEST(XLSXExport, OpenpyxlLiestDatumUndBetraege)
 {
-    if (!hatOpenpyxl())
-        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps)";
+    PQ_SKIP_OR_FAIL_IF(hatOpenpyxl() ? QString() : u"python3-openpyxl is not installed (scripts/install-deps)"_s);
     const Fixtur f = baum();
     QTemporaryDir ordner;
     const QString pfad = ordner.filePath(u"umsaetze.xlsx"_s);

@@ -5,6 +5,7 @@
 #include "model/CSV.h"
 
 #include "Fixtur.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -214,8 +215,8 @@ wb.add_worksheet('Zweites').write('A1', 'nicht lesen')
 wb.close()
 )"_s;
     QString ausgabe;
-    if (!pythonXLSX(u"import xlsxwriter"_s, {}))
-        GTEST_SKIP() << "python3-xlsxwriter is not installed (scripts/install-deps)";
+    PQ_SKIP_OR_FAIL_IF(pythonXLSX(u"import xlsxwriter"_s, {}) ? QString()
+                                                               : u"python3-xlsxwriter is not installed (scripts/install-deps)"_s);
     ASSERT_TRUE(pythonXLSX(skript, { xlsxwriter }, &ausgabe)) << ausgabe.toStdString();
     QFile datei(xlsxwriter);
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
@@ -227,8 +228,8 @@ wb.close()
     EXPECT_EQ(zeilen, erwartet);
     EXPECT_EQ(XLSX::lies(xlsxwriter), erwartet);
 
-    if (!pythonXLSX(u"import openpyxl"_s, {}))
-        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps)";
+    PQ_SKIP_OR_FAIL_IF(pythonXLSX(u"import openpyxl"_s, {}) ? QString()
+                                                             : u"python3-openpyxl is not installed (scripts/install-deps)"_s);
     const QString openpyxl = ordner.filePath(u"op.xlsx"_s);
     ASSERT_TRUE(pythonXLSX(uR"(
 import sys, datetime, openpyxl

@@ -112,6 +112,15 @@ protected:
         einstellungen = std::make_unique<Einstellungen>(ordner.filePath(u"e.json"_s));
     }
 
+    // The wizard a test opened closes with it, so no later test finds it on screen.
+    void TearDown() override
+    {
+        if (!view)
+            return;
+        view->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 10'000));
+    }
+
     BankWizardView* oeffne(SkriptBank& bank)
     {
         FinTSDienst::Umgebung u;

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -62,19 +64,17 @@ struct Befehlsprogramm
     Hauptbereich& bereich() { return *programm.hauptfenster().inhalt()->inhalt(); }
 };
 
-// Counts every signal of the watched objects except the command channels themselves (a
-// command written and consumed there is not yet an effect).
+// Counts the given signals of an object.
 class Signalzaehler
 {
 public:
-    void beobachte(QObject* objekt, const QList<QByteArray>& ausser = {})
+    void beobachte(QObject* objekt, const QList<QByteArray>& signale)
     {
         const QMetaObject* meta = objekt->metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod m = meta->method(i);
-            if (m.methodType() != QMetaMethod::Signal || ausser.contains(m.name()))
-                continue;
-            m_spuren.push_back(std::make_unique<QSignalSpy>(objekt, m));
+            if (m.methodType() == QMetaMethod::Signal && signale.contains(m.name()))
+                m_spuren.push_back(std::make_unique<QSignalSpy>(objekt, m));
         }
     }
     qsizetype summe() const
@@ -88,6 +88,10 @@ public:
 private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spuren;
 };
+
+// The store's signals of a change to what it keeps or to its phase.
+const QList<QByteArray> datenSignale { "phaseChanged", "rootChanged", "categoriesChanged", "auftraegeChanged",
+    "empfaengerChanged", "vorlagenChanged", "vorlagenordnerChanged", "showingSampleDataChanged" };
 
 // The visible windows and sheets of the program.
 QStringList sichtbareFenster(Befehlsprogramm& p)
@@ -105,6 +109,40 @@ QStringList sichtbareFenster(Befehlsprogramm& p)
     r.sort();
     return r;
 }
+
+// What a user sees of the program: its windows and sheets, the sidebar's selection, the page
+// shown, the marked postings and where the keyboard focus is.
+struct Anblick
+{
+    QStringList fenster;
+    std::optional<SidebarItem> auswahl;
+    QWidget* seite = nullptr;
+    QSet<QString> markiert;
+    QWidget* fokus = nullptr;
+
+    static Anblick von(Befehlsprogramm& p)
+    {
+        Anblick a;
+        a.fenster = sichtbareFenster(p);
+        a.auswahl = p.bereich().zustand().selection();
+        a.seite = p.bereich().detail() ? p.bereich().detail()->currentWidget() : nullptr;
+        if (Kontoseite* s = p.bereich().kontoseite())
+            a.markiert = s->modell().markiert();
+        a.fokus = QApplication::focusWidget();
+        return a;
+    }
+
+    // The windows and sheets that are visible now and were not before.
+    QStringList neueFenster(const Anblick& vorher) const
+    {
+        QStringList neu;
+        for (const QString& f : fenster) {
+            if (!vorher.fenster.contains(f))
+                neu.append(f);
+        }
+        return neu;
+    }
+};
 
 // One way to give a command: its name in failure messages, and how to find and run it in a
 // program (false: not there or not enabled in this state).
@@ -351,14 +389,9 @@ void pruefeBefehle(const Lagebild& lage)
         QList<Weg> wege = wegeIn(p);
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
         ASSERT_NE(weg, wege.end());
-        Signalzaehler zaehler;
-        zaehler.beobachte(
-            &p.ui, { "umsatzbefehlChanged", "auftragswunschChanged", "kontobefehlChanged", "druckWunschChanged" });
-        zaehler.beobachte(&p.bereich().zustand());
-        zaehler.beobachte(&p.o.store());
-        if (Kontoseite* s = p.bereich().kontoseite())
-            zaehler.beobachte(&s->modell());
-        const QStringList vorher = sichtbareFenster(p);
+        Signalzaehler store;
+        store.beobachte(&p.o.store(), datenSignale);
+        const Anblick vorher = Anblick::von(p);
         // A command that runs a dialog of its own event loop is seen and closed here.
         QStringList modal;
         QTimer waechter;
@@ -373,13 +406,92 @@ void pruefeBefehle(const Lagebild& lage)
         QApplication::processEvents();
         QTest::qWait(30);
         waechter.stop();
-        if (zaehler.summe() == 0 && sichtbareFenster(p) == vorher && modal.isEmpty())
+        // Only what a user sees counts: a command that merely sets a flag, which nothing
+        // then shows, is silent.
+        const Anblick nachher = Anblick::von(p);
+        const bool wirkt = store.summe() > 0 || !modal.isEmpty() || !nachher.neueFenster(vorher).isEmpty()
+            || nachher.auswahl != vorher.auswahl || nachher.seite != vorher.seite
+            || nachher.markiert != vorher.markiert || nachher.fokus != vorher.fokus;
+        if (!wirkt)
             stumm.append(name);
     }
     EXPECT_EQ(stumm, QStringList {}) << "enabled, but nothing happens";
 }
 
+// The windows a locked program may open: they show nothing of the database.
+bool ohneDaten(const QString& fenster)
+{
+    for (const char* klasse : { "AboutView:", "SettingsView:", "HandbuchView:" }) {
+        if (fenster.startsWith(QString::fromLatin1(klasse)))
+            return true;
+    }
+    return false;
+}
+
+// The program over an account, locked: the unlock face shows.
+void sperre(Befehlsprogramm& p)
+{
+    p.o.store().lock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.o.store().phase() == AccountStore::Phase::locked; }, 30'000));
+    QApplication::processEvents();
+}
+
 } // namespace
+
+// While the store is locked, what a command may do is show a window without data (about,
+// settings, manual) or leave things as they are: no window or sheet with data opens, and
+// nothing reaches the store.
+TEST(Befehlstabelle, Gesperrt)
+{
+    const Lagebild lage = befehlslage(1);
+    QStringList namen;
+    {
+        Befehlsprogramm p(lage.daten, lage.beispiel);
+        lage.waehle(p);
+        sperre(p);
+        for (const Weg& w : wegeIn(p))
+            namen.append(w.name);
+    }
+    ASSERT_FALSE(namen.isEmpty());
+    QStringList falsch;
+    for (const QString& name : namen) {
+        if (extern_(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        Befehlsprogramm p(lage.daten, lage.beispiel);
+        lage.waehle(p);
+        sperre(p);
+        QList<Weg> wege = wegeIn(p);
+        const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
+        if (weg == wege.end())
+            continue;
+        Signalzaehler store;
+        store.beobachte(&p.o.store(), datenSignale);
+        const Anblick vorher = Anblick::von(p);
+        QStringList modal;
+        QTimer waechter;
+        QObject::connect(&waechter, &QTimer::timeout, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modal.append(QString::fromLatin1(m->metaObject()->className()) + u':' + m->objectName() + u':'
+                    + m->windowTitle());
+                m->close();
+            }
+        });
+        waechter.start(50);
+        ASSERT_TRUE(weg->ausloesen(p));
+        QApplication::processEvents();
+        QTest::qWait(30);
+        waechter.stop();
+        QStringList mitDaten;
+        for (const QString& f : Anblick::von(p).neueFenster(vorher) + modal) {
+            if (!ohneDaten(f))
+                mitDaten.append(f);
+        }
+        if (store.summe() > 0 || !mitDaten.isEmpty())
+            falsch.append(name + u" → "_s + (store.summe() > 0 ? u"store changed "_s : QString()) + mitDaten.join(u", "));
+    }
+    EXPECT_EQ(falsch, QStringList {}) << "acts on the locked database";
+}
 
 // Every command the program offers in a state (menu bar, toolbar, the page's buttons, the
 // sidebar row's menu) opens its window, sheet or dialog or changes the state it is about;

@@ -4,6 +4,7 @@
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "support/ModelTestHilfen.h"
+#include "support/TestSupport.h"
 #include "ui/common/Kontenauswahl.h"
 #include "ui/main/Ausgabe.h"
 #include "ui/main/ContentView.h"
@@ -154,8 +155,7 @@ TEST(Berichtsblaetter, TheAccountsReportGoesOutAsPdf)
     const BbSichern::Angebot& a = k.sichern.angebote.first();
     EXPECT_EQ(a.name, u"Stand der Konten"_s);
     EXPECT_EQ(a.typ, Dateityp::pdf());
-    if (const QString fehlt = popplerFehlt(); !fehlt.isEmpty())
-        GTEST_SKIP() << fehlt.toStdString();
+    PQ_SKIP_OR_FAIL_IF(popplerFehlt());
     const std::optional<PdfInhalt> pdf = lies(a.daten);
     ASSERT_TRUE(pdf);
     const QString text = pdf->layout.join(u"\n"_s);

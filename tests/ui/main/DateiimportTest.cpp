@@ -2,6 +2,7 @@
 #include "formats/bank/Camt053.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
+#include "support/TestSupport.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -200,8 +201,8 @@ TEST(Dateiimport, Fehler)
     }
 
     // A workbook with unknown headings: the alert with its first row, not the mapping.
-    if (!diPython(u"import openpyxl"_s, {}))
-        GTEST_SKIP() << "python3-openpyxl is not installed (scripts/install-deps)";
+    PQ_SKIP_OR_FAIL_IF(diPython(u"import openpyxl"_s, {}) ? QString()
+                                                           : u"python3-openpyxl is not installed (scripts/install-deps)"_s);
     const QString mappe = ordner.filePath(u"fremd.xlsx"_s);
     ASSERT_TRUE(diPython(uR"(
 import sys, openpyxl

@@ -4,6 +4,7 @@
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "support/TestSupport.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/Uebersetzung.h"
@@ -274,11 +275,9 @@ TEST(HauptfensterTest, AfterEveryKindOfLockTypingGoesIntoThePasswordField)
 
 TEST(HauptfensterTest, QtsOwnTextsAndKeyNamesAreGerman)
 {
-    if (Uebersetzung::qtDatei().isEmpty()) {
-        if (qgetenv("CI") == "true")
-            FAIL() << "Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)";
-        GTEST_SKIP() << "Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)";
-    }
+    PQ_SKIP_OR_FAIL_IF(Uebersetzung::qtDatei().isEmpty()
+            ? QStringLiteral("Qt's German translation is missing (scripts/install-deps installs qt6-translations-l10n)")
+            : QString());
     ASSERT_TRUE(Uebersetzung::ladeQtTexte());
     HauptfensterFenster f;
 

@@ -109,7 +109,7 @@ struct VbBereich
 
 } // namespace
 
-// Each kind opens its own window with the Part's actions; the flag and the close action reach it.
+// Each kind opens its own window with that window's own actions; the flag and the close action reach it.
 TEST(Vorlagenbereich, AuftragsfensterJeArt)
 {
     using A = Zahlungsauftrag::Art;
@@ -160,8 +160,8 @@ TEST(Vorlagenbereich, AuftragsfensterJeArt)
     }
 }
 
-// Saving twice from a template files two orders; the template stays; a send hands the bank
-// the copy just filed; a stored order is replaced in place.
+// Saving twice from a template files two orders; the template stays; the window's send hands
+// the bank the copy just filed; a stored order is replaced in place.
 TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
 {
     VbBereich b;
@@ -179,18 +179,18 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     EXPECT_NE(auftraege[1].id, v.auftrag.id);
     EXPECT_EQ(b.store().vorlagen(), QList<Vorlage> { v });
 
-    // Save, then send (as the windows do): the bank gets the copy just filed.
-    a.speichern(*a.vorlage);
-    a.absenden(*a.vorlage);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 3; }, 30'000));
-    ASSERT_EQ(b.erteilt.size(), 1);
-    EXPECT_EQ(b.erteilt[0].id, b.store().auftraege().first().id);
-    EXPECT_NE(b.erteilt[0].id, v.auftrag.id);
-    // A send without a save before it still sends a fresh copy, never the template's order.
-    a.absenden(*a.vorlage);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 4; }, 30'000));
-    ASSERT_EQ(b.erteilt.size(), 2);
-    EXPECT_EQ(b.erteilt[1].id, b.store().auftraege().first().id);
+    // The send button of the template's transfer window: the bank gets the copy just filed,
+    // never the template's own order; each send files and sends a copy of its own.
+    for (int gesendet = 1; gesendet <= 2; ++gesendet) {
+        UeberweisungModell fenster(b.bereich.auftragsargumente(v.auftrag, true, {}));
+        ASSERT_TRUE(fenster.bankknopf());
+        fenster.sende();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 2 + gesendet; }, 30'000));
+        ASSERT_EQ(b.erteilt.size(), gesendet);
+        EXPECT_EQ(b.erteilt.last().id, b.store().auftraege().first().id);
+        EXPECT_NE(b.erteilt.last().id, v.auftrag.id);
+    }
+    EXPECT_NE(b.erteilt[0].id, b.erteilt[1].id);
 
     // The transfer window of a template does not claim its order lies in the outbox.
     const QString imKorb = u"Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, "
