@@ -175,12 +175,11 @@ TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
     QList<bool> ergebnisse;
     struct Fall
     {
-        const char* knopf;
+        bool ersetzen;
         QByteArray inhalt;
-        bool geschrieben;
     };
-    for (const Fall& fall : { Fall { "abbrechen", "alt", false }, Fall { "ersetzen", "neu", true } }) {
-        SCOPED_TRACE(fall.knopf);
+    for (const Fall& fall : { Fall { false, "alt" }, Fall { true, "neu" } }) {
+        SCOPED_TRACE(fall.ersetzen ? "Ersetzen" : "Abbrechen");
         ergebnisse.clear();
         sichern.zeige(fenster, "neu", u"Bericht"_s, Dateityp::csv(), [&](bool ok) { ergebnisse.append(ok); });
         QMessageBox* box = nullptr;
@@ -190,11 +189,11 @@ TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), u"„bericht.v2.csv“ gibt es schon."_s);
         EXPECT_TRUE(ergebnisse.isEmpty());
-        if (QString(fall.knopf) == u"ersetzen"_s)
+        if (fall.ersetzen)
             box->findChild<QPushButton*>(u"ersetzen"_s)->click();
         else
             box->reject();
-        EXPECT_EQ(ergebnisse, QList<bool> { fall.geschrieben });
+        EXPECT_EQ(ergebnisse, QList<bool> { fall.ersetzen });
         ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
         EXPECT_EQ(alt.readAll(), fall.inhalt);
         alt.close();

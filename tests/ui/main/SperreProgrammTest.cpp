@@ -37,6 +37,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,8 +175,8 @@ struct SpKomponiert
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || w == &programm.hauptfenster() || ausser.contains(w))
                 continue;
-            namen.append(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
-                + w->windowTitle());
+            namen.append(QString(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
+                + w->windowTitle()));
         }
         return namen;
     }
@@ -281,8 +282,8 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     EXPECT_EQ(k.offeneFenster({ ueber }), QStringList {});
     EXPECT_EQ(k.arbeitsplatz.speicherfragen, fragen);
     EXPECT_FALSE(steuerung.beschaeftigt());
-    EXPECT_EQ(k.bank->abrufe, 0);
-    EXPECT_EQ(k.bank->auftraege, 0);
+    EXPECT_EQ(k.bank->abrufe.load(), 0);
+    EXPECT_EQ(k.bank->auftraege.load(), 0);
     EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files), QStringList { u"umsaetze.csv"_s });
     EXPECT_EQ(k.o.dateiBytes(), vorher);
 
@@ -305,7 +306,7 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     ASSERT_TRUE(warteBis([&] {
         return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert() != alert && k.inhalt().hinweisAlert()->isVisible();
     }));
-    EXPECT_EQ(k.bank->abrufe, 0) << "the fetch of the notice on show at the lock was dropped";
+    EXPECT_EQ(k.bank->abrufe.load(), 0) << "the fetch of the notice on show at the lock was dropped";
     alert = k.inhalt().hinweisAlert();
     EXPECT_EQ(alert->text(), Sperrhinweis::titel());
     const QString text = alert->informativeText();
@@ -314,7 +315,7 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     alert->buttons().first()->click();
     QApplication::processEvents();
     EXPECT_FALSE(k.inhalt().bankHinweis());
-    EXPECT_EQ(k.bank->abrufe, 0);
+    EXPECT_EQ(k.bank->abrufe.load(), 0);
 }
 
 // A fetch cut short by the lock, a transfer's "Noch einmal senden?" and a take-over from
@@ -367,7 +368,7 @@ TEST(SperreProgramm, WhatALockCutsShortIsToldAfterUnlocking)
         EXPECT_TRUE(alert->informativeText().contains(u"Die Übernahme aus MoneyMoney wurde beim Sperren verworfen"_s))
             << alert->informativeText().toStdString();
         alert->buttons().first()->click();
-        EXPECT_EQ(k.bank->abrufe, 1);
+        EXPECT_EQ(k.bank->abrufe.load(), 1);
     }
     qunsetenv(MoneyMoneyHost::umgebungsvariable());
     if (!vorher.isEmpty())
