@@ -1,5 +1,6 @@
 #include "app/AbrufSteuerung.h"
 
+#include "app/Sperrhinweis.h"
 #include "app/FinTSTanBlatt.h"
 #include "app/TanCoordinator.h"
 #include "fints/dialog/BankZugangSpeicher.h"
@@ -223,6 +224,8 @@ int AbrufSteuerung::beginne(const QString& text)
 {
     ++m_lauf;
     m_aktiv = true;
+    m_beimSperren = QStringLiteral(
+        "Der Abruf wurde beim Sperren abgebrochen. Was bis dahin abgerufen war, ist gespeichert.");
     m_stopp = std::stop_source();
     setzeAbrufHinweis(text);
     return m_lauf;
@@ -272,13 +275,20 @@ void AbrufSteuerung::halteAn()
     m_stopp.request_stop();
     m_tan.reset();
     beende();
+    // Shown once the database is open again.
+    melde(Sperrhinweis::titel(), m_beimSperren);
+}
+
+bool AbrufSteuerung::gesperrt() const
+{
+    return m_store.phase() != AccountStore::Phase::unlocked;
 }
 
 // ---- Fetch ------------------------------------------------------------------------------------
 
 void AbrufSteuerung::aktualisiere(const QList<BankAccount>& konten)
 {
-    if (beschaeftigt())
+    if (beschaeftigt() || gesperrt())
         return;
     QList<BankAccount> paypal;
     QList<BankAccount> banken;
@@ -533,7 +543,7 @@ std::optional<BankAccount> AbrufSteuerung::belastetesKonto(const Zahlungsauftrag
 
 void AbrufSteuerung::erteile(const Zahlungsauftrag& auftrag)
 {
-    if (weigere())
+    if (gesperrt() || weigere())
         return;
     const auto k = belastetesKonto(auftrag);
     if (!k)
@@ -550,7 +560,7 @@ void AbrufSteuerung::sendeTrotzdem()
 {
     const std::optional<Zahlungsauftrag> auftrag = std::exchange(m_nochmalSenden, std::nullopt);
     Q_EMIT nochmalSendenChanged();
-    if (!auftrag || weigere())
+    if (!auftrag || gesperrt() || weigere())
         return;
     const auto k = belastetesKonto(*auftrag);
     if (!k)
@@ -581,7 +591,7 @@ void AbrufSteuerung::entferneMarke(const QString& auftragID)
 
 void AbrufSteuerung::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
 {
-    if (weigere())
+    if (gesperrt() || weigere())
         return;
     const auto k = belastetesKonto(auftrag);
     if (!k)
@@ -591,7 +601,7 @@ void AbrufSteuerung::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
 
 void AbrufSteuerung::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
 {
-    if (weigere())
+    if (gesperrt() || weigere())
         return;
     const auto k = belastetesKonto(auftrag);
     if (!k)
@@ -614,6 +624,21 @@ void AbrufSteuerung::starteAuftrag(
     Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher, const BankAccount& k)
 {
     const int nummer = beginne(verbinde);
+    // The order may have reached the bank before the lock; its mark stays and asks next time.
+    switch (vorgang) {
+    case Vorgang::senden:
+        m_beimSperren = QStringLiteral("Das Senden wurde beim Sperren abgebrochen. Der Auftrag bleibt im "
+                                       "Ausgangskorb; ob die Bank ihn schon erhalten hat, ist unklar.");
+        break;
+    case Vorgang::loeschen:
+        m_beimSperren = QStringLiteral("Das Löschen des Dauerauftrags wurde beim Sperren abgebrochen; ob die Bank "
+                                       "es schon erhalten hat, ist unklar.");
+        break;
+    case Vorgang::aendern:
+        m_beimSperren = QStringLiteral("Die Änderung des Dauerauftrags wurde beim Sperren abgebrochen; ob die Bank "
+                                       "sie schon erhalten hat, ist unklar.");
+        break;
+    }
     m_tan.setzeAbbruch([stopp = m_stopp]() mutable { stopp.request_stop(); });
     Bankdienst::Fortschritt fortschritt
         = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
@@ -788,6 +813,12 @@ QList<BankAccount> AbrufSteuerung::betroffeneKonten(const Zahlungsauftrag& auftr
 
 void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
 {
+    if (gesperrt()) {
+        melde(Sperrhinweis::titel(),
+            QStringLiteral("Die Konten aus dem Bankassistenten wurden beim Sperren verworfen; es wurde nichts "
+                           "übernommen."));
+        return;
+    }
     QList<BankAccount> gebaut;
     for (const KontoUebernahme& e : einrichtung.konten) {
         // An entry without an account number, or the bank's anonymous stand-in, is no account.

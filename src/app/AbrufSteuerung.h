@@ -96,7 +96,9 @@ public:
     void sendeNicht();
 
     // Ends the running action at once (the database is being locked): stops its job, closes the
-    // prompt and clears the busy flag; what the job still reports changes nothing.
+    // prompt and clears the busy flag; what the job still reports changes nothing. The notice
+    // "Beim Sperren abgebrochen" says what was cut short. While the database is locked every
+    // action above refuses.
     void halteAn();
 
 Q_SIGNALS:
@@ -128,6 +130,7 @@ private:
         const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen);
     void entferneMarke(const QString& auftragID);
     int beginne(const QString& text);
+    bool gesperrt() const;
     bool aktuell(int lauf) const { return lauf == m_lauf && m_aktiv; }
     void beende();
     void setzeAbrufHinweis(const std::optional<QString>& text);
@@ -150,6 +153,8 @@ private:
     std::optional<QString> m_abrufHinweis;
     std::optional<QString> m_kontoImAbruf;
     std::optional<Zahlungsauftrag> m_nochmalSenden;
+    // What a lock cuts short of the running action, for the notice.
+    QString m_beimSperren;
     int m_lauf = 0;
     bool m_aktiv = false;
     // Stops the running action's jobs: the prompt's cancel and a lock request it.

@@ -102,14 +102,15 @@ bool aktiv(Befehl befehl, const Lage& lage)
     case B::ueber:
     case B::einstellungen:
     case B::beenden:
-    case B::exportieren:
-    case B::kontenDrucken:
     case B::handbuch:
-    case B::protokollAnsehen:
     case B::emailSupport:
     case B::kontaktformular:
     case B::bankdaten:
         return true;
+    // The export, the accounts report and the log show data: not while locked.
+    case B::exportieren:
+    case B::kontenDrucken:
+    case B::protokollAnsehen:
     case B::sperren:
     case B::empfaenger:
     case B::importieren:

@@ -5,6 +5,7 @@
 #include "platform/Abgebrochen.h"
 #include "platform/UserError.h"
 #include "store/OffenerStore.h"
+#include "app/Sperrhinweis.h"
 #include "store/PayPalZugang.h"
 
 #include <QSignalSpy>
@@ -747,6 +748,18 @@ TEST(AbrufSteuerungTest, LockingEndsTheRunAtOnceAndLeavesTheStoreAlone)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     QTest::qWait(100);
     EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10000000 Erste"_s }) << "no request after the lock";
+    // One notice, for after unlocking: what the lock cut short.
+    ASSERT_EQ(u.hinweise.size(), 1);
+    EXPECT_EQ(u.hinweise[0].first, Sperrhinweis::titel());
+    EXPECT_EQ(u.hinweise[0].second,
+        u"Der Abruf wurde beim Sperren abgebrochen. Was bis dahin abgerufen war, ist gespeichert."_s);
+
+    // Locked, every action refuses before it reaches the bank.
+    u.hinweise.clear();
+    u.steuerung->aktualisiere({ a });
+    u.steuerung->erteile(ueberweisung(a, "1", u"Gesperrt"_s));
+    EXPECT_FALSE(u.steuerung->beschaeftigt());
+    EXPECT_EQ(u.bank->aufrufe().size(), 1);
     EXPECT_TRUE(u.hinweise.isEmpty());
 
     // Opened again: the accounts carry no error written after the lock, and a new fetch may start.

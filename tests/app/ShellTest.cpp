@@ -132,8 +132,8 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
 {
     using B = Menubefehle::Befehl;
     using L = Menubefehle::Lage;
-    const QList<B> immer { B::ueber, B::einstellungen, B::beenden, B::exportieren, B::kontenDrucken, B::handbuch,
-        B::protokollAnsehen, B::emailSupport, B::kontaktformular, B::bankdaten };
+    const QList<B> immer { B::ueber, B::einstellungen, B::beenden, B::handbuch, B::emailSupport, B::kontaktformular,
+        B::bankdaten };
     struct Fall
     {
         const char* name;
@@ -144,7 +144,9 @@ TEST(MenubefehleTest, EnablingFollowsPhaseAccountSituationAndMarks)
     const UIState::Kontolage bank { true, true, false };
     const UIState::Kontolage nichtAbrufbar { true, false, false };
     const UIState::Kontolage offline { true, false, true };
-    const QList<B> offenOhneKonto { B::sperren, B::empfaenger, B::importieren, B::kontoHinzufuegen,
+    // The export, the accounts report and the log show data: only while unlocked.
+    const QList<B> offenOhneKonto { B::exportieren, B::kontenDrucken, B::protokollAnsehen, B::sperren, B::empfaenger,
+        B::importieren, B::kontoHinzufuegen,
         B::gruppeHinzufuegen, B::neueKontenSuchen, B::alleAktualisieren, B::kategorienVerwalten, B::ausgangskorb,
         B::geplant };
     const QList<B> zahlungen { B::neueUeberweisung, B::neueUmbuchung, B::neueFremdwaehrung, B::neuerDauerauftrag,

@@ -20,6 +20,7 @@ public:
     // The last save question: proposed name and filters.
     QStringList speichernamen;
     QStringList speicherfilter;
+    QString speicherendung;
     std::optional<QString> speicherort;
 
     void oeffne(const QString& pfad) override { geoeffnet.append(pfad); }
@@ -29,10 +30,12 @@ public:
         nachrichten.append(nachricht);
         a(antwort);
     }
-    void waehleSpeicherort(QWidget&, const QString& name, const QStringList& filter, Antwort a) override
+    void waehleSpeicherort(
+        QWidget&, const QString& name, const QStringList& filter, const QString& endung, Antwort a) override
     {
         speichernamen.append(name);
         speicherfilter = filter;
+        speicherendung = endung;
         a(speicherort);
     }
 };

@@ -5,6 +5,7 @@
 #include "model/Kassenbuch.h"
 #include "model/Skonto.h"
 #include "model/Suchtext.h"
+#include "platform/NachErfolg.h"
 
 namespace pq {
 
@@ -196,7 +197,7 @@ void AccountEditModell::sichern()
     }
     aendere([&] { m_sichert = true; });
     // The sheet closes once the store has finished; a sheet closed meanwhile drops this.
-    m_speichern(einstellungen()).then(this, [this] {
+    nachErfolg(m_speichern(einstellungen()), this, [this] {
         aendere([&] { m_sichert = false; });
         if (m_close)
             m_close();

@@ -1,6 +1,7 @@
 #include "ui/bank/GroupEditModell.h"
 
 #include "model/Suchtext.h"
+#include "platform/NachErfolg.h"
 #include "ui/common/Geldtexte.h"
 
 namespace pq {
@@ -71,7 +72,7 @@ void GroupEditModell::sichern()
     }
     aendere([&] { m_sichert = true; });
     // The sheet closes once the store has finished; a sheet closed meanwhile drops this.
-    m_speichern(geaenderteGruppe()).then(this, [this] {
+    nachErfolg(m_speichern(geaenderteGruppe()), this, [this] {
         aendere([&] { m_sichert = false; });
         if (m_close)
             m_close();

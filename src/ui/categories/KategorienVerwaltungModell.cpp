@@ -1,5 +1,7 @@
 #include "ui/categories/KategorienVerwaltungModell.h"
 
+#include "platform/NachErfolg.h"
+
 namespace pq {
 
 namespace {
@@ -178,7 +180,7 @@ void KategorienVerwaltungModell::regelnAnwenden()
 {
     if (!m_aktionen.applyRules)
         return;
-    m_aktionen.applyRules().then(this, [this](int anzahl) {
+    nachErfolg(m_aktionen.applyRules(), this, [this](int anzahl) {
         m_meldung = meldungText(anzahl);
         Q_EMIT geaendert();
     });

@@ -1,6 +1,7 @@
 #include "ui/common/Arbeitsplatz.h"
 
 #include "platform/Systemdienste.h"
+#include "ui/common/Sperrwache.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,14 +47,20 @@ public:
         dialog->open();
     }
 
-    void waehleSpeicherort(QWidget& eltern, const QString& name, const QStringList& filter, Antwort antwort) override
+    void waehleSpeicherort(
+        QWidget& eltern, const QString& name, const QStringList& filter, const QString& endung, Antwort antwort) override
     {
         auto* dialog = new QFileDialog(&eltern, QStringLiteral("Sichern"));
         dialog->setObjectName(QStringLiteral("sichern"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setNameFilters(filter);
+        // Before the dialog runs: it adds the extension itself and then asks before replacing.
+        dialog->setDefaultSuffix(endung);
         dialog->selectFile(name);
+        // The data waiting to be written go when a lock closes the dialog.
+        dialog->setProperty(Sperrwache::verlust(),
+            QString(QStringLiteral("„") + name + QStringLiteral("“ wurde nicht gesichert.")));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, antwort = std::move(antwort)](int ergebnis) {

@@ -40,19 +40,33 @@ void Blattsteuerung::abgleichen()
         connect(dialog, &QDialog::finished, this, &Blattsteuerung::beendet);
         dialog->open();
     } else if (!gesetzt && m_dialog) {
-        // Cleared from outside: close without clearing the field a second time.
-        m_schliesst = true;
-        QPointer<QDialog> dialog = m_dialog;
-        m_dialog = nullptr;
-        dialog->reject();
-        // A sheet whose reject only reports back to its caller (Escape, "Abbrechen") is still
-        // open, and close() would only ask reject() again: it is ended here past its override.
-        if (dialog && dialog->isVisible())
-            dialog->QDialog::done(QDialog::Rejected);
-        if (dialog)
-            dialog->close();
-        m_schliesst = false;
+        schliesseDialog();
     }
+}
+
+void Blattsteuerung::schliesse()
+{
+    if (m_gesetzt())
+        m_leeren();
+    // A field that stays set keeps no dialog open either.
+    if (m_dialog)
+        schliesseDialog();
+}
+
+void Blattsteuerung::schliesseDialog()
+{
+    // Cleared from outside: close without clearing the field a second time.
+    m_schliesst = true;
+    QPointer<QDialog> dialog = m_dialog;
+    m_dialog = nullptr;
+    dialog->reject();
+    // A sheet whose reject only reports back to its caller (Escape, "Abbrechen") is still
+    // open, and close() would only ask reject() again: it is ended here past its override.
+    if (dialog && dialog->isVisible())
+        dialog->QDialog::done(QDialog::Rejected);
+    if (dialog)
+        dialog->close();
+    m_schliesst = false;
 }
 
 void Blattsteuerung::beendet()

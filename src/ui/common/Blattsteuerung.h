@@ -34,11 +34,14 @@ public:
 
     // Opens or closes the dialog to match the field.
     void abgleichen();
+    // Clears the field and closes the dialog (done when the database is locked).
+    void schliesse();
     // The open dialog, or null.
     QDialog* dialog() const { return m_dialog; }
 
 private:
     void beendet();
+    void schliesseDialog();
 
     QWidget& m_eltern;
     std::function<bool()> m_gesetzt;

@@ -10,11 +10,12 @@ const QList<Fensterregister::Szene>& Fensterregister::szenen()
 {
     static const QList<Szene> alle {
         { diagramm(), {}, std::nullopt, true },
-        { ueber(), QStringLiteral("Über Pennyquill"), std::nullopt, false },
-        { handbuch(), QStringLiteral("Pennyquill-Handbuch"), std::nullopt, false },
+        { ueber(), QStringLiteral("Über Pennyquill"), std::nullopt, false, true },
+        { handbuch(), QStringLiteral("Pennyquill-Handbuch"), std::nullopt, false, true },
         { empfaenger(), QStringLiteral("Empfänger"), std::nullopt, false },
+        // The log holds the bank dialogues: names, IBANs and balances.
         { protokoll(), QStringLiteral("Protokoll"), QSize(900, 600), false },
-        { einstellungen(), QStringLiteral("Einstellungen"), QSize(720, 560), false },
+        { einstellungen(), QStringLiteral("Einstellungen"), QSize(720, 560), false, true },
     };
     return alle;
 }
@@ -58,9 +59,49 @@ QWidget* Fensterregister::offen(const QString& id, const std::optional<QString>&
     return m_fenster.value(schluessel(id, wert)).data();
 }
 
+void Fensterregister::setzeGesperrt(bool gesperrt)
+{
+    m_gesperrt = gesperrt;
+    if (!gesperrt)
+        return;
+    QList<QPointer<QWidget>> zu;
+    for (auto it = m_fenster.cbegin(); it != m_fenster.cend(); ++it) {
+        const auto s = szene(it.key().section(u'\n', 0, 0));
+        if (it.value() && !(s && s->ohneDaten))
+            zu.append(it.value());
+    }
+    for (const QPointer<QWidget>& fenster : std::as_const(zu)) {
+        if (!fenster)
+            continue;
+        fenster->close();
+        // A window that would keep itself open goes all the same.
+        if (fenster && fenster->isVisible()) {
+            fenster->hide();
+            fenster->deleteLater();
+        }
+    }
+}
+
+bool Fensterregister::bleibtBeimSperren(const QWidget& widget) const
+{
+    for (const QWidget* w = &widget; w; w = w->parentWidget()) {
+        for (auto it = m_fenster.cbegin(); it != m_fenster.cend(); ++it) {
+            if (it.value().data() != w)
+                continue;
+            const auto s = szene(it.key().section(u'\n', 0, 0));
+            return s && s->ohneDaten;
+        }
+    }
+    return false;
+}
+
 QWidget* Fensterregister::oeffne(const QString& id, const std::optional<QString>& wert)
 {
     const QString key = schluessel(id, wert);
+    const auto s = szene(id);
+    // While locked, a window with data neither opens nor comes back.
+    if (!s || (m_gesperrt && !s->ohneDaten))
+        return nullptr;
     if (QWidget* da = m_fenster.value(key).data()) {
         da->show();
         da->raise();
@@ -68,8 +109,7 @@ QWidget* Fensterregister::oeffne(const QString& id, const std::optional<QString>
         return da;
     }
     const auto fabrik = m_fabriken.constFind(id);
-    const auto s = szene(id);
-    if (fabrik == m_fabriken.constEnd() || !s)
+    if (fabrik == m_fabriken.constEnd())
         return nullptr;
     QWidget* fenster = (*fabrik)(wert);
     if (!fenster)

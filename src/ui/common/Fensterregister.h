@@ -29,6 +29,8 @@ public:
         QString titel; // empty: the content's own
         std::optional<QSize> standardgroesse;
         bool gruppe = false; // a window group keyed by a value
+        // Shows nothing of the database, so it stays open while the database is locked.
+        bool ohneDaten = false;
     };
 
     static QString diagramm() { return QStringLiteral("diagramm"); }
@@ -54,6 +56,13 @@ public:
     // The open window of that id (and value), or null.
     QWidget* offen(const QString& id, const std::optional<QString>& wert = std::nullopt) const;
 
+    // Locked: every open window that shows database data closes, and none opens until this is
+    // lifted; the windows without data (about, manual, settings) stay.
+    void setzeGesperrt(bool gesperrt);
+    bool gesperrt() const { return m_gesperrt; }
+    // Whether the widget lies in an open window that stays while the database is locked.
+    bool bleibtBeimSperren(const QWidget& widget) const;
+
 Q_SIGNALS:
     void geoeffnet(const QString& id);
 
@@ -62,6 +71,7 @@ private:
 
     QHash<QString, Fabrik> m_fabriken;
     QHash<QString, QPointer<QWidget>> m_fenster;
+    bool m_gesperrt = false;
 };
 
 } // namespace pq

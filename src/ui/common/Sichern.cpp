@@ -3,6 +3,7 @@
 #include "platform/Dateien.h"
 #include "platform/UserError.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/common/Sperrwache.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -63,7 +64,7 @@ void SystemSichern::zeige(
     QWidget& eltern, const QByteArray& daten, const QString& name, const Dateityp& typ, Fertig fertig)
 {
     QPointer<QWidget> fenster(&eltern);
-    m_arbeitsplatz.waehleSpeicherort(eltern, dateiname(name, typ), { typ.filter() },
+    m_arbeitsplatz.waehleSpeicherort(eltern, dateiname(name, typ), { typ.filter() }, typ.endung,
         [fenster, daten, typ, fertig = std::move(fertig)](const std::optional<QString>& gewaehlt) {
             if (!gewaehlt || gewaehlt->isEmpty()) {
                 if (fertig)
@@ -71,34 +72,72 @@ void SystemSichern::zeige(
                 return;
             }
             const QString pfad = mitEndung(*gewaehlt, typ);
-            try {
-                Dateien::schreibeAtomar(pfad, daten);
-            } catch (const UserError& fehler) {
-                if (!fenster) {
-                    if (fertig)
-                        fertig(false);
-                    return;
-                }
-                auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Die Datei ließ sich nicht sichern."),
-                    QStringLiteral("Die Datei ließ sich nicht sichern."), QMessageBox::NoButton, fenster);
-                box->setObjectName(QStringLiteral("sichernFehler"));
-                box->setTextFormat(Qt::PlainText);
-                box->setInformativeText(QFileInfo(pfad).fileName() + QStringLiteral(": ") + fehler.text());
-                QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-                box->setDefaultButton(ok);
-                box->setEscapeButton(ok);
-                box->setWindowModality(Qt::WindowModal);
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                QObject::connect(box, &QMessageBox::finished, box, [fertig](int) {
-                    if (fertig)
+            // The dialog asked about the name it gave back; a file under the name with the
+            // extension added only now has not been asked about.
+            if (pfad != *gewaehlt && QFileInfo::exists(pfad) && fenster) {
+                frageVorDemErsetzen(*fenster, pfad, [fenster, daten, pfad, fertig](bool ersetzen) {
+                    if (ersetzen)
+                        schreibe(fenster, daten, pfad, fertig);
+                    else if (fertig)
                         fertig(false);
                 });
-                box->open();
                 return;
             }
-            if (fertig)
-                fertig(true);
+            schreibe(fenster, daten, pfad, fertig);
         });
+}
+
+void SystemSichern::frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort)
+{
+    const QString titel = QStringLiteral("„") + QFileInfo(pfad).fileName() + QStringLiteral("“ gibt es schon.");
+    auto* frage = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, &eltern);
+    frage->setObjectName(QStringLiteral("sichernErsetzen"));
+    frage->setTextFormat(Qt::PlainText);
+    frage->setInformativeText(QStringLiteral("Soll die vorhandene Datei ersetzt werden?"));
+    QPushButton* ersetzen = frage->addButton(QStringLiteral("Ersetzen"), QMessageBox::DestructiveRole);
+    ersetzen->setObjectName(QStringLiteral("ersetzen"));
+    QPushButton* abbrechen = frage->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    frage->setDefaultButton(abbrechen);
+    frage->setEscapeButton(abbrechen);
+    frage->setWindowModality(Qt::WindowModal);
+    frage->setAttribute(Qt::WA_DeleteOnClose);
+    frage->setProperty(Sperrwache::verlust(),
+        QString(QStringLiteral("„") + QFileInfo(pfad).fileName() + QStringLiteral("“ wurde nicht gesichert.")));
+    QPointer<QMessageBox> box(frage);
+    QObject::connect(frage, &QMessageBox::finished, frage,
+        [box, ersetzen, antwort = std::move(antwort)](int) { antwort(box && box->clickedButton() == ersetzen); });
+    frage->open();
+}
+
+void SystemSichern::schreibe(const QPointer<QWidget>& fenster, const QByteArray& daten, const QString& pfad, Fertig fertig)
+{
+    try {
+        Dateien::schreibeAtomar(pfad, daten);
+    } catch (const UserError& fehler) {
+        if (!fenster) {
+            if (fertig)
+                fertig(false);
+            return;
+        }
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Die Datei ließ sich nicht sichern."),
+            QStringLiteral("Die Datei ließ sich nicht sichern."), QMessageBox::NoButton, fenster);
+        box->setObjectName(QStringLiteral("sichernFehler"));
+        box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(QFileInfo(pfad).fileName() + QStringLiteral(": ") + fehler.text());
+        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        box->setWindowModality(Qt::WindowModal);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, box, [fertig](int) {
+            if (fertig)
+                fertig(false);
+        });
+        box->open();
+        return;
+    }
+    if (fertig)
+        fertig(true);
 }
 
 } // namespace pq

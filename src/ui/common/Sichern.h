@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -46,9 +47,12 @@ public:
     static Sichern& system();
 };
 
-// Asks the desktop where to save, then writes with Dateien::schreibeAtomar. A failed write
-// shows the window-modal warning "Die Datei ließ sich nicht sichern." with the file's name and
-// the reason, and leaves no file behind.
+// Asks the desktop where to save, then writes with Dateien::schreibeAtomar. A name typed
+// without the type's extension gets it in the dialog, which then asks before replacing a file;
+// where the extension can only be added afterwards (a name with another dot in it) and a file
+// of that name exists, "… gibt es schon." asks the same. A failed write shows the window-modal
+// warning "Die Datei ließ sich nicht sichern." with the file's name and the reason, and leaves
+// no file behind.
 class SystemSichern final : public Sichern
 {
 public:
@@ -65,6 +69,10 @@ public:
     static QString mitEndung(const QString& pfad, const Dateityp& typ);
 
 private:
+    // Asks, window-modal over `eltern`, whether the file at `pfad` is to be replaced.
+    static void frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort);
+    static void schreibe(const QPointer<QWidget>& fenster, const QByteArray& daten, const QString& pfad, Fertig fertig);
+
     Arbeitsplatz& m_arbeitsplatz;
 };
 

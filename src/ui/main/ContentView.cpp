@@ -2,6 +2,7 @@
 
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
+#include "platform/NachErfolg.h"
 #include "ui/common/Design.h"
 #include "ui/common/MeldungBand.h"
 #include "ui/common/MeldungBlatt.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -161,6 +163,16 @@ void ContentView::waehleGesicht()
     // anew each time it comes.
     if (wechsel)
         waehleMeldung();
+    // A notice on show leaves with the split view unanswered and comes back with it; the fetch
+    // its "OK" would have started is dropped.
+    if (wechsel && neu != Gesicht::inhalt) {
+        m_nachAbruf.clear();
+        if (m_alert) {
+            m_alert->disconnect(this);
+            m_alert->hide();
+            std::exchange(m_alert, nullptr)->deleteLater();
+        }
+    }
 
     switch (neu) {
     case Gesicht::einrichten:
@@ -195,7 +207,7 @@ void ContentView::waehleGesicht()
             aktionen.neuAnfangen = [store, selbst] {
                 if (!store)
                     return;
-                store->fangeNeuAn().then(selbst.data(), [selbst](const AccountStore::Neuanfang& ergebnis) {
+                nachErfolg(store->fangeNeuAn(), selbst.data(), [selbst](const AccountStore::Neuanfang& ergebnis) {
                     if (!selbst)
                         return;
                     if (ergebnis.art == AccountStore::Neuanfang::Art::fehler)
@@ -233,13 +245,25 @@ void ContentView::waehleGesicht()
 
 void ContentView::setzeBankHinweis(const QString& titel, const QString& text)
 {
+    // Written while the database is closed (what a lock cut short): each waits its turn behind
+    // the one already waiting, and those of one title become one notice.
+    if (gesichtFuer(m_store.phase()) != Gesicht::inhalt && m_bankHinweis) {
+        BankHinweisText& letzter = m_weitereHinweise.isEmpty() ? *m_bankHinweis : m_weitereHinweise.last();
+        if (letzter.titel == titel) {
+            if (!letzter.text.split(QStringLiteral("\n\n")).contains(text))
+                letzter.text += QStringLiteral("\n\n") + text;
+        } else {
+            m_weitereHinweise.append(BankHinweisText { QUuid::createUuid(), titel, text });
+        }
+        return;
+    }
     m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text };
     zeigeHinweis();
 }
 
 void ContentView::zeigeHinweis()
 {
-    if (!m_bankHinweis || m_gesicht != Gesicht::inhalt)
+    if (!m_bankHinweis || gesichtFuer(m_store.phase()) != Gesicht::inhalt)
         return;
     // A newer notice replaces the one on show, which goes unanswered.
     if (m_alert) {
@@ -273,6 +297,11 @@ void ContentView::hinweisGeschlossen(const QUuid& id, bool bestaetigt)
 {
     if (m_bankHinweis && m_bankHinweis->id == id)
         m_bankHinweis.reset();
+    // The next of those written while the database was closed.
+    if (!m_bankHinweis && !m_weitereHinweise.isEmpty()) {
+        m_bankHinweis = m_weitereHinweise.takeFirst();
+        QTimer::singleShot(0, this, &ContentView::zeigeHinweis);
+    }
     // Every way of closing empties the waiting list: a dismissed notice must not leave a fetch
     // (and its TAN prompt) for some later, unrelated "OK".
     const QList<BankAccount> konten = std::exchange(m_nachAbruf, {});

@@ -66,7 +66,11 @@ public:
     Hauptbereich* inhalt() const { return m_inhalt; }
     QLabel* speicherwarnung() const { return m_speicherwarnung; }
 
+    // The notice on show, or waiting for the split view.
     const std::optional<BankHinweisText>& bankHinweis() const { return m_bankHinweis; }
+    // A new notice replaces the one on show. One written while the database is closed waits
+    // for the split view behind the one already waiting; notices of the same title written
+    // then are joined into one (what one lock cut short).
     void setzeBankHinweis(const QString& titel, const QString& text);
     QMessageBox* hinweisAlert() const { return m_alert; }
 
@@ -141,6 +145,8 @@ private:
     bool m_kapselGezeigt = false;
     double m_kapselAnteil = 0.0; // 0: above the top edge and clear, 1: in place and opaque
     std::optional<BankHinweisText> m_bankHinweis;
+    // Notices written while the database was closed, behind `m_bankHinweis`.
+    QList<BankHinweisText> m_weitereHinweise;
     QPointer<QMessageBox> m_alert;
     QList<BankAccount> m_nachAbruf;
     Abruf m_abruf;

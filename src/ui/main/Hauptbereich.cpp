@@ -3,13 +3,16 @@
 #include "ui/categories/Kategorieumsaetze.h"
 
 #include "app/AppConfig.h"
+#include "app/Sperrhinweis.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Category.h"
 #include "model/Uuid.h"
 #include "model/Vorlagenbaum.h"
 #include "platform/Hintergrundauftrag.h"
+#include "platform/NachErfolg.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Systemdienste.h"
+#include "platform/UserError.h"
 #include "reports/KategorienDruck.h"
 #include "reports/KontenDruck.h"
 #include "store/AccountStore.h"
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -92,6 +96,19 @@ QIcon symbol(const QString& name, const QWidget& w)
 {
     return QIcon(Symbolbild::pixmap(name, 16, w.palette().color(QPalette::ButtonText)));
 }
+
+// A store call refused because the database is locked: it ends with that failure.
+template <class T> QFuture<T> hbGesperrt()
+{
+    QPromise<T> p;
+    p.start();
+    p.setException(std::make_exception_ptr(UserError(QStringLiteral("Die Datenbank ist gesperrt."))));
+    p.finish();
+    return p.future();
+}
+
+const QString hbImportVerworfen
+    = QStringLiteral("Der Import wurde beim Sperren verworfen; es wurden keine Umsätze übernommen.");
 
 } // namespace
 
@@ -151,10 +168,16 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
     // half-finished bank dialogue. Clearing the fields closes each sheet through its control.
     connect(&store, &AccountStore::phaseChanged, this, [this] {
         if (m_store.phase() != AccountStore::Phase::unlocked) {
+            const Hauptzustand::Felder& f = m_zustand.felder();
+            const bool importOffen
+                = m_importLaeuft || f.importErgebnis || f.zumZuordnen || !f.weitereImporte.isEmpty();
             // A read still running then brings its postings to nobody.
             ++m_importLauf;
             m_importLaeuft = false;
             schliesseBlaetter();
+            // Told once the database is open again.
+            if (importOffen)
+                m_zustand.melde(Sperrhinweis::titel(), hbImportVerworfen);
         }
     });
     connect(&ui, &UIState::zeigeImportChanged, this, [this] {
@@ -174,6 +197,9 @@ Hauptbereich::~Hauptbereich() = default;
 void Hauptbereich::schliesseBlaetter()
 {
     m_zustand.aendere([](Hauptzustand::Felder& f) { f = Hauptzustand::Felder {}; });
+    // The sheets whose flags the menu sets (export, reports, take-over) as well.
+    for (Blattsteuerung* blatt : std::as_const(m_blaetter))
+        blatt->schliesse();
     if (m_kontoseite) {
         KontoseiteModell& seite = m_kontoseite->modell();
         seite.setzeHinweis(std::nullopt);
@@ -418,7 +444,10 @@ QDialog* Hauptbereich::namensfrage(QWidget& eltern)
 void Hauptbereich::baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
     std::function<QDialog*(QWidget&)> fabrik)
 {
-    auto* blatt = new Blattsteuerung(*this, std::move(gesetzt), std::move(leeren), [name, fabrik](QWidget& eltern) {
+    // No sheet of the split view opens while the database is locked; its field is cleared.
+    auto* blatt = new Blattsteuerung(*this, std::move(gesetzt), std::move(leeren), [this, name, fabrik](QWidget& eltern) {
+        if (m_store.phase() != AccountStore::Phase::unlocked)
+            return static_cast<QDialog*>(nullptr);
         QDialog* dialog = fabrik(eltern);
         if (dialog)
             dialog->setObjectName(name);
@@ -494,8 +523,8 @@ void Hauptbereich::baueDialoge()
             auto anlegen = [selbst](const BankAccount& konto, const QString& gruppe) {
                 if (!selbst)
                     return;
-                selbst->m_store.lege(konto, gruppe)
-                    .then(selbst.data(), [selbst, konto](const std::optional<QString>& fehler) {
+                nachErfolg(selbst->m_store.lege(konto, gruppe), selbst.data(),
+                    [selbst, konto](const std::optional<QString>& fehler) {
                         if (!selbst)
                             return;
                         if (fehler)
@@ -648,16 +677,19 @@ void Hauptbereich::baueAuszugsblaetter()
             return m_fabriken.moneyMoney(
                 eltern, m_store.accounts(), m_store.categories(),
                 [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
+                    if (m_store.phase() != AccountStore::Phase::unlocked) {
+                        m_zustand.melde(Sperrhinweis::titel(),
+                            QStringLiteral("Die Übernahme aus MoneyMoney wurde beim Sperren verworfen; es wurde "
+                                           "nichts übernommen."));
+                        return hbGesperrt<AccountStore::Uebernommen>();
+                    }
                     return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
                 },
                 [this] { m_ui.setzeZeigeMoneyMoney(false); });
         });
+    // A lock closes the take-over sheet with the others; a take-over already reading goes on,
+    // and what it brings while the database is locked is dropped.
     m_blaetter.value(QStringLiteral("moneyMoney"))->folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);
-    // A lock closes the take-over sheet with the others; a take-over already reading goes on.
-    connect(&m_store, &AccountStore::phaseChanged, this, [this] {
-        if (m_store.phase() != AccountStore::Phase::unlocked)
-            m_ui.setzeZeigeMoneyMoney(false);
-    });
 }
 
 void Hauptbereich::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)
@@ -1230,6 +1262,7 @@ void Hauptbereich::oeffneImport()
     if (m_store.phase() != AccountStore::Phase::unlocked)
         return;
     QPointer<Hauptbereich> selbst(this);
+    // A file chosen after a lock is not read (`importiere` refuses).
     auto gewaehlt = [selbst](const QString& pfad) {
         if (selbst && !pfad.isEmpty())
             selbst->importiere(pfad);
@@ -1250,6 +1283,8 @@ void Hauptbereich::oeffneImport()
 
 void Hauptbereich::importiere(const QString& pfad)
 {
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     using Auftrag = Hintergrundauftrag<Dateiimport::Gelesen>;
     const int lauf = ++m_importLauf;
     m_importLaeuft = true;
@@ -1276,6 +1311,8 @@ void Hauptbereich::importiere(const QString& pfad)
 
 void Hauptbereich::zeigeGelesen(Dateiimport::Gelesen gelesen)
 {
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     m_zustand.aendere([&](Hauptzustand::Felder& f) {
         f.weitereImporte.clear();
         if (gelesen.zuordnen) {
@@ -1331,6 +1368,10 @@ void Hauptbereich::baueImportdialoge()
             auto uebernehmen
                 = [this, umsaetze](const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
                       const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand) {
+                      if (m_store.phase() != AccountStore::Phase::unlocked) {
+                          m_zustand.melde(Sperrhinweis::titel(), hbImportVerworfen);
+                          return hbGesperrt<int>();
+                      }
                       return m_store.importPostings(umsaetze, ziel, neuesKonto, neueKategorien, kontostand);
                   };
             return m_fabriken.importVorschau(
@@ -1347,6 +1388,8 @@ void Hauptbereich::baueImportdialoge()
                 return nullptr;
             const CSV::Zeilen zeilen = *f->zumZuordnen;
             auto uebernehmen = [this, zeilen](const Spaltenzuordnung::Zuordnung& zuordnung) {
+                if (m_store.phase() != AccountStore::Phase::unlocked)
+                    return;
                 const MoneyMoneyImport::Ergebnis e = MoneyMoneyImport::parse(zeilen, zuordnung, m_store.categories());
                 m_zustand.aendere([&](F& x) {
                     x.zumZuordnen.reset();
@@ -1451,6 +1494,8 @@ void Hauptbereich::baueAusgabedialoge()
 
 void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportformat& format)
 {
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     // Built now, on this thread; with no account chosen the writer still makes a file.
     const QByteArray daten
         = Ausgabe::exportdaten(format, Ausgabe::gewaehlteKonten(m_store.accounts(), konten), m_store.categories());
@@ -1460,10 +1505,19 @@ void Hauptbereich::exportVorbereiten(const QSet<QString>& konten, const Exportfo
 void Hauptbereich::sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ)
 {
     // After the action that closed the sheet has finished.
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     QPointer<Hauptbereich> selbst(this);
     QTimer::singleShot(0, this, [selbst, daten, name, typ] {
-        if (selbst && selbst->m_sichern)
-            selbst->m_sichern->zeige(*selbst->window(), daten, name, typ);
+        if (!selbst || !selbst->m_sichern)
+            return;
+        // Locked in the meantime: the data go unwritten, and the user hears of it.
+        if (selbst->m_store.phase() != AccountStore::Phase::unlocked) {
+            selbst->m_zustand.melde(Sperrhinweis::titel(),
+                QStringLiteral("„") + Sichern::dateiname(name, typ) + QStringLiteral("“ wurde nicht gesichert."));
+            return;
+        }
+        selbst->m_sichern->zeige(*selbst->window(), daten, name, typ);
     });
 }
 
@@ -1478,6 +1532,8 @@ void Hauptbereich::gibAus(const Bericht& bericht, Berichtsausgabe ausgabe,
     const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
     const std::function<QString(const Bericht&)>& csv)
 {
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     m_zustand.aendere([&](Hauptzustand::Felder& x) { x.berichtName = bericht.titel; });
     switch (ausgabe) {
     case Berichtsausgabe::drucken:

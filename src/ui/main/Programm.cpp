@@ -2,6 +2,7 @@
 
 #include "app/AbrufSteuerung.h"
 #include "app/AutoLock.h"
+#include "app/Sperrhinweis.h"
 #include "app/Bankdienst.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
@@ -22,6 +23,7 @@
 #include "ui/common/Fensterregister.h"
 #include "ui/common/HandbuchView.h"
 #include "ui/common/ProtokollView.h"
+#include "ui/common/Sperrwache.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -112,6 +114,12 @@ Programm::Programm(Eingaben e, QObject* parent)
     m_einstellungen.beiAenderung(Einstellungsschluessel::tooltipVerzoegerung(), m_hauptfenster.get(), verzoegern);
 
     m_autoLock->folgt(m_store);
+
+    // Made last, so that on a lock each part above has closed its own sheets first; it closes
+    // the data windows and whatever dialog remains, and what went unsaved is told after unlocking.
+    m_sperrwache = std::make_unique<Sperrwache>(m_store, *m_fenster);
+    connect(m_sperrwache.get(), &Sperrwache::verworfen, m_hauptfenster.get(),
+        [this](const QString& text) { m_hauptfenster->inhalt()->setzeBankHinweis(Sperrhinweis::titel(), text); });
 }
 
 Programm::~Programm()

@@ -20,6 +20,7 @@ class Meldungsquelle;
 class Protokoll;
 class Ruhesignale;
 class Schluesselbund;
+class Sperrwache;
 class SystemSichern;
 class TanCoordinator;
 class UIState;
@@ -64,6 +65,7 @@ public:
     UIState& ui() const { return m_ui; }
     Fensterregister& fenster() const { return *m_fenster; }
     AutoLock& autoLock() const { return *m_autoLock; }
+    Sperrwache& sperrwache() const { return *m_sperrwache; }
     const FinTSDienst::Umgebung& umgebung() const { return m_umgebung; }
 
     // Shows the main window and starts the idle timer of the automatic lock.
@@ -89,6 +91,7 @@ private:
     Arbeitsplatz& m_arbeitsplatz;
     std::unique_ptr<SystemSichern> m_sichern;
     std::unique_ptr<Hauptfenster> m_hauptfenster;
+    std::unique_ptr<Sperrwache> m_sperrwache;
 };
 
 } // namespace pq

@@ -1,13 +1,18 @@
 #include "ui/common/Sichern.h"
 
 #include "support/FalscherArbeitsplatz.h"
+#include "ui/common/Arbeitsplatz.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -55,6 +60,7 @@ TEST(Sichern, WritesWhereTheDesktopSays)
     sichern.zeige(fenster, "inhalt", u"Pennyquill-Umsaetze"_s, Dateityp::csv(), fertig);
     EXPECT_EQ(arbeitsplatz.speichernamen, QStringList { u"Pennyquill-Umsaetze.csv"_s });
     EXPECT_EQ(arbeitsplatz.speicherfilter, QStringList { u"CSV-Text (*.csv)"_s });
+    EXPECT_EQ(arbeitsplatz.speicherendung, u"csv"_s);
     EXPECT_EQ(ergebnisse, QList<bool> { true });
     QFile datei(ordner.filePath(u"export.csv"_s));
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
@@ -100,4 +106,97 @@ TEST(Sichern, AFailedWriteWarnsAndLeavesNothing)
         QStringList { u"kein-ordner"_s });
     QFile rest(ordner.filePath(u"kein-ordner"_s));
     EXPECT_EQ(rest.size(), 0);
+}
+
+// The desktop's save dialog adds the extension to a name typed without it before it closes, so
+// it asks before replacing the file of that name, and a "No" keeps it open with the file as it was.
+TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
+{
+    QTemporaryDir ordner;
+    QFile alt(ordner.filePath(u"umsaetze.csv"_s));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    QWidget fenster;
+    fenster.show();
+    std::optional<std::optional<QString>> antwort;
+    Arbeitsplatz::system().waehleSpeicherort(fenster, u"Pennyquill-Umsaetze.csv"_s, { Dateityp::csv().filter() },
+        u"csv"_s, [&](const std::optional<QString>& pfad) { antwort = pfad; });
+    auto* dialog = fenster.findChild<QFileDialog*>(u"sichern"_s);
+    ASSERT_NE(dialog, nullptr);
+    if (!dialog->findChild<QLineEdit*>())
+        GTEST_SKIP() << "the desktop's own dialog runs outside the program";
+    EXPECT_EQ(dialog->defaultSuffix(), u"csv"_s);
+    dialog->setDirectory(ordner.path());
+    dialog->selectFile(u"umsaetze"_s);
+
+    // The question comes up inside accept(); it is answered from the event loop it runs.
+    auto beantworte = [](QMessageBox::StandardButton knopf, QString& text) {
+        QTimer::singleShot(0, [knopf, &text] {
+            auto* frage = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!frage)
+                return;
+            text = frage->text();
+            if (QAbstractButton* b = frage->button(knopf))
+                b->click();
+        });
+    };
+    QString frage;
+    beantworte(QMessageBox::No, frage);
+    dialog->accept();
+    EXPECT_TRUE(frage.contains(u"umsaetze.csv"_s)) << frage.toStdString();
+    EXPECT_FALSE(antwort);
+    EXPECT_TRUE(dialog->isVisible());
+
+    QString nochmal;
+    beantworte(QMessageBox::Yes, nochmal);
+    dialog->accept();
+    EXPECT_FALSE(nochmal.isEmpty());
+    ASSERT_TRUE(antwort);
+    EXPECT_EQ(*antwort, ordner.filePath(u"umsaetze.csv"_s));
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), "alt"); // the dialog only chose; nothing was written yet
+}
+
+// A name whose extension can only be added after the dialog (it has another dot) is asked
+// about by the save panel itself when a file of the full name exists.
+TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
+{
+    QTemporaryDir ordner;
+    QFile alt(ordner.filePath(u"bericht.v2.csv"_s));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    FalscherArbeitsplatz arbeitsplatz;
+    arbeitsplatz.speicherort = ordner.filePath(u"bericht.v2"_s);
+    SystemSichern sichern(arbeitsplatz);
+    QWidget fenster;
+    fenster.show();
+    QList<bool> ergebnisse;
+    struct Fall
+    {
+        bool ersetzen;
+        QByteArray inhalt;
+    };
+    for (const Fall& fall : { Fall { false, "alt" }, Fall { true, "neu" } }) {
+        SCOPED_TRACE(fall.ersetzen ? "Ersetzen" : "Abbrechen");
+        ergebnisse.clear();
+        sichern.zeige(fenster, "neu", u"Bericht"_s, Dateityp::csv(), [&](bool ok) { ergebnisse.append(ok); });
+        QMessageBox* box = nullptr;
+        for (auto* b : fenster.findChildren<QMessageBox*>(u"sichernErsetzen"_s))
+            if (b->isVisible())
+                box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), u"„bericht.v2.csv“ gibt es schon."_s);
+        EXPECT_TRUE(ergebnisse.isEmpty());
+        if (fall.ersetzen)
+            box->findChild<QPushButton*>(u"ersetzen"_s)->click();
+        else
+            box->reject();
+        EXPECT_EQ(ergebnisse, QList<bool> { fall.ersetzen });
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), fall.inhalt);
+        alt.close();
+    }
+    EXPECT_FALSE(QFile::exists(ordner.filePath(u"bericht.v2"_s)));
 }

@@ -1,0 +1,455 @@
+// Locking the program as main() composes it: every window, sheet, alert, file dialog and print
+// dialog that shows or writes the database's data closes, none of their actions reaches the
+// store, the disk or the bank while locked, and after unlocking nothing stored is lost and the
+// user is told what the lock dropped. Editors whose save is still running may be closed or
+// locked away without anything calling back into them.
+#include "app/AbrufSteuerung.h"
+#include "app/Menubefehle.h"
+#include "app/Sperrhinweis.h"
+#include "app/UIState.h"
+#include "fints/dialog/BankZugangSpeicher.h"
+#include "platform/Abgebrochen.h"
+#include "platform/MoneyMoneyHost.h"
+#include "platform/Protokoll.h"
+#include "store/AccountStore.h"
+#include "store/OffenerStore.h"
+#include "support/TestSupport.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/bank/AccountEditView.h"
+#include "ui/bank/GroupEditView.h"
+#include "ui/categories/KategorienVerwaltung.h"
+#include "ui/common/Arbeitsplatz.h"
+#include "ui/common/Fensterregister.h"
+#include "ui/common/Sichern.h"
+#include "ui/exchange/MoneyMoneyUebernahmeView.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/main/Menuleiste.h"
+#include "ui/main/Programm.h"
+#include "ui/reports/Druckauftrag.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A bank that counts what reaches it; a fetch waits until it is stopped.
+class SpBank final : public Bankdienst
+{
+public:
+    std::atomic<int> abrufe { 0 };
+    std::atomic<int> auftraege { 0 };
+    std::atomic<bool> wartet { false };
+
+    FinTSDienst::Abruf abrufen(const QList<BankAccount>&, std::shared_ptr<FinTSFreigabe>, const Fortschritt&,
+        const BeimKonto&, std::stop_token stopp) override
+    {
+        ++abrufe;
+        std::mutex m;
+        std::unique_lock sperre(m);
+        std::condition_variable_any bedingung;
+        wartet = true;
+        bedingung.wait(sperre, stopp, [] { return false; });
+        wartet = false;
+        throw Abgebrochen();
+    }
+    FinTSDienst::Erteilt erteile(
+        const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+    {
+        ++auftraege;
+        return {};
+    }
+    FinTSDienst::Erteilt loesche(
+        const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+    {
+        ++auftraege;
+        return {};
+    }
+    FinTSDienst::Erteilt aendere(const Zahlungsauftrag&, const Zahlungsauftrag&, const BankAccount&,
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+    {
+        ++auftraege;
+        return {};
+    }
+};
+
+// The desktop's own save dialog (it stays open until answered); the rest only recorded.
+class SpArbeitsplatz final : public Arbeitsplatz
+{
+public:
+    int speicherfragen = 0;
+    void oeffne(const QString&) override { }
+    void zeigeImDateimanager(const QString&) override { }
+    void waehleOrdner(QWidget&, const QString&, const std::optional<QString>&, Antwort a) override { a(std::nullopt); }
+    void waehleSpeicherort(
+        QWidget& eltern, const QString& name, const QStringList& filter, const QString& endung, Antwort a) override
+    {
+        ++speicherfragen;
+        Arbeitsplatz::system().waehleSpeicherort(eltern, name, filter, endung, std::move(a));
+    }
+};
+
+const QString spIban = u"DE02120300000000202051"_s;
+
+struct SpKomponiert
+{
+    OffenerStore o;
+    UIState ui;
+    SpArbeitsplatz arbeitsplatz;
+    QTemporaryDir protokollordner;
+    Protokoll protokoll { protokollordner.path(), true };
+    std::shared_ptr<SpBank> bank = std::make_shared<SpBank>();
+    Programm programm { { .store = o.store(),
+        .einstellungen = o.einstellungen,
+        .schluesselbund = o.schluesselbund,
+        .ui = &ui,
+        .protokoll = &protokoll,
+        .bank = bank,
+        .arbeitsplatz = &arbeitsplatz } };
+    BankAccount giro;
+
+    SpKomponiert()
+    {
+        programm.hauptfenster().resize(1100, 700);
+        programm.zeige();
+        giro = BankAccount::neu(u"12030000"_s, u"202051"_s, u"Giro"_s);
+        giro.iban = spIban;
+        giro.balance = d("1234.56");
+        giro.postings = { umsatz(tag(3), "-12.50", u"Brot"_s, u"Bäcker"_s, {}),
+            umsatz(tag(5), "1000", u"Lohn"_s, u"Firma"_s, {}) };
+        warte(o.store().lege(QList<BankAccount> { giro }, u"Bank"_s));
+        warte(o.store().addCategory(u"Lebensmittel"_s, u"green"_s));
+        // The bank access the fetch would use: without it no fetch would reach the bank anyway.
+        Bankzugang zugang;
+        zugang.bankleitzahl = u"12030000"_s;
+        zugang.adresse = u"https://bank.invalid/fints"_s;
+        zugang.benutzerkennung = u"kunde"_s;
+        zugang.pin = u"1234"_s;
+        BankZugangSpeicher::sichere(zugang, o.schluesselbund);
+        protokoll.schreibe(u"Saldo 1234,56 EUR für "_s + spIban);
+    }
+    ~SpKomponiert() { warte(o.store().save(AccountStore::Speicherart::nebenbei)); }
+
+    ContentView& inhalt() { return *programm.hauptfenster().inhalt(); }
+    Hauptbereich& bereich() { return *inhalt().inhalt(); }
+    QAction* aktion(Menubefehle::Befehl b) { return programm.hauptfenster().menues()->aktion(b); }
+    void sperre()
+    {
+        QAction* a = aktion(Menubefehle::Befehl::sperren);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        ASSERT_EQ(o.store().phase(), AccountStore::Phase::locked);
+        // What was about to open in this turn opens and goes again.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void entsperre()
+    {
+        warte(o.store().unlockWithPassword(storePasswort));
+        ASSERT_EQ(o.store().phase(), AccountStore::Phase::unlocked);
+        ASSERT_TRUE(warteBis([&] { return inhalt().gesicht() == ContentView::Gesicht::inhalt; }));
+    }
+    // Every visible window but the main window and those named.
+    QStringList offeneFenster(const QList<const QWidget*>& ausser = {})
+    {
+        QStringList namen;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w == &programm.hauptfenster() || ausser.contains(w))
+                continue;
+            namen.append(QString(QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
+                + w->windowTitle()));
+        }
+        return namen;
+    }
+};
+
+QFileDialog* spDateidialog(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->objectName() == name && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlocked)
+{
+    SpKomponiert k;
+    QTemporaryDir ablage;
+    const QString csv = ablage.filePath(u"umsaetze.csv"_s);
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Buchung;Wert;Wer\n02.03.2026;-1,50;Markt\n");
+    }
+
+    // The windows of the registry: the log and the balance history show data, the about box none.
+    QWidget* protokoll = k.programm.fenster().oeffne(Fensterregister::protokoll());
+    QWidget* verlauf = k.programm.fenster().oeffne(Fensterregister::diagramm(), k.giro.id);
+    QWidget* ueber = k.programm.fenster().oeffne(Fensterregister::ueber());
+    ASSERT_TRUE(protokoll && verlauf && ueber);
+    EXPECT_TRUE(verlauf->windowTitle().contains(u"Giro"_s)) << verlauf->windowTitle().toStdString();
+
+    // The sheets the menu opens, and the import's file dialog.
+    k.ui.setzeZeigeExport(true);
+    k.ui.setzeZeigeKontenbericht(true);
+    k.ui.setzeZeigeKategorienbericht(true);
+    for (const char* name : { "export", "kontenbericht", "kategorienbericht" })
+        ASSERT_TRUE(k.bereich().dialog(QString::fromLatin1(name))) << name;
+    k.aktion(Menubefehle::Befehl::importieren)->trigger();
+    ASSERT_TRUE(warteBis([] { return spDateidialog(u"importdialog"_s) != nullptr; }));
+
+    // A report's CSV in the save dialog, waiting for a name.
+    k.bereich().zeigeSichern("Giro;" + spIban.toUtf8() + ";1234,56\n", Dateityp::csv());
+    ASSERT_TRUE(warteBis([] { return spDateidialog(u"sichern"_s) != nullptr; }));
+    QFileDialog* sichern = spDateidialog(u"sichern"_s);
+    sichern->setDirectory(ablage.path());
+
+    // The statement's print dialog, over the account's page.
+    k.bereich().zustand().setzeSelection(SidebarItem::account(k.giro.id));
+    ASSERT_TRUE(k.bereich().kontoseite());
+    k.bereich().kontoseite()->modell().drucken(std::nullopt);
+    ASSERT_TRUE(warteBis([] {
+        const auto laufende = Druckauftrag::Wache::geteilt().laufende();
+        return !laufende.isEmpty() && laufende.last()->isVisible();
+    }));
+
+    // The notice of an accepted transfer, whose "OK" would fetch both accounts.
+    k.inhalt().setzeNachAbruf({ k.giro });
+    k.inhalt().setzeBankHinweis(u"Die Bank hat den Auftrag angenommen"_s, u"12,50 € an Bäcker."_s);
+    ASSERT_TRUE(k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible());
+
+    // And a file read into the import preview.
+    k.bereich().importiere(csv);
+    ASSERT_TRUE(warteBis([&] { return k.bereich().dialog(u"spaltenzuordnung"_s) != nullptr; }, 30'000));
+
+    // The writes asked for so far (the account page marks postings seen) are on the disk.
+    warte(k.o.store().save(AccountStore::Speicherart::nebenbei));
+    const QByteArray vorher = k.o.dateiBytes();
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+
+    // Nothing with data is on screen; the about box stays.
+    EXPECT_EQ(k.offeneFenster({ ueber }), QStringList {});
+    EXPECT_TRUE(ueber->isVisible());
+    EXPECT_EQ(k.inhalt().gesicht(), ContentView::Gesicht::entsperren);
+    EXPECT_FALSE(k.ui.zeigeExport() || k.ui.zeigeKontenbericht() || k.ui.zeigeKategorienbericht());
+
+    // Nothing opens or acts while locked: the data windows and the commands that show data, an
+    // import, a save, a fetch, an order.
+    EXPECT_EQ(k.programm.fenster().oeffne(Fensterregister::protokoll()), nullptr);
+    EXPECT_EQ(k.programm.fenster().oeffne(Fensterregister::diagramm(), k.giro.id), nullptr);
+    EXPECT_EQ(k.programm.fenster().oeffne(Fensterregister::empfaenger()), nullptr);
+    for (auto b : { Menubefehle::Befehl::protokollAnsehen, Menubefehle::Befehl::exportieren,
+             Menubefehle::Befehl::kontenDrucken, Menubefehle::Befehl::importieren })
+        EXPECT_FALSE(k.aktion(b)->isEnabled()) << Menubefehle::eintrag(b).titel.toStdString();
+    k.bereich().importiere(csv);
+    EXPECT_FALSE(k.bereich().liestImport());
+    const int fragen = k.arbeitsplatz.speicherfragen;
+    k.bereich().zeigeSichern("geheim", Dateityp::csv());
+    k.bereich().exportVorbereiten({ k.giro.id }, Exportformat {});
+    AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+    steuerung.aktualisiere({ k.giro });
+    Zahlungsauftrag auftrag;
+    auftrag.id = u"a1"_s;
+    auftrag.kontoID = k.giro.id;
+    steuerung.erteile(auftrag);
+    steuerung.loescheBeiDerBank(auftrag);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(k.offeneFenster({ ueber }), QStringList {});
+    EXPECT_EQ(k.arbeitsplatz.speicherfragen, fragen);
+    EXPECT_FALSE(steuerung.beschaeftigt());
+    EXPECT_EQ(k.bank->abrufe.load(), 0);
+    EXPECT_EQ(k.bank->auftraege.load(), 0);
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files), QStringList { u"umsaetze.csv"_s });
+    EXPECT_EQ(k.o.dateiBytes(), vorher);
+
+    // Unlocked: all is there, nothing reopens by itself, and the notices come one after the
+    // other: the one on show at the lock (its fetch dropped), then what the lock cut short.
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_EQ(k.o.store().accounts().size(), 1);
+    EXPECT_EQ(k.o.store().accounts()[0].postings.size(), 2);
+    EXPECT_EQ(k.o.store().accounts()[0].balance, d("1234.56"));
+    for (const char* name : { "export", "kontenbericht", "kategorienbericht", "spaltenzuordnung", "importVorschau" })
+        EXPECT_FALSE(k.bereich().dialog(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(k.programm.fenster().offen(Fensterregister::protokoll()), nullptr);
+
+    ASSERT_TRUE(warteBis([&] { return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible(); }));
+    QMessageBox* alert = k.inhalt().hinweisAlert();
+    EXPECT_EQ(alert->text(), u"Die Bank hat den Auftrag angenommen"_s);
+    alert->buttons().first()->click();
+    ASSERT_TRUE(warteBis([&] {
+        return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert() != alert && k.inhalt().hinweisAlert()->isVisible();
+    }));
+    EXPECT_EQ(k.bank->abrufe.load(), 0) << "the fetch of the notice on show at the lock was dropped";
+    alert = k.inhalt().hinweisAlert();
+    EXPECT_EQ(alert->text(), Sperrhinweis::titel());
+    const QString text = alert->informativeText();
+    EXPECT_TRUE(text.contains(u"Der Import wurde beim Sperren verworfen"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"„Kontenübersicht.csv“ wurde nicht gesichert."_s)) << text.toStdString();
+    alert->buttons().first()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(k.inhalt().bankHinweis());
+    EXPECT_EQ(k.bank->abrufe.load(), 0);
+}
+
+// A fetch cut short by the lock, a transfer's "Noch einmal senden?" and a take-over from
+// MoneyMoney whose reads end after the lock: nothing reaches the locked store, and the notice
+// after unlocking says what was cut short.
+TEST(SperreProgramm, WhatALockCutsShortIsToldAfterUnlocking)
+{
+    const QByteArray vorher = qgetenv(MoneyMoneyHost::umgebungsvariable());
+    qputenv(MoneyMoneyHost::umgebungsvariable(), PQ_MONEYMONEY_ANTWORTEN "/aufnahme");
+    {
+        SpKomponiert k;
+        AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+        steuerung.aktualisiere({ k.giro });
+        ASSERT_TRUE(warteBis([&] { return k.bank->wartet.load(); }, 30'000));
+
+        // The take-over runs its reads on a worker; their end comes after the lock.
+        k.programm.hauptfenster().menues()->aktualisiere();
+        QAction* mm = k.aktion(Menubefehle::Befehl::ausMoneyMoney);
+        ASSERT_TRUE(mm->isEnabled());
+        mm->trigger();
+        auto* blatt = qobject_cast<MoneyMoneyUebernahmeView*>(k.bereich().dialog(u"moneyMoney"_s));
+        ASSERT_NE(blatt, nullptr);
+        ASSERT_TRUE(warteBis([&] { return !blatt->modell().laedt(); }, 10'000));
+        ASSERT_TRUE(blatt->uebernehmenKnopf()->isEnabled());
+        blatt->uebernehmenKnopf()->click();
+        const qsizetype konten = k.o.store().accounts().size();
+        k.sperre();
+        if (testing::Test::HasFatalFailure())
+            return;
+        EXPECT_FALSE(steuerung.beschaeftigt());
+        ASSERT_TRUE(warteBis([&] { return !k.bank->wartet.load(); }, 30'000));
+        // Long enough for the take-over's reads to have ended.
+        ASSERT_TRUE(warteBis(
+            [&] {
+                return k.inhalt().bankHinweis()
+                    && k.inhalt().bankHinweis()->text.contains(u"Übernahme aus MoneyMoney"_s);
+            },
+            30'000));
+        EXPECT_EQ(k.offeneFenster(), QStringList {});
+
+        k.entsperre();
+        if (testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(k.o.store().accounts().size(), konten);
+        ASSERT_TRUE(warteBis([&] { return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible(); }));
+        QMessageBox* alert = k.inhalt().hinweisAlert();
+        EXPECT_EQ(alert->text(), Sperrhinweis::titel());
+        EXPECT_TRUE(alert->informativeText().contains(u"Der Abruf wurde beim Sperren abgebrochen."_s))
+            << alert->informativeText().toStdString();
+        EXPECT_TRUE(alert->informativeText().contains(u"Die Übernahme aus MoneyMoney wurde beim Sperren verworfen"_s))
+            << alert->informativeText().toStdString();
+        alert->buttons().first()->click();
+        EXPECT_EQ(k.bank->abrufe.load(), 1);
+    }
+    qunsetenv(MoneyMoneyHost::umgebungsvariable());
+    if (!vorher.isEmpty())
+        qputenv(MoneyMoneyHost::umgebungsvariable(), vorher);
+}
+
+// An editor closed, or locked away, while its save runs: its end calls nothing back (the
+// watcher went with it), and what it saved is stored.
+TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
+{
+    enum class Wie { schliessen, sperren };
+    struct Fall
+    {
+        const char* name;
+        Wie wie;
+    };
+    for (const Fall& fall : { Fall { "closed", Wie::schliessen }, Fall { "locked", Wie::sperren } }) {
+        SCOPED_TRACE(fall.name);
+        SpKomponiert k;
+        const QString gruppe = k.o.store().root().groups.value(0).id;
+        auto ende = [&] {
+            if (fall.wie == Wie::sperren) {
+                k.o.store().lock();
+            } else {
+                k.bereich().zustand().aendere([](Hauptzustand::Felder& f) {
+                    f.kontoZumBearbeiten.reset();
+                    f.gruppeZumBearbeiten.reset();
+                    f.showingCategories = false;
+                });
+            }
+            // The editor is gone before the store has finished its write.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+
+        // The account editor.
+        k.bereich().zustand().aendere([&](Hauptzustand::Felder& f) { f.kontoZumBearbeiten = k.giro; });
+        auto* konto = qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s));
+        ASSERT_TRUE(konto);
+        QPointer<AccountEditView> kontoBlatt(konto);
+        konto->nameFeld()->selectAll();
+        QTest::keyClicks(konto->nameFeld(), u"Hausgiro"_s);
+        QTest::keyClick(konto->nameFeld(), Qt::Key_Return);
+        ende();
+        EXPECT_FALSE(kontoBlatt);
+        if (fall.wie == Wie::sperren)
+            k.entsperre();
+        else
+            warte(k.o.store().save(AccountStore::Speicherart::nebenbei));
+        EXPECT_EQ(k.o.store().accounts().value(0).displayName, u"Hausgiro"_s);
+
+        // The group editor.
+        k.bereich().zustand().aendere(
+            [&](Hauptzustand::Felder& f) { f.gruppeZumBearbeiten = k.o.store().root().groups.value(0); });
+        auto* bereich = qobject_cast<GroupEditView*>(k.bereich().dialog(u"gruppeBearbeiten"_s));
+        ASSERT_TRUE(bereich);
+        QPointer<GroupEditView> bereichBlatt(bereich);
+        bereich->nameFeld()->selectAll();
+        QTest::keyClicks(bereich->nameFeld(), u"Hausbank"_s);
+        QTest::keyClick(bereich->nameFeld(), Qt::Key_Return);
+        ende();
+        EXPECT_FALSE(bereichBlatt);
+        if (fall.wie == Wie::sperren)
+            k.entsperre();
+        else
+            warte(k.o.store().save(AccountStore::Speicherart::nebenbei));
+        EXPECT_EQ(k.o.store().root().groups.value(0).id, gruppe);
+        EXPECT_EQ(k.o.store().root().groups.value(0).name, u"Hausbank"_s);
+
+        // The category manager applying its rules.
+        k.bereich().zustand().aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; });
+        auto* kategorien = qobject_cast<KategorienVerwaltung*>(k.bereich().dialog(u"kategorien"_s));
+        ASSERT_TRUE(kategorien);
+        QPointer<KategorienVerwaltung> kategorienBlatt(kategorien);
+        kategorien->modell().regelnAnwenden();
+        ende();
+        EXPECT_FALSE(kategorienBlatt);
+        if (fall.wie == Wie::sperren)
+            k.entsperre();
+        else
+            warte(k.o.store().save(AccountStore::Speicherart::nebenbei));
+        EXPECT_EQ(k.o.store().categories().size(), 1);
+        k.o.pruefeDatei();
+    }
+}
