@@ -3,6 +3,7 @@
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/MeldungBand.h"
 #include "ui/common/MeldungBlatt.h"
 #include "ui/main/Hauptbereich.h"
@@ -249,8 +250,8 @@ void ContentView::zeigeHinweis()
     // The title heads the text as well: a window-modal alert often has no title bar to show it in.
     auto* alert = new QMessageBox(
         QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
-    alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(m_bankHinweis->text);
+    Klartext::setze(*alert);
     alert->setObjectName(QStringLiteral("bankHinweis"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
