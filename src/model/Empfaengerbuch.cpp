@@ -50,7 +50,7 @@ public:
     void ergaenze(const QString& name, const QString& iban, const std::optional<QString>& bic,
         const std::optional<QDateTime>& datum)
     {
-        const QString getrimmt = name.trimmed();
+        const QString getrimmt = name.trimmed().left(hoechsteNamenslaenge).trimmed();
         const QString key = schluessel(iban);
         if (getrimmt.isEmpty() || key.isEmpty())
             return;

@@ -14,12 +14,16 @@
 // list and never fails.
 namespace pq::Empfaengerbuch {
 
+// The longest payee name a SEPA order carries; the book keeps no longer one.
+inline constexpr qsizetype hoechsteNamenslaenge = 70;
+
 // The matching key of an IBAN: IBAN::normalized.
 QString schluessel(const QString& iban);
 
 // Records one use: raises the count of the first entry with the same key (filling in an empty
-// name, an absent BIC and a later date) or appends a new entry. A blank name or an IBAN
-// without letters and digits leaves the book unchanged.
+// name, an absent BIC and a later date) or appends a new entry. The name is trimmed and cut to
+// `hoechsteNamenslaenge`. A blank name or an IBAN without letters and digits leaves the book
+// unchanged.
 QList<Empfaenger> ergaenze(const QList<Empfaenger>& buch, const QString& name, const QString& iban,
     const std::optional<QString>& bic = std::nullopt, const std::optional<QDateTime>& datum = std::nullopt);
 

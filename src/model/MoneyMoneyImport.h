@@ -25,6 +25,8 @@ struct Ergebnis
     int uebersprungen = 0; // rows whose date or amount did not read
     // Rows whose currency cell named no ISO 4217 currency: they took the target currency.
     int waehrungErsetzt = 0;
+    // A warning about the file the rows came from, for the import preview.
+    std::optional<QString> hinweis;
 
     bool operator==(const Ergebnis&) const = default;
 

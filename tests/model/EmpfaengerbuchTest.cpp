@@ -83,6 +83,12 @@ TEST(Empfaengerbuch, RecordingUses)
     buch = Empfaengerbuch::ergaenze(buch, QStringLiteral("Neu"), iban, QStringLiteral("BIC"));
     EXPECT_EQ(buch[0].name, QStringLiteral("Neu"));
     EXPECT_EQ(buch[0].bic, QString());
+
+    // A posting's name of any length is kept at the 70 characters of a SEPA order.
+    const auto lang = Empfaengerbuch::ergaenze({}, QString(200, u'n'), iban);
+    ASSERT_EQ(lang.size(), 1);
+    EXPECT_EQ(lang[0].name, QString(Empfaengerbuch::hoechsteNamenslaenge, u'n'));
+    EXPECT_EQ(Empfaengerbuch::hoechsteNamenslaenge, 70);
 }
 
 TEST(Empfaengerbuch, FromPostings)

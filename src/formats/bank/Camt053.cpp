@@ -492,6 +492,57 @@ private:
     std::thread m_faden;
 };
 
+// What libxml2 found wrong, in German: its own messages are English.
+QString camtXmlFehlertext(const xmlError& fehler)
+{
+    QString text;
+    switch (fehler.code) {
+    case XML_ERR_DOCUMENT_EMPTY:
+        text = QStringLiteral("Die Datei ist leer.");
+        break;
+    case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_END:
+    case XML_ERR_EXTRA_CONTENT:
+        text = QStringLiteral("Vor oder nach dem Dokument steht weiterer Inhalt.");
+        break;
+    case XML_ERR_TAG_NAME_MISMATCH:
+        text = QStringLiteral("Ein Element wird unter einem anderen Namen geschlossen, als es geöffnet wurde.");
+        break;
+    case XML_ERR_TAG_NOT_FINISHED:
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_GT_REQUIRED:
+        text = QStringLiteral("Die Datei endet, bevor alle Elemente geschlossen sind.");
+        break;
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_HEX_CHARREF:
+    case XML_ERR_INVALID_CHARREF:
+        text = QStringLiteral("Die Datei enthält ungültige Zeichen.");
+        break;
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING:
+        text = QStringLiteral("Die Zeichenkodierung der Datei wird nicht unterstützt.");
+        break;
+    case XML_ERR_UNDECLARED_ENTITY:
+    case XML_WAR_UNDECLARED_ENTITY:
+        text = QStringLiteral("Die Datei verwendet ein unbekanntes Kürzel (Entity).");
+        break;
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        text = QStringLiteral("Ein Attribut steht doppelt in einem Element.");
+        break;
+    case XML_ERR_NO_MEMORY:
+        text = QStringLiteral("Der Speicher reichte nicht.");
+        break;
+    default:
+        text = QStringLiteral("Die Datei ist kein wohlgeformtes XML.");
+        break;
+    }
+    if (fehler.line > 0)
+        text += QStringLiteral(" (Zeile ") + QString::number(fehler.line) + u')';
+    return text;
+}
+
 // Collects statements from the SAX events of libxml2. It keeps the path of open elements
 // and recognises the values it needs by the last names of that path. The postings are made
 // on a second thread (`mache`), which alone touches the id assigners and the statement's
@@ -737,8 +788,8 @@ void Sammler::lies(const QByteArray& daten)
         if (fehler && fehler->code == XML_ERR_INTERNAL_ERROR && m_pfad.size() >= libxmlTiefe - 1 && fehler->message
             && std::string_view(fehler->message).starts_with("Excessive depth"))
             beschreibung = QStringLiteral("Die Elemente sind zu tief verschachtelt.");
-        else if (fehler && fehler->message)
-            beschreibung = QString::fromUtf8(fehler->message).trimmed();
+        else if (fehler)
+            beschreibung = camtXmlFehlertext(*fehler);
     }
     lesehilfen::xmlSchliessen(ctxt);
     // The entries read before an error are made too: their ids count in the id assigners,

@@ -11,6 +11,7 @@
 #include "ui/account/Umsatzliste.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
@@ -177,7 +178,7 @@ void Kontoseite::baueBlaetter()
             auto* box = new QMessageBox(
                 QMessageBox::Information, m->hinweis()->titel, m->hinweis()->titel, QMessageBox::Ok, &eltern);
             box->setInformativeText(m->hinweis()->text);
-            box->setTextFormat(Qt::PlainText);
+            Klartext::setze(*box);
             box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
             box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("ok"));
             return box;
@@ -189,7 +190,7 @@ void Kontoseite::baueBlaetter()
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Löschen"), QStringLiteral("Löschen"),
                 QMessageBox::NoButton, &eltern);
             box->setInformativeText(m->loeschfrage());
-            box->setTextFormat(Qt::PlainText);
+            Klartext::setze(*box);
             QPushButton* ja = box->addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
             ja->setObjectName(QStringLiteral("bestaetigen"));
             QPushButton* nein = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);

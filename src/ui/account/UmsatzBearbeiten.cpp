@@ -7,6 +7,7 @@
 #include "store/AccountStore.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/KalenderFeld.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Design.h"
 
 #include <QComboBox>
@@ -282,6 +283,7 @@ QMessageBox* UmsatzBearbeiten::loeschfrage(
     frage->setWindowTitle(QStringLiteral("Löschen"));
     frage->setText(QStringLiteral("Löschen"));
     frage->setInformativeText(loeschtext(umsatz, konto ? konto->currencyCode : umsatz.currencyCode));
+    Klartext::setze(*frage);
     QPushButton* loeschen = frage->addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
     loeschen->setObjectName(QStringLiteral("loeschenBestaetigen"));
     QPushButton* abbrechen = frage->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);

@@ -2,6 +2,7 @@
 
 #include "app/HelpText.h"
 #include "ui/common/HelpButton.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
@@ -300,6 +301,7 @@ void KategorienVerwaltung::frageNachLoeschen()
         QMessageBox::NoButton, this);
     m_frage->setObjectName(QStringLiteral("loeschFrage"));
     m_frage->setInformativeText(m_modell->loeschText());
+    Klartext::setze(*m_frage);
     QPushButton* ja = m_frage->addButton(QStringLiteral("Löschen"), QMessageBox::DestructiveRole);
     QPushButton* nein = m_frage->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     m_frage->setDefaultButton(nein);

@@ -4,6 +4,7 @@
 #include "platform/Protokoll.h"
 #include "platform/Systemdienste.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Textfenster.h"
 
@@ -222,6 +223,7 @@ void ProtokollView::sichereNach(const QString& ziel)
             QStringLiteral("Sichern nicht möglich"), QMessageBox::Ok, this);
         alarm->setObjectName(QStringLiteral("sichernFehler"));
         alarm->setInformativeText(fehler.text());
+        Klartext::setze(*alarm);
         alarm->setAttribute(Qt::WA_DeleteOnClose);
         alarm->setWindowModality(Qt::WindowModal);
         m_frage = alarm;

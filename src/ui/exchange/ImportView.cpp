@@ -76,6 +76,12 @@ ImportView::ImportView(MoneyMoneyImport::Ergebnis ergebnis, QList<BankAccount> k
     zeile(QStringLiteral("Summe:"), m.summeText());
     zeile(QStringLiteral("Neue Kategorien:"), m.neueKategorienText());
     zeile(QStringLiteral("Übersprungen:"), m.uebersprungenText());
+    if (const std::optional<QString>& hinweis = m.ergebnis().hinweis) {
+        m_dateiHinweis = ImportBlatt::hinweis(*hinweis, summe);
+        m_dateiHinweis->setObjectName(QStringLiteral("dateiHinweis"));
+        Design::alsAchtungstext(*m_dateiHinweis);
+        summeForm->addRow(m_dateiHinweis);
+    }
     rumpf->addWidget(summe);
 
     // The target.

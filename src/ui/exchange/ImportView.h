@@ -41,6 +41,8 @@ public:
     QCheckBox* standSetzenSchalter() const { return m_standSetzen; }
     QLineEdit* standFeld() const { return m_stand; }
     QLabel* meldung() const { return m_meldung; }
+    // The warning about the file (mixed encodings); null without one.
+    QLabel* dateiHinweis() const { return m_dateiHinweis; }
     QPushButton* importierenKnopf() const { return m_importieren; }
     QPushButton* abbrechenKnopf() const { return m_abbrechen; }
     // The value of a summary line by its label ("Gefunden:"), or null when it is left out.
@@ -68,6 +70,7 @@ private:
     QWidget* m_standZeile = nullptr;
     QLineEdit* m_stand = nullptr;
     QLabel* m_meldung = nullptr;
+    QLabel* m_dateiHinweis = nullptr;
     QProgressBar* m_kreisel = nullptr;
     QPushButton* m_abbrechen = nullptr;
     QPushButton* m_importieren = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/exchange/SpaltenzuordnungModell.h"
 
+#include <QLocale>
+
 namespace pq {
 
 namespace {
@@ -36,11 +38,23 @@ SpaltenzuordnungModell::SpaltenzuordnungModell(QStringList kopf, CSV::Zeilen pro
 QList<SpaltenzuordnungModell::Spalte> SpaltenzuordnungModell::spalten(const QStringList& kopf)
 {
     QList<Spalte> liste;
-    for (int i = 0; i < kopf.size(); ++i) {
-        const QString t = kopf.at(i).trimmed();
+    for (int i = 0; i < kopf.size() && i < hoechsteSpalten; ++i) {
+        QString t = kopf.at(i).trimmed();
+        // A picker entry stays one readable line, however long the heading.
+        if (t.size() > hoechsteTitellaenge)
+            t = t.left(hoechsteTitellaenge - 1).trimmed() + u'…';
         liste.append({ i, t.isEmpty() ? QStringLiteral("Spalte ") + QString::number(i + 1) : t });
     }
     return liste;
+}
+
+QString SpaltenzuordnungModell::spaltenHinweis() const
+{
+    if (m_kopf.size() <= hoechsteSpalten)
+        return {};
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Die Datei hat ") + deutsch.toString(qlonglong(m_kopf.size()))
+        + QStringLiteral(" Spalten – zur Wahl stehen die ersten ") + QString::number(hoechsteSpalten) + u'.';
 }
 
 QString SpaltenzuordnungModell::feldTitel(Feld feld)
@@ -82,7 +96,7 @@ void SpaltenzuordnungModell::waehle(Feld feld, int spalte)
 
 void SpaltenzuordnungModell::erscheint()
 {
-    m_zuordnung = Spaltenzuordnung::erraten(m_kopf);
+    m_zuordnung = Spaltenzuordnung::erraten(m_kopf.mid(0, hoechsteSpalten));
     Q_EMIT geaendert();
 }
 

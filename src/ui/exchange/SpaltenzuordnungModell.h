@@ -46,15 +46,25 @@ public:
         bool operator==(const Vorschau&) const = default;
     };
 
+    // The columns a picker offers at most: a file with more (a hostile one has a million)
+    // offers its first ones, and the sheet says so.
+    static constexpr int hoechsteSpalten = 200;
+    // Longer headings are cut, with "…" at the end.
+    static constexpr int hoechsteTitellaenge = 80;
+
     SpaltenzuordnungModell(QStringList kopf, CSV::Zeilen proben, std::function<void(const Zuordnung&)> uebernehmen,
         std::function<void()> close, QObject* parent = nullptr);
 
-    // One per header cell: the cell trimmed, or "Spalte n" (counted from 1) when that is empty.
+    // One per header cell of the first `hoechsteSpalten`: the cell trimmed, or "Spalte n"
+    // (counted from 1) when that is empty.
     static QList<Spalte> spalten(const QStringList& kopf);
     // The picker's label: the field's title, " *" after a mandatory one.
     static QString feldTitel(Feld feld);
 
     const QList<Spalte>& spalten() const { return m_spalten; }
+    // For a header of more than `hoechsteSpalten` cells: "Die Datei hat n Spalten – zur Wahl
+    // stehen die ersten 200."; empty otherwise.
+    QString spaltenHinweis() const;
     // The first three rows.
     QList<Probe> proben() const;
     const Zuordnung& zuordnung() const { return m_zuordnung; }
@@ -63,7 +73,7 @@ public:
 
     // A negative column unmaps the field; a column takes the field from any other field first.
     void waehle(Feld feld, int spalte);
-    // The guess from the header; run each time the sheet shows.
+    // The guess from the offered part of the header; run each time the sheet shows.
     void erscheint();
 
     // The field's cell of a row, trimmed of blanks and tabs; empty when unmapped or too short.

@@ -56,6 +56,12 @@ SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Z
         QStringLiteral("Diese Datei hat andere Spalten als eine MoneyMoney-Ausfuhr. Ordne zu, was wohin gehört – Datum "
                        "und Betrag müssen sein, der Rest ist freiwillig."),
         this));
+    if (const QString hinweis = m_modell->spaltenHinweis(); !hinweis.isEmpty()) {
+        m_spaltenHinweis = ImportBlatt::hinweis(hinweis, this);
+        m_spaltenHinweis->setObjectName(QStringLiteral("spaltenHinweis"));
+        Design::alsAchtungstext(*m_spaltenHinweis);
+        kopfSpalte->addWidget(m_spaltenHinweis);
+    }
     spalte->addLayout(kopfSpalte);
 
     auto* rumpf = new QVBoxLayout;

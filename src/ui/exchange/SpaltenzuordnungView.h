@@ -32,6 +32,8 @@ public:
     // The labels of the preview rows, top to bottom (date, amount, name, purpose of each).
     QList<QLabel*> vorschauTexte() const;
     QLabel* leerText() const { return m_leer; }
+    // Says how many columns the file has when the pickers offer only the first ones; null else.
+    QLabel* spaltenHinweis() const { return m_spaltenHinweis; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +53,7 @@ private:
     };
     QList<Zeile> m_zeilen;
     QLabel* m_leer = nullptr;
+    QLabel* m_spaltenHinweis = nullptr;
     QLabel* m_statusBild = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_abbrechen = nullptr;

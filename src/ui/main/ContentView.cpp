@@ -4,6 +4,7 @@
 #include "platform/Einstellungen.h"
 #include "platform/NachErfolg.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/MeldungBand.h"
 #include "ui/common/MeldungBlatt.h"
 #include "ui/main/Hauptbereich.h"
@@ -273,8 +274,8 @@ void ContentView::zeigeHinweis()
     // The title heads the text as well: a window-modal alert often has no title bar to show it in.
     auto* alert = new QMessageBox(
         QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
-    alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(m_bankHinweis->text);
+    Klartext::setze(*alert);
     alert->setObjectName(QStringLiteral("bankHinweis"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

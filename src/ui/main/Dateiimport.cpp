@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace pq {
 namespace Dateiimport {
@@ -91,8 +92,12 @@ QList<Vorschau> dateiimportOFX(const QString& pfad)
         [](const OFX::Auszug& a) { return a.iban; });
 }
 
-Gelesen dateiimportTabelle(const XLSX::Zeilen& zeilen, const QList<Category>& kategorien)
+Gelesen dateiimportTabelle(XLSX::Zeilen zeilen, const QList<Category>& kategorien)
 {
+    for (QStringList& zeile : zeilen) {
+        for (QString& zelle : zeile)
+            zelle = ohneSteuerzeichen(std::move(zelle));
+    }
     // Tables never go to the column mapping: unknown headings end in the alert.
     Gelesen g;
     g.vorschauen.append({ MoneyMoneyImport::parseTabelle(zeilen, kategorien), std::nullopt, {} });
@@ -101,10 +106,14 @@ Gelesen dateiimportTabelle(const XLSX::Zeilen& zeilen, const QList<Category>& ka
 
 Gelesen dateiimportText(const QString& pfad, const QList<Category>& kategorien)
 {
-    const QString text = alsText(Dateien::lies(pfad, hoechsteTextgroesse));
+    const QByteArray bytes = Dateien::lies(pfad, hoechsteTextgroesse);
+    const QString text = alsText(bytes);
     Gelesen g;
+    if (gemischtKodiert(bytes))
+        g.hinweis = gemischtHinweis;
     try {
         g.vorschauen.append({ MoneyMoneyImport::parse(text, kategorien), std::nullopt, {} });
+        g.vorschauen.first().ergebnis.hinweis = g.hinweis;
     } catch (const MoneyMoneyImport::ImportError&) {
         CSV::Zeilen zeilen = CSV::parseErraten(text);
         if (zeilen.size() < 2)
@@ -128,9 +137,62 @@ QString alsText(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return ohneSteuerzeichen(std::move(text));
+}
+
+QString ohneSteuerzeichen(QString text)
+{
+    const auto steuer = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F || (u >= 0x80 && u < 0xA0);
+    };
+    if (std::any_of(text.cbegin(), text.cend(), steuer))
+        text.removeIf(steuer);
+    return text;
+}
+
+bool gemischtKodiert(const QByteArray& bytes)
+{
+    bool mehrbyte = false;
+    bool fremd = false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n && !(mehrbyte && fremd);) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte (no overlong forms, no surrogates,
+        // nothing above U+10FFFF).
+        int laenge = 0;
+        unsigned char von = 0x80;
+        unsigned char bis = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            laenge = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            laenge = 3;
+            von = c == 0xE0 ? 0xA0 : 0x80;
+            bis = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            laenge = 4;
+            von = c == 0xF0 ? 0x90 : 0x80;
+            bis = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool gut = laenge > 0 && i + laenge <= n && b[i + 1] >= von && b[i + 1] <= bis;
+        for (int k = 2; gut && k < laenge; ++k)
+            gut = b[i + k] >= 0x80 && b[i + k] <= 0xBF;
+        if (gut) {
+            mehrbyte = true;
+            i += laenge;
+        } else {
+            fremd = true;
+            ++i;
+        }
+    }
+    return mehrbyte && fremd;
 }
 
 Gelesen lies(const QString& pfad, const QList<Category>& kategorien)

@@ -20,6 +20,10 @@ namespace Dateiimport {
 // The largest text file read (a CSV export of many years stays well below it).
 constexpr qsizetype hoechsteTextgroesse = 64 * 1024 * 1024;
 
+// The import preview's warning for a text file that is partly UTF-8 and partly not.
+inline const QString gemischtHinweis
+    = QStringLiteral("Die Datei ist nicht einheitlich kodiert – Umlaute können falsch erscheinen.");
+
 // The postings for one import preview: of one account for a statement file.
 struct Vorschau
 {
@@ -36,6 +40,7 @@ struct Gelesen
 {
     QList<Vorschau> vorschauen;
     std::optional<CSV::Zeilen> zuordnen;
+    std::optional<QString> hinweis; // with `zuordnen`: the warning for the preview that follows
 
     bool operator==(const Gelesen&) const = default;
 };
@@ -46,8 +51,14 @@ QStringList filter();
 // Reads the file; throws the readers' errors (UserError with a German text).
 Gelesen lies(const QString& pfad, const QList<Category>& kategorien);
 
-// Bytes as UTF-8, or as ISO 8859-1 (which takes any bytes) when they are no valid UTF-8.
+// Bytes as UTF-8, or as ISO 8859-1 (which takes any bytes) when they are no valid UTF-8
+// throughout; control characters other than tab and line breaks are removed.
 QString alsText(const QByteArray& bytes);
+// Whether the bytes hold both well-formed multi-byte UTF-8 sequences and bytes that are no
+// UTF-8: then one reading or the other shows some umlauts wrong.
+bool gemischtKodiert(const QByteArray& bytes);
+// The text without control characters other than tab, line feed and carriage return.
+QString ohneSteuerzeichen(QString text);
 
 } // namespace Dateiimport
 } // namespace pq

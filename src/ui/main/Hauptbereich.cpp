@@ -23,8 +23,10 @@
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/exchange/ImportLesen.h"
 #include "ui/exchange/KontoauszuegeView.h"
 #include "ui/orders/AuftragsListe.h"
 #include "ui/reports/Berichtsdruck.h"
@@ -36,6 +38,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -390,7 +393,7 @@ QDialog* Hauptbereich::frage(
 {
     auto* box = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, &eltern);
     box->setInformativeText(text);
-    box->setTextFormat(Qt::PlainText);
+    Klartext::setze(*box);
     QPushButton* ja = box->addButton(knopf, QMessageBox::DestructiveRole);
     ja->setObjectName(QStringLiteral("bestaetigen"));
     QPushButton* nein = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
@@ -1285,15 +1288,24 @@ void Hauptbereich::importiere(const QString& pfad)
 {
     if (m_store.phase() != AccountStore::Phase::unlocked)
         return;
+    const QList<Category> kategorien = m_store.categories();
+    m_importDatei = QFileInfo(pfad).fileName();
+    liesImHintergrund([pfad, kategorien] { return Dateiimport::lies(pfad, kategorien); });
+}
+
+void Hauptbereich::liesImHintergrund(std::function<Dateiimport::Gelesen()> lesen)
+{
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     using Auftrag = Hintergrundauftrag<Dateiimport::Gelesen>;
     const int lauf = ++m_importLauf;
     m_importLaeuft = true;
-    const QList<Category> kategorien = m_store.categories();
     QPointer<Hauptbereich> selbst(this);
     auto fertig = [selbst, lauf](const Auftrag::Ausgang& ausgang) {
         if (!selbst || lauf != selbst->m_importLauf)
             return;
         selbst->m_importLaeuft = false;
+        selbst->m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
         try {
             selbst->zeigeGelesen(ausgang.hole());
         } catch (const UserError& fehler) {
@@ -1305,8 +1317,23 @@ void Hauptbereich::importiere(const QString& pfad)
     };
     // A read still running is dropped, not waited for; finished ones are let go.
     std::erase_if(m_importe, [](const std::unique_ptr<Auftrag>& a) { return a->fertig(); });
-    m_importe.push_back(std::make_unique<Auftrag>(
-        [pfad, kategorien](std::stop_token) { return Dateiimport::lies(pfad, kategorien); }, this, fertig));
+    m_importe.push_back(
+        std::make_unique<Auftrag>([lesen = std::move(lesen)](std::stop_token) { return lesen(); }, this, fertig));
+    // A read that takes longer than a moment shows that it works, and can be called off.
+    QTimer::singleShot(m_lesenZeigenNach, this, [this, lauf] {
+        if (lauf == m_importLauf && m_importLaeuft)
+            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.importLiest = m_importDatei; });
+    });
+}
+
+void Hauptbereich::importAbbrechen()
+{
+    // The read's result goes to nobody; the reader, which cannot be interrupted, ends on its own.
+    ++m_importLauf;
+    m_importLaeuft = false;
+    for (const auto& auftrag : m_importe)
+        auftrag->stoppe();
+    m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
 }
 
 void Hauptbereich::zeigeGelesen(Dateiimport::Gelesen gelesen)
@@ -1318,6 +1345,7 @@ void Hauptbereich::zeigeGelesen(Dateiimport::Gelesen gelesen)
         if (gelesen.zuordnen) {
             f.importVorschlag.reset();
             f.zumZuordnen = std::move(gelesen.zuordnen);
+            f.zuordnenHinweis = gelesen.hinweis;
             return;
         }
         if (gelesen.vorschauen.isEmpty())
@@ -1387,19 +1415,27 @@ void Hauptbereich::baueImportdialoge()
             if (!m_fabriken.spaltenzuordnung || !f->zumZuordnen || f->zumZuordnen->isEmpty())
                 return nullptr;
             const CSV::Zeilen zeilen = *f->zumZuordnen;
-            auto uebernehmen = [this, zeilen](const Spaltenzuordnung::Zuordnung& zuordnung) {
+            auto uebernehmen = [this, zeilen, hinweis = f->zuordnenHinweis](
+                                   const Spaltenzuordnung::Zuordnung& zuordnung) {
                 if (m_store.phase() != AccountStore::Phase::unlocked)
                     return;
-                const MoneyMoneyImport::Ergebnis e = MoneyMoneyImport::parse(zeilen, zuordnung, m_store.categories());
-                m_zustand.aendere([&](F& x) {
-                    x.zumZuordnen.reset();
-                    x.importVorschlag.reset();
-                    x.importErgebnis = e;
+                // All rows are read on a worker, as the file was; the preview follows.
+                m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); });
+                liesImHintergrund([zeilen, zuordnung, hinweis, kategorien = m_store.categories()] {
+                    Dateiimport::Vorschau v;
+                    v.ergebnis = MoneyMoneyImport::parse(zeilen, zuordnung, kategorien);
+                    v.ergebnis.hinweis = hinweis;
+                    Dateiimport::Gelesen g;
+                    g.vorschauen.append(std::move(v));
+                    return g;
                 });
             };
             return m_fabriken.spaltenzuordnung(eltern, zeilen.first(), zeilen.mid(1), uebernehmen,
                 [this] { m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); }); });
         });
+    baueBlatt(
+        QStringLiteral("importLiest"), [f] { return f->importLiest.has_value(); }, [this] { importAbbrechen(); },
+        [f](QWidget& eltern) -> QDialog* { return new ImportLesen(f->importLiest.value_or(QString()), &eltern); });
     baueBlatt(
         QStringLiteral("importFehler"), [f] { return f->importFehler.has_value(); },
         [this] { m_zustand.aendere([](F& x) { x.importFehler.reset(); }); },
@@ -1407,7 +1443,7 @@ void Hauptbereich::baueImportdialoge()
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import nicht möglich"),
                 QStringLiteral("Import nicht möglich"), QMessageBox::NoButton, &eltern);
             box->setInformativeText(f->importFehler.value_or(QString()));
-            box->setTextFormat(Qt::PlainText);
+            Klartext::setze(*box);
             QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
             ok->setObjectName(QStringLiteral("ok"));
             box->setDefaultButton(ok);

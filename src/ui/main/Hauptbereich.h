@@ -202,6 +202,8 @@ public:
     void importiere(const QString& pfad);
     // True while a file is being read.
     bool liestImport() const { return m_importLaeuft; }
+    // How long a file is read before its sheet "Datei wird gelesen" shows, in milliseconds.
+    void setzeLesenZeigenNach(int millisekunden) { m_lesenZeigenNach = millisekunden; }
     void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
     const Ausgabefabriken& ausgabefabriken() const { return m_ausgabefabriken; }
     // The save panel of exports and reports; it must outlive this (the system's by default).
@@ -279,6 +281,9 @@ private:
     void baueImportdialoge();
     void oeffneImport();
     void zeigeGelesen(Dateiimport::Gelesen gelesen);
+    // Reads on a worker thread; the result shows in the import sheets, an error in the alert.
+    void liesImHintergrund(std::function<Dateiimport::Gelesen()> lesen);
+    void importAbbrechen();
     void zeigeNaechstenImport();
     void baueAusgabedialoge();
     void sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ);
@@ -337,6 +342,8 @@ private:
     std::vector<std::unique_ptr<Hintergrundauftrag<Dateiimport::Gelesen>>> m_importe;
     int m_importLauf = 0;
     bool m_importLaeuft = false;
+    QString m_importDatei; // the name of the file read last, for the sheet of a long read
+    int m_lesenZeigenNach = 800;
     Ausgabefabriken m_ausgabefabriken;
     Sichern* m_sichern;
     Berichtsdrucker m_drucker;

@@ -2,6 +2,7 @@
 
 #include "store/AccountStore.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/common/Klartext.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Menuleiste.h"
@@ -33,6 +34,7 @@ Hauptfenster::Hauptfenster(
         *this, store, ui, fensterregister, [this](const QString& titel, const QString& text, bool warnung) {
             auto* alert = new QMessageBox(
                 warnung ? QMessageBox::Warning : QMessageBox::Information, titel, text, QMessageBox::Ok, this);
+            Klartext::setze(*alert);
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->setWindowModality(Qt::WindowModal);
             alert->open();

@@ -172,6 +172,8 @@ public:
         std::optional<Importvorschlag> importVorschlag;
         QString importWaehrung;
         std::optional<CSV::Zeilen> zumZuordnen;
+        std::optional<QString> zuordnenHinweis; // the warning for the preview after the mapping
+        std::optional<QString> importLiest; // the file's name while a long read shows its sheet
         std::optional<QString> importFehler;
         QList<Dateiimport::Vorschau> weitereImporte;
         // Export and reports: the format kept from one export to the next, the accounts

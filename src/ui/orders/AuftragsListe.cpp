@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/IBAN.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
@@ -430,6 +431,7 @@ void AuftragsListe::folgeAbfrage()
                 bestaetigt ? m_modell->loeschenBestaetigt() : m_modell->loeschenAbgebrochen();
         });
     }
+    Klartext::setze(*box);
     box->open();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/orders/EmpfaengerView.h"
 
+#include "model/Empfaengerbuch.h"
 #include "model/IBAN.h"
 #include "store/AccountStore.h"
 #include "ui/common/AuftragsFeld.h"
@@ -7,6 +8,7 @@
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
@@ -78,6 +80,7 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
     felder->setSpacing(8);
     m_name = new QLineEdit(entwurf.name, karte);
     m_name->setObjectName(QStringLiteral("name"));
+    m_name->setMaxLength(int(Empfaengerbuch::hoechsteNamenslaenge));
     m_name->setPlaceholderText(QStringLiteral("Name des Zahlungsempfängers"));
     felder->addWidget(new AuftragsFeld(QStringLiteral("Name"), m_name, karte));
     m_iban = new IbanFeld(karte);
@@ -151,7 +154,7 @@ bool EmpfaengerBearbeiten::bereit(const Empfaenger& e)
 Empfaenger EmpfaengerBearbeiten::bereinigt(const Empfaenger& e)
 {
     Empfaenger k = e;
-    k.name = empfaengeransicht::ohneRaender(e.name);
+    k.name = empfaengeransicht::ohneRaender(e.name.left(Empfaengerbuch::hoechsteNamenslaenge));
     k.iban = IBAN::normalized(e.iban);
     if (k.bic && k.bic->isEmpty())
         k.bic.reset();
@@ -381,6 +384,7 @@ void EmpfaengerView::folgeModell()
             else
                 m_modell->loeschenAbgebrochen();
         });
+        Klartext::setze(*box);
         m_abfrage = box;
         box->open();
     } else if (!m_modell->zumLoeschen() && m_abfrage) {

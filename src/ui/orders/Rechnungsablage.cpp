@@ -1,6 +1,7 @@
 #include "ui/orders/Rechnungsablage.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/orders/UeberweisungModell.h"
 #include "ui/orders/invoice/Zwischenablage.h"
@@ -98,6 +99,7 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     m_meldungSymbol = new QLabel(m_meldung);
     m_meldungTitel = new QLabel(m_meldung);
     m_meldungTitel->setObjectName(u"meldungTitel"_s);
+    Klartext::setze(*m_meldungTitel);
     QFont halbfett = m_meldungTitel->font();
     halbfett.setWeight(QFont::DemiBold);
     m_meldungTitel->setFont(halbfett);
@@ -107,6 +109,7 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     meldungSpalte->addLayout(meldungZeile);
     m_meldungText = new QLabel(m_meldung);
     m_meldungText->setObjectName(u"meldungText"_s);
+    Klartext::setze(*m_meldungText);
     m_meldungText->setWordWrap(true);
     m_meldungText->setAlignment(Qt::AlignCenter);
     ablageKlein(*m_meldungText);

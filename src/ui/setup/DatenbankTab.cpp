@@ -3,6 +3,7 @@
 #include "store/Sicherungen.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
@@ -25,6 +26,7 @@ QMessageBox* meldung(QWidget& eltern, const QString& titel, const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, &eltern);
     box->setInformativeText(text);
+    Klartext::setze(*box);
     return box;
 }
 

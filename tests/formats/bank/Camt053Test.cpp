@@ -422,6 +422,36 @@ TEST(Camt053, ZuTiefeVerschachtelungNenntDenGrund)
     }
 }
 
+// The parser's own messages are English: the user reads a German reason instead.
+TEST(Camt053, XmlFehlerSindDeutsch)
+{
+    const QByteArray gut = dokument(eintrag(u"1"_s, u"CRDT"_s));
+    const struct
+    {
+        const char* was;
+        QByteArray daten;
+        QString grund;
+    } faelle[] = {
+        { "abgeschnitten", gut.left(gut.size() - 20), u"Die Datei endet, bevor alle Elemente geschlossen sind."_s },
+        { "falsch geschlossen", QByteArray("<Document>\n<a></b></Document>"),
+            u"Ein Element wird unter einem anderen Namen geschlossen, als es geöffnet wurde. (Zeile 2)"_s },
+        { "kein XML", QByteArray("\x00\x01\xff binär", 10), u"Die Datei ist kein wohlgeformtes XML."_s },
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        try {
+            Camt053::lies(f.daten);
+            ADD_FAILURE() << "kein Fehler";
+        } catch (const Camt053::LeseFehler& e) {
+            EXPECT_TRUE(e.text().startsWith(u"Die XML-Datei ließ sich nicht lesen: "_s + f.grund.section(u'(', 0, 0)))
+                << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(u"expected"_s) || e.text().contains(u"Premature"_s)
+                || e.text().contains(u"mismatch"_s) || e.text().contains(u"Document"_s))
+                << e.text().toStdString();
+        }
+    }
+}
+
 // Postings are made on a second thread in batches: over many batches, several statements
 // and entries outside any statement, every posting keeps its place, its texts and the id
 // that numbering the repeated contents in document order gives.

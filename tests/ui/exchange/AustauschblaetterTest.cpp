@@ -234,6 +234,59 @@ TEST(SpaltenzuordnungView, PickersPreviewAndButtons)
     delete blatt;
 }
 
+// A file of a million column headings offers its first columns only and says how many it has;
+// a heading of any length stays one line in the pickers.
+TEST(SpaltenzuordnungView, ManyColumnsAreBounded)
+{
+    QStringList kopf;
+    kopf.reserve(1'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        kopf.append(u"X"_s + QString::number(i));
+    kopf[1] = u"Betrag"_s;
+    kopf[2] = QString(5000, u'a');
+    kopf[500] = u"Datum"_s; // beyond the offered columns: not guessed
+    QWidget fenster;
+    fenster.show();
+    auto* blatt = new SpaltenzuordnungView(
+        kopf, { QStringList(3, u"1"_s) }, [](auto&&) {}, [] {}, &fenster);
+    blatt->open();
+    QTest::qWait(10);
+    QComboBox* datum = blatt->wahl(Spaltenzuordnung::Feld::datum);
+    EXPECT_EQ(datum->count(), 2 + SpaltenzuordnungModell::hoechsteSpalten);
+    EXPECT_EQ(datum->itemText(4).size(), SpaltenzuordnungModell::hoechsteTitellaenge);
+    EXPECT_TRUE(datum->itemText(4).endsWith(u'…'));
+    EXPECT_EQ(blatt->modell().spalteVon(Spaltenzuordnung::Feld::betrag), 1);
+    EXPECT_EQ(blatt->modell().spalteVon(Spaltenzuordnung::Feld::datum), -1);
+    ASSERT_NE(blatt->spaltenHinweis(), nullptr);
+    EXPECT_TRUE(blatt->spaltenHinweis()->isVisible());
+    EXPECT_EQ(blatt->spaltenHinweis()->text(), u"Die Datei hat 1.000.000 Spalten – zur Wahl stehen die ersten 200."_s);
+    delete blatt;
+
+    auto* wenige = new SpaltenzuordnungView({ u"Tag"_s, u"Wert"_s }, {}, [](auto&&) {}, [] {}, &fenster);
+    EXPECT_EQ(wenige->spaltenHinweis(), nullptr);
+    delete wenige;
+}
+
+// The preview warns about a file of mixed encodings.
+TEST(ImportView, WarnsAboutTheFile)
+{
+    QWidget fenster;
+    fenster.show();
+    MoneyMoneyImport::Ergebnis e = abErgebnis();
+    e.hinweis = u"Die Datei ist nicht einheitlich kodiert – Umlaute können falsch erscheinen."_s;
+    auto* blatt = new ImportView(
+        e, {}, u"EUR"_s, std::nullopt, {}, [] {}, &fenster);
+    blatt->open();
+    QTest::qWait(10);
+    ASSERT_NE(blatt->dateiHinweis(), nullptr);
+    EXPECT_TRUE(blatt->dateiHinweis()->isVisible());
+    EXPECT_EQ(blatt->dateiHinweis()->text(), *e.hinweis);
+    delete blatt;
+    auto* ohne = new ImportView(abErgebnis(), {}, u"EUR"_s, std::nullopt, {}, [] {}, &fenster);
+    EXPECT_EQ(ohne->dateiHinweis(), nullptr);
+    delete ohne;
+}
+
 TEST(ExportView, ControlsFollowTheFormatAndTheChoice)
 {
     AccountGroup wurzel;

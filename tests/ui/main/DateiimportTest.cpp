@@ -5,11 +5,15 @@
 #include "support/TestSupport.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/exchange/ImportLesen.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -129,6 +133,57 @@ TEST(Dateiimport, NachEndung)
     const Dateiimport::Gelesen zuordnen = Dateiimport::lies(ordner.filePath(u"bank.csv"_s), {});
     EXPECT_EQ(zuordnen.zuordnen->first(), (QStringList { u"Buchung"_s, u"Wert"_s, u"Text"_s }));
     EXPECT_EQ(zuordnen.zuordnen->size(), 2);
+}
+
+// A text file that is not UTF-8 throughout is read as ISO 8859-1; when it also holds UTF-8
+// sequences, one reading or the other shows umlauts wrong, and the preview says so. Control
+// characters other than tab and line breaks never reach the postings.
+TEST(Dateiimport, GemischteKodierungUndSteuerzeichen)
+{
+    const struct
+    {
+        const char* fall;
+        QByteArray bytes;
+        bool gemischt;
+    } faelle[] = {
+        { "ASCII", "Baecker", false },
+        { "UTF-8", "B\xC3\xA4" "cker \xE2\x82\xAC \xF0\x9F\x98\x80", false },
+        { "ISO 8859-1", "B\xE4" "cker", false },
+        { "both", "B\xC3\xA4" "cker B\xE4" "cker", true },
+        { "overlong form is no UTF-8", "\xC0\xAF \xC3\xA4", true },
+        { "surrogate is no UTF-8", "\xED\xA0\x80 \xC3\xA4", true },
+        { "cut sequence at the end", "\xC3\xA4 \xE2\x82", true },
+        { "empty", "", false },
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Dateiimport::gemischtKodiert(f.bytes), f.gemischt) << f.fall;
+
+    EXPECT_EQ(Dateiimport::alsText(QByteArray("a\x00" "b\tc\r\nd\x1B\x7F" "e", 11)), u"ab\tc\r\nde"_s);
+    // ISO 8859-1 reads bytes 0x80 to 0x9F as control characters: they go too.
+    EXPECT_EQ(Dateiimport::alsText("B\xE4" "cker\x85"), u"Bäcker"_s);
+    EXPECT_EQ(Dateiimport::alsText("B\xC3\xA4" "cker"), u"Bäcker"_s);
+
+    QTemporaryDir ordner;
+    const QByteArray zeile = "02.03.2026;;;B\xE4" "cker\x01;Br\xF6tchen;;;-3,50;EUR\n";
+    const Dateiimport::Gelesen gemischt = Dateiimport::lies(diSchreibe(ordner, u"gemischt.csv"_s, diKopf + zeile), {});
+    ASSERT_EQ(gemischt.vorschauen.size(), 1);
+    EXPECT_EQ(gemischt.vorschauen[0].ergebnis.hinweis, Dateiimport::gemischtHinweis);
+    ASSERT_EQ(gemischt.vorschauen[0].ergebnis.umsaetze.size(), 1);
+    EXPECT_EQ(gemischt.vorschauen[0].ergebnis.umsaetze[0].counterpartyName, u"Bäcker"_s);
+
+    QByteArray latinKopf = diKopf;
+    latinKopf.replace("W\xC3\xA4hrung", "W\xE4hrung");
+    const Dateiimport::Gelesen latin = Dateiimport::lies(diSchreibe(ordner, u"latin.csv"_s, latinKopf + zeile), {});
+    ASSERT_EQ(latin.vorschauen.size(), 1);
+    EXPECT_FALSE(latin.vorschauen[0].ergebnis.hinweis);
+
+    // A table for the column mapping carries the warning to the preview that follows it.
+    const Dateiimport::Gelesen fremd
+        = Dateiimport::lies(diSchreibe(ordner, u"fremd.csv"_s,
+              QByteArray("Buchung;W\xC3\xA4hrung\n02.03.2026;\xE4") + QByteArray(1, '\0') + "\n"), {});
+    ASSERT_TRUE(fremd.zuordnen);
+    EXPECT_EQ(fremd.hinweis, Dateiimport::gemischtHinweis);
+    EXPECT_EQ(fremd.zuordnen->at(1).at(1), u"ä"_s);
 }
 
 // Statements of one account make one preview with the latest balance; several accounts one
@@ -322,6 +377,43 @@ TEST(Dateiimport, MenueOeffnetDenImportUndDieBlaetter)
     b.ui.setzeZeigeImport(true);
     EXPECT_EQ(b.dateidialoge, 5);
     EXPECT_FALSE(b.bereich.liestImport());
+}
+
+// A read that takes longer than a moment shows its sheet; "Abbrechen" there imports nothing.
+TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
+{
+    DiBereich b;
+    QTemporaryDir ordner;
+    QByteArray viel = diKopf;
+    for (int i = 0; i < 20000; ++i)
+        viel += "02.03.2026;;;Markt;Obst " + QByteArray::number(i) + ";;;-2,00;EUR\n";
+    const QString pfad = diSchreibe(ordner, u"<b>viel</b>.csv"_s, viel);
+
+    // Shown at once here; the program waits 0.8 s.
+    b.bereich.setzeLesenZeigenNach(0);
+    b.bereich.importiere(pfad);
+    ImportLesen* blatt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        blatt = qobject_cast<ImportLesen*>(b.bereich.dialog(u"importLiest"_s));
+        return blatt && blatt->isVisible();
+    }));
+    EXPECT_EQ(blatt->text()->text(), u"„<b>viel</b>.csv“ wird gelesen …"_s);
+    EXPECT_EQ(blatt->text()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(blatt->balken()->maximum(), 0); // running, without a share
+    blatt->abbrechenKnopf()->click();
+    EXPECT_FALSE(b.bereich.liestImport());
+    EXPECT_FALSE(b.bereich.zustand().felder().importLiest);
+    EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
+    // The reader ends on its own; its postings go nowhere.
+    QTest::qWait(1500);
+    EXPECT_TRUE(b.vorschauen.isEmpty());
+    EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
+
+    // Left alone, the sheet goes when the read ends and the preview follows.
+    b.bereich.importiere(pfad);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.vorschauen.size() == 1; }, 30'000));
+    EXPECT_EQ(b.vorschauen[0].first.umsaetze.size(), 20000);
+    EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
 }
 
 TEST(Dateiimport, NachDemSperrenVerworfen)

@@ -137,6 +137,14 @@ TEST(EmpfaengerBearbeitenTest, BereitUndBereinigt)
     EXPECT_EQ(b.id, u"X"_s);
     EXPECT_EQ(b.anzahl, 7);
     EXPECT_EQ(b.zuletzt, e.zuletzt);
+
+    // A name is at most the 70 characters a SEPA order carries, in the field and when saved.
+    Empfaenger lang = ebEintrag(u"L"_s, QString(32767, u'n'), u"DE89370400440532013000"_s, u""_s, QDate(2026, 1, 1), 1);
+    EXPECT_EQ(EmpfaengerBearbeiten::bereinigt(lang).name, QString(70, u'n'));
+    EmpfaengerBearbeiten blatt(lang, [](const Empfaenger&) {}, [] {});
+    auto* name = blatt.findChild<QLineEdit*>(u"name"_s);
+    EXPECT_EQ(name->maxLength(), 70);
+    EXPECT_EQ(name->text().size(), 70);
 }
 
 TEST(EmpfaengerBearbeitenTest, TippenGruppiertUndSichert)

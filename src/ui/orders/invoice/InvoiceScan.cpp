@@ -214,7 +214,65 @@ QString ohneAnschrift(QString text)
     return text;
 }
 
+// First words of lines that head a document or label a field: the line names no payee.
+const QStringList& scanKopfworte()
+{
+    static const QStringList worte { u"rechnung"_s, u"rechnungen"_s, u"invoice"_s, u"gutschrift"_s, u"quittung"_s,
+        u"beleg"_s, u"zahlungserinnerung"_s, u"erinnerung"_s, u"mahnung"_s, u"angebot"_s, u"kostenvoranschlag"_s,
+        u"auftragsbestätigung"_s, u"lieferschein"_s, u"abrechnung"_s, u"jahresabrechnung"_s, u"beitragsrechnung"_s,
+        u"schlussrechnung"_s, u"abschlagsrechnung"_s, u"teilrechnung"_s, u"proforma"_s, u"rechnungskopie"_s,
+        u"duplikat"_s, u"kopie"_s, u"betreff"_s, u"kunde"_s, u"kundin"_s, u"empfänger"_s, u"lieferadresse"_s,
+        u"rechnungsadresse"_s, u"rechnungsnummer"_s, u"rechnungsdatum"_s, u"rechnungs"_s, u"kundennummer"_s,
+        u"kundennr"_s, u"belegnummer"_s, u"datum"_s, u"seite"_s, u"betrag"_s, u"telefon"_s, u"tel"_s, u"fax"_s,
+        u"email"_s, u"www"_s, u"http"_s, u"https"_s };
+    return worte;
+}
+
+// Phrases of the legal and closing parts of an invoice, and of its bank details.
+const QStringList& scanKeinNameTeile()
+{
+    static const QStringList teile { u"allgemeine geschäftsbedingungen"_s, u"geschäftsbedingungen"_s,
+        u"lieferbedingungen"_s, u"zahlungsbedingungen"_s, u"widerruf"_s, u"datenschutz"_s, u"impressum"_s,
+        u"gerichtsstand"_s, u"erfüllungsort"_s, u"handelsregister"_s, u"registergericht"_s, u"amtsgericht"_s,
+        u"geschäftsführ"_s, u"vorstand"_s, u"aufsichtsrat"_s, u"steuernummer"_s, u"steuer-nr"_s, u"ust-id"_s,
+        u"ust.-id"_s, u"umsatzsteuer"_s, u"mehrwertsteuer"_s, u"zahlbar"_s, u"bitte überweisen"_s,
+        u"es gelten"_s, u"sehr geehrte"_s, u"vielen dank"_s, u"mit freundlichen grüßen"_s, u"bankverbindung"_s,
+        u"kontoinhaber"_s, u"kontonummer"_s, u"kreditinstitut"_s, u"gläubiger-id"_s, u"mandatsreferenz"_s,
+        u"e-mail"_s };
+    return teile;
+}
+
+// Words that mark a line of bank details.
+const QRegularExpression& scanBankwortMuster()
+{
+    static const QRegularExpression muster = scanMuster(u"\b(?:iban|bic|swift|blz)\b"_s);
+    return muster;
+}
+
 } // namespace
+
+bool keinName(const QString& zeile)
+{
+    const QString klein = scanKlein(scanOhneBlanks(zeile));
+    // The first word, after any numbering ("1. Mahnung").
+    qsizetype anfang = 0;
+    while (anfang < klein.size() && (klein[anfang].isDigit() || klein[anfang].isPunct() || klein[anfang].isSpace()))
+        ++anfang;
+    qsizetype ende = anfang;
+    while (ende < klein.size() && (klein[ende].isLetter() || klein[ende].isMark()))
+        ++ende;
+    if (scanKopfworte().contains(QStringView(klein).sliced(anfang, ende - anfang)))
+        return true;
+    for (const QStringList* liste : { &scanKeinNameTeile(), &scanZweckworte() }) {
+        for (const QString& teil : *liste) {
+            if (klein.contains(teil))
+                return true;
+        }
+    }
+    if (klein == u"agb"_s || klein.startsWith(u"agb "_s) || klein.contains(u" agb"_s))
+        return true;
+    return scanBankwortMuster().match(klein).hasMatch() || findeIBAN(zeile).has_value();
+}
 
 ErkannteRechnung erkenne(const QString& text)
 {
@@ -300,7 +358,10 @@ std::optional<QString> findeEmpfaenger(const QStringList& zeilen)
         const bool buchstabe = std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter() || c.isMark(); });
         if (!buchstabe)
             continue;
-        return ersterTeil(t);
+        const QString name = ersterTeil(t);
+        if (keinName(name))
+            continue;
+        return name;
     }
     return std::nullopt;
 }

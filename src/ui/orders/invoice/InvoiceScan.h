@@ -41,8 +41,13 @@ std::optional<Decimal> findeBetrag(const QStringList& zeilen);
 std::optional<Decimal> letzterBetrag(const QString& zeile);
 // "Rechnung " and the number after the first purpose keyword of a line.
 std::optional<QString> findeVerwendungszweck(const QStringList& zeilen);
-// The payee name from the first line with 3 to 120 characters and a letter.
+// The payee name from the first line with 3 to 120 characters and a letter that `keinName`
+// does not rule out.
 std::optional<QString> findeEmpfaenger(const QStringList& zeilen);
+// A line that never names the payee: a heading or field label ("Rechnung Nr. 17", "Datum:"),
+// a legal or closing phrase ("Allgemeine Geschäftsbedingungen", "Amtsgericht …") or bank
+// details (a line with "IBAN", "BIC" or a valid IBAN).
+bool keinName(const QString& zeile);
 // A name line without what follows a separator, a glued column title and an address.
 QString ersterTeil(const QString& zeile);
 

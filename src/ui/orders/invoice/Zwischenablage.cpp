@@ -108,21 +108,24 @@ bool enthaeltBankdaten(const QString& text)
     return false;
 }
 
-std::optional<Vorschau> vorschau(const QMimeData* daten)
+std::optional<Vorschau> vorschau(const QMimeData* daten, bool textAnsehen)
 {
     const std::optional<Art> a = art(daten);
     if (!a)
         return std::nullopt;
     Vorschau v;
     v.art = *a;
-    v.bankdaten = *a == Art::text && enthaeltBankdaten(daten->text());
+    v.bankdaten = *a == Art::text && textAnsehen && enthaeltBankdaten(daten->text());
     v.beschreibung = beschreibung(*a, v.bankdaten);
     return v;
 }
 
 std::optional<Vorschau> vorschau()
 {
-    return vorschau(ablageAllgemein());
+    // Another program's text would be fetched whole, however large, on every change: it is
+    // read only when pasted. Text this process copied is in memory already.
+    QClipboard* ablage = QGuiApplication::clipboard();
+    return vorschau(ablageAllgemein(), ablage && ablage->ownsClipboard());
 }
 
 QString ablageordner()
@@ -171,7 +174,8 @@ std::optional<Fund> lies(const QMimeData* daten, const QString& ordner)
         return Fund { .art = Fund::Art::abgelegt, .pfad = *pfad, .text = {} };
     }
     case Art::text: {
-        const QString text = daten->text();
+        // Bounded like an invoice file's text; the payment data of an invoice is at its start.
+        const QString text = daten->text().left(hoechstensText);
         if (text.trimmed().isEmpty())
             return std::nullopt;
         return Fund { .art = Fund::Art::text, .pfad = {}, .text = text };

@@ -22,7 +22,7 @@ struct Fund
     enum class Art {
         datei, // a local file the clipboard points to; read in place, never deleted here
         abgelegt, // a private temporary file written from pasted data; the caller deletes it
-        text, // the pasted text, unchanged
+        text, // the pasted text, its first `hoechstensText` characters
     };
     Art art = Art::text;
     QString pfad; // datei, abgelegt
@@ -49,6 +49,8 @@ inline const QStringList bildKennungen { QStringLiteral("image/png"), QStringLit
     QStringLiteral("image/jpeg"), QStringLiteral("image/bmp"), QStringLiteral("application/x-qt-image") };
 // Characters of pasted text that the IBAN search looks at.
 inline constexpr qsizetype hoechstens = 20000;
+// Pasted text is read up to this many characters, as an invoice file's text.
+inline constexpr qsizetype hoechstensText = 2 * 1024 * 1024;
 // Pasted PDF data larger than this is not written.
 inline constexpr qsizetype hoechstensBytes = 64 * 1024 * 1024;
 
@@ -61,8 +63,11 @@ int stand();
 std::optional<Art> art(const QStringList& formate, bool ersteUrlLokal);
 std::optional<Art> art(const QMimeData* daten);
 
-// What the clipboard offers, cheaply: only the type list and, for text, the text.
-std::optional<Vorschau> vorschau(const QMimeData* daten);
+// What the clipboard offers, cheaply: only the type list and, for text when `textAnsehen`, the
+// text (whether it holds bank data).
+std::optional<Vorschau> vorschau(const QMimeData* daten, bool textAnsehen = true);
+// The system clipboard's offer; its text is looked at only when this process copied it, as
+// another program's text is fetched whole, however large. Pasting reads it (`lies`).
 std::optional<Vorschau> vorschau();
 
 // Reads the clipboard; pasted PDF or image data goes to a new file in `ordner`.

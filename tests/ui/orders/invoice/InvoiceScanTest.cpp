@@ -123,6 +123,48 @@ TEST(InvoiceScan, PayeeTable)
         EXPECT_EQ(InvoiceScan::findeEmpfaenger(f.zeilen), f.name) << f.fall;
 }
 
+// Lines that head an invoice, label a field, quote its legal part or give its bank details
+// never become the payee; the next line that names someone does.
+TEST(InvoiceScan, NoHeadingLegalPhraseOrBankLineAsPayee)
+{
+    const struct
+    {
+        const char* fall;
+        QStringList zeilen;
+        std::optional<QString> name;
+    } faelle[] = {
+        { "heading", { u"RECHNUNG"_s, u"Stadtwerke Musterstadt GmbH"_s }, u"Stadtwerke Musterstadt GmbH"_s },
+        { "heading with number", { u"Rechnung Nr. 2026-17"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "credit note", { u"Gutschrift vom 01.02.2026"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "reminder", { u"1. Mahnung"_s, u"Zahlungserinnerung"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "field label", { u"Datum: 01.02.2026"_s, u"Kundennummer 4711"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "terms", { u"Allgemeine Geschäftsbedingungen"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "terms short", { u"Es gelten unsere AGB"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "register", { u"Amtsgericht Berlin HRB 12345"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "greeting", { u"Sehr geehrte Damen und Herren,"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "IBAN line", { u"IBAN DE02 1203 0000 0000 2020 51"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "bare IBAN", { u"DE02 1203 0000 0000 2020 51"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "BIC line", { u"BIC: BYLADEM1001"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "bank details", { u"Bankverbindung: Sparkasse"_s, u"Muster AG"_s }, u"Muster AG"_s },
+        { "only such lines", { u"Rechnung"_s, u"IBAN DE02 1203 0000 0000 2020 51"_s }, {} },
+        // Names that only resemble such lines stay names.
+        { "name with Rechnungswesen", { u"Rechnungswesen Huber KG"_s }, u"Rechnungswesen Huber KG"_s },
+        { "name before bank details", { u"Muster GmbH | IBAN DE02 1203 0000 0000 2020 51"_s }, u"Muster GmbH"_s },
+        { "E.ON", { u"E.ON Energie Deutschland GmbH"_s }, u"E.ON Energie Deutschland GmbH"_s },
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(InvoiceScan::findeEmpfaenger(f.zeilen), f.name) << f.fall;
+
+    // A whole invoice whose text layer starts with its title and its terms.
+    const QString rechnung = u"Rechnung\n"
+                             "Allgemeine Geschäftsbedingungen der Muster AG\n"
+                             "Stadtwerke Musterstadt GmbH · Hauptstraße 1 · 12345 Musterstadt\n"
+                             "Rechnungsnummer: 17\n"
+                             "Gesamtbetrag 42,00 €\n"
+                             "IBAN DE02 1203 0000 0000 2020 51\n"_s;
+    EXPECT_EQ(InvoiceScan::erkenne(rechnung).empfaenger, u"Stadtwerke Musterstadt GmbH"_s);
+}
+
 TEST(InvoiceScan, WholeTexts)
 {
     const QString rechnung = u"Muster GmbH · Hauptstraße 1 · 12345 Berlin\r\n"

@@ -1,0 +1,20 @@
+#pragma once
+
+class QLabel;
+class QMessageBox;
+
+namespace pq {
+
+// Text from outside the program (names, purposes, file names, bank texts) is shown exactly as it
+// is: never read as markup, never as a link that opens. A name like `<a href="…">Stadtwerke</a>`
+// then shows its angle brackets instead of a live link.
+namespace Klartext {
+
+// The label shows its text as plain text and opens no links.
+void setze(QLabel& label);
+// The same for every text of the box (text, informative and detailed text); call it after the
+// texts are set, as the box makes the label of its informative text when that is first set.
+void setze(QMessageBox& box);
+
+} // namespace Klartext
+} // namespace pq
