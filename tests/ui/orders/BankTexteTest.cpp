@@ -214,7 +214,7 @@ TEST(BankTexte, TheWindowCountsAndCleansPastedText)
 // fields (and the message says so), an unknown version is refused with the reader's words.
 TEST(BankTexte, GiroCodeFieldsAreCleanedAndCut)
 {
-    const auto code = [](const QString& version, const QString& name, const QString& text) {
+    const auto code = [](const QString& version, const QString& name, const QString& text) -> QString {
         return u"BCD\n"_s + version + u"\n1\nSCT\n\n"_s + name + u"\n"_s + btIban + u"\nEUR12.50\n\n\n"_s + text;
     };
     struct Fall
