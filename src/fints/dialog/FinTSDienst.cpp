@@ -7,6 +7,7 @@
 #include "fints/message/FinTSFehler.h"
 #include "fints/message/FinTSSepaAuftraege.h"
 #include "fints/message/FinTSTransport.h"
+#include "formats/bank/Auftragspruefung.h"
 #include "formats/bank/MT535.h"
 #include "formats/bank/Pain001Export.h"
 #include "model/BankDirectory.h"
@@ -59,6 +60,8 @@ QString fehlertext(Fehler::Fall fall, const QString& x)
         return u"Die Bank führt diesen Dauerauftrag im Format "_s + x
             + u". Pennyquill kann es nicht schreiben und würde beim Ändern ein Dokument schicken, das die Bank "
               u"zurückweist."_s;
+    case Fall::abgelehnt:
+        return x;
     case Fall::ausgangUnklar:
         return u"Der Auftrag ging an die Bank, ihre Antwort kam aber nicht an. Ob sie ihn ausführt, ist unklar – "
                u"bitte im Onlinebanking nachsehen, bevor Sie ihn noch einmal senden."_s;
@@ -858,6 +861,9 @@ Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Pr
     // The document asks for execution at once: a date in the future would let money leave early.
     if (auftrag.termin && auftrag.termin->toLocalTime().date() > w.jetzt().toLocalTime().date())
         throw Fehler::nichtErteilbar(u"Terminüberweisung"_s);
+    // What the bank would refuse anyway, and what the writer would change, costs no PIN.
+    if (const std::optional<QString> warum = Auftragspruefung::fehler(auftrag, von))
+        throw Fehler::abgelehnt(*warum);
 
     const Angemeldet a = angemeldetFuerAuftrag(von, std::move(freigabe), fortschritt, produkt, stopp, w);
     AbmeldungBeimVerlassen abmeldung(a.sitzung);

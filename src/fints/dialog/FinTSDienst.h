@@ -46,6 +46,8 @@ public:
         nichtEindeutig,
         nichtAenderbar,
         fremdesSchema,
+        // The order cannot go as it is, which is known without the bank (the text says why).
+        abgelehnt,
         // The order (or its TAN or approval) went out and no reply came: whether the bank
         // carries it out is unknown, so it must not be reported as failed.
         ausgangUnklar,
@@ -59,6 +61,7 @@ public:
     static Fehler nichtEindeutig(QString empfaenger) { return { Fall::nichtEindeutig, std::move(empfaenger) }; }
     static Fehler nichtAenderbar(QString was) { return { Fall::nichtAenderbar, std::move(was) }; }
     static Fehler fremdesSchema(QString fassung) { return { Fall::fremdesSchema, std::move(fassung) }; }
+    static Fehler abgelehnt(QString warum) { return { Fall::abgelehnt, std::move(warum) }; }
     static Fehler ausgangUnklar() { return { Fall::ausgangUnklar, {} }; }
 
     Fall fall() const noexcept { return m_fall; }
@@ -172,7 +175,8 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
     std::stop_token stopp, const Umgebung& umgebung = {});
 
 // Sends a transfer, a transfer between own accounts or a new standing order. Refuses
-// foreign-currency transfers, direct debits and dated transfers before contacting the bank.
+// foreign-currency transfers, direct debits, dated transfers and whatever
+// Auftragspruefung::fehler finds (Fehler::abgelehnt) before the PIN is asked.
 // Throws Fehler::ausgangUnklar when the order went out and its reply did not come.
 Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Produkt& produkt,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace pq::Pain001Export {
@@ -109,6 +111,12 @@ std::optional<QChar> grundbuchstabe(char32_t c)
     return zerlegt.front();
 }
 
+const QRegularExpression& pain001BicForm()
+{
+    static const QRegularExpression form(u"^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"_s);
+    return form;
+}
+
 QString umschreiben(QStringView text, int hoechstens, bool nurSepa)
 {
     const QString nfc = text.toString().normalized(QString::NormalizationForm_C);
@@ -154,7 +162,7 @@ void transaktion(PainDokument& d, Art art, const Posten& p)
         = PainDokument::partei(p.empfaenger, p.empfaengerIBAN, p.empfaengerBIC, u"des Empfängers"_s);
     const QString betrag = pruefung::betrag(p.betrag, p.waehrung);
     const QString referenz = sepaKennung(p.referenz.value_or(QString()), 35);
-    const QString zweck = sepaText(p.zweck.value_or(QString()), 140);
+    const QString zweck = sepaText(p.zweck.value_or(QString()), zweckHoechstens);
     const bool ausland = art == Art::ausland;
 
     d.zeile(6, u"<CdtTrfTxInf>"_s);
@@ -288,6 +296,21 @@ QString sepaKennung(QStringView text, int hoechstens)
     return umschreiben(text, hoechstens, true);
 }
 
+int sepaLaenge(QStringView text)
+{
+    return int(umschreiben(text, std::numeric_limits<int>::max(), false).size());
+}
+
+bool istBIC(QStringView text)
+{
+    return pain001BicForm().match(blank(text)).hasMatch();
+}
+
+bool behaeltZeichen(QStringView name)
+{
+    return !sepaText(name, nameHoechstens).isEmpty();
+}
+
 namespace pruefung {
 
 void fassung(const QString& fassung, const QStringList& fassungen)
@@ -312,13 +335,12 @@ QString iban(QStringView text, const QString& wer)
 
 std::optional<QString> bic(const std::optional<QString>& text, const QString& wer)
 {
-    static const QRegularExpression form(u"^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"_s);
-    return code(text, form, u"Die BIC %1 ist ungültig: „%2“."_s, wer, 40);
+    return code(text, pain001BicForm(), u"Die BIC %1 ist ungültig: „%2“."_s, wer, 40);
 }
 
 QString name(QStringView text, const QString& wer)
 {
-    const QString name = sepaText(text, 70);
+    const QString name = sepaText(text, nameHoechstens);
     if (name.isEmpty())
         throw Fehler(u"Der Name %1 fehlt."_s.arg(wer));
     return name;

@@ -105,6 +105,16 @@ QString sepaText(QStringView text, int hoechstens);
 // "/-?:().,'+" and the blank): umlauts spelt out ("ä" → "ae"), the rest as sepaText.
 QString sepaKennung(QStringView text, int hoechstens);
 
+// The lengths the schema gives a purpose and a name; what is longer is cut by sepaText.
+inline constexpr int zweckHoechstens = 140;
+inline constexpr int nameHoechstens = 70;
+// The number of characters sepaText makes of `text` before any cut ("€" counts as "EUR").
+int sepaLaenge(QStringView text);
+// Whether `text` without blanks, in upper case, has the form of a BIC (8 or 11 characters).
+bool istBIC(QStringView text);
+// Whether a name keeps at least one character once brought into the bank's character set.
+bool behaeltZeichen(QStringView name);
+
 // Checks shared with the pain.008 writer; each throws Fehler naming `wer` (for example
 // "des Empfängers") when the value cannot be written.
 namespace pruefung {

@@ -368,7 +368,8 @@ QString KontoseiteModell::abrufHinweis() const
 
 bool KontoseiteModell::auftragMoeglich(Zahlungsauftrag::Art art) const
 {
-    if (!m_konto)
+    // A hand-kept or closed account has no bank that could carry an order out.
+    if (!m_konto || m_konto->istOffline() || m_konto->istAufgeloest())
         return false;
     if (art == Zahlungsauftrag::Art::umbuchung && !Umbuchung::moeglich(*m_konto, m_alleKonten))
         return false;
@@ -377,9 +378,6 @@ bool KontoseiteModell::auftragMoeglich(Zahlungsauftrag::Art art) const
 
 bool KontoseiteModell::zahlungenMoeglich() const
 {
-    // A hand-kept or closed account has no bank that could carry an order out.
-    if (!m_konto || m_konto->istOffline() || m_konto->istAufgeloest())
-        return false;
     const auto arten = Zahlungsauftrag::allCases<Zahlungsauftrag::Art>();
     return std::any_of(arten.begin(), arten.end(), [this](auto art) { return auftragMoeglich(art); });
 }
@@ -598,8 +596,13 @@ void KontoseiteModell::auftragswunschPruefen()
     m_ui.setzeAuftragswunsch(std::nullopt);
     if (!m_sichtbar || !m_konto || !art)
         return;
-    if (zahlungenMoeglich())
+    // The same rule as the header's order menu: one kind at a time.
+    if (auftragMoeglich(*art))
         setzeAuftragsfenster(*art);
+    else if (zahlungenMoeglich())
+        setzeHinweis(Hinweis { QUuid::createUuid(), QStringLiteral("Auftrag nicht möglich"),
+            QStringLiteral("\u201E") + titel(*art)
+                + QStringLiteral("\u201C ist von diesem Konto aus nicht möglich.") });
     else
         setzeHinweis(Hinweis { QUuid::createUuid(), QStringLiteral("Auftrag nicht möglich"),
             QStringLiteral("Von diesem Konto aus lassen sich keine Aufträge erteilen.") });

@@ -271,6 +271,12 @@ void AuftragsListe::baueZeilen()
         betrag->setFont(bf);
         rechts->addWidget(betrag, 0, Qt::AlignRight);
         rechts->addWidget(text(z.faelligkeitText(), w, 0.85, true), 0, Qt::AlignRight);
+        if (const QString ab = m_modell->terminZeile(z); !ab.isEmpty()) {
+            auto* termin = text(ab, w, 0.85, true);
+            termin->setObjectName(QStringLiteral("sendebereitAb"));
+            termin->setToolTip(QStringLiteral("Vor seinem Tag bleibt der Auftrag hier liegen."));
+            rechts->addWidget(termin, 0, Qt::AlignRight);
+        }
         rechts->addWidget(text(QStringLiteral("von ") + m_modell->kontoName(z), w, 0.85, true), 0, Qt::AlignRight);
         if (z.istBeiDerBank()) {
             auto* bank = new QWidget(w);
@@ -314,7 +320,7 @@ void AuftragsListe::baueZeilen()
                 m_modell->bearbeiten(*a);
         });
         knoepfe->addWidget(stift);
-        if (AuftragsListeModell::bietetAbschicken(z)) {
+        if (m_modell->bietetAbschickenJetzt(z)) {
             auto* senden = knopf(QStringLiteral("paperplane"), QStringLiteral("An die Bank senden"), akzent, w);
             senden->setObjectName(QStringLiteral("abschicken"));
             connect(senden, &QToolButton::clicked, this, [this, id] {
@@ -370,7 +376,7 @@ void AuftragsListe::zeigeKontextmenue(const QPoint& punkt)
     menue.setObjectName(QStringLiteral("kontextmenue"));
     const Zahlungsauftrag a = *z;
     menue.addAction(QStringLiteral("Bearbeiten"), this, [this, a] { m_modell->bearbeiten(a); });
-    if (AuftragsListeModell::bietetAbschicken(a))
+    if (m_modell->bietetAbschickenJetzt(a))
         menue.addAction(QStringLiteral("Abschicken"), this, [this, a] { m_modell->abschicken(a); });
     menue.addSeparator();
     menue.addAction(a.istBeiDerBank() ? QStringLiteral("Bei der Bank löschen …") : QStringLiteral("Löschen"), this,
@@ -380,7 +386,7 @@ void AuftragsListe::zeigeKontextmenue(const QPoint& punkt)
 
 void AuftragsListe::folgeAbfrage()
 {
-    enum class Art { keine, hinweis, loeschen, bank };
+    enum class Art { keine, hinweis, loeschen, bank, termin };
     Art soll = Art::keine;
     if (m_modell->hinweis())
         soll = Art::hinweis;
@@ -388,6 +394,8 @@ void AuftragsListe::folgeAbfrage()
         soll = Art::loeschen;
     else if (m_modell->bankAbfrage())
         soll = Art::bank;
+    else if (m_modell->terminAbfrage())
+        soll = Art::termin;
     if (m_abfrage) {
         QMessageBox* alt = m_abfrage;
         m_abfrage = nullptr;
@@ -409,6 +417,21 @@ void AuftragsListe::folgeAbfrage()
         box->setStandardButtons(QMessageBox::Ok);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         connect(box, &QMessageBox::finished, this, [this] { m_modell->hinweisGeschlossen(); });
+    } else if (soll == Art::termin) {
+        box->setObjectName(QStringLiteral("terminAbfrage"));
+        box->setIcon(QMessageBox::Question);
+        box->setWindowTitle(QStringLiteral("Termin vorbei"));
+        box->setText(AuftragsListeModell::terminAbfrageTitel);
+        box->setInformativeText(m_modell->terminAbfrageText());
+        QPushButton* ja = box->addButton(QStringLiteral("Sofort ausführen"), QMessageBox::AcceptRole);
+        ja->setObjectName(QStringLiteral("bestaetigen"));
+        QPushButton* nein = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+        nein->setObjectName(QStringLiteral("abbrechen"));
+        box->setDefaultButton(nein);
+        box->setEscapeButton(nein);
+        connect(box, &QMessageBox::finished, this, [this, box, ja] {
+            box->clickedButton() == ja ? m_modell->terminBestaetigt() : m_modell->terminAbgebrochen();
+        });
     } else {
         const bool bank = soll == Art::bank;
         box->setObjectName(bank ? QStringLiteral("bankAbfrage") : QStringLiteral("loeschAbfrage"));

@@ -4,6 +4,7 @@
 #include "ui/common/Geldtexte.h"
 
 #include <QMap>
+#include <utility>
 
 namespace pq {
 
@@ -68,6 +69,61 @@ bool AuftragsListeModell::bietetAbschicken(const Zahlungsauftrag& auftrag)
     return !auftrag.istBeiDerBank() && !auftrag.istLastschrift();
 }
 
+void AuftragsListeModell::setzeHeute(std::function<QDate()> heute)
+{
+    m_heute = std::move(heute);
+}
+
+bool AuftragsListeModell::wartetAufTermin(const Zahlungsauftrag& auftrag) const
+{
+    const QDate heute = m_heute ? m_heute() : QDate::currentDate();
+    return auftrag.termin && auftrag.termin->toLocalTime().date() > heute;
+}
+
+bool AuftragsListeModell::terminVorbei(const Zahlungsauftrag& auftrag) const
+{
+    const QDate heute = m_heute ? m_heute() : QDate::currentDate();
+    return auftrag.termin && auftrag.termin->toLocalTime().date() < heute;
+}
+
+bool AuftragsListeModell::bietetAbschickenJetzt(const Zahlungsauftrag& auftrag) const
+{
+    return bietetAbschicken(auftrag) && !wartetAufTermin(auftrag);
+}
+
+QString AuftragsListeModell::terminZeile(const Zahlungsauftrag& auftrag) const
+{
+    if (!bietetAbschicken(auftrag) || !wartetAufTermin(auftrag))
+        return {};
+    return QStringLiteral("Sendebereit ab ") + auftrag.termin->toLocalTime().date().toString(u"dd.MM.yyyy");
+}
+
+QString AuftragsListeModell::terminAbfrageText() const
+{
+    if (!m_terminAbfrage)
+        return {};
+    const Zahlungsauftrag& z = *m_terminAbfrage;
+    return QStringLiteral("Der Auftrag über ") + formattedMoney(z.betrag, z.waehrungOderEuro()) + QStringLiteral(" an ")
+        + z.empfaenger + QStringLiteral(" war für den ") + z.termin->toLocalTime().date().toString(u"dd.MM.yyyy")
+        + QStringLiteral(" bestimmt. Abgeschickt führt die Bank ihn sofort aus.");
+}
+
+void AuftragsListeModell::terminBestaetigt()
+{
+    const std::optional<Zahlungsauftrag> auftrag = std::exchange(m_terminAbfrage, std::nullopt);
+    Q_EMIT abfrageGeaendert();
+    if (auftrag && m_aktionen.absenden)
+        m_aktionen.absenden(*auftrag);
+}
+
+void AuftragsListeModell::terminAbgebrochen()
+{
+    if (!m_terminAbfrage)
+        return;
+    m_terminAbfrage.reset();
+    Q_EMIT abfrageGeaendert();
+}
+
 void AuftragsListeModell::setzeAuswahl(const QSet<QString>& auswahl)
 {
     if (m_auswahl == auswahl)
@@ -106,6 +162,14 @@ void AuftragsListeModell::abschicken(const Zahlungsauftrag& auftrag)
         return;
     const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
     if (m_aktionen.absenden && (art == Zahlungsauftrag::Art::ueberweisung || art == Zahlungsauftrag::Art::umbuchung)) {
+        // Before its day a dated order rests; after it, the user decides whether it goes at once.
+        if (wartetAufTermin(auftrag))
+            return;
+        if (terminVorbei(auftrag)) {
+            m_terminAbfrage = auftrag;
+            Q_EMIT abfrageGeaendert();
+            return;
+        }
         m_aktionen.absenden(auftrag);
         return;
     }

@@ -3,6 +3,7 @@
 #include "model/BankAccount.h"
 #include "model/Zahlungsauftrag.h"
 
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -66,11 +67,26 @@ public:
     static bool bietetAbschicken(const Zahlungsauftrag& auftrag);
     static bool wirdNichtAbgeschickt(const Zahlungsauftrag& auftrag) { return auftrag.istLastschrift(); }
 
+    // Today in the local calendar; tests fix it.
+    void setzeHeute(std::function<QDate()> heute);
+    // A dated order before its day: it rests and offers no send.
+    bool wartetAufTermin(const Zahlungsauftrag& auftrag) const;
+    // A dated order whose day has passed: sending it asks first.
+    bool terminVorbei(const Zahlungsauftrag& auftrag) const;
+    // Whether the row offers the send now: bietetAbschicken, and not waiting for its day.
+    bool bietetAbschickenJetzt(const Zahlungsauftrag& auftrag) const;
+    // "Sendebereit ab 05.03.2026" for an order waiting for its day; empty otherwise.
+    QString terminZeile(const Zahlungsauftrag& auftrag) const;
+
     const QSet<QString>& auswahl() const { return m_auswahl; }
     void setzeAuswahl(const QSet<QString>& auswahl);
     const std::optional<Hinweis>& hinweis() const { return m_hinweis; }
     const std::optional<LoeschAbfrage>& loeschAbfrage() const { return m_loeschAbfrage; }
     const std::optional<Zahlungsauftrag>& bankAbfrage() const { return m_bankAbfrage; }
+    // A dated order whose day has passed, waiting for "Sofort ausführen".
+    const std::optional<Zahlungsauftrag>& terminAbfrage() const { return m_terminAbfrage; }
+    static inline const QString terminAbfrageTitel = QStringLiteral("Der Termin ist vorbei. Sofort ausführen?");
+    QString terminAbfrageText() const;
     QString bankAbfrageText() const;
 
     void bearbeiten(const Zahlungsauftrag& auftrag);
@@ -84,6 +100,8 @@ public:
     void loeschenAbgebrochen();
     void bankLoeschenBestaetigt();
     void bankLoeschenAbgebrochen();
+    void terminBestaetigt();
+    void terminAbgebrochen();
     void hinweisGeschlossen();
 
 Q_SIGNALS:
@@ -104,6 +122,8 @@ private:
     std::optional<Hinweis> m_hinweis;
     std::optional<LoeschAbfrage> m_loeschAbfrage;
     std::optional<Zahlungsauftrag> m_bankAbfrage;
+    std::optional<Zahlungsauftrag> m_terminAbfrage;
+    std::function<QDate()> m_heute;
 };
 
 } // namespace pq

@@ -86,6 +86,18 @@ QWidget* zweck(QPlainTextEdit*& feld, int hoehe)
     return karte;
 }
 
+QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehlerZeile)
+{
+    auto* spalte = new QWidget;
+    auto* zeilen = new QVBoxLayout(spalte);
+    zeilen->setContentsMargins(0, 0, 0, 0);
+    zeilen->setSpacing(4);
+    zeilen->addWidget(zweck(feld, hoehe));
+    zaehlerZeile = zaehler(spalte);
+    zeilen->addWidget(zaehlerZeile);
+    return spalte;
+}
+
 Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
 {
     auto* karte = new Karte(Design::Radius::card, Design::cardFill, parent);
@@ -112,6 +124,39 @@ void zeigeTan(QComboBox& wahl, const QString& verfahren)
 {
     const QSignalBlocker still(&wahl);
     wahl.setCurrentIndex(wahl.findText(verfahren));
+}
+
+QLabel* zaehler(QWidget* parent)
+{
+    auto* zeile = new QLabel(parent);
+    zeile->setObjectName(QStringLiteral("zeichenzahl"));
+    zeile->setTextFormat(Qt::PlainText);
+    QFont klein = zeile->font();
+    klein.setPointSizeF(klein.pointSizeF() * 0.85);
+    zeile->setFont(klein);
+    Design::alsSekundaertext(*zeile);
+    zeile->setProperty("zuLang", false);
+    return zeile;
+}
+
+void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile)
+{
+    QStringList texte;
+    bool zuLang = false;
+    for (const Zaehlerteil& teil : teile) {
+        texte.append(Auftragspruefung::zaehlerText(teil.first, teil.second));
+        zuLang = zuLang || !teil.second.passt();
+    }
+    const QString text = texte.join(QStringLiteral(" · "));
+    if (zeile.text() != text)
+        zeile.setText(text);
+    if (zeile.property("zuLang").toBool() == zuLang)
+        return;
+    zeile.setProperty("zuLang", zuLang);
+    if (zuLang)
+        Design::alsWarntext(zeile);
+    else
+        Design::alsSekundaertext(zeile);
 }
 
 } // namespace pq::Auftragszeilen

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "formats/bank/Auftragspruefung.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QComboBox;
 class QHBoxLayout;
@@ -36,6 +40,8 @@ QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter
 
 // The multi-line purpose editor of `hoehe` points on a card of the control radius without fill.
 QWidget* zweck(QPlainTextEdit*& feld, int hoehe);
+// The same with the live count (`zaehler`) under the card, 4 points apart.
+QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehler);
 
 // The card of the TAN method: "Bestätigen mit" 130 wide and right-aligned, the picker of 140
 // points, a stretch; 12 points spacing, 16/10 margins, card radius and the default fill.
@@ -43,6 +49,12 @@ Karte* tanKarte(QComboBox*& wahl, QWidget* parent);
 
 // Shows the method; one that is neither of the two stays selected as nothing.
 void zeigeTan(QComboBox& wahl, const QString& verfahren);
+
+// The live count of the characters the bank gets ("Verwendungszweck: 45 von 140 Zeichen"):
+// one line in the secondary style, in the warning colour while a text is too long.
+QLabel* zaehler(QWidget* parent);
+using Zaehlerteil = std::pair<QString, Auftragspruefung::Laenge>;
+void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile);
 
 } // namespace Auftragszeilen
 } // namespace pq

@@ -144,14 +144,8 @@ QWidget* DauerauftragFenster::baueEmpfaengerKarte()
     });
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
 
-    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70);
-    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
-        const QString text = m_zweck->toPlainText();
-        if (text == m->zweck)
-            return;
-        m->zweck = text;
-        m->geaendert();
-    });
+    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
+    bindeZweck(m_zweck, m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
     return karte;
 }
@@ -279,6 +273,8 @@ void DauerauftragFenster::zeige()
         const QSignalBlocker still(m_geplant);
         m_geplant->setChecked(m.inGeplant);
     }
+    Auftragszeilen::zeigeZaehler(*m_zaehler,
+        { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() }, { QStringLiteral("Empfänger"), m.nameLaenge() } });
     m_fuss->setze(m.fusszeile());
     setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
 }

@@ -7,6 +7,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPlainTextEdit;
 
 namespace pq {
@@ -45,6 +46,8 @@ public:
     BankHinweis* bankHinweis() const { return m_bankHinweis; }
     QLineEdit* betragFeld() const { return m_betrag; }
     QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    // The live count of the characters the bank gets.
+    QLabel* zeichenzahl() const { return m_zaehler; }
     QComboBox* rhythmusWahl() const { return m_rhythmus; }
     QComboBox* tagWahl() const { return m_tag; }
     KalenderFeld* ersteFeld() const { return m_erste; }
@@ -75,6 +78,7 @@ private:
     BankHinweis* m_bankHinweis = nullptr;
     QLineEdit* m_betrag = nullptr;
     QPlainTextEdit* m_zweck = nullptr;
+    QLabel* m_zaehler = nullptr;
     QComboBox* m_rhythmus = nullptr;
     QComboBox* m_tag = nullptr;
     KalenderFeld* m_erste = nullptr;

@@ -164,10 +164,43 @@ std::optional<Decimal> DauerauftragModell::betragWert() const
     return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
 }
 
+std::optional<QString> DauerauftragModell::textFehler() const
+{
+    const QString b = ohneBlanks(bic);
+    return Auftragspruefung::textFehler(
+        ohneBlanks(empfaenger), zweck.trimmed(), b.isEmpty() ? std::nullopt : std::optional<QString>(b));
+}
+
+std::optional<QString> DauerauftragModell::sendeFehler() const
+{
+    // A change of an order the bank holds goes out as another segment.
+    if (fall() != Fall::einrichten || !quelle)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *quelle)
+            return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::dauerauftrag, k);
+    return std::nullopt;
+}
+
+Auftragspruefung::Laenge DauerauftragModell::zweckLaenge() const
+{
+    return Auftragspruefung::zweck(zweck.trimmed());
+}
+
+Auftragspruefung::Laenge DauerauftragModell::nameLaenge() const
+{
+    return Auftragspruefung::name(ohneBlanks(empfaenger));
+}
+
 bool DauerauftragModell::vollstaendig() const
 {
     return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
-        && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung);
+        && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung) && !textFehler();
+}
+
+bool DauerauftragModell::absendebereit() const
+{
+    return bankknopf() && vollstaendig() && !sendeFehler();
 }
 
 std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
@@ -215,6 +248,10 @@ DauerauftragModell::Fall DauerauftragModell::fall() const
 
 QString DauerauftragModell::fusszeilenHinweis() const
 {
+    if (const auto f = textFehler())
+        return *f;
+    if (const auto f = sendeFehler())
+        return *f;
     switch (fall()) {
     case Fall::aendernBeiBank:
         return QStringLiteral("\u201EWeiter\u201C ändert den Dauerauftrag bei der Bank. Dafür geht das ganze Dokument "
@@ -248,13 +285,16 @@ bool DauerauftragModell::bankknopf() const
 
 QString DauerauftragModell::speichernHilfe() const
 {
+    if (const auto f = textFehler())
+        return *f;
     return vollstaendig() ? QStringLiteral("Unter \u201EGeplant\u201C ablegen")
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
 }
 
 AuftragsFusszeile::Stand DauerauftragModell::fusszeile() const
 {
-    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
+    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
 }
 
 QString DauerauftragModell::vorlagenVorschlag() const
@@ -265,7 +305,7 @@ QString DauerauftragModell::vorlagenVorschlag() const
 void DauerauftragModell::sende()
 {
     const Fall f = fall();
-    if (f != Fall::aendernBeiBank && f != Fall::einrichten)
+    if ((f != Fall::aendernBeiBank && f != Fall::einrichten) || !absendebereit())
         return;
     const auto auftrag = alsAuftrag();
     if (!auftrag)

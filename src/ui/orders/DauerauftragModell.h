@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fints/message/FinTSDauerauftraege.h"
+#include "formats/bank/Auftragspruefung.h"
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
@@ -80,6 +81,14 @@ public:
 
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
+    // The first thing wrong with payee, purpose or BIC as the bank would get them; none when
+    // they can go.
+    std::optional<QString> textFehler() const;
+    // Stored business transactions of the debit account that do not allow standing orders.
+    std::optional<QString> sendeFehler() const;
+    Auftragspruefung::Laenge zweckLaenge() const;
+    Auftragspruefung::Laenge nameLaenge() const;
+    // Complete, and the texts fit.
     bool vollstaendig() const;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
@@ -98,6 +107,7 @@ public:
 
 private:
     std::optional<QString> bankleitzahl() const;
+    bool absendebereit() const;
     void beobachteParameter();
 
     Einstellungen& m_einstellungen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Eingabetext.h"
 #include "ui/common/Blattsteuerung.h"
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
@@ -7,6 +8,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 
 // The inputs every order window shares, bound to its form model (`empfaenger`, `iban`,
 // `vorschlaegeOffen`, `geaendert()`, `uebernimm`, `stateChanged`).
@@ -18,12 +22,34 @@ template <class Modell> EmpfaengerFeld* bindeEmpfaenger(Modell* m)
 {
     auto* feld = new EmpfaengerFeld(m->argumente().empfaengerbuch);
     QObject::connect(feld, &EmpfaengerFeld::nameGeaendert, m, [m](const QString& name) {
-        m->empfaenger = name;
+        // Typed, pasted or dropped: control characters, line breaks and direction marks never
+        // reach the order; the window shows the cleaned name.
+        m->empfaenger = Eingabetext::bereinigt(name, false);
         m->geaendert();
     });
     QObject::connect(feld, &EmpfaengerFeld::offenGeaendert, m, [m](bool offen) { m->vorschlaegeOffen = offen; });
     QObject::connect(feld, &EmpfaengerFeld::uebernommen, m, &Modell::uebernimm);
     return feld;
+}
+
+// The purpose editor bound to the model's `zweck`: typed, pasted or dropped text loses its
+// control characters and direction marks before it reaches the order, and the editor shows
+// what the order carries.
+template <class Modell> void bindeZweck(QPlainTextEdit* feld, Modell* m)
+{
+    QObject::connect(feld, &QPlainTextEdit::textChanged, m, [feld, m] {
+        const QString roh = feld->toPlainText();
+        const QString text = Eingabetext::bereinigt(roh, true);
+        if (text != roh) {
+            const QSignalBlocker still(feld);
+            feld->setPlainText(text);
+            feld->moveCursor(QTextCursor::End);
+        }
+        if (text == m->zweck)
+            return;
+        m->zweck = text;
+        m->geaendert();
+    });
 }
 
 // The IBAN, regrouped as typed.

@@ -196,24 +196,9 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
     betragReihe->addStretch(1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
 
-    auto* zweckKarte = new Karte(Design::Radius::control, std::nullopt);
-    auto* zweckRand = new QVBoxLayout(zweckKarte);
-    zweckRand->setContentsMargins(4, 4, 4, 4);
-    m_zweck = new QPlainTextEdit(zweckKarte);
-    m_zweck->setObjectName(QStringLiteral("zweck"));
-    m_zweck->setAccessibleName(QStringLiteral("Verwendungszweck"));
-    m_zweck->setFrameShape(QFrame::NoFrame);
-    m_zweck->setTabChangesFocus(true);
-    m_zweck->setFixedHeight(70);
-    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
-        const QString text = m_zweck->toPlainText();
-        if (text == m->zweck)
-            return;
-        m->zweck = text;
-        m->geaendert();
-    });
-    zweckRand->addWidget(m_zweck);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweckKarte, karte));
+    QWidget* zweckSpalte = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
+    bindeZweck(m_zweck, m);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweckSpalte, karte));
     return karte;
 }
 
@@ -332,6 +317,8 @@ void UeberweisungFenster::zeige()
         const QSignalBlocker still(m_ausgangskorb);
         m_ausgangskorb->setChecked(m.inAusgangskorb);
     }
+    Auftragszeilen::zeigeZaehler(*m_zaehler,
+        { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() }, { QStringLiteral("Empfänger"), m.nameLaenge() } });
     m_fuss->setze(m.fusszeile());
     setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
 }

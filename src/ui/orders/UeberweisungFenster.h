@@ -6,6 +6,7 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,6 +51,8 @@ public:
     QLineEdit* betragFeld() const { return m_betrag; }
     QPushButton* skontoKnopf() const { return m_skonto; }
     QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    // "Verwendungszweck: 45 von 140 Zeichen · Empfänger: 12 von 70 Zeichen".
+    QLabel* zeichenzahl() const { return m_zaehler; }
     QRadioButton* sofortKnopf() const { return m_sofort; }
     QRadioButton* terminKnopf() const { return m_termin; }
     KalenderFeld* kalender() const { return m_kalender; }
@@ -84,6 +87,7 @@ private:
     QLineEdit* m_betrag = nullptr;
     QPushButton* m_skonto = nullptr;
     QPlainTextEdit* m_zweck = nullptr;
+    QLabel* m_zaehler = nullptr;
     QRadioButton* m_sofort = nullptr;
     QRadioButton* m_termin = nullptr;
     KalenderFeld* m_kalender = nullptr;

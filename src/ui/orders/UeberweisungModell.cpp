@@ -1,6 +1,8 @@
 #include "ui/orders/UeberweisungModell.h"
 
+#include "formats/bank/Pain001Export.h"
 #include "model/CSV.h"
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Kassenbuch.h"
 #include "model/Skonto.h"
@@ -14,6 +16,20 @@ using namespace Qt::StringLiterals;
 
 namespace pq {
 namespace {
+
+// A text from an invoice for a field of `hoechstens` characters: without control characters
+// and direction marks, trimmed, and cut; `gekuerzt` is set when something was cut.
+QString ueberweisungFeldtext(QStringView text, qsizetype hoechstens, bool mitZeilen, bool& gekuerzt)
+{
+    const QString sauber = Eingabetext::bereinigt(text, mitZeilen).trimmed();
+    if (sauber.size() <= hoechstens)
+        return sauber;
+    gekuerzt = true;
+    return Eingabetext::gekappt(sauber, hoechstens).trimmed();
+}
+
+const QString ueberweisungGekuerzt = QStringLiteral(
+    " Name oder Verwendungszweck waren länger, als die Bank sie nimmt, und sind gekürzt – bitte prüfen.");
 
 } // namespace
 
@@ -62,9 +78,41 @@ std::optional<Decimal> UeberweisungModell::betragWert() const
     return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
 }
 
+std::optional<QString> UeberweisungModell::textFehler() const
+{
+    const QString b = ohneBlanks(bic);
+    return Auftragspruefung::textFehler(
+        ohneBlanks(empfaenger), zweck.trimmed(), b.isEmpty() ? std::nullopt : std::optional<QString>(b));
+}
+
+std::optional<QString> UeberweisungModell::sendeFehler() const
+{
+    if (!quelle)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *quelle)
+            return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::ueberweisung, k);
+    return std::nullopt;
+}
+
+Auftragspruefung::Laenge UeberweisungModell::zweckLaenge() const
+{
+    return Auftragspruefung::zweck(zweck.trimmed());
+}
+
+Auftragspruefung::Laenge UeberweisungModell::nameLaenge() const
+{
+    return Auftragspruefung::name(ohneBlanks(empfaenger));
+}
+
 bool UeberweisungModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value() && !textFehler();
+}
+
+bool UeberweisungModell::absendebereit() const
+{
+    return bankknopf() && vollstaendig() && !sendeFehler();
 }
 
 bool UeberweisungModell::istTermin() const
@@ -123,6 +171,10 @@ void UeberweisungModell::uebernimm(const Empfaenger& eintrag)
 QString UeberweisungModell::fusszeilenHinweis() const
 {
     // A template's order lies nowhere yet: its window tells what saving and sending do.
+    if (const auto f = textFehler())
+        return *f;
+    if (const auto f = sendeFehler(); f && bankknopf())
+        return *f;
     if (m_arg.vorlage && !m_arg.ausVorlage)
         return QStringLiteral(
             "Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, Esc verwirft sie.");
@@ -147,13 +199,16 @@ bool UeberweisungModell::nurSpeichern() const
 
 QString UeberweisungModell::speichernHilfe() const
 {
+    if (const auto f = textFehler())
+        return *f;
     return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
 }
 
 AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
 {
-    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
+    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
 }
 
 QString UeberweisungModell::vorlagenVorschlag() const
@@ -163,7 +218,7 @@ QString UeberweisungModell::vorlagenVorschlag() const
 
 void UeberweisungModell::sende()
 {
-    if (!bankknopf())
+    if (!absendebereit())
         return;
     const auto auftrag = alsAuftrag();
     if (!auftrag)
@@ -188,6 +243,10 @@ void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QS
     case Rechnungsfund::Art::fliesstext:
         erkannteUebernehmen(fund.erkannt, name);
         return;
+    case Rechnungsfund::Art::giroCodeAbgelehnt:
+        meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Import aus "_s + name, fund.grund };
+        Q_EMIT stateChanged();
+        return;
     case Rechnungsfund::Art::nichtsZuLesen:
         break;
     }
@@ -198,20 +257,22 @@ void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QS
 
 void UeberweisungModell::giroCodeUebernehmen(const GiroCodeDaten& g, const QString& name)
 {
-    empfaenger = g.empfaenger;
+    bool gekuerzt = g.gekuerzt;
+    empfaenger = ueberweisungFeldtext(g.empfaenger, Pain001Export::nameHoechstens, false, gekuerzt);
     iban = IBAN::formatted(g.iban);
     if (g.bic)
-        bic = *g.bic;
+        bic = Eingabetext::bereinigt(*g.bic, false);
     if (g.betrag)
         betrag = CSV::decimalString(*g.betrag);
     if (g.verwendungszweck)
-        zweck = *g.verwendungszweck;
+        zweck = ueberweisungFeldtext(*g.verwendungszweck, Pain001Export::zweckHoechstens, false, gekuerzt);
+    const QString zusatz = gekuerzt ? ueberweisungGekuerzt : QString();
     if (!g.waehrung || *g.waehrung == u"EUR")
         meldung = Ablagemeldung { Ablagemeldung::Art::erfolg, u"Import aus "_s + name,
-            u"GiroCode gelesen – die Angaben stammen vom Rechnungssteller."_s };
+            u"GiroCode gelesen – die Angaben stammen vom Rechnungssteller."_s + zusatz };
     else
         meldung = Ablagemeldung { Ablagemeldung::Art::fehler, u"Import aus "_s + name,
-            u"GiroCode gelesen – Achtung: Der Betrag lautet auf "_s + *g.waehrung + u", nicht auf Euro."_s };
+            u"GiroCode gelesen – Achtung: Der Betrag lautet auf "_s + *g.waehrung + u", nicht auf Euro."_s + zusatz };
     Q_EMIT stateChanged();
 }
 
@@ -228,18 +289,20 @@ void UeberweisungModell::erkannteUebernehmen(const ErkannteRechnung& r, const QS
         Q_EMIT stateChanged();
         return;
     }
+    bool gekuerzt = false;
     if (r.iban)
         iban = IBAN::formatted(*r.iban);
     if (r.bic && bic.isEmpty())
-        bic = *r.bic;
+        bic = Eingabetext::bereinigt(*r.bic, false);
     if (r.betrag)
         betrag = CSV::decimalString(*r.betrag);
     if (r.verwendungszweck && zweck.isEmpty())
-        zweck = *r.verwendungszweck;
+        zweck = ueberweisungFeldtext(*r.verwendungszweck, Pain001Export::zweckHoechstens, false, gekuerzt);
     if (r.empfaenger && empfaenger.isEmpty())
-        empfaenger = *r.empfaenger;
+        empfaenger = ueberweisungFeldtext(*r.empfaenger, Pain001Export::nameHoechstens, false, gekuerzt);
     meldung = Ablagemeldung { Ablagemeldung::Art::hinweis, u"Import aus "_s + name,
-        u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s };
+        u"Aus dem Fließtext gelesen – bitte vor dem Absenden prüfen."_s
+            + (gekuerzt ? ueberweisungGekuerzt : QString()) };
     Q_EMIT stateChanged();
 }
 

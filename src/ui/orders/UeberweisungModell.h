@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/bank/Auftragspruefung.h"
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
@@ -65,6 +66,16 @@ public:
 
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
+    // The first thing wrong with payee, purpose or BIC as the bank would get them (too long,
+    // no character the bank keeps, not the form of a BIC); none when they can go.
+    std::optional<QString> textFehler() const;
+    // What stops sending from the chosen account: its stored business transactions do not
+    // allow the segment; none when nothing does.
+    std::optional<QString> sendeFehler() const;
+    // The live count of purpose and payee against the bank's limits.
+    Auftragspruefung::Laenge zweckLaenge() const;
+    Auftragspruefung::Laenge nameLaenge() const;
+    // Complete, and the texts fit.
     bool vollstaendig() const;
     // Execution on a day after today (local calendar of the model's clock).
     bool istTermin() const;
@@ -78,6 +89,8 @@ public:
     // A GiroCode replaces payee and IBAN and whatever else it holds; text replaces IBAN and
     // amount and fills BIC, purpose and payee only where they are empty. Failures change no
     // field.
+    // Texts from a reading lose control characters and direction marks and are cut to the
+    // field's length; a cut is named in the message.
     void rechnungUebernehmen(const Rechnungsfund& fund, const QString& name);
     void giroCodeUebernehmen(const GiroCodeDaten& code, const QString& name);
     void fliesstextLesen(const QString& text, const QString& quelle);
@@ -98,6 +111,7 @@ public:
     void sende();
 
 private:
+    bool absendebereit() const;
 };
 
 } // namespace pq

@@ -76,14 +76,8 @@ void UmbuchungFenster::baue()
         m->geaendert();
     });
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betrag, karte));
-    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70);
-    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
-        const QString text = m_zweck->toPlainText();
-        if (text == m->zweck)
-            return;
-        m->zweck = text;
-        m->geaendert();
-    });
+    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
+    bindeZweck(m_zweck, m);
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
     form->addWidget(karte);
     form->addWidget(Auftragszeilen::tanKarte(m_tan, m_eingabe));
@@ -176,6 +170,7 @@ void UmbuchungFenster::zeige()
     }
     if (m_vorlageEintrag)
         m_vorlageEintrag->setEnabled(m.vollstaendig());
+    Auftragszeilen::zeigeZaehler(*m_zaehler, { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() } });
     m_fuss->setze(m.fusszeile());
     setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
 }

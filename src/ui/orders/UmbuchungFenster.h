@@ -6,6 +6,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 
@@ -41,6 +42,8 @@ public:
     QComboBox* zielWahl() const { return m_ziel; }
     QLineEdit* betragFeld() const { return m_betrag; }
     QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    // The live count of the characters the bank gets.
+    QLabel* zeichenzahl() const { return m_zaehler; }
     QComboBox* tanWahl() const { return m_tan; }
     AuftragsFusszeile* fusszeile() const { return m_fuss; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
@@ -63,6 +66,7 @@ private:
     QComboBox* m_ziel = nullptr;
     QLineEdit* m_betrag = nullptr;
     QPlainTextEdit* m_zweck = nullptr;
+    QLabel* m_zaehler = nullptr;
     QComboBox* m_tan = nullptr;
     AuftragsFusszeile* m_fuss = nullptr;
     QAction* m_ausgangskorb = nullptr;

@@ -95,9 +95,38 @@ std::optional<Decimal> UmbuchungModell::betragWert() const
     return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
 }
 
+std::optional<QString> UmbuchungModell::textFehler() const
+{
+    const std::optional<BankAccount> nach = konto(ziel);
+    return Auftragspruefung::textFehler({}, zweck.trimmed(), nach ? nach->bic : std::nullopt, false);
+}
+
+std::optional<QString> UmbuchungModell::sendeFehler() const
+{
+    const std::optional<BankAccount> von = quellkonto();
+    const std::optional<BankAccount> nach = konto(ziel);
+    if (!von || !nach)
+        return std::nullopt;
+    if (!nach->iban || IBAN::normalized(*nach->iban).isEmpty())
+        return QStringLiteral("Für das Zielkonto \u201E") + nach->displayName
+            + QStringLiteral("\u201C ist keine IBAN bekannt, ohne sie nimmt die Bank keine Umbuchung an. Ein Abruf "
+                             "des Kontos holt sie.");
+    return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::umbuchung, *von);
+}
+
+Auftragspruefung::Laenge UmbuchungModell::zweckLaenge() const
+{
+    return Auftragspruefung::zweck(zweck.trimmed());
+}
+
 bool UmbuchungModell::vollstaendig() const
 {
-    return ziel.has_value() && betragWert().has_value();
+    return ziel.has_value() && betragWert().has_value() && !textFehler();
+}
+
+bool UmbuchungModell::absendebereit() const
+{
+    return bankknopf() && vollstaendig() && !sendeFehler();
 }
 
 std::optional<Zahlungsauftrag> UmbuchungModell::alsAuftrag() const
@@ -125,6 +154,10 @@ std::optional<Zahlungsauftrag> UmbuchungModell::alsAuftrag() const
 
 QString UmbuchungModell::fusszeilenHinweis() const
 {
+    if (const auto f = textFehler())
+        return *f;
+    if (const auto f = sendeFehler(); f && bankknopf())
+        return *f;
     if (inAusgangskorb || m_arg.vorlage)
         return QStringLiteral("Wird im Ausgangskorb abgelegt und nicht abgeschickt.");
     return m_arg.absenden ? Auftragsstand::absendbar : Auftragsstand::nochNichtAbsendbar;
@@ -142,13 +175,16 @@ bool UmbuchungModell::bankknopf() const
 
 QString UmbuchungModell::speichernHilfe() const
 {
+    if (const auto f = textFehler())
+        return *f;
     return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
                           : QStringLiteral("Zielkonto und Betrag fehlen noch");
 }
 
 AuftragsFusszeile::Stand UmbuchungModell::fusszeile() const
 {
-    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), bankknopf() };
+    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
+    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
 }
 
 QString UmbuchungModell::vorlagenVorschlag() const
@@ -159,7 +195,7 @@ QString UmbuchungModell::vorlagenVorschlag() const
 
 void UmbuchungModell::sende()
 {
-    if (!bankknopf())
+    if (!absendebereit())
         return;
     const auto auftrag = alsAuftrag();
     if (!auftrag)

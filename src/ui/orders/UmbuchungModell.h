@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/bank/Auftragspruefung.h"
 #include "model/BankInfo.h"
 #include "model/Decimal.h"
 #include "ui/orders/AuftragsFusszeile.h"
@@ -50,6 +51,14 @@ public:
     QString keinZielText() const;
 
     std::optional<Decimal> betragWert() const;
+    // The first thing wrong with the purpose (too long for the bank) or the target's BIC;
+    // none when they can go.
+    std::optional<QString> textFehler() const;
+    // What stops sending: a target account without IBAN, or stored business transactions of
+    // the source that do not allow the segment an own-account transfer is sent with.
+    std::optional<QString> sendeFehler() const;
+    Auftragspruefung::Laenge zweckLaenge() const;
+    // A target is chosen, the amount is usable and the purpose fits.
     bool vollstaendig() const;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
@@ -64,6 +73,7 @@ public:
 
 private:
     std::optional<BankAccount> konto(const std::optional<QString>& id) const;
+    bool absendebereit() const;
 
     Banken m_banken;
 };

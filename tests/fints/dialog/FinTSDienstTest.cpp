@@ -435,6 +435,74 @@ TEST_F(DienstTest, OrdersRefusedBeforeContact)
     }
 }
 
+// What can be known without the bank is refused before the PIN is asked: no request reaches
+// the bank, and the text says what is wrong.
+TEST_F(DienstTest, OrdersTheBankWouldRefuseCostNoPin)
+{
+    Bankzugang ohne = zugang();
+    ohne.pin = u""_s;
+    BankZugangSpeicher::sichere(ohne, bund);
+    struct PinZaehler : TestFreigabe
+    {
+        int gefragt = 0;
+        std::optional<QString> pinEingeben(const QString&, std::stop_token) override
+        {
+            ++gefragt;
+            return std::nullopt;
+        }
+    };
+    auto zaehler = std::make_shared<PinZaehler>();
+    freigabe = zaehler;
+
+    struct Fall
+    {
+        const char* name;
+        std::function<void(Zahlungsauftrag&, BankAccount&)> aendere;
+        QString textAnfang;
+    };
+    const Fall faelle[] = {
+        { "a BIC of the wrong form", [](Zahlungsauftrag& a, BankAccount&) { a.bic = u"COBADEF"_s; },
+            u"Die BIC „COBADEF“ hat nicht die Form einer BIC"_s },
+        { "an own-account target without IBAN",
+            [](Zahlungsauftrag& a, BankAccount&) {
+                a.art = Zahlungsauftrag::Art::umbuchung;
+                a.iban.clear();
+            },
+            u"Für das Zielkonto ist keine IBAN bekannt"_s },
+        { "a payee name without a Latin character", [](Zahlungsauftrag& a, BankAccount&) { a.empfaenger = u"李明"_s; },
+            u"Der Empfängername enthält kein Zeichen, das die Bank annimmt"_s },
+        { "stored user data without HKCCS for an own-account transfer",
+            [](Zahlungsauftrag& a, BankAccount& von) {
+                a.art = Zahlungsauftrag::Art::umbuchung;
+                von.bankVorfaelle = QStringList { u"HKCUM"_s, u"HKSAL"_s };
+            },
+            u"Für das Konto „Giro“ erlaubt die Bank laut ihren Kontodaten keine SEPA-Überweisungen (HKCCS)"_s },
+        { "stored user data without HKCDE for a standing order",
+            [](Zahlungsauftrag& a, BankAccount& von) {
+                a.art = Zahlungsauftrag::Art::dauerauftrag;
+                von.bankVorfaelle = QStringList { u"HKCCS"_s };
+            },
+            u"Für das Konto „Giro“ erlaubt die Bank laut ihren Kontodaten keine Daueraufträge (HKCDE)"_s },
+        { "a purpose the writer would cut",
+            [](Zahlungsauftrag& a, BankAccount&) { a.zweck = QString(120, u'x') + u"\nSkonto 3 Prozent 3,00 Euro"_s; },
+            u"Der Verwendungszweck ist für die Bank 7 Zeichen zu lang"_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Zahlungsauftrag a = ueberweisung();
+        BankAccount von = giro();
+        fall.aendere(a, von);
+        SkriptBank bank(pin, {});
+        const auto f = fehlerVon<FinTSDienst::Fehler>(
+            [&] { FinTSDienst::erteile(a, von, produkt, freigabe, {}, {}, umgebung(bank)); });
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), DienstFall::abgelehnt);
+        EXPECT_TRUE(f->text().startsWith(fall.textAnfang)) << f->text().toStdString();
+        EXPECT_TRUE(bank.anfragen().isEmpty());
+        EXPECT_EQ(zaehler->gefragt, 0);
+    }
+}
+
 // A transfer dated today (late evening, local calendar) goes out; the bank's codes come back.
 TEST_F(DienstTest, TransferToday)
 {

@@ -444,3 +444,46 @@ TEST(PainExport, LeserLiestGeschriebeneUeberweisungen)
     erwartet.referenz.reset();
     EXPECT_EQ(gelesen[1], erwartet);
 }
+
+// The rules the order windows and the banking service share with the writer: the count is the
+// length sepaText writes before its cut, the BIC form is the one the writer refuses, and a
+// name must keep a character.
+TEST(PainRegeln, CountBicAndNameAgreeWithTheWriter)
+{
+    const std::pair<QString, int> laengen[] = {
+        { u"Miete"_s, 5 },
+        { u"100 €"_s, 7 },
+        { u"Müller & Söhne"_s, 14 },
+        { u"a\n\nb  c"_s, 5 },
+        { u"  Café  "_s, 4 },
+        { u"李明"_s, 0 },
+    };
+    for (const auto& [text, laenge] : laengen) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(Pain001Export::sepaLaenge(text), laenge);
+        EXPECT_EQ(Pain001Export::sepaText(text, 1000).size(), laenge);
+    }
+    const std::pair<QString, bool> bics[] = {
+        { u"COBADEFF"_s, true },
+        { u"COBADEFFXXX"_s, true },
+        { u"coba deff xxx"_s, true },
+        { u"COBADEF"_s, false },
+        { u"COBADEFFXX"_s, false },
+        { u"COBADE1F"_s, false },
+        { u"COBADEFO"_s, false },
+    };
+    for (const auto& [bic, gut] : bics) {
+        SCOPED_TRACE(bic.toStdString());
+        EXPECT_EQ(Pain001Export::istBIC(bic), gut);
+        bool geschrieben = true;
+        try {
+            Pain001Export::pruefung::bic(bic, u"des Empfängers"_s);
+        } catch (const Pain001Export::Fehler&) {
+            geschrieben = false;
+        }
+        EXPECT_EQ(geschrieben, gut) << "the writer takes exactly what the check lets go";
+    }
+    EXPECT_TRUE(Pain001Export::behaeltZeichen(u"Ølaf"_s));
+    EXPECT_FALSE(Pain001Export::behaeltZeichen(u"李明"_s));
+    EXPECT_FALSE(Pain001Export::behaeltZeichen(u"  "_s));
+}

@@ -399,6 +399,30 @@ TEST(KontoseiteModell, AuftragswunschWirdImmerVerbraucht)
     }
 }
 
+// The menu bar's wish follows the header's order menu kind by kind: an account whose bank
+// allows standing orders only opens no transfer window.
+TEST(KontoseiteModell, AuftragswunschFolgtDerRegelJeArt)
+{
+    BankAccount nurDauer = girokonto("10020030:6");
+    nurDauer.bankVorfaelle = QStringList { u"HKCDE"_s };
+    Seite s;
+    s.modell.setzeAlleKonten({ nurDauer });
+    s.zeige(nurDauer);
+    ASSERT_TRUE(s.modell.zahlungenMoeglich());
+    for (const Zahlungsauftrag::Art art : Zahlungsauftrag::allCases<Zahlungsauftrag::Art>()) {
+        SCOPED_TRACE(rawValue(art).toStdString());
+        s.modell.setzeAuftragsfenster(std::nullopt);
+        s.modell.setzeHinweis(std::nullopt);
+        s.ui.setzeAuftragswunsch(rawValue(art));
+        const bool erlaubt = art == Zahlungsauftrag::Art::dauerauftrag;
+        EXPECT_EQ(s.modell.auftragMoeglich(art), erlaubt);
+        EXPECT_EQ(s.modell.auftragsfenster(), erlaubt ? std::optional(art) : std::nullopt);
+        ASSERT_EQ(s.modell.hinweis().has_value(), !erlaubt);
+        if (!erlaubt)
+            EXPECT_EQ(s.modell.hinweis()->text, u"„"_s + titel(art) + u"“ ist von diesem Konto aus nicht möglich."_s);
+    }
+}
+
 TEST(KontoseiteModell, Auftragsmenue)
 {
     BankAccount giro = girokonto("10020030:1");

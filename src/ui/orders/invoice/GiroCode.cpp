@@ -1,5 +1,6 @@
 #include "ui/orders/invoice/GiroCode.h"
 
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
 
@@ -135,6 +136,30 @@ bool giroNurZiffern(QStringView text)
     return true;
 }
 
+// The versions of the EPC layout this reader knows.
+bool giroBekannteVersion(QStringView zeile)
+{
+    const QString v = giroGetrimmt(zeile);
+    return v == u"001" || v == u"002";
+}
+
+bool giroIstUeberweisung(const QStringList& zeilen)
+{
+    return zeilen.size() >= 7 && giroGetrimmt(zeilen[0]).toUpper() == u"BCD"
+        && giroGetrimmt(zeilen[3]).toUpper() == u"SCT";
+}
+
+// A text field of the code without control characters and direction marks, trimmed, and cut
+// to `hoechstens`; `gekuerzt` is set when something was cut.
+QString giroFeld(QStringView zeile, qsizetype hoechstens, bool& gekuerzt)
+{
+    const QString sauber = giroGetrimmt(Eingabetext::bereinigt(zeile, false));
+    if (sauber.size() <= hoechstens)
+        return sauber;
+    gekuerzt = true;
+    return giroGetrimmt(Eingabetext::gekappt(sauber, hoechstens));
+}
+
 } // namespace
 
 QString dekodiere(const QByteArray& roh)
@@ -174,20 +199,19 @@ std::pair<std::optional<Decimal>, std::optional<QString>> zerlegeBetrag(const QS
 std::optional<GiroCodeDaten> parse(const QString& payload)
 {
     const QStringList zeilen = giroZeilen(payload);
-    if (zeilen.size() < 7)
-        return std::nullopt;
-    if (giroGetrimmt(zeilen[0]).toUpper() != u"BCD" || giroGetrimmt(zeilen[3]).toUpper() != u"SCT")
+    if (!giroIstUeberweisung(zeilen) || !giroBekannteVersion(zeilen[1]))
         return std::nullopt;
     GiroCodeDaten d;
     d.iban = IBAN::normalized(giroGetrimmt(zeilen[6]));
-    d.empfaenger = giroGetrimmt(zeilen[5]);
+    d.empfaenger = giroFeld(zeilen[5], nameHoechstens, d.gekuerzt);
     if (!IBAN::isValid(d.iban) || d.empfaenger.isEmpty())
         return std::nullopt;
     const QString betragszeile = zeilen.size() > 7 ? giroGetrimmt(zeilen[7]) : QString();
     std::tie(d.betrag, d.waehrung) = zerlegeBetrag(betragszeile);
-    const QString referenz = zeilen.size() >= 10 ? giroGetrimmt(zeilen[9]) : QString();
-    const QString text = zeilen.size() >= 11 ? giroGetrimmt(zeilen[10]) : QString();
-    const QString bic = giroGetrimmt(zeilen[4]);
+    const QString referenz = zeilen.size() >= 10 ? giroFeld(zeilen[9], referenzHoechstens, d.gekuerzt) : QString();
+    const QString text = zeilen.size() >= 11 ? giroFeld(zeilen[10], textHoechstens, d.gekuerzt) : QString();
+    // Not cut to its length: a cut could make a wrong BIC look right; the order's check refuses it.
+    const QString bic = Eingabetext::gekappt(giroGetrimmt(Eingabetext::bereinigt(zeilen[4], false)), 64);
     if (!bic.isEmpty())
         d.bic = bic;
     if (!text.isEmpty())
@@ -202,6 +226,21 @@ std::optional<GiroCodeDaten> parse(const QString& payload)
 std::optional<GiroCodeDaten> parse(const QByteArray& roh)
 {
     return parse(dekodiere(roh));
+}
+
+std::optional<QString> abgelehnt(const QString& payload)
+{
+    const QStringList zeilen = giroZeilen(payload);
+    if (!giroIstUeberweisung(zeilen) || giroBekannteVersion(zeilen[1]))
+        return std::nullopt;
+    const QString version = Eingabetext::gekappt(giroGetrimmt(Eingabetext::bereinigt(zeilen[1], false)), 10);
+    return QStringLiteral("Der GiroCode hat die unbekannte Version \u201E") + version
+        + QStringLiteral("\u201C. Pennyquill liest die Versionen 001 und 002 und hat nichts übernommen.");
+}
+
+std::optional<QString> abgelehnt(const QByteArray& roh)
+{
+    return abgelehnt(dekodiere(roh));
 }
 
 } // namespace pq::GiroCode

@@ -73,36 +73,60 @@ QList<QByteArray> qrCodes(const QImage& bild)
     return codes;
 }
 
-std::optional<GiroCodeDaten> findeInBild(const QImage& bild)
+namespace {
+
+// The first readable code of the picture into `treffer`; the first refusal is kept meanwhile.
+bool scannerSucheInBild(const QImage& bild, Treffer& treffer)
 {
     for (const QByteArray& roh : qrCodes(bild)) {
-        if (auto daten = GiroCode::parse(roh))
-            return daten;
+        if (auto daten = GiroCode::parse(roh)) {
+            treffer.daten = std::move(daten);
+            return true;
+        }
+        if (!treffer.abgelehnt)
+            treffer.abgelehnt = GiroCode::abgelehnt(roh);
     }
-    return std::nullopt;
+    return false;
+}
+
+} // namespace
+
+std::optional<GiroCodeDaten> findeInBild(const QImage& bild)
+{
+    Treffer treffer;
+    scannerSucheInBild(bild, treffer);
+    return treffer.daten;
 }
 
 std::optional<GiroCodeDaten> finde(const QString& pfad, std::stop_token stopp)
 {
+    return suche(pfad, std::move(stopp)).daten;
+}
+
+Treffer suche(const QString& pfad, std::stop_token stopp)
+{
+    Treffer treffer;
     if (!QFileInfo(pfad).isFile())
-        return std::nullopt;
-    if (!scannerIstPdf(pfad))
-        return findeInBild(scannerLadeBild(pfad));
+        return treffer;
+    if (!scannerIstPdf(pfad)) {
+        scannerSucheInBild(scannerLadeBild(pfad), treffer);
+        return treffer;
+    }
     QPdfDocument dokument;
     if (dokument.load(pfad) != QPdfDocument::Error::None)
-        return std::nullopt;
+        return treffer;
     const int anzahl = std::min(dokument.pageCount(), seiten);
     for (int seite = 0; seite < anzahl; ++seite) {
         if (stopp.stop_requested())
-            return std::nullopt;
+            return {};
         const QSize groesse = renderGroesse(dokument.pagePointSize(seite));
         if (groesse.isEmpty())
             continue;
         const QImage bild = dokument.render(seite, groesse);
-        if (auto daten = findeInBild(bild))
-            return daten;
+        if (scannerSucheInBild(bild, treffer))
+            return treffer;
     }
-    return std::nullopt;
+    return treffer;
 }
 
 } // namespace pq::GiroCodeScanner

@@ -20,9 +20,19 @@ inline constexpr int seiten = 5;
 // 14,400 points would otherwise ask for gigabytes.
 inline constexpr int hoechstensPixel = 4000;
 
+// What a file held: its first GiroCode, else why the first credit-transfer code found was not
+// read (GiroCode::abgelehnt), else nothing.
+struct Treffer
+{
+    std::optional<GiroCodeDaten> daten;
+    std::optional<QString> abgelehnt;
+};
+
 // The first GiroCode of the file: a file whose name ends in ".pdf" (any case) is read as a
 // PDF through Qt PDF only, any other as an image. Stops early when asked to.
 std::optional<GiroCodeDaten> finde(const QString& pfad, std::stop_token stopp = {});
+// The same, with the refusal of a code of an unknown version when no code could be read.
+Treffer suche(const QString& pfad, std::stop_token stopp = {});
 
 // The first GiroCode among the QR codes of the picture, in the detector's order.
 std::optional<GiroCodeDaten> findeInBild(const QImage& bild);

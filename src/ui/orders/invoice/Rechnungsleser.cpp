@@ -72,14 +72,21 @@ Rechnungsfund liesText(const QString& text)
 
 Rechnungsfund lies(const QString& pfad, std::stop_token stopp)
 {
-    if (auto code = GiroCodeScanner::finde(pfad, stopp)) {
+    GiroCodeScanner::Treffer treffer = GiroCodeScanner::suche(pfad, stopp);
+    if (treffer.daten) {
         Rechnungsfund fund;
         fund.art = Rechnungsfund::Art::giroCode;
-        fund.giroCode = std::move(code);
+        fund.giroCode = std::move(treffer.daten);
         return fund;
     }
     if (stopp.stop_requested())
         return {};
+    if (treffer.abgelehnt) {
+        Rechnungsfund fund;
+        fund.art = Rechnungsfund::Art::giroCodeAbgelehnt;
+        fund.grund = *treffer.abgelehnt;
+        return fund;
+    }
     if (auto t = text(pfad, stopp))
         return liesText(*t);
     return {};

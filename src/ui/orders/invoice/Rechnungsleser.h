@@ -10,13 +10,15 @@
 namespace pq {
 
 // What reading one invoice gave: its GiroCode, else the payment data of its text, else
-// nothing to read.
+// nothing to read. A GiroCode of an unknown version is refused with its reason, and its file
+// is not read further.
 struct Rechnungsfund
 {
-    enum class Art { giroCode, fliesstext, nichtsZuLesen };
+    enum class Art { giroCode, fliesstext, nichtsZuLesen, giroCodeAbgelehnt };
     Art art = Art::nichtsZuLesen;
     std::optional<GiroCodeDaten> giroCode; // with `giroCode`
     ErkannteRechnung erkannt; // with `fliesstext`; may be empty
+    QString grund; // with `giroCodeAbgelehnt`
 
     bool operator==(const Rechnungsfund&) const = default;
 };

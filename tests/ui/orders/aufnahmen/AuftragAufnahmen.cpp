@@ -186,6 +186,17 @@ int main(int argc, char** argv)
             ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-vorschlaege-") + masz);
         }
         {
+            // A purpose too long for the bank: the count turns red, the footer names the excess.
+            UeberweisungFenster f(argumente(), &haupt);
+            f.open();
+            QTest::qWaitForWindowExposed(&f);
+            fuelle(f);
+            f.zweckFeld()->insertPlainText(
+                QStringLiteral(" – Abschlag Strom und Gas für das Objekt Musterweg 5, Zählernummer 123456789, "
+                               "Abrechnungszeitraum November 2026 bis Oktober 2027 €"));
+            ok &= speichere(&f, ziel, QStringLiteral("ueberweisung-zulang-") + masz);
+        }
+        {
             UeberweisungFenster f(argumente(), &haupt);
             f.open();
             QTest::qWaitForWindowExposed(&f);
