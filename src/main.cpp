@@ -9,6 +9,7 @@
 #include "platform/Programmversion.h"
 #include "platform/Ruhesignale.h"
 #include "platform/Schluesselbund.h"
+#include "platform/Stammzertifikate.h"
 #include "store/AccountStore.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/Programm.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     pq::Uebersetzung::ladeQtTexte();
     // Money and dates follow the user's locale; ICU must agree with Qt on it.
     pq::Lokalisierung::setzeGebietsschema(QLocale::system().name());
+    // Before any request: a company proxy's or a test bank's CA named the way OpenSSL
+    // programs take it.
+    pq::Stammzertifikate::ausDerUmgebung();
 
     // A second running copy would overwrite the first one's saves: refuse before anything opens.
     // basis() creates the folder owner-only when it is missing.

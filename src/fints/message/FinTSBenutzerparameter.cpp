@@ -77,6 +77,15 @@ QString GemeldetesKonto::id() const
     return bankleitzahl + u'-' + kontonummer + u'-' + unterkonto.value_or(QString());
 }
 
+Kontoart GemeldetesKonto::art() const
+{
+    const Kontoart art = FinTS::kontoart(kontoart);
+    if (art == Kontoart::sonstige && kann(QStringLiteral("HKWPD")) && !kann(QStringLiteral("HKCAZ"))
+        && !kann(QStringLiteral("HKKAZ")))
+        return Kontoart::depot;
+    return art;
+}
+
 QString GemeldetesKonto::bezeichnung() const
 {
     return iban && !iban->isEmpty() ? *iban : kontonummer;

@@ -43,7 +43,10 @@ struct GemeldetesKonto
     bool istPlatzhalter() const { return kontonummer == QStringLiteral("9999999999") && (!iban || iban->isEmpty()); }
     bool istKonto() const { return !kontonummer.isEmpty() && !istPlatzhalter(); }
     bool kann(const QString& kennung) const { return erlaubteVorfaelle.contains(kennung); }
-    Kontoart art() const { return FinTS::kontoart(kontoart); }
+    // The kind of the account-kind number. Without a kind the bank names, an account that
+    // allows the holdings (HKWPD) and no postings is a securities account: some banks
+    // report their depots so.
+    Kontoart art() const;
     QString bezeichnung() const;
     QString namensvorschlag() const;
 

@@ -155,10 +155,20 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
         ++m_anfragen;
         return darstellung(index.row()).titel;
     case Qt::AccessibleTextRole: {
+        // What a screen reader says of the row, in the order a listener needs it.
         ++m_anfragen;
         const Darstellung& d = darstellung(index.row());
-        return QStringList { d.datum, d.titel, d.zweck, d.konto, d.betrag }.join(QLatin1Char(' ')).simplified();
+        QStringList teile { d.datum, d.titel, d.betrag, d.zweck, d.konto };
+        if (d.vorgemerkt)
+            teile.append(QStringLiteral("vorgemerkt"));
+        teile.removeAll(QString());
+        return teile.join(QStringLiteral(", "));
     }
+    case Qt::CheckStateRole:
+        // The print mark of a posting row.
+        if (const Posting* p = umsatz(index.row()); p && m_seite.druckmarken())
+            return int(m_seite.markiert().contains(p->id) ? Qt::Checked : Qt::Unchecked);
+        return {};
     case artRolle:
         return int(m_zeilen[index.row()].art);
     case kennungRolle:
@@ -168,6 +178,17 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+bool Umsatzlistenmodell::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const Posting* p = index.isValid() ? umsatz(index.row()) : nullptr;
+    if (role != Qt::CheckStateRole || !p || !m_seite.druckmarken())
+        return false;
+    const bool an = value.toInt() == Qt::Checked;
+    if (m_seite.markiert().contains(p->id) != an)
+        m_seite.umschalte(p->id);
+    return true;
 }
 
 // The delegate

@@ -52,6 +52,9 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Qt::CheckStateRole of a posting row sets its print mark (for assistive tools; the
+    // view's own clicks go to the page directly).
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     Art art(int zeile) const { return m_zeilen[zeile].art; }
     bool istKopf(int zeile) const { return m_zeilen[zeile].art <= Art::tagKopf; }

@@ -77,7 +77,8 @@ BankWizardView::BankWizardView(BankWizardModell::Eingaben eingaben, QWidget* par
     , m_onFinish(std::move(eingaben.onFinish))
     , m_onCancel(std::move(eingaben.onCancel))
 {
-    setWindowTitle(QStringLiteral("Konto hinzufügen"));
+    // Named as the entries that open it; the by-hand sheet is "Konto hinzufügen".
+    setWindowTitle(QStringLiteral("Bank einrichten"));
     // Once each: the caller's callback, then the window goes.
     eingaben.onFinish = [this](const BankEinrichtung& einrichtung) {
         if (m_geschlossen)

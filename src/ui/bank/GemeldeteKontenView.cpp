@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -45,6 +46,32 @@ QFont klein(const QWidget& w)
     QFont f = w.font();
     f.setPointSizeF(f.pointSizeF() * 0.85);
     return f;
+}
+
+// The rows carry their tick as check state too, for screen readers and the space key; the
+// row's own check box shows it, so the list paints none beneath.
+class GemeldeteKontenDelegat : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    }
+};
+
+// What a screen reader says of a row: name, number and holder, kind, and whether the
+// database holds it already.
+QString vorgelesen(const KontoUebernahme& e)
+{
+    QStringList teile { e.name, GemeldeteKontenModell::detailzeile(e), FinTS::bezeichnung(e.konto.art()) };
+    if (e.bereitsVorhanden)
+        teile.append(QStringLiteral("bereits vorhanden"));
+    teile.removeAll(QString());
+    return teile.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -110,8 +137,18 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
         p.setColor(QPalette::HighlightedText, p.color(QPalette::Text));
         m_liste->setPalette(p);
     }
+    m_liste->setItemDelegate(new GemeldeteKontenDelegat(m_liste));
     spalte->addWidget(m_liste);
     baueListe();
+    // A tick set through the list (space key, assistive tools) reaches the model like a click.
+    connect(m_liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int zeile = m_liste->row(item);
+        if (zeile < 0 || zeile >= m_modell->eintraege().size() || !(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const bool an = item->checkState() == Qt::Checked;
+        if (m_modell->eintraege().at(zeile).uebernehmen != an)
+            m_modell->setzeUebernehmen(zeile, an);
+    });
     connect(m_liste, &QListWidget::currentRowChanged, this, [this](int zeile) {
         if (zeile >= 0 && zeile < m_modell->eintraege().size())
             m_modell->markiere(m_modell->eintraege().at(zeile).konto.id());
@@ -195,7 +232,8 @@ void GemeldeteKontenView::baueListe()
     for (int i = 0; i < eintraege.size(); ++i) {
         const KontoUebernahme& e = eintraege.at(i);
         auto* item = new QListWidgetItem(m_liste);
-        item->setData(Qt::AccessibleTextRole, e.name);
+        if (!e.bereitsVorhanden)
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         Zeile z;
         z.widget = new QWidget;
         auto* reihe = new QHBoxLayout(z.widget);
@@ -261,6 +299,12 @@ void GemeldeteKontenView::aktualisiere()
         {
             const QSignalBlocker sperre(z.haken);
             z.haken->setChecked(e.uebernehmen);
+        }
+        if (QListWidgetItem* item = m_liste->item(i)) {
+            const QSignalBlocker sperre(m_liste);
+            item->setData(Qt::AccessibleTextRole, vorgelesen(e));
+            if (!e.bereitsVorhanden)
+                item->setCheckState(e.uebernehmen ? Qt::Checked : Qt::Unchecked);
         }
         z.symbol->setPixmap(Symbolbild::pixmap(e.symbol, hoehe, farbeVon(e.farbe)));
         z.name->setText(e.name);

@@ -12,6 +12,7 @@
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
 #include "app/AppConfig.h"
+#include "ui/account/ListenansichtZugang.h"
 #include "ui/bank/BankWizardView.h"
 #include "ui/bank/AccountEditView.h"
 #include "ui/bank/GroupEditView.h"
@@ -83,6 +84,8 @@ Programm::Programm(Eingaben e, QObject* parent)
     , m_arbeitsplatz(e.arbeitsplatz ? *e.arbeitsplatz : Arbeitsplatz::system())
     , m_sichern(std::make_unique<SystemSichern>(m_arbeitsplatz))
 {
+    // Before any window: the posting lists' rows reach screen readers only through it.
+    ListenansichtZugang::installiere();
     registriereFenster();
     m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
     ContentView& inhalt = *m_hauptfenster->inhalt();

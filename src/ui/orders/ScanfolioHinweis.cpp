@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace pq {
@@ -75,8 +76,14 @@ ScanfolioHinweis::ScanfolioHinweis(QWidget* parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setTextFormat(Qt::MarkdownText);
-    m_text->setText(QStringLiteral("Mit **Scanfolio** fotografierst du sie am iPhone und bekommst ein sauberes PDF. "
-                                   "Schick es an deinen Rechner \u2013 von dort ziehst du es einfach hierher."));
+    const QString text = QStringLiteral("Mit **Scanfolio** fotografierst du sie mit dem Handy und bekommst ein sauberes "
+                                        "PDF. Schick es an deinen Rechner \u2013 von dort ziehst du es einfach hierher.");
+    m_text->setText(text);
+    // A screen reader reads the label's text as it is given, asterisks and all: it gets the
+    // words as they show.
+    QTextDocument gelesen;
+    gelesen.setMarkdown(text);
+    m_text->setAccessibleName(gelesen.toPlainText().simplified());
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::NoTextInteraction);
     m_text->setOpenExternalLinks(false);

@@ -87,11 +87,6 @@ QString SetupModell::warnung() const
         : QStringLiteral("Ohne dieses Passwort sind die Daten endgültig unlesbar. Es lässt sich nicht zurücksetzen.");
 }
 
-QString SetupModell::touchIDHinweis() const
-{
-    return DatabaseKey::biometryAvailable ? QString() : QStringLiteral("Dieser Rechner bietet kein Touch ID an.");
-}
-
 void SetupModell::anlegen()
 {
     if (!anlegenAktiv() || !m_create)

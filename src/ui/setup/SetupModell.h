@@ -39,8 +39,6 @@ public:
     bool anlegenAktiv() const;
     QString kategorienHinweis() const;
     QString warnung() const;
-    // Shown under the disabled Touch ID toggle; empty where Touch ID is offered.
-    QString touchIDHinweis() const;
 
     // "Datenbank anlegen"; does nothing unless the button is enabled.
     void anlegen();

@@ -1,6 +1,5 @@
 #include "ui/setup/SetupView.h"
 
-#include "store/DatabaseKey.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fliesstext.h"
 #include "ui/common/HelpButton.h"
@@ -95,23 +94,9 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     m_hinweis->setObjectName(QStringLiteral("hinweis"));
     spalte->addWidget(m_hinweis, 0, Qt::AlignLeft);
 
+    // No Touch ID toggle: this system has no fingerprint unlock, so the database opens with its
+    // password alone and the face says nothing of it.
     spalte->addSpacing(14);
-    m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID öffnen"), karte);
-    m_touchID->setChecked(modell->useTouchID());
-    m_touchID->setEnabled(DatabaseKey::biometryAvailable);
-    auto* touchIDZeile = new QHBoxLayout;
-    touchIDZeile->setSpacing(6);
-    touchIDZeile->addWidget(m_touchID);
-    touchIDZeile->addWidget(new HelpButton(HelpTexts::touchID, karte));
-    touchIDZeile->addStretch();
-    spalte->addLayout(touchIDZeile);
-    if (!modell->touchIDHinweis().isEmpty()) {
-        auto* ohne = hinweisZeile(modell->touchIDHinweis(), karte);
-        Design::alsSekundaertext(*ohne);
-        spalte->addWidget(ohne, 0, Qt::AlignLeft);
-    }
-
-    spalte->addSpacing(10);
     m_kategorien = new QCheckBox(QStringLiteral("Mit zehn Starterkategorien beginnen"), karte);
     m_kategorien->setObjectName(QStringLiteral("kategorien"));
     m_kategorien->setChecked(modell->mitKategorien());

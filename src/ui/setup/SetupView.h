@@ -33,7 +33,6 @@ private:
     QLineEdit* m_password;
     QLineEdit* m_repeated;
     Fliesstext* m_hinweis;
-    QCheckBox* m_touchID;
     QCheckBox* m_kategorien;
     Fliesstext* m_kategorienHinweis;
     QPushButton* m_anlegen;

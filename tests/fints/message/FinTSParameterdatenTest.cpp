@@ -405,6 +405,28 @@ TEST(FinTSBenutzerparameter, AccountRulesOfHiupd)
     EXPECT_EQ(v5.kundenID, QStringLiteral("K1"));
     EXPECT_EQ(v5.produkt, QStringLiteral("P"));
     EXPECT_FALSE(v5.iban.has_value());
+    // Without a kind: a depot when only the holdings may be fetched, otherwise "Konto".
+    const struct
+    {
+        const char* upd;
+        FinTS::Kontoart art;
+    } ohneArt[] = {
+        { "HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++Depot++HKWPD:1'", FinTS::Kontoart::depot },
+        { "HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++++HKWPD:1+HKSAL:1'", FinTS::Kontoart::depot },
+        { "HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++++HKWPD:1+HKKAZ:1'", FinTS::Kontoart::sonstige },
+        { "HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++++HKWPD:1+HKCAZ:1'", FinTS::Kontoart::sonstige },
+        { "HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++++HKSAL:1'", FinTS::Kontoart::sonstige },
+        // A kind the bank names wins.
+        { "HIUPD:5:6:4+4711::280:10020030++K1+10+EUR+Max++++HKWPD:1'", FinTS::Kontoart::spar },
+    };
+    for (const auto& fall : ohneArt) {
+        const std::optional<FinTS::GemeldetesKonto> k = konto(QString::fromLatin1(fall.upd));
+        ASSERT_TRUE(k) << fall.upd;
+        EXPECT_EQ(k->art(), fall.art) << fall.upd;
+    }
+    EXPECT_EQ(konto(QStringLiteral("HIUPD:5:6:4+4711::280:10020030++K1++EUR+Max++++HKWPD:1'"))->namensvorschlag(),
+        QStringLiteral("Wertpapierdepot"));
+
     const FinTS::GemeldetesKonto kurz = *konto(QStringLiteral("HIUPD:5:6:4+123'"));
     EXPECT_EQ(kurz.laendercode, QStringLiteral("280"));
     EXPECT_TRUE(kurz.bankleitzahl.isEmpty());

@@ -1,11 +1,14 @@
 #include "fints/message/FinTSTransport.h"
 #include "fints/message/FinTSDialog.h"
 #include "fints/message/FinTSLeser.h"
+#include "platform/Stammzertifikate.h"
 
 #include "support/FinTSTestdaten.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestSupport.h"
 
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -200,6 +203,29 @@ TEST_F(FinTSTransportTest, AnUntrustedCertificateStopsTheRequest)
     ASSERT_TRUE(fehler.has_value());
     EXPECT_EQ(fehler->fall(), FinTSTransportFall::zertifikatUngueltig) << fehler->text().toStdString();
     EXPECT_TRUE(server->anfragen.isEmpty()); // the message never left
+}
+
+// A root taken in from the environment at start that did not sign the bank's certificate:
+// the connection still ends before anything is sent, with the German message.
+TEST_F(FinTSTransportTest, ARootFromTheEnvironmentDoesNotTrustOtherCertificates)
+{
+    test::TestZertifikate fremde;
+    ASSERT_TRUE(fremde.fehler.isEmpty()) << fremde.fehler.toStdString();
+    const auto zurueck = qScopeGuard(
+        [vorher = QSslConfiguration::defaultConfiguration()] { QSslConfiguration::setDefaultConfiguration(vorher); });
+    Stammzertifikate::nimmAuf({ fremde.ca });
+    antworte = [](const QByteArray&) { return HttpAntwort { 200, bankantwort.toBase64() }; };
+    const QString adresse = this->adresse();
+    Auftrag<void> auftrag([&](std::stop_token) { FinTSTransport::sende(anfrage(), adresse, FinTSTransport::Sitzung {}); });
+    ASSERT_TRUE(auftrag.warte());
+    const std::optional<FinTSTransport::Fehler> fehler = transportfehler(auftrag.fehler());
+    ASSERT_TRUE(fehler.has_value());
+    EXPECT_EQ(fehler->fall(), FinTSTransportFall::zertifikatUngueltig);
+    EXPECT_TRUE(fehler->text().startsWith(
+        QStringLiteral("Die Verbindung zur Bank ist nicht sicher: Ihr Zertifikat ließ sich nicht prüfen (")))
+        << fehler->text().toStdString();
+    EXPECT_TRUE(fehler->text().endsWith(QStringLiteral("). Es wurde nichts gesendet.")));
+    EXPECT_TRUE(server->anfragen.isEmpty());
 }
 
 TEST_F(FinTSTransportTest, AStopEndsAPendingRequestAtOnce)

@@ -1,6 +1,7 @@
 #include "ui/orders/ScanfolioHinweis.h"
 #include "ui/orders/UeberweisungFenster.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainterPath>
 #include <gtest/gtest.h>
@@ -75,9 +76,15 @@ TEST(ScanfolioHinweis, KarteOhneVerweis)
         sichtbar.append(l->text());
     }
     const QString alles = sichtbar.join(u'\n');
-    EXPECT_TRUE(alles.contains(u"Mit **Scanfolio** fotografierst du sie am iPhone"_s));
-    for (const QString& wort : { u"Mac"_s, u"iCloud"_s, u"AirDrop"_s, u"App Store"_s })
+    EXPECT_TRUE(alles.contains(u"Mit **Scanfolio** fotografierst du sie mit dem Handy"_s));
+    for (const QString& wort : { u"Mac"_s, u"iPhone"_s, u"iCloud"_s, u"AirDrop"_s, u"App Store"_s })
         EXPECT_FALSE(alles.contains(wort)) << wort.toStdString();
+    // A screen reader hears the words as they show, without the Markdown.
+    QAccessibleInterface* vorgelesen = QAccessible::queryAccessibleInterface(karte.text());
+    ASSERT_TRUE(vorgelesen);
+    EXPECT_EQ(vorgelesen->text(QAccessible::Name),
+        u"Mit Scanfolio fotografierst du sie mit dem Handy und bekommst ein sauberes PDF. Schick es an deinen "
+        u"Rechner \u2013 von dort ziehst du es einfach hierher."_s);
     // Markdown: the name bold, the asterisks gone.
     karte.resize(400, 200);
     karte.show();

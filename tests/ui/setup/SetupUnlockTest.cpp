@@ -6,6 +6,7 @@
 #include "ui/setup/UnlockModell.h"
 #include "ui/setup/UnlockView.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,9 +66,8 @@ TEST(SetupModellTest, HintLineAndEnablingFollowTheRulesInOrder)
     beschaeftigt.setzeRepeated(QStringLiteral("abcdefgh"));
     EXPECT_FALSE(beschaeftigt.anlegenAktiv());
 
-    // Linux offers no Touch ID: the toggle starts off and the short warning shows.
+    // Linux offers no Touch ID: the database is made without it, and the short warning shows.
     EXPECT_FALSE(beschaeftigt.useTouchID());
-    EXPECT_EQ(beschaeftigt.touchIDHinweis(), QStringLiteral("Dieser Rechner bietet kein Touch ID an."));
     EXPECT_EQ(beschaeftigt.warnung(),
         QStringLiteral("Ohne dieses Passwort sind die Daten endgültig unlesbar. Es lässt sich nicht zurücksetzen."));
 }
@@ -172,12 +172,13 @@ TEST(HelpButtonsTest, SetupAndUnlockFacesExplainThemselves)
     SetupView setup(new SetupModell(false, std::nullopt, [](const QString&, bool, bool) {}));
     setup.show();
     auto* passwortHilfe = setup.findChild<HelpButton*>(QStringLiteral("hilfe_datenbankpasswort"));
-    auto* touchIDHilfe = setup.findChild<HelpButton*>(QStringLiteral("hilfe_touchid"));
-    ASSERT_TRUE(passwortHilfe && touchIDHilfe);
+    ASSERT_TRUE(passwortHilfe);
     EXPECT_EQ(passwortHilfe->help(), HelpTexts::databasePassword);
-    EXPECT_EQ(touchIDHilfe->help(), HelpTexts::touchID);
-    // The Touch ID toggle is off here, but its explanation can still be read.
-    EXPECT_TRUE(touchIDHilfe->isVisible() && touchIDHilfe->isEnabled());
+    // This system has no Touch ID: neither its toggle nor its help nor a word of it shows.
+    EXPECT_EQ(setup.findChild<HelpButton*>(QStringLiteral("hilfe_touchid")), nullptr);
+    EXPECT_EQ(setup.findChildren<QCheckBox*>().size(), 1);
+    for (const QLabel* l : setup.findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(QStringLiteral("Touch ID"))) << l->text().toStdString();
 
     UnlockModell::Aktionen aktionen { [] {}, [](const QString&) {}, [] {} };
     auto* modell = new UnlockModell(QStringLiteral("/tmp/x/pennyquill.pqdb"), aktionen);

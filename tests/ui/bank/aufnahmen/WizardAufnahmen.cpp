@@ -149,7 +149,11 @@ int main(int argc, char** argv)
                 verfahrensabfrage({ pushTan, appFreigabe }) + synchronisierung()
                     + medienabfrage({ medium(QStringLiteral("Handy"), QStringLiteral("1"), QStringLiteral("0171***123")),
                         medium(QStringLiteral("Tablet"), QStringLiteral("1")) })
-                    + anmeldungOhneTan({ giro, tagesgeld, spar, platzhalter }));
+                    // A depot as some banks report it: without a kind, only its holdings.
+                    + QList<BankSchritt> { schritt(angenommen + ohneSca + upd({ giro, tagesgeld, spar, platzhalter })
+                                               + QStringLiteral("HIUPD:60:6:3+7777777::280:") + blz
+                                               + QStringLiteral("++test?@user++EUR+Erika Muster++Depot++HKWPD:1'")),
+                        schritt(dialogEnde) });
             BankWizardView* w = u.wizard(bank, &fenster, { imBestand(giro) });
             tippeAnmeldung(w);
             QTest::keyClick(w->pinfeld(), Qt::Key_Return);
