@@ -21,7 +21,6 @@ QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& current
     const QDate letzterTag = tagIn(spaeter, zone);
     if (!ersterTag.isValid() || !letzterTag.isValid())
         return {};
-
     QHash<QDate, Decimal> tagessummen;
     for (const Posting& p : postings) {
         if (p.isPending || p.currencyCode != waehrung)
@@ -30,6 +29,18 @@ QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& current
         if (tag >= ersterTag && tag <= letzterTag)
             tagessummen[tag] += p.amount;
     }
+    return daily(tagessummen, currentBalance, from, to, stuetzpunkte, zone);
+}
+
+QList<BalancePoint> daily(const QHash<QDate, Decimal>& tagessummen, const Decimal& currentBalance,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    const auto [frueher, spaeter] = std::minmax(from, to);
+    const QDate ersterTag = tagIn(frueher, zone);
+    const QDate letzterTag = tagIn(spaeter, zone);
+    if (!ersterTag.isValid() || !letzterTag.isValid())
+        return {};
+
     QHash<QDate, Decimal> gespeichert;
     for (const Saldostand& s : stuetzpunkte)
         gespeichert.insert(tagIn(s.tag, zone), s.betrag);
@@ -48,13 +59,14 @@ QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& current
     return punkte;
 }
 
-QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
-    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+namespace {
+
+// The daily series is ascending, so the last point seen of a month is its latest.
+QList<BalancePoint> monatsweise(const QList<BalancePoint>& taeglich, const QTimeZone& zone)
 {
-    // The daily series is ascending, so the last point seen of a month is its latest.
     QList<BalancePoint> ergebnis;
     QDate letzterMonat;
-    for (const BalancePoint& p : daily(postings, currentBalance, waehrung, from, to, stuetzpunkte, zone)) {
+    for (const BalancePoint& p : taeglich) {
         const QDate tag = tagIn(p.date, zone);
         const QDate monat(tag.year(), tag.month(), 1);
         if (!ergebnis.isEmpty() && monat == letzterMonat)
@@ -64,6 +76,20 @@ QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& curre
         letzterMonat = monat;
     }
     return ergebnis;
+}
+
+} // namespace
+
+QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    return monatsweise(daily(postings, currentBalance, waehrung, from, to, stuetzpunkte, zone), zone);
+}
+
+QList<BalancePoint> monthly(const QHash<QDate, Decimal>& tagessummen, const Decimal& currentBalance,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    return monatsweise(daily(tagessummen, currentBalance, from, to, stuetzpunkte, zone), zone);
 }
 
 } // namespace pq::BalanceSeries

@@ -4,7 +4,9 @@
 #include "model/Posting.h"
 #include "model/Saldostand.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -35,10 +37,21 @@ QList<BalancePoint> daily(const QList<Posting>& postings, const Decimal& current
     const QDateTime& from, const QDateTime& to = QDateTime::currentDateTimeUtc(),
     const QList<Saldostand>& stuetzpunkte = {}, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// As above from the booked amounts in the account's currency already added per calendar day
+// of `zone` (only the days of the range are read): a view that keeps them needs no pass over
+// the postings.
+QList<BalancePoint> daily(const QHash<QDate, Decimal>& tagessummen, const Decimal& currentBalance,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte = {},
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
+
 // The daily series reduced to the latest point of every month in the range, ascending.
 QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
     const QDateTime& from, const QDateTime& to = QDateTime::currentDateTimeUtc(),
     const QList<Saldostand>& stuetzpunkte = {}, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+QList<BalancePoint> monthly(const QHash<QDate, Decimal>& tagessummen, const Decimal& currentBalance,
+    const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte = {},
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace BalanceSeries
 

@@ -136,30 +136,43 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     , m_zone(zone)
     , m_faltung(std::make_shared<Faltung>())
 {
+    // Read only through the const list: the postings are as a rule shared with the store's
+    // tree, and a non-const access would copy every one of them.
+    const QList<Posting>& alle = m_postings;
     QList<qsizetype> gebucht;
     QList<qsizetype> vorgemerkt;
-    for (qsizetype i = 0; i < m_postings.size(); ++i)
-        (m_postings[i].isPending ? vorgemerkt : gebucht).append(i);
-    m_gebucht = PostingGrouping::neuesteZuerstIndizes(m_postings, std::move(gebucht));
-    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(m_postings, std::move(vorgemerkt));
-    const auto zeiten = [this](const QList<qsizetype>& indizes) {
+    gebucht.reserve(alle.size());
+    for (qsizetype i = 0; i < alle.size(); ++i)
+        (alle[i].isPending ? vorgemerkt : gebucht).append(i);
+    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht));
+    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt));
+    const auto zeiten = [&alle](const QList<qsizetype>& indizes) {
         std::vector<qint64> z;
         z.reserve(static_cast<std::size_t>(indizes.size()));
         for (qsizetype i : indizes)
-            z.push_back(m_postings[i].bookingDate.toMSecsSinceEpoch());
+            z.push_back(alle[i].bookingDate.toMSecsSinceEpoch());
         return z;
     };
     m_zeitGebucht = zeiten(m_gebucht);
     m_zeitVorgemerkt = zeiten(m_vorgemerkt);
 
-    // Newest first, so the days come out latest first; one day is one run.
-    QDate letzterTag;
+    // Newest first, so the days come out latest first; one day is one run. The day of a
+    // posting is looked up in the zone only when its time leaves the current day's span, so
+    // the calendar work is once per day, not once per posting.
+    qint64 tagVon = 0;
+    qint64 tagBis = 0; // the current day's span [tagVon, tagBis) in milliseconds since the epoch
     for (qsizetype k = 0; k < m_gebucht.size(); ++k) {
-        const Posting& p = m_postings[m_gebucht[k]];
-        const QDate tag = p.bookingDate.toTimeZone(m_zone).date();
-        if (m_tage.isEmpty() || tag != letzterTag) {
-            m_tage.append(Tag { tag.startOfDay(m_zone).toUTC(), k, k, {} });
-            letzterTag = tag;
+        const Posting& p = alle[m_gebucht[k]];
+        const qint64 zeit = m_zeitGebucht[static_cast<std::size_t>(k)];
+        if (m_tage.isEmpty() || !p.bookingDate.isValid() || zeit < tagVon || zeit >= tagBis) {
+            const QDate tag = p.bookingDate.toTimeZone(m_zone).date();
+            if (m_tage.isEmpty() || tag != m_tage.last().tag) {
+                const QDateTime beginn = tag.startOfDay(m_zone);
+                const QDateTime ende = tag.addDays(1).startOfDay(m_zone);
+                m_tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
+                tagVon = beginn.isValid() ? beginn.toMSecsSinceEpoch() : 0;
+                tagBis = ende.isValid() && p.bookingDate.isValid() ? ende.toMSecsSinceEpoch() : tagVon;
+            }
         }
         Tag& t = m_tage.last();
         t.bis = k + 1;
@@ -170,6 +183,20 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
         else
             summe->second += p.amount;
     }
+}
+
+QHash<QDate, Decimal> Umsatzfilter::tagessummen(const QDate& von, const QDate& bis, const QString& waehrung) const
+{
+    QHash<QDate, Decimal> ergebnis;
+    // The days are newest first: skip those after `bis`, stop at the first before `von`.
+    auto it = std::partition_point(m_tage.cbegin(), m_tage.cend(), [&](const Tag& t) { return t.tag > bis; });
+    for (; it != m_tage.cend() && it->tag >= von; ++it) {
+        for (const auto& [code, summe] : it->summen) {
+            if (code == waehrung)
+                ergebnis.insert(it->tag, summe);
+        }
+    }
+    return ergebnis;
 }
 
 const Umsatzfilter::Faltung& Umsatzfilter::faltung() const

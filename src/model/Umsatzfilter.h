@@ -4,7 +4,9 @@
 #include "model/PostingFilter.h"
 #include "model/PostingGrouping.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -56,12 +58,17 @@ public:
     // How many postings (booked and pending) pass the filter.
     qsizetype anzahl(const PostingFilter& filter, const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
 
+    // The booked postings' sums in `waehrung` per calendar day of the zone, for the days from
+    // `von` to `bis` that have such postings: what a balance series over those days needs.
+    QHash<QDate, Decimal> tagessummen(const QDate& von, const QDate& bis, const QString& waehrung) const;
+
     // The booking date of the earliest booked posting; none without booked postings.
     std::optional<QDateTime> fruehesteBuchung() const;
 
 private:
     struct Tag
     {
+        QDate tag;
         QDateTime beginn;
         qsizetype von = 0; // range in m_gebucht
         qsizetype bis = 0;

@@ -1,4 +1,5 @@
 #include "model/AccountGroup.h"
+#include "model/Gleichstand.h"
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,40 @@ TEST(AccountTree, FreieGruppenIDIstEindeutig)
     wurzel.groups = { gruppe("sparkasse", {}, { gruppe("sparkasse-2") }), gruppe("sparkasse-4") };
     EXPECT_EQ(wurzel.freieGruppenID(u"SPARKASSE"_s), u"sparkasse-3"_s);
     EXPECT_EQ(wurzel.freieGruppenID(u"Ärzte"_s), u"ärzte"_s);
+}
+
+// Whether a view must derive an account's postings anew is decided without walking them: the
+// same (shared) list is the same state, a list read or copied anew is another.
+TEST(AccountTree, GleicherStandOhneUmsatzvergleich)
+{
+    BankAccount a = konto("A", "5");
+    a.postings = { umsatz("1", "2026-05-01T10:00:00Z"), umsatz("2", "2026-05-02T10:00:00Z") };
+    const BankAccount geteilt = a;
+    EXPECT_TRUE(gleicherStand(a, geteilt));
+
+    BankAccount anderesFeld = a;
+    anderesFeld.balance = *Decimal::parse(QByteArrayView("6"));
+    EXPECT_FALSE(gleicherStand(a, anderesFeld));
+
+    // Equal postings in a list of their own (as after a new unlock): another state.
+    BankAccount kopiert = a;
+    kopiert.postings = QList<Posting>(a.postings.cbegin(), a.postings.cend());
+    EXPECT_EQ(a, kopiert);
+    EXPECT_FALSE(gleicherStand(a, kopiert));
+
+    // Accounts without postings compare by their fields.
+    EXPECT_TRUE(gleicherStand(konto("B"), konto("B")));
+    EXPECT_FALSE(gleicherStand(konto("B"), konto("B", "1")));
+
+    // A tree compares its accounts so, at every depth.
+    AccountGroup baum = beispielbaum();
+    baum.groups[0].groups[0].accounts[0] = a;
+    AccountGroup teilt = baum;
+    EXPECT_TRUE(gleicherStand(baum, teilt));
+    teilt.groups[0].groups[0].accounts[0] = kopiert;
+    EXPECT_EQ(baum, teilt);
+    EXPECT_FALSE(gleicherStand(baum, teilt));
+    AccountGroup umbenannt = baum;
+    umbenannt.groups[1].name = u"Anders"_s;
+    EXPECT_FALSE(gleicherStand(baum, umbenannt));
 }

@@ -1,4 +1,5 @@
 #include "model/BalanceSeries.h"
+#include "model/Umsatzfilter.h"
 
 #include "support/ModelTestHilfen.h"
 
@@ -78,6 +79,28 @@ TEST(BalanceSeries, Daily)
     ASSERT_EQ(umstellung.size(), 3);
     EXPECT_EQ(umstellung[1].date, QDate(2026, 3, 29).startOfDay(berlin));
     EXPECT_EQ(umstellung[2].date, QDate(2026, 3, 30).startOfDay(berlin));
+}
+
+// A view that keeps its postings' sums per day gets the same series as one that passes the
+// postings, daily and monthly.
+TEST(BalanceSeries, FromSumsPerDay)
+{
+    const QList<Posting> postings { umsatzBalanceSeries(lokal(2026, 3, 30, 0, 10), -30),
+        umsatzBalanceSeries(lokal(2026, 3, 29, 23, 50), 50), umsatzBalanceSeries(lokal(2026, 3, 29, 0, 30), 7),
+        umsatzBalanceSeries(lokal(2026, 3, 28, 12), 999, true),
+        umsatzBalanceSeries(lokal(2026, 3, 27, 12), 70, false, QStringLiteral("USD")),
+        umsatzBalanceSeries(lokal(2026, 2, 1, 12), 11) };
+    const Umsatzfilter filter(postings, berlin);
+    const QList<Saldostand> gespeichert { Saldostand::amTag(lokal(2026, 3, 28, 12), Decimal(500), berlin) };
+    for (const auto& [von, bis] : QList<std::pair<QDateTime, QDateTime>> {
+             { lokal(2026, 1, 20, 12), lokal(2026, 4, 2, 12) }, { lokal(2026, 3, 29, 12), lokal(2026, 3, 30, 1) } }) {
+        const auto summen
+            = filter.tagessummen(von.toTimeZone(berlin).date(), bis.toTimeZone(berlin).date(), eur);
+        EXPECT_EQ(BalanceSeries::daily(summen, Decimal(100), von, bis, gespeichert, berlin),
+            BalanceSeries::daily(postings, Decimal(100), eur, von, bis, gespeichert, berlin));
+        EXPECT_EQ(BalanceSeries::monthly(summen, Decimal(100), von, bis, gespeichert, berlin),
+            BalanceSeries::monthly(postings, Decimal(100), eur, von, bis, gespeichert, berlin));
+    }
 }
 
 TEST(BalanceSeries, Monthly)

@@ -13,6 +13,7 @@ namespace pq {
 namespace {
 
 using namespace test;
+using namespace Qt::StringLiterals;
 
 Posting umsatzPostingGrouping(const QString& id, const QDateTime& gebucht, const char* betrag,
     std::optional<QString> referenz = std::nullopt, const QString& waehrung = QStringLiteral("EUR"))
@@ -308,6 +309,43 @@ TEST(Umsatzfilter, AgreesWithThePlainFilter)
             << f.searchText.toStdString();
         EXPECT_EQ(index.anzahl(f, now), erwartetGebucht.size() + erwartetOffen.size());
     }
+}
+
+// The days are found once per day, not per posting: postings close to midnight, across both
+// changes of summer time and in another currency still fall on their own local days, and the
+// store's list is read without being copied.
+TEST(Umsatzfilter, DaysAroundMidnightAndSummerTime)
+{
+    const QList<Posting> postings {
+        umsatzPostingGrouping(u"a"_s, lokal(2026, 10, 25, 23, 59), "1"),
+        umsatzPostingGrouping(u"b"_s, lokal(2026, 10, 25, 0, 0), "2"),
+        umsatzPostingGrouping(u"c"_s, lokal(2026, 10, 24, 23, 59), "4"),
+        umsatzPostingGrouping(u"d"_s, lokal(2026, 3, 29, 3, 0), "8"),
+        umsatzPostingGrouping(u"e"_s, lokal(2026, 3, 29, 0, 30), "16", std::nullopt, u"USD"_s),
+        umsatzPostingGrouping(u"f"_s, lokal(2026, 3, 28, 23, 30), "32"),
+        umsatzPostingGrouping(u"g"_s, lokal(2026, 3, 29, 1, 59), "64"),
+    };
+    const Umsatzfilter filter(postings, berlin);
+    EXPECT_TRUE(filter.postings().isSharedWith(postings));
+    const auto tage = filter.tage(PostingFilter(), d("0"), u"EUR"_s);
+    QList<QDate> daten;
+    QList<QStringList> ids;
+    for (const PostingDay& t : tage) {
+        daten.append(t.date.toTimeZone(berlin).date());
+        ids.append(idsPostingGrouping(t.postings));
+        EXPECT_EQ(t.date, t.date.toTimeZone(berlin).date().startOfDay(berlin));
+    }
+    EXPECT_EQ(daten,
+        (QList<QDate> { QDate(2026, 10, 25), QDate(2026, 10, 24), QDate(2026, 3, 29), QDate(2026, 3, 28) }));
+    EXPECT_EQ(ids,
+        (QList<QStringList> { { u"a"_s, u"b"_s }, { u"c"_s }, { u"d"_s, u"g"_s, u"e"_s }, { u"f"_s } }));
+
+    // The sums per day in one currency, for the days asked for.
+    const QHash<QDate, Decimal> summen = filter.tagessummen(QDate(2026, 3, 29), QDate(2026, 10, 24), u"EUR"_s);
+    EXPECT_EQ(summen, (QHash<QDate, Decimal> { { QDate(2026, 3, 29), d("72") }, { QDate(2026, 10, 24), d("4") } }));
+    EXPECT_TRUE(filter.tagessummen(QDate(2026, 4, 1), QDate(2026, 10, 1), u"EUR"_s).isEmpty());
+    EXPECT_EQ(filter.tagessummen(QDate(2020, 1, 1), QDate(2030, 1, 1), u"USD"_s),
+        (QHash<QDate, Decimal> { { QDate(2026, 3, 29), d("16") } }));
 }
 
 TEST(DayTitle, TodayYesterdayAndWeekday)

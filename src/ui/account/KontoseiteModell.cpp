@@ -2,17 +2,21 @@
 
 #include "app/AppConfig.h"
 #include "model/CSV.h"
+#include "model/Gleichstand.h"
 #include "model/IBAN.h"
 #include "model/Lokalisierung.h"
 #include "model/PostingGrouping.h"
 #include "model/Umbuchung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
+#include "platform/NebenbeiFreigeben.h"
 #include "platform/Uebernimm.h"
 #include "ui/account/UmsatzBearbeiten.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <utility>
 
 namespace pq {
 
@@ -75,12 +79,16 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
     // An untouched account keeps sharing its list with the store's tree, so the prepared
     // postings stay valid and no keystroke pays for sorting again.
     const bool neueUmsaetzeListe = !m_konto || !konto.postings.isSharedWith(m_konto->postings);
-    if (!neueID && *m_konto == konto)
+    if (!neueID && gleicherStand(*m_konto, konto))
         return;
-    m_konto = konto;
+    // What the page lets go of may be a whole tree's postings: freed on a worker thread once
+    // the list below has taken the new ones.
+    Nachlass nachlass;
+    nachlass.konto = std::exchange(m_konto, konto);
     if (neueUmsaetzeListe) {
-        m_umsatzfilter = std::make_shared<Umsatzfilter>(konto.postings, m_zone);
-        m_zwischenstand.reset();
+        nachlass.umsatzfilter = std::exchange(m_umsatzfilter, std::make_shared<Umsatzfilter>(konto.postings, m_zone));
+        nachlass.zwischenstand = std::exchange(m_zwischenstand, std::nullopt);
+        nachlass.verlauf = std::exchange(m_verlauf, std::nullopt);
     }
     if (neueID) {
         // Marks and the open row belong to the account they were made on: kept across a switch,
@@ -91,6 +99,10 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
         setzeUmsatzZumLoeschen(std::nullopt);
         if (m_sichtbar)
             oeffnen();
+        else
+            // The period the page will open with, before anything filters the postings: the
+            // first filter pass is then the one that shows.
+            zeitraumVorgabeAnwenden();
         Q_EMIT idChanged();
     } else if (konto.postings.size() > vorher) {
         const QSet<QString> neu = konto.newPostingIDs();
@@ -100,6 +112,7 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
     Q_EMIT kontoChanged();
     if (neueUmsaetzeListe || neueID || neuerSaldo)
         Q_EMIT listeChanged();
+    gibNebenbeiFrei(std::move(nachlass));
 }
 
 void KontoseiteModell::setzeKategorien(const QList<Category>& kategorien)
@@ -114,9 +127,12 @@ void KontoseiteModell::setzeAlleKonten(const QList<BankAccount>& konten)
     // account of the same bank must enable it while the page shows.
     const bool umbuchungAnders
         = m_konto && Umbuchung::moeglich(*m_konto, m_alleKonten) != Umbuchung::moeglich(*m_konto, konten);
+    Nachlass nachlass;
+    nachlass.alleKonten = m_alleKonten;
     m_alleKonten = konten;
     if (umbuchungAnders)
         Q_EMIT kontoChanged();
+    gibNebenbeiFrei(std::move(nachlass));
 }
 
 void KontoseiteModell::erscheint()
@@ -303,10 +319,12 @@ QList<BalancePoint> KontoseiteModell::chartPoints() const
         && m_verlauf->stuetzpunkte == stuetz)
         return m_verlauf->punkte;
     const QList<Saldostand> punkte = stuetz.value_or(QList<Saldostand> {});
+    // The prepared postings hold their sums per day: only the days the chart shows are read.
+    const QHash<QDate, Decimal> summen
+        = m_umsatzfilter->tagessummen(std::min(von, bis), std::max(von, bis), m_konto->currencyCode);
     QList<BalancePoint> r = m_granularity == Granularitaet::days
-        ? BalanceSeries::daily(m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, punkte, m_zone)
-        : BalanceSeries::monthly(
-            m_konto->postings, m_konto->balance, m_konto->currencyCode, z.von, z.bis, punkte, m_zone);
+        ? BalanceSeries::daily(summen, m_konto->balance, z.von, z.bis, punkte, m_zone)
+        : BalanceSeries::monthly(summen, m_konto->balance, z.von, z.bis, punkte, m_zone);
     m_verlauf = Verlauf { m_umsatzfilter, von, bis, m_granularity, m_konto->balance, stuetz, r };
     return r;
 }

@@ -287,6 +287,16 @@ private:
         QList<BalancePoint> punkte;
     };
     mutable std::optional<Verlauf> m_verlauf;
+
+    // What a new account value replaces, held until it can be freed away from the GUI thread.
+    struct Nachlass
+    {
+        std::optional<BankAccount> konto;
+        QList<BankAccount> alleKonten;
+        std::shared_ptr<const Umsatzfilter> umsatzfilter;
+        std::optional<Zwischenstand> zwischenstand;
+        std::optional<Verlauf> verlauf;
+    };
 };
 
 } // namespace pq

@@ -6,6 +6,7 @@
 #include "app/Sperrhinweis.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Category.h"
+#include "model/Gleichstand.h"
 #include "model/Uuid.h"
 #include "model/Vorlagenbaum.h"
 #include "platform/Hintergrundauftrag.h"
@@ -747,6 +748,10 @@ void Hauptbereich::showEvent(QShowEvent* event)
 {
     QSplitter::showEvent(event);
     m_zustand.waehleStart();
+    // Without a selection the page was left until now (the start selection above, when it
+    // chose one, has shown its page already).
+    if (!m_zustand.selection())
+        aktualisiereDetail();
 }
 
 void Hauptbereich::aktualisiereSeitenleiste()
@@ -773,6 +778,10 @@ void Hauptbereich::aktualisiereSeitenleiste()
 
 void Hauptbereich::aktualisiereDetail()
 {
+    // Hidden and without a selection (the tree of an unlock arrives before the area shows), the
+    // start selection made on showing decides the page: none is built that it would cover.
+    if (!isVisible() && !m_zustand.selection())
+        return;
     const Detailwahl wahl = m_zustand.detailseite();
     using S = Detailwahl::Seite;
     const std::optional<Vorlage> vorlage = wahl.seite == S::vorlage ? m_zustand.gewaehlteVorlage() : std::nullopt;
@@ -784,7 +793,7 @@ void Hauptbereich::aktualisiereDetail()
         zeigeVorlage(*vorlage);
     } else if (wahl.seite == S::gruppe) {
         if (const auto gruppe = m_store.root().gruppe(wahl.id)) {
-            if (!(m_uebersicht->modell().gruppe() == *gruppe))
+            if (!gleicherStand(m_uebersicht->modell().gruppe(), *gruppe))
                 m_uebersicht->modell().setzeGruppe(*gruppe);
         }
         m_detail->setCurrentWidget(m_uebersicht);

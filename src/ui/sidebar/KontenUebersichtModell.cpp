@@ -4,6 +4,7 @@
 #include "model/Geldformat.h"
 #include "model/IBAN.h"
 #include "platform/Einstellungen.h"
+#include "platform/NebenbeiFreigeben.h"
 #include "ui/common/Geldtexte.h"
 #include "ui/sidebar/Sidebartexte.h"
 
@@ -85,9 +86,13 @@ std::optional<QString> KontenUebersichtModell::hinweis(const Anteil::Aufteilung&
 
 void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
 {
+    // The group before may hold the last reference to a tree replaced by a new unlock.
+    AccountGroup vorher = m_gruppe;
     m_gruppe = gruppe;
+    gibNebenbeiFrei(std::move(vorher));
     const QList<AccountGroup::Eintrag> eintraege = gruppe.eintraege();
-    m_karten.clear();
+    QList<Karte> karten;
+    karten.reserve(eintraege.size());
     for (const AccountGroup::Eintrag& e : eintraege) {
         Karte k;
         k.kontoID = e.konto.id;
@@ -99,10 +104,28 @@ void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
         k.symbol = e.konto.symbolName;
         k.farbname = e.konto.farbname();
         k.hilfe = e.konto.displayName + QStringLiteral(" – anklicken für die Umsätze");
-        m_karten.append(k);
+        karten.append(k);
     }
-    m_aufteilung = aufteilung(eintraege);
-    Q_EMIT geaendert();
+    Anteil::Aufteilung neu = aufteilung(eintraege);
+    const bool gleicheKonten = karten.size() == m_karten.size()
+        && std::equal(karten.cbegin(), karten.cend(), m_karten.cbegin(),
+            [](const Karte& a, const Karte& b) { return a.kontoID == b.kontoID; });
+    if (!gleicheKonten) {
+        m_karten = std::move(karten);
+        m_aufteilung = std::move(neu);
+        Q_EMIT geaendert();
+        return;
+    }
+    // A fetch changes one account at a time: the page then redraws that card alone.
+    QList<int> zeilen;
+    for (qsizetype i = 0; i < karten.size(); ++i) {
+        if (!(karten[i] == m_karten[i]))
+            zeilen.append(int(i));
+    }
+    const bool grafik = !(neu == m_aufteilung);
+    m_karten = std::move(karten);
+    m_aufteilung = std::move(neu);
+    Q_EMIT kartenGeaendert(zeilen, grafik);
 }
 
 QString KontenUebersichtModell::symbol() const

@@ -71,7 +71,11 @@ public:
     static Anteil::Aufteilung aufteilung(const QList<AccountGroup::Eintrag>& eintraege);
 
 Q_SIGNALS:
+    // Another list of accounts (added, removed, moved): the page is drawn anew.
     void geaendert();
+    // The same accounts in the same order: only the cards at `zeilen` changed (maybe none),
+    // the chart only when `grafik` is set; the header is read anew.
+    void kartenGeaendert(const QList<int>& zeilen, bool grafik);
     void artGeaendert();
 
 private:

@@ -15,6 +15,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace pq {
 namespace {
 
@@ -63,6 +66,32 @@ protected:
     }
 };
 
+// The scrolling column: its children are placed by the page, which hears of every change of
+// its size.
+class UebersichtKartenspalte : public QWidget
+{
+public:
+    explicit UebersichtKartenspalte(std::function<void()> beiGroesse)
+        : m_beiGroesse(std::move(beiGroesse))
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_beiGroesse();
+    }
+
+private:
+    std::function<void()> m_beiGroesse;
+};
+
+constexpr int uebersichtRand = 16;
+constexpr int uebersichtAbstand = 8;
+// Below the chart's card, beyond the usual spacing.
+constexpr int uebersichtUnterGrafik = 6;
+
 } // namespace
 
 Kontokarte::Kontokarte(const KontenUebersichtModell::Karte& karte, QWidget* parent)
@@ -70,43 +99,59 @@ Kontokarte::Kontokarte(const KontenUebersichtModell::Karte& karte, QWidget* pare
     , m_kontoID(karte.kontoID)
 {
     setObjectName(QStringLiteral("karte_") + karte.kontoID);
-    setToolTip(karte.hilfe);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto* zeile = new QHBoxLayout(this);
     zeile->setContentsMargins(14, 10, 14, 10);
     zeile->setSpacing(12);
 
-    auto* symbol = new QLabel(this);
-    symbol->setFixedWidth(26);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(Symbolbild::pixmap(karte.symbol, 17, farbe(karte.farbname)));
-    zeile->addWidget(symbol);
+    m_symbol = new QLabel(this);
+    m_symbol->setFixedWidth(26);
+    m_symbol->setAlignment(Qt::AlignCenter);
+    zeile->addWidget(m_symbol);
 
     auto* texte = new QVBoxLayout;
     texte->setSpacing(2);
-    auto* name = new QLabel(karte.name, this);
-    name->setObjectName(QStringLiteral("kartenname"));
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(schrift(font(), 1.15, QFont::Normal));
-    if (karte.aufgeloest)
-        Design::alsSekundaertext(*name);
-    texte->addWidget(name);
-    if (!karte.untertitel.isEmpty()) {
-        auto* unter = new QLabel(karte.untertitel, this);
-        unter->setObjectName(QStringLiteral("kartenuntertitel"));
-        unter->setTextFormat(Qt::PlainText);
-        Design::alsSekundaertext(*unter);
-        texte->addWidget(unter);
-    }
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("kartenname"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setFont(schrift(font(), 1.15, QFont::Normal));
+    texte->addWidget(m_name);
+    m_untertitel = new QLabel(this);
+    m_untertitel->setObjectName(QStringLiteral("kartenuntertitel"));
+    m_untertitel->setTextFormat(Qt::PlainText);
+    Design::alsSekundaertext(*m_untertitel);
+    texte->addWidget(m_untertitel);
     zeile->addLayout(texte, 1);
 
-    auto* betrag = new QLabel(karte.betrag, this);
-    betrag->setObjectName(QStringLiteral("kartenbetrag"));
-    betrag->setFont(schrift(font(), 1.15, QFont::Medium));
-    if (karte.betragRot)
-        Design::alsWarntext(*betrag);
-    zeile->addWidget(betrag);
+    m_betrag = new QLabel(this);
+    m_betrag->setObjectName(QStringLiteral("kartenbetrag"));
+    m_betrag->setFont(schrift(font(), 1.15, QFont::Medium));
+    zeile->addWidget(m_betrag);
+    m_aufgeloest = karte.aufgeloest;
+    m_rot = karte.betragRot;
+    if (m_aufgeloest)
+        Design::alsSekundaertext(*m_name);
+    if (m_rot)
+        Design::alsWarntext(*m_betrag);
+    setzeKarte(karte);
+}
+
+bool Kontokarte::setzeKarte(const KontenUebersichtModell::Karte& karte)
+{
+    if (karte.kontoID != m_kontoID || karte.aufgeloest != m_aufgeloest || karte.betragRot != m_rot)
+        return false;
+    setToolTip(karte.hilfe);
+    if (karte.symbol != m_symbolname || karte.farbname != m_farbname) {
+        m_symbolname = karte.symbol;
+        m_farbname = karte.farbname;
+        m_symbol->setPixmap(Symbolbild::pixmap(karte.symbol, 17, farbe(karte.farbname)));
+    }
+    m_name->setText(karte.name);
+    m_untertitel->setText(karte.untertitel);
+    m_untertitel->setVisible(!karte.untertitel.isEmpty());
+    m_betrag->setText(karte.betrag);
+    return true;
 }
 
 void Kontokarte::paintEvent(QPaintEvent*)
@@ -185,7 +230,16 @@ KontenUebersichtView::KontenUebersichtView(KontenUebersichtModell* modell, QWidg
     stapel->addWidget(m_rolle);
     spalte->addLayout(stapel, 1);
 
+    m_inhalt = new UebersichtKartenspalte([this] {
+        lege();
+        baueSichtbare();
+    });
+    m_inhalt->setAutoFillBackground(false);
+    m_rolle->setWidget(m_inhalt);
+    connect(m_rolle->verticalScrollBar(), &QScrollBar::valueChanged, this, &KontenUebersichtView::baueSichtbare);
+
     connect(modell, &KontenUebersichtModell::geaendert, this, &KontenUebersichtView::zeige);
+    connect(modell, &KontenUebersichtModell::kartenGeaendert, this, &KontenUebersichtView::zeigeKarten);
     connect(modell, &KontenUebersichtModell::artGeaendert, this, [this] {
         if (m_grafik)
             m_grafik->setzeArt(m_modell->art());
@@ -222,10 +276,13 @@ void KontenUebersichtView::baueKopf(QVBoxLayout& spalte)
 
 QList<Kontokarte*> KontenUebersichtView::karten() const
 {
-    return m_inhalt ? m_inhalt->findChildren<Kontokarte*>() : QList<Kontokarte*>();
+    QList<Kontokarte*> liste;
+    for (const auto& [zeile, karte] : m_gebaut)
+        liste.append(karte);
+    return liste;
 }
 
-void KontenUebersichtView::zeige()
+void KontenUebersichtView::zeigeKopf()
 {
     const KontenUebersichtModell& m = *m_modell;
     const auto farbname = m.symbolfarbe();
@@ -236,35 +293,139 @@ void KontenUebersichtView::zeige()
     m_summe->setVisible(!m.summenText().isEmpty());
     m_leer->setVisible(m.istLeer());
     m_leerText->setText(m.leerText());
+}
 
-    // A fresh column each time: the page is a function of the group it shows.
-    const int oben = m_rolle->verticalScrollBar() ? m_rolle->verticalScrollBar()->value() : 0;
-    m_inhalt = new QWidget;
-    m_inhalt->setAutoFillBackground(false);
-    auto* liste = new QVBoxLayout(m_inhalt);
-    liste->setContentsMargins(16, 16, 16, 16);
-    liste->setSpacing(8);
+void KontenUebersichtView::baueGrafik()
+{
+    const KontenUebersichtModell& m = *m_modell;
+    delete m_grafikkarte;
+    m_grafikkarte = nullptr;
     m_grafik = nullptr;
-    if (m.zeigtGrafik()) {
-        auto* karte = new Grafikkarte(m_inhalt);
-        karte->setObjectName(QStringLiteral("grafikkarte"));
-        auto* innen = new QVBoxLayout(karte);
-        innen->setContentsMargins(14, 14, 14, 14);
-        m_grafik = new AnteilsGrafik(m.aufteilung(), m.waehrung(), m.art(), m.hinweis(), karte);
-        innen->addWidget(m_grafik);
-        connect(
-            m_grafik, &AnteilsGrafik::artGeaendert, this, [this](AnteilsGrafik::Art art) { m_modell->setzeArt(art); });
-        liste->addWidget(karte);
-        liste->addSpacing(6);
+    if (!m.zeigtGrafik())
+        return;
+    auto* karte = new Grafikkarte(m_inhalt);
+    karte->setObjectName(QStringLiteral("grafikkarte"));
+    auto* innen = new QVBoxLayout(karte);
+    innen->setContentsMargins(14, 14, 14, 14);
+    m_grafik = new AnteilsGrafik(m.aufteilung(), m.waehrung(), m.art(), m.hinweis(), karte);
+    innen->addWidget(m_grafik);
+    connect(m_grafik, &AnteilsGrafik::artGeaendert, this, [this](AnteilsGrafik::Art art) { m_modell->setzeArt(art); });
+    karte->show();
+    m_grafikkarte = karte;
+}
+
+void KontenUebersichtView::zeige()
+{
+    zeigeKopf();
+    // Another list of accounts: every card is built anew as it comes into view.
+    for (const auto& [zeile, karte] : m_gebaut)
+        delete karte;
+    m_gebaut.clear();
+    baueGrafik();
+    lege();
+    baueSichtbare();
+}
+
+void KontenUebersichtView::zeigeKarten(const QList<int>& zeilen, bool grafik)
+{
+    zeigeKopf();
+    bool verschoben = false;
+    if (grafik) {
+        baueGrafik();
+        verschoben = true;
     }
-    for (const KontenUebersichtModell::Karte& k : m.karten()) {
-        auto* karte = new Kontokarte(k, m_inhalt);
-        connect(karte, &Kontokarte::angeklickt, this, [this, id = k.kontoID] { m_modell->oeffne(id); });
-        liste->addWidget(karte);
+    const QList<KontenUebersichtModell::Karte>& karten = m_modell->karten();
+    for (int zeile : zeilen) {
+        // A second line that came or went moves the cards below.
+        if (zeile >= m_hoehen.size() || m_hoehen[zeile] != kartenhoehe(zeile))
+            verschoben = true;
+        const auto it = m_gebaut.find(zeile);
+        if (it == m_gebaut.end() || it->second->setzeKarte(karten[zeile]))
+            continue;
+        // Other colours: a new card in the old one's place.
+        const QRect platz = it->second->geometry();
+        delete it->second;
+        it->second = new Kontokarte(karten[zeile], m_inhalt);
+        connect(it->second, &Kontokarte::angeklickt, this, [this, id = karten[zeile].kontoID] { m_modell->oeffne(id); });
+        it->second->setGeometry(platz);
+        it->second->show();
     }
-    liste->addStretch(1);
-    m_rolle->setWidget(m_inhalt); // deletes the column shown before
-    m_rolle->verticalScrollBar()->setValue(oben);
+    if (verschoben) {
+        lege();
+        baueSichtbare();
+    }
+}
+
+int KontenUebersichtView::kartenhoehe(int zeile)
+{
+    if (m_hoeheOhne < 0) {
+        // Every card is one of two heights, with or without the second line: measured once on
+        // a card of each kind.
+        KontenUebersichtModell::Karte muster;
+        muster.name = QStringLiteral("Konto");
+        muster.betrag = QStringLiteral("0,00 €");
+        muster.symbol = QStringLiteral("banknote");
+        Kontokarte ohne(muster, m_inhalt);
+        m_hoeheOhne = ohne.sizeHint().height();
+        muster.untertitel = QStringLiteral("DE00");
+        Kontokarte mit(muster, m_inhalt);
+        m_hoeheMit = mit.sizeHint().height();
+    }
+    return m_modell->karten()[zeile].untertitel.isEmpty() ? m_hoeheOhne : m_hoeheMit;
+}
+
+void KontenUebersichtView::lege()
+{
+    const QList<KontenUebersichtModell::Karte>& karten = m_modell->karten();
+    const int breite = std::max(0, m_inhalt->width() - 2 * uebersichtRand);
+    int y = uebersichtRand;
+    if (m_grafikkarte) {
+        const int hoehe = m_grafikkarte->hasHeightForWidth() ? m_grafikkarte->heightForWidth(breite)
+                                                              : m_grafikkarte->sizeHint().height();
+        m_grafikkarte->setGeometry(uebersichtRand, y, breite, hoehe);
+        y += hoehe + uebersichtAbstand + uebersichtUnterGrafik;
+    }
+    m_oben.resize(karten.size());
+    m_hoehen.resize(karten.size());
+    for (qsizetype i = 0; i < karten.size(); ++i) {
+        m_oben[i] = y;
+        m_hoehen[i] = kartenhoehe(int(i));
+        y += m_hoehen[i] + uebersichtAbstand;
+    }
+    const int gesamt = karten.isEmpty() ? y + uebersichtRand : y - uebersichtAbstand + uebersichtRand;
+    for (const auto& [zeile, karte] : m_gebaut)
+        karte->setGeometry(uebersichtRand, m_oben[zeile], breite, m_hoehen[zeile]);
+    if (m_inhalt->minimumHeight() != gesamt) {
+        m_inhalt->setMinimumHeight(gesamt);
+        // At once, not with the next layout pass: the scroll bar's range follows the column.
+        const int hoehe = std::max(gesamt, m_rolle->viewport()->height());
+        if (m_inhalt->height() != hoehe)
+            m_inhalt->resize(m_inhalt->width(), hoehe);
+    }
+}
+
+void KontenUebersichtView::baueSichtbare()
+{
+    const QList<KontenUebersichtModell::Karte>& karten = m_modell->karten();
+    if (karten.isEmpty() || m_oben.size() != karten.size())
+        return;
+    // Before the page first shows, its viewport has no size yet: one screen of the page's own.
+    const int oben = m_rolle->verticalScrollBar()->value();
+    const int unten = oben + std::max(m_rolle->viewport()->height(), height());
+    const int breite = std::max(0, m_inhalt->width() - 2 * uebersichtRand);
+    auto von = std::upper_bound(m_oben.cbegin(), m_oben.cend(), oben);
+    if (von != m_oben.cbegin())
+        --von;
+    for (auto it = von; it != m_oben.cend() && *it < unten; ++it) {
+        const int zeile = int(it - m_oben.cbegin());
+        if (m_gebaut.count(zeile))
+            continue;
+        auto* karte = new Kontokarte(karten[zeile], m_inhalt);
+        connect(karte, &Kontokarte::angeklickt, this, [this, id = karten[zeile].kontoID] { m_modell->oeffne(id); });
+        karte->setGeometry(uebersichtRand, *it, breite, m_hoehen[zeile]);
+        karte->show();
+        m_gebaut.emplace(zeile, karte);
+    }
 }
 
 } // namespace pq

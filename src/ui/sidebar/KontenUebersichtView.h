@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QWidget>
 
+#include <map>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -21,6 +23,10 @@ class Kontokarte : public QFrame
 public:
     Kontokarte(const KontenUebersichtModell::Karte& karte, QWidget* parent = nullptr);
 
+    // Shows another state of the same account in place, the pointer's hover kept; false (and
+    // nothing changed) when the card's colours differ, which takes a new card.
+    bool setzeKarte(const KontenUebersichtModell::Karte& karte);
+
     const QString& kontoID() const { return m_kontoID; }
     bool darunter() const { return m_darunter; }
 
@@ -36,10 +42,20 @@ protected:
 private:
     QString m_kontoID;
     bool m_darunter = false;
+    QLabel* m_symbol;
+    QLabel* m_name;
+    QLabel* m_untertitel;
+    QLabel* m_betrag;
+    QString m_symbolname;
+    QString m_farbname;
+    bool m_aufgeloest = false;
+    bool m_rot = false;
 };
 
 // The overview page of an account group: a header with symbol, name, number of accounts and
-// totals above a scrolling column of the share chart and the account cards.
+// totals above a scrolling column of the share chart and the account cards. A card is built
+// when it first scrolls into view (a group of 2,000 accounts opens with one screen of them),
+// and a change of one account redraws its card alone.
 class KontenUebersichtView : public QWidget
 {
     Q_OBJECT
@@ -49,11 +65,20 @@ public:
 
     KontenUebersichtModell& modell() const { return *m_modell; }
     AnteilsGrafik* grafik() const { return m_grafik; }
+    // The cards built so far (those that have come into view), in the order of the list.
     QList<Kontokarte*> karten() const;
 
 private:
     void zeige();
+    void zeigeKopf();
+    void zeigeKarten(const QList<int>& zeilen, bool grafik);
+    void baueGrafik();
     void baueKopf(QVBoxLayout& spalte);
+    // Places the chart and every built card; the column's height covers every card.
+    void lege();
+    // Builds the cards that lie in view and are not built yet.
+    void baueSichtbare();
+    int kartenhoehe(int zeile);
 
     KontenUebersichtModell* m_modell;
     QLabel* m_symbol;
@@ -62,6 +87,12 @@ private:
     QLabel* m_summe;
     QScrollArea* m_rolle;
     QWidget* m_inhalt = nullptr;
+    QWidget* m_grafikkarte = nullptr;
+    std::map<int, Kontokarte*> m_gebaut;
+    QList<int> m_oben; // the top and height of every card in the column
+    QList<int> m_hoehen;
+    int m_hoeheOhne = -1; // the height of a card without and with a second line
+    int m_hoeheMit = -1;
     QWidget* m_leer;
     QLabel* m_leerText;
     AnteilsGrafik* m_grafik = nullptr;

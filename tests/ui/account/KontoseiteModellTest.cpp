@@ -220,6 +220,40 @@ TEST(KontoseiteModell, UnveraenderteUmsaetzeWerdenNichtNeuVorbereitet)
     EXPECT_EQ(s.modell.umsatzfilter().postings().size(), 2);
 }
 
+// The page set to an account while hidden takes the period it will open with at once, so the
+// list never filters the whole account first; a list equal in content but read anew (a second
+// unlock) is prepared again without the postings being compared, and an unchanged one is not.
+TEST(KontoseiteModell, VerborgenGesetztFiltertGleichImStandardzeitraum)
+{
+    Seite s;
+    QList<P> perioden;
+    QObject::connect(&s.modell, &KontoseiteModell::listeChanged, &s.modell,
+        [&] { perioden.append(s.modell.filter().period); });
+    const BankAccount k = girokonto("b:1",
+        { umsatz("neu", lokal(2026, 5, 14, 10), "-5"), umsatz("alt", lokal(2023, 3, 1, 10), "-7") });
+    s.modell.setzeKonto(k);
+    ASSERT_FALSE(perioden.isEmpty());
+    for (const P& p : perioden)
+        EXPECT_EQ(p, P::currentYears(1));
+    s.modell.erscheint();
+    EXPECT_EQ(s.modell.filter().period, P::currentYears(1));
+    EXPECT_EQ(s.modell.sichtbareAnzahl(), 1);
+
+    int geaendert = 0;
+    QObject::connect(&s.modell, &KontoseiteModell::kontoChanged, &s.modell, [&] { ++geaendert; });
+    const Umsatzfilter* vorher = &s.modell.umsatzfilter();
+    s.modell.setzeKonto(k);
+    EXPECT_EQ(geaendert, 0);
+    BankAccount neuGelesen = k;
+    neuGelesen.postings = QList<Posting>(k.postings.cbegin(), k.postings.cend());
+    s.modell.setzeKonto(neuGelesen);
+    EXPECT_EQ(geaendert, 1);
+    EXPECT_NE(&s.modell.umsatzfilter(), vorher);
+    EXPECT_TRUE(s.modell.umsatzfilter().postings().isSharedWith(neuGelesen.postings));
+    EXPECT_EQ(s.modell.sichtbareAnzahl(), 1);
+    EXPECT_EQ(s.modell.filter().period, P::currentYears(1));
+}
+
 TEST(KontoseiteModell, Umsatzbefehle)
 {
     using B = UIState::Umsatzbefehl;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -165,4 +168,51 @@ TEST(KontenUebersicht, SeiteMitKartenUndGrafik)
     EXPECT_TRUE(leer.findChild<QWidget*>(u"keineKonten"_s)->isVisible());
     EXPECT_FALSE(leer.findChild<QLabel*>(u"gruppensumme"_s)->isVisible());
     EXPECT_EQ(leer.findChild<QLabel*>(u"kontenanzahl"_s)->text(), u"noch kein Konto"_s);
+}
+
+// A group of many accounts opens with the cards of one screen; the others are built as they
+// scroll into view. A change of one account redraws its card in place, leaves every other card
+// as it was, and adding an account draws the page anew.
+TEST(KontenUebersicht, KartenEntstehenBeimRollenUndEinzeln)
+{
+    Umgebung u;
+    QList<BankAccount> konten;
+    for (int i = 0; i < 300; ++i)
+        konten.append(konto(QByteArray::number(i).constData(), "-1"));
+    AccountGroup g = gruppe("g", "Viele", konten);
+    KontenUebersichtView view(u.modell(g));
+    view.resize(700, 500);
+    view.show();
+    const QList<Kontokarte*> anfangs = view.karten();
+    ASSERT_FALSE(anfangs.isEmpty());
+    EXPECT_LT(anfangs.size(), 30);
+    EXPECT_EQ(anfangs.first()->kontoID(), u"100:0"_s);
+
+    auto* rolle = view.findChild<QScrollArea*>(u"uebersichtsliste"_s);
+    ASSERT_NE(rolle, nullptr);
+    rolle->verticalScrollBar()->setValue(rolle->verticalScrollBar()->maximum());
+    QList<Kontokarte*> jetzt = view.karten();
+    ASSERT_GT(jetzt.size(), anfangs.size());
+    EXPECT_LT(jetzt.size(), 60);
+    EXPECT_EQ(jetzt.last()->kontoID(), u"100:299"_s);
+    EXPECT_TRUE(jetzt.last()->isVisible());
+    // The last card ends inside the column, 16 points above its end.
+    EXPECT_EQ(jetzt.last()->geometry().bottom() + 1 + 16, rolle->widget()->height());
+
+    QSignalSpy neu(&view.modell(), &KontenUebersichtModell::geaendert);
+    QSignalSpy einzeln(&view.modell(), &KontenUebersichtModell::kartenGeaendert);
+    g.accounts[299].balance = d("7");
+    view.modell().setzeGruppe(g);
+    EXPECT_EQ(neu.size(), 0);
+    ASSERT_EQ(einzeln.size(), 1);
+    EXPECT_EQ(einzeln[0][0].value<QList<int>>(), QList<int> { 299 });
+    EXPECT_EQ(view.karten(), jetzt);
+    EXPECT_EQ(jetzt.last()->findChild<QLabel*>(u"kartenbetrag"_s)->text(), formattedMoney(d("7"), u"EUR"_s));
+    EXPECT_EQ(view.findChild<QLabel*>(u"gruppensumme"_s)->text(), formattedMoney(d("-292"), u"EUR"_s));
+
+    g.accounts.append(konto("neu", "1"));
+    view.modell().setzeGruppe(g);
+    EXPECT_EQ(neu.size(), 1);
+    EXPECT_EQ(view.findChild<QLabel*>(u"kontenanzahl"_s)->text(), u"301 Konten"_s);
+    EXPECT_EQ(view.karten().last()->kontoID(), u"100:neu"_s);
 }
