@@ -470,7 +470,7 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
 {
     if (konto < abruf.konten.size()) {
         const BankAccount k = abruf.konten.at(konto);
-        m_store.uebernehme({ k }, gruppeVon(k.id))
+        m_store.uebernehme({ k }, gruppeVon(k.id), abruf.unvollstaendig)
             .then(this, [this, lauf, abruf, konto](const Kontenabgleich::Bericht& bericht) {
                 if (!aktuell(lauf->nummer))
                     return;
@@ -480,6 +480,13 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
                 uebernimmBank(lauf, abruf, konto + 1);
             });
         return;
+    }
+    // A list that came incomplete brought what it carried; the notice says that more may follow.
+    for (const BankAccount& k : lauf->gruppen.at(lauf->index).second) {
+        if (abruf.unvollstaendig.contains(k.id))
+            lauf->vermerke.append(QStringLiteral("Konto „") + k.displayName
+                + QStringLiteral("“: Die Bank lieferte nicht alle Umsätze. Die gelieferten sind übernommen, die "
+                                 "gespeicherten bleiben."));
     }
     m_store.uebernehme(abruf.auftraege, abruf.auftraegeFuer).then(this, [this, lauf, abruf](int auftraege) {
         if (!aktuell(lauf->nummer))

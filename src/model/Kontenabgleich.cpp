@@ -129,7 +129,7 @@ struct Abgleich
 
 // The new posting list of a merged account and the posting counts of the merge.
 QList<Posting> vereineUmsaetze(
-    const QList<Posting>& alt, const QList<Posting>& frisch, const QDateTime& jetzt, Bericht& bericht)
+    const QList<Posting>& alt, const QList<Posting>& frisch, const QDateTime& jetzt, Umfang umfang, Bericht& bericht)
 {
     QList<Posting> gebucht;
     QList<Posting> vorgemerkt;
@@ -160,7 +160,10 @@ QList<Posting> vereineUmsaetze(
     Abgleich abgleich(fenster);
     QList<std::optional<int>> treffer = abgleich.nachKennung(gebucht);
     QList<bool> ersetzt(gebucht.size(), false);
-    abgleich.nachTagUndBetrag(gebucht, treffer, ersetzt);
+    // A stored posting an incomplete list lacks may simply lie in the part that did not come:
+    // it is not taken for a fetched one of the same day and amount.
+    if (umfang == Umfang::ganz)
+        abgleich.nachTagUndBetrag(gebucht, treffer, ersetzt);
 
     for (int i = 0; i < gebucht.size(); ++i) {
         Posting p = gebucht[i];
@@ -176,7 +179,14 @@ QList<Posting> vereineUmsaetze(
         }
         ergebnis.append(p);
     }
-    bericht.entfernteUmsaetze = int(fenster.size()) - abgleich.benutztAnzahl;
+    if (umfang == Umfang::ganz) {
+        bericht.entfernteUmsaetze = int(fenster.size()) - abgleich.benutztAnzahl;
+    } else {
+        for (int i = 0; i < fenster.size(); ++i) {
+            if (!abgleich.benutzt[i])
+                ergebnis.append(fenster[i]);
+        }
+    }
     ergebnis.append(vorgemerkt);
     sortiereNachBuchungsdatum(ergebnis);
     return ergebnis;
@@ -190,7 +200,8 @@ int gebuchteAnzahl(const BankAccount& konto)
 
 } // namespace
 
-std::pair<BankAccount, Bericht> vereine(const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt)
+std::pair<BankAccount, Bericht> vereine(
+    const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt, Umfang umfang)
 {
     BankAccount konto = alt;
     Bericht bericht;
@@ -216,12 +227,12 @@ std::pair<BankAccount, Bericht> vereine(const BankAccount& alt, const BankAccoun
     if (istLeer(konto.productName))
         konto.productName = frisch.productName;
 
-    konto.postings = vereineUmsaetze(alt.postings, frisch.postings, jetzt, bericht);
+    konto.postings = vereineUmsaetze(alt.postings, frisch.postings, jetzt, umfang, bericht);
     return { konto, bericht };
 }
 
-Ergebnis zusammenfuehren(
-    const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische, const QDateTime& jetzt)
+Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
+    const QDateTime& jetzt, const QSet<QString>& teilweise)
 {
     QHash<QString, const BankAccount*> gespeichert;
     for (const BankAccount& k : vorhandene) {
@@ -235,9 +246,10 @@ Ergebnis zusammenfuehren(
     QHash<QString, std::pair<QList<BankAccount>*, qsizetype>> bearbeitet;
 
     for (const BankAccount& frisch : frische) {
+        const Umfang umfang = teilweise.contains(frisch.id) ? Umfang::teilweise : Umfang::ganz;
         if (auto frueher = bearbeitet.constFind(frisch.id); frueher != bearbeitet.cend()) {
             BankAccount& ziel = (*frueher->first)[frueher->second];
-            auto [konto, bericht] = vereine(ziel, frisch, jetzt);
+            auto [konto, bericht] = vereine(ziel, frisch, jetzt, umfang);
             ziel = konto;
             addierePostenzahlen(summe, bericht);
             continue;
@@ -246,7 +258,7 @@ Ergebnis zusammenfuehren(
         if (twin && !twin->istAbrufbar())
             continue; // the user keeps it offline or closed: a fetch does not touch it
         if (twin) {
-            auto [konto, bericht] = vereine(*twin, frisch, jetzt);
+            auto [konto, bericht] = vereine(*twin, frisch, jetzt, umfang);
             bearbeitet.insert(frisch.id, { &ergebnis.aktualisierte, ergebnis.aktualisierte.size() });
             ergebnis.aktualisierte.append(konto);
             ++summe.aktualisierteKonten;

@@ -40,19 +40,32 @@ struct Ergebnis
     bool operator==(const Ergebnis&) const = default;
 };
 
+// How much of the fetched period a fetched posting list covers.
+enum class Umfang {
+    // Everything the bank books in the period: a stored posting missing from it is gone.
+    ganz,
+    // Only part of it (a list cut short, a reply carried out only in part): a stored posting
+    // missing from it says nothing, so it stays, and it is not taken for another posting.
+    teilweise,
+};
+
 // Merges the fetched accounts `frische` into the stored accounts `vorhandene` (the whole tree;
 // of duplicate ids the first counts). A fetched account whose stored twin is offline or
 // closed is dropped. An id that occurs more than once in `frische` is merged into the result
 // of its earlier occurrence, so that no fetched posting is lost and no id is returned twice.
-Ergebnis zusammenfuehren(
-    const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische, const QDateTime& jetzt);
+// The posting lists of the accounts in `teilweise` are merged as `Umfang::teilweise`.
+Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
+    const QDateTime& jetzt, const QSet<QString>& teilweise = {});
 
 // The merge of one account: the stored account `alt` with the balance, history, securities and
 // postings of `frisch`. Postings the bank confirms or replaces keep the user's category and
 // their first-seen time; stored booked postings of the fetched period that the bank no longer
 // reports are removed; stored pending postings give way to the pending postings now reported.
+// With `Umfang::teilweise` fetched postings are matched by id only and no stored booked
+// posting is removed or replaced: new ones are added, known ones updated.
 // The report's account counts are 0.
-std::pair<BankAccount, Bericht> vereine(const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt);
+std::pair<BankAccount, Bericht> vereine(
+    const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt, Umfang umfang = Umfang::ganz);
 
 // The stored order list after the bank reported the orders it holds (`vonDerBank`) for the
 // accounts `fuer`: stored orders at the bank of those accounts are replaced by the reported

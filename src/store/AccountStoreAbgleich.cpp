@@ -9,12 +9,13 @@
 
 namespace pq {
 
-QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(const QList<BankAccount>& abruf, const QString& gruppenname)
+QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(
+    const QList<BankAccount>& abruf, const QString& gruppenname, const QSet<QString>& teilweise)
 {
     beendeBeispieldaten();
     // Whole seconds, as the file keeps points in time: merged accounts then read back equal.
     const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    const Kontenabgleich::Ergebnis ergebnis = Kontenabgleich::zusammenfuehren(m_root.allAccounts(), abruf, jetzt);
+    const Kontenabgleich::Ergebnis ergebnis = Kontenabgleich::zusammenfuehren(m_root.allAccounts(), abruf, jetzt, teilweise);
 
     aendereRoot([&](AccountGroup& root) {
         for (const BankAccount& konto : ergebnis.aktualisierte)

@@ -370,6 +370,49 @@ TEST(AbrufSteuerungTest, BanksRunInBankCodeOrderOneCallEachAndFailuresStayOnThei
     EXPECT_EQ(u.steuerung->kontoImAbruf(), std::nullopt);
 }
 
+// An account whose list came incomplete: the new posting is taken over, the stored one the list
+// lacks stays, and the notice says the list was incomplete. A complete list of another account
+// of the same bank removes its missing posting as before.
+TEST(AbrufSteuerungTest, AnIncompleteListKeepsTheStoredPostingsAndTheNoticeSaysSo)
+{
+    Umfeld u;
+    BankAccount giro = bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s);
+    giro.postings = { gebucht(2, "-12.50", u"Brot"_s), gebucht(3, "-3", u"Milch"_s) };
+    BankAccount tages = bankkonto(u"10020030"_s, u"2"_s, u"Tagesgeld"_s);
+    tages.postings = giro.postings;
+    u.lege(giro);
+    u.lege(tages);
+    u.zugang(u"10020030"_s);
+    Szene szene;
+    BankAccount frischGiro = giro;
+    frischGiro.postings = { gebucht(2, "-12.50", u"Brot"_s), gebucht(4, "100", u"Gehalt"_s) };
+    frischGiro.balance = d("84.50");
+    BankAccount frischTages = tages;
+    frischTages.postings = frischGiro.postings;
+    szene.abruf.konten = { frischGiro, frischTages };
+    szene.abruf.unvollstaendig = { giro.id };
+    u.bank->szenen[u"10020030"_s] = szene;
+
+    u.steuerung->aktualisiere({ giro, tages });
+    ASSERT_TRUE(u.fertig());
+
+    EXPECT_EQ(u.letzterHinweis().first, u"Abruf beendet"_s);
+    EXPECT_EQ(u.letzterHinweis().second,
+        u"2 neue Umsätze, 2 bestätigt.\n\nKonto „Giro“: Die Bank lieferte nicht alle Umsätze. Die gelieferten sind "
+        u"übernommen, die gespeicherten bleiben."_s);
+    const auto zwecke = [&](const QString& id) {
+        QStringList z;
+        const std::optional<BankAccount> konto = u.gespeichert(id);
+        for (const Posting& p : konto->postings)
+            z.append(p.purpose);
+        z.sort();
+        return z;
+    };
+    EXPECT_EQ(zwecke(giro.id), (QStringList { u"Brot"_s, u"Gehalt"_s, u"Milch"_s }));
+    EXPECT_EQ(zwecke(tages.id), (QStringList { u"Brot"_s, u"Gehalt"_s }));
+    EXPECT_EQ(u.gespeichert(giro.id)->balance, d("84.50"));
+}
+
 TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNoThird)
 {
     Umfeld u;

@@ -100,6 +100,57 @@ TEST(Kontenabgleich, PostingsOfTheFetchedPeriodAreConfirmedReplacedOrRemoved)
     EXPECT_FALSE(bericht.istLeer());
 }
 
+// The same stored account and fetched list, merged as a complete and as an incomplete list:
+// only the complete one removes, or replaces by day and amount, what the bank did not list.
+TEST(Kontenabgleich, AnIncompleteListAddsAndUpdatesButRemovesNothing)
+{
+    const BankAccount alt = kontoKontenabgleich({ gesehen("s-alt", 2, "-5", "k-alt"),
+        gesehen("s-bleibt", 10, "-20", "k1"), gesehen("s-fehlt", 11, "-30", "k2"),
+        gesehen("s-storniert", 12, "-40", "k3"), umsatzKontenabgleich("s-vorgemerkt", 13, "-1", true) });
+    Posting bestaetigt = umsatzKontenabgleich("s-bleibt", 10, "-20");
+    bestaetigt.purpose = QStringLiteral("Text der Bank");
+    const BankAccount frisch = kontoKontenabgleich({ bestaetigt, umsatzKontenabgleich("neu-gleicher-tag", 11, "-30"),
+        umsatzKontenabgleich("ganz-neu", 14, "7"), umsatzKontenabgleich("v-jetzt", 15, "-2", true) });
+
+    struct Fall
+    {
+        Kontenabgleich::Umfang umfang;
+        Bericht bericht;
+        QStringList kennungen;
+    };
+    const Fall faelle[] = {
+        { Kontenabgleich::Umfang::ganz, zahlen(1, 1, 1, 1),
+            texte({ "v-jetzt", "ganz-neu", "neu-gleicher-tag", "s-bleibt", "s-alt" }) },
+        { Kontenabgleich::Umfang::teilweise, zahlen(2, 1, 0, 0),
+            texte({ "v-jetzt", "ganz-neu", "s-storniert", "neu-gleicher-tag", "s-fehlt", "s-bleibt", "s-alt" }) },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.umfang == Kontenabgleich::Umfang::ganz ? "ganz" : "teilweise");
+        const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, fall.umfang);
+        EXPECT_EQ(bericht, fall.bericht);
+        EXPECT_EQ(kennungen(ergebnis), fall.kennungen);
+        // A known posting takes the bank's fields and keeps the user's category.
+        EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").purpose, QStringLiteral("Text der Bank"));
+        EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").categoryID, QStringLiteral("k1"));
+        EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").addedAt, jetzt);
+    }
+    const auto [teilweise, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, Kontenabgleich::Umfang::teilweise);
+    EXPECT_EQ(umsatzMit(teilweise, "s-fehlt"), alt.postings[2]); // untouched
+    EXPECT_EQ(umsatzMit(teilweise, "neu-gleicher-tag").categoryID, std::nullopt);
+
+    // Through the merge of the account tree: only the accounts named incomplete are merged so.
+    BankAccount andere = alt;
+    andere.id = QStringLiteral("10020030:DE2");
+    BankAccount frischAndere = frisch;
+    frischAndere.id = andere.id;
+    const Kontenabgleich::Ergebnis e
+        = Kontenabgleich::zusammenfuehren({ alt, andere }, { frisch, frischAndere }, jetzt, { alt.id });
+    ASSERT_EQ(e.aktualisierte.size(), 2);
+    EXPECT_EQ(kennungen(e.aktualisierte[0]), faelle[1].kennungen);
+    EXPECT_EQ(kennungen(e.aktualisierte[1]), faelle[0].kennungen);
+    EXPECT_EQ(e.bericht.entfernteUmsaetze, 1);
+}
+
 TEST(Kontenabgleich, WithoutBookedPostingsOnlyPendingOnesAreExchanged)
 {
     const BankAccount alt = kontoKontenabgleich(

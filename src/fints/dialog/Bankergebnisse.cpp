@@ -7,6 +7,8 @@
 #include "model/IBAN.h"
 #include "model/Saldostand.h"
 
+using namespace Qt::StringLiterals;
+
 namespace pq::FinTS {
 namespace {
 
@@ -104,6 +106,7 @@ std::optional<Fortschreibung> fortgeschrieben(
     std::optional<std::pair<Decimal, std::optional<QDateTime>>> schluss;
     std::optional<QString> waehrung;
     QList<std::pair<Decimal, QDateTime>> verlauf;
+    QStringList hinweise;
     for (const QByteArray& dokument : camt) {
         Camt053::Ergebnis ergebnis;
         try {
@@ -120,12 +123,17 @@ std::optional<Fortschreibung> fortgeschrieben(
             }
             if (!auszug.waehrung.isEmpty())
                 waehrung = auszug.waehrung;
+            for (const QString& fremd : auszug.fremdeSaldowaehrungen) {
+                const QString hinweis = u"Saldo in "_s + fremd + u" übergangen, das Konto führt "_s + auszug.waehrung;
+                if (!hinweise.contains(hinweis))
+                    hinweise.append(hinweis);
+            }
         }
     }
     if (!schluss && umsaetze.isEmpty())
         return std::nullopt;
 
-    Fortschreibung f { konto, schluss.has_value() };
+    Fortschreibung f { konto, schluss.has_value(), hinweise };
     f.konto.postings = std::move(umsaetze);
     f.konto.lastUpdate = jetzt;
     for (const auto& [betrag, am] : verlauf)

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 #include <optional>
 
@@ -37,6 +38,8 @@ struct Fortschreibung
 {
     BankAccount konto;
     bool schlusssaldo = false; // a closing balance was found
+    // What the day log should say of the statements (balances left out, …).
+    QStringList hinweise;
 };
 
 // Postings and the latest closing balance of camt documents; unreadable documents are

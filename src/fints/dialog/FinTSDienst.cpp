@@ -575,23 +575,34 @@ private:
         }
 
         std::optional<FinTS::Fortschreibung> fortschreibung;
-        if (!antwort.vollstaendig) {
-            // Postings missing from a list cut short must not read as removed.
-            logge([&]() -> QString {
-                return u"Umsätze „"_s + name
-                    + u"“: Die Bank lieferte nicht alle Seiten; die gespeicherten Umsätze bleiben, nur der "
-                      u"Kontostand wird geholt."_s;
-            });
-        } else if (antwort.format == FinTS::Umsatzformat::camt) {
+        if (antwort.format == FinTS::Umsatzformat::camt) {
             fortschreibung = FinTS::fortgeschrieben(konto, antwort.camtDokumente, w.jetzt());
         } else if (const std::optional<QString> text = antwort.gebuchterText(); text && !text->isEmpty()) {
             fortschreibung = FinTS::fortgeschriebenAusMT940(konto, *text, w.jetzt());
+        }
+        if (fortschreibung) {
+            for (const QString& hinweis : fortschreibung->hinweise)
+                logge([&]() -> QString { return u"Umsätze „"_s + name + u"“: "_s + hinweis; });
+        }
+        if (!antwort.vollstaendig) {
+            // The postings that came are taken over; those missing from the list must not read
+            // as removed.
+            m_abruf.unvollstaendig.insert(konto.id);
+            logge([&]() -> QString {
+                return u"Umsätze „"_s + name
+                    + u"“: Die Liste der Bank ist unvollständig; neue Umsätze werden übernommen, die gespeicherten "
+                      u"bleiben."_s;
+            });
         }
 
         std::optional<BankAccount> geaendert;
         if (fortschreibung)
             geaendert = fortschreibung->konto;
-        if ((!fortschreibung || !fortschreibung->schlusssaldo) && bezug.darf(u"HKSAL"_s)) {
+        // After pages left unfetched the last statement read is not the newest, so its closing
+        // balance need not be today's: the bank is asked, and the statement's stands only
+        // where it cannot tell.
+        const bool saldoFragen = !fortschreibung || !fortschreibung->schlusssaldo || antwort.seitenFehlen;
+        if (saldoFragen && bezug.darf(u"HKSAL"_s)) {
             if (std::optional<BankAccount> mitSaldo = saldo(geaendert ? *geaendert : konto, bezug, name))
                 geaendert = mitSaldo;
         }

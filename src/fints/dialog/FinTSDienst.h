@@ -126,6 +126,10 @@ struct Abruf
     QList<Zahlungsauftrag> auftraege;
     // Accounts whose held orders were read completely, also when the bank holds none.
     QSet<QString> auftraegeFuer;
+    // Accounts whose posting list came incomplete (cut short, or carried out only in part):
+    // the postings it carries are new or known ones, and a stored posting missing from it
+    // must stay (Kontenabgleich::Umfang::teilweise).
+    QSet<QString> unvollstaendig;
     // Statements filed as new during this call.
     int neueAuszuege = 0;
     // Accounts whose statements were fetched and filed without error.
@@ -166,7 +170,8 @@ QString zugangsschluessel(const QString& kontoID);
 std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Umgebung& umgebung = {});
 
 // Refreshes the accounts of one bank (all taken as accounts of the first one's bank code):
-// postings, else holdings, the balance where nothing else brought one, PDF statements where
+// postings (also those of an incomplete list, see `Abruf::unvollstaendig`), else holdings, the
+// balance where nothing else brought a current one, PDF statements where
 // asked for, and the orders held at the bank. One dialog per stored access. Files the
 // statements and acknowledges exactly those now in the folder; stores nothing else.
 // Throws the logon's errors, FinTSFehler, transport errors and Abgebrochen.

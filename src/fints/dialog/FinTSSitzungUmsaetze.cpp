@@ -100,12 +100,10 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
     FinTS::Umsatzantwort ergebnis;
     ergebnis.format = camt ? FinTS::Umsatzformat::camt : FinTS::Umsatzformat::mt940;
     std::optional<QString> aufsetzpunkt;
+    std::optional<FinTS::Umsatzantwort> vorige;
     for (int folgeseiten = 0;; ++folgeseiten) {
         const FinTS::Antwort antwort = sendeAuftrag(anfrage(aufsetzpunkt), kennung, stopp);
-        const FinTS::Umsatzantwort seite = camt ? FinTS::camtUmsaetze(antwort) : FinTS::umsaetze(antwort);
-        ergebnis.camtDokumente.append(seite.camtDokumente);
-        if (!ergebnis.descriptor)
-            ergebnis.descriptor = seite.descriptor;
+        FinTS::Umsatzantwort seite = camt ? FinTS::camtUmsaetze(antwort) : FinTS::umsaetze(antwort);
         // Carried out only in part: postings are missing, as after a cut continuation, so the
         // stored ones must be kept.
         if (antwort.meldung(FinTS::Meldung::teilweiseAusgefuehrt) && ergebnis.vollstaendig) {
@@ -114,22 +112,37 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
                 notiere(QStringLiteral("Umsätze ") + konto.bezeichnung()
                     + QStringLiteral(": nur teilweise ausgeführt (3997), die Liste ist unvollständig"));
         }
-        if (!camt) {
-            // Pages are cut anywhere; joined bare, a page's last line would swallow the next
-            // page's first tag.
-            if (seite.gebucht) {
-                ergebnis.gebucht = ergebnis.gebucht.value_or(QByteArray());
-                FinTS::mt940Anfuegen(*ergebnis.gebucht, *seite.gebucht);
-            }
-            if (seite.vorgemerkt) {
-                ergebnis.vorgemerkt = ergebnis.vorgemerkt.value_or(QByteArray());
-                FinTS::mt940Anfuegen(*ergebnis.vorgemerkt, *seite.vorgemerkt);
+        const bool wiederholt = seite.aufsetzpunkt && seite.aufsetzpunkt == aufsetzpunkt;
+        // A bank that repeats the continuation point it was asked with may have sent the page
+        // before once more; taken again, its postings would count twice.
+        const bool doppelt = wiederholt && vorige && seite.gebucht == vorige->gebucht
+            && seite.vorgemerkt == vorige->vorgemerkt && seite.camtDokumente == vorige->camtDokumente;
+        if (doppelt) {
+            if (m_umgebung.buch->aktiv())
+                notiere(QStringLiteral("Umsätze ") + konto.bezeichnung()
+                    + QStringLiteral(": die Bank schickt dieselbe Seite noch einmal, sie zählt nur einmal"));
+        } else {
+            ergebnis.camtDokumente.append(seite.camtDokumente);
+            if (!ergebnis.descriptor)
+                ergebnis.descriptor = seite.descriptor;
+            if (!camt) {
+                // Pages are cut anywhere; joined bare, a page's last line would swallow the next
+                // page's first tag.
+                if (seite.gebucht) {
+                    ergebnis.gebucht = ergebnis.gebucht.value_or(QByteArray());
+                    FinTS::mt940Anfuegen(*ergebnis.gebucht, *seite.gebucht);
+                }
+                if (seite.vorgemerkt) {
+                    ergebnis.vorgemerkt = ergebnis.vorgemerkt.value_or(QByteArray());
+                    FinTS::mt940Anfuegen(*ergebnis.vorgemerkt, *seite.vorgemerkt);
+                }
             }
         }
         if (!seite.aufsetzpunkt)
             break;
-        if (seite.aufsetzpunkt == aufsetzpunkt || folgeseiten >= hoechstensFolgeseiten) {
+        if (wiederholt || folgeseiten >= hoechstensFolgeseiten) {
             ergebnis.vollstaendig = false;
+            ergebnis.seitenFehlen = true;
             if (m_umgebung.buch->aktiv()) {
                 notiere(QStringLiteral("Umsätze ") + konto.bezeichnung()
                     + (folgeseiten >= hoechstensFolgeseiten
@@ -140,6 +153,7 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
             break;
         }
         aufsetzpunkt = seite.aufsetzpunkt;
+        vorige = std::move(seite);
     }
 
     if (camt)

@@ -26,8 +26,12 @@ struct Umsatzantwort
     std::optional<QString> descriptor;
     QList<QByteArray> camtDokumente;
     // False when the bank had more pages than were fetched (a page limit, a repeated
-    // continuation point): what is missing must not be read as removed.
+    // continuation point) or carried the request out only in part (3997): what is missing
+    // must not be read as removed.
     bool vollstaendig = true;
+    // True when pages the bank still had were not fetched: the statements read then end
+    // before the bank's newest, and their last closing balance need not be today's.
+    bool seitenFehlen = false;
 
     bool istLeer() const;
     std::optional<QString> gebuchterText() const;

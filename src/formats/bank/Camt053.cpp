@@ -661,8 +661,11 @@ private:
     Auszug m_auszug; // its postings are in m_liste until it closes
     bool m_inAuszug = false;
 
+    // Whether the open statement's currency is settled, by Acct/Ccy or its first balance.
+    bool m_waehrungFest = false;
     std::optional<QString> m_saldoArt;
     std::optional<QString> m_saldoBetrag;
+    std::optional<QString> m_saldoWaehrung; // the Ccy of the balance's own amount
     bool m_saldoSoll = false;
     std::optional<QString> m_saldoDatum;
 
@@ -866,6 +869,7 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
         // another statement opens inside it; their ids stay counted.
         warteAufPostings();
         m_auszug = Auszug {};
+        m_waehrungFest = false;
         m_liste = QList<Posting>();
         lesehilfen::reserviere(m_liste, m_erwartet - m_umsaetze);
         m_inAuszug = true;
@@ -873,6 +877,7 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
     case N::Bal:
         ++m_inBal;
         m_saldoArt.reset();
+        m_saldoWaehrung.reset();
         m_saldoBetrag.reset();
         m_saldoDatum.reset();
         m_saldoSoll = false;
@@ -900,8 +905,9 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
                 // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
                 if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry)
                     m_eintrag->setze(Feld::waehrung, ccy);
-            } else if (m_inAuszug) {
-                m_auszug.waehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
+            } else if (m_inBal > 0 && m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Bal) {
+                // Only the balance's own amount: a credit line or an availability names its own.
+                m_saldoWaehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
             }
             break;
         }
@@ -939,8 +945,10 @@ bool Sammler::endeBeiAuszug(N name)
         break;
     case N::Ccy:
         if (endetMit({ N::Acct, N::Ccy })) {
-            if (QString w = wert(); !w.isEmpty())
+            if (QString w = wert(); !w.isEmpty()) {
                 m_auszug.waehrung = std::move(w);
+                m_waehrungFest = true;
+            }
             return true;
         }
         break;
@@ -968,13 +976,16 @@ bool Sammler::endeBeiAuszug(N name)
         break;
     case N::Amt:
         if (m_inBal > 0) {
-            m_saldoBetrag = wert();
+            // A credit line's or an availability's amount is not the balance.
+            if (endetMit({ N::Bal, N::Amt }))
+                m_saldoBetrag = wert();
             return true;
         }
         break;
     case N::CdtDbtInd:
         if (m_inBal > 0) {
-            m_saldoSoll = istSoll();
+            if (endetMit({ N::Bal, N::CdtDbtInd }))
+                m_saldoSoll = istSoll();
             return true;
         }
         break;
@@ -1188,7 +1199,20 @@ void Sammler::schliesseSaldo()
     const std::optional<Decimal> wert = betrag(*m_saldoBetrag, m_saldoSoll);
     if (!wert)
         return;
-    if (*m_saldoArt == L("PRCD") || *m_saldoArt == L("OPBD")) {
+    const bool anfang = *m_saldoArt == L("PRCD") || *m_saldoArt == L("OPBD");
+    if (!anfang && *m_saldoArt != L("CLBD"))
+        return;
+    if (m_saldoWaehrung && !m_saldoWaehrung->isEmpty()) {
+        if (!m_waehrungFest) {
+            m_auszug.waehrung = *m_saldoWaehrung;
+            m_waehrungFest = true;
+        } else if (m_saldoWaehrung->compare(m_auszug.waehrung, Qt::CaseInsensitive) != 0) {
+            // Not the account's money: neither its balance nor a label for its postings.
+            m_auszug.fremdeSaldowaehrungen.append(*m_saldoWaehrung);
+            return;
+        }
+    }
+    if (anfang) {
         m_auszug.anfangssaldo = wert;
     } else if (*m_saldoArt == L("CLBD")) {
         m_auszug.schlusssaldo = wert;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Reader of ISO 20022 bank-to-customer statements (camt.053) and account reports
@@ -16,7 +17,9 @@
 // namespaces, prefixes and version numbers do not matter.
 namespace pq::Camt053 {
 
-// One statement (Stmt) or report (Rpt).
+// One statement (Stmt) or report (Rpt). Its currency is the account's (Acct/Ccy); without
+// one, the currency of its first opening or closing balance, else "EUR". Postings without a
+// currency of their own take it; a balance in another currency is left out.
 struct Auszug
 {
     std::optional<QString> iban;
@@ -27,6 +30,9 @@ struct Auszug
     std::optional<Decimal> anfangssaldo;
     std::optional<Decimal> schlusssaldo;
     std::optional<QDateTime> schlusssaldoAm;
+    // The currencies of opening and closing balances left out because they are not the
+    // account's (`waehrung`), one for each such balance, in document order.
+    QStringList fremdeSaldowaehrungen;
     QList<Posting> umsaetze;
 
     bool operator==(const Auszug&) const = default;

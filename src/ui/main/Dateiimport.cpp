@@ -6,11 +6,14 @@
 #include "formats/files/OFX.h"
 #include "formats/files/XLSX.h"
 #include "platform/Dateien.h"
+#include "platform/Protokoll.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace pq {
 namespace Dateiimport {
@@ -63,6 +66,12 @@ QList<Vorschau> dateiimportJeKonto(const QList<Auszug>& auszuege, int uebersprun
 QList<Vorschau> dateiimportCamt(const QString& pfad)
 {
     const Camt053::Ergebnis e = Camt053::liesDatei(pfad);
+    for (const Camt053::Auszug& a : e.auszuege) {
+        for (const QString& fremd : a.fremdeSaldowaehrungen)
+            Protokoll::geteilt().schreibe(u"camt-Datei „"_s + QFileInfo(pfad).fileName() + u"“, Konto "_s
+                    + a.anzeigename() + u": Saldo in "_s + fremd + u" übergangen, das Konto führt "_s + a.waehrung,
+                u"Import"_s);
+    }
     return dateiimportJeKonto<Camt053::Auszug>(
         e.auszuege, e.uebersprungen, QStringLiteral("camt.053"),
         [](const Camt053::Auszug& a) { return a.iban.value_or(a.kontoname.value_or(QString())); },

@@ -1,6 +1,8 @@
 #include "VorfallTesthilfen.h"
 
+#include "fints/dialog/Bankergebnisse.h"
 #include "fints/dialog/FinTSDienst.h"
+#include "model/Kontenabgleich.h"
 #include "platform/Abgebrochen.h"
 #include "platform/Einstellungen.h"
 #include "platform/Schluesselbund.h"
@@ -29,6 +31,8 @@ const QString ekp = u"HIEKPS:25:1:3+1+1+0+N:J:N'HIQTGS:26:1:3+1+1+0'"_s;
 const QString sepaFinTSDienst = u"HISPAS:27:1:3+1+1+0+J:J:N:sepade?:xsd?:pain.001.001.03.xsd'HICCSS:28:1:3+1+1+0'"_s;
 const QString hisal = u"HISAL:4:5:3+1234567890::280:12345678+Giro+EUR+C:123,45:EUR:20261116'"_s;
 const QString ausgefuehrt = u"HIRMS:3:2:3+0020::Auftrag ausgeführt.'"_s;
+const QString teilweiseAusgefuehrt = u"HIRMS:3:2:3+3997::Der Auftrag wurde nur teilweise ausgeführt.'"_s;
+const QString caz = u"HICAZS:20:1:3+1+1+0+450:N:N:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08'"_s;
 
 QString updFinTSDienst(
     const QStringList& erlaubt, const QString& nummer = u"1234567890"_s, const QString& kontoIBAN = iban)
@@ -196,12 +200,18 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
             u"Überspringe „Giro“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s },
         { "postings not offered", sal, { u"HKKAZ"_s, u"HKSAL"_s }, {}, { u"HKEND"_s }, false, false,
             u"Überspringe „Giro“: die Bank bietet hier den Umsatzabruf nicht"_s },
-        // A list cut short keeps the stored postings; the balance is fetched all the same.
+        // A list cut short brings its postings; its last statement need not be the newest, so
+        // the balance is asked all the same.
         { "postings cut short", alle, { u"HKKAZ"_s, u"HKSAL"_s },
             { antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal) },
             { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false,
-            u"Umsätze „Giro“: Die Bank lieferte nicht alle Seiten; die gespeicherten Umsätze bleiben, nur der "
-            u"Kontostand wird geholt."_s },
+            u"Umsätze „Giro“: Die Liste der Bank ist unvollständig; neue Umsätze werden übernommen, die "
+            u"gespeicherten bleiben."_s },
+        // Carried out only in part, with a closing balance: that balance is the bank's.
+        { "postings carried out in part", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { antwort(teilweiseAusgefuehrt + hikaz(mt940MitSchluss)) }, { u"HKKAZ"_s, u"HKEND"_s }, true, false,
+            u"Umsätze „Giro“: Die Liste der Bank ist unvollständig; neue Umsätze werden übernommen, die "
+            u"gespeicherten bleiben."_s },
         { "orders cut short", alle, { u"HKSAL"_s, u"HKKAZ"_s, u"HKCDB"_s },
             { antwort(hikaz(mt940MitSchluss)), antwort(u"HIRMS:3:2:3+3040::Weitere.:P1'"_s),
                 antwort(u"HIRMS:3:2:3+3040::Weitere.:P1'"_s) },
@@ -228,18 +238,141 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
     }
 }
 
-// A postings list cut short leaves the stored postings as they were: only the balance changes.
-TEST_F(DienstTest, IncompletePostingsKeepTheStoredOnes)
+// The bank of the recorded dialogue: HKKAZ is answered "3997" with a statement of three
+// postings and a closing balance. All three come back with the bank's balance, no HKSAL is
+// sent, and the account is marked incomplete for the merge.
+TEST_F(DienstTest, APartlyCarriedOutStatementBringsItsPostingsAndBalance)
 {
+    const QByteArray drei = ":20:STARTUMSE\r\n:25:12345678/1234567890\r\n:28C:00000/001\r\n"
+                            ":60F:C261101EUR100,00\r\n:61:2611101110D12,00NTRFNONREF\r\n:86:177?20Miete\r\n"
+                            ":61:2611121112C2500,00NTRFNONREF\r\n:86:166?20Gehalt\r\n"
+                            ":61:2611141114D3,50NTRFNONREF\r\n:86:106?20Kaffee\r\n:62F:C261114EUR2584,50\r\n-";
     SkriptBank bank(pin,
         { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + sal + updFinTSDienst({ u"HKKAZ"_s, u"HKSAL"_s })),
-            antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal),
-            schritt(dialogEnde) });
-    BankAccount konto = giro();
-    const FinTSDienst::Abruf abruf = abrufen(bank, { konto });
+            antwort(teilweiseAusgefuehrt + hikaz(drei)), schritt(dialogEnde) });
+    const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
+    EXPECT_TRUE(bank.fertig());
+    EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKKAZ"_s, u"HKEND"_s }));
     ASSERT_EQ(abruf.konten.size(), 1);
-    EXPECT_EQ(abruf.konten.front().postings, konto.postings);
-    EXPECT_EQ(abruf.konten.front().balance, *Decimal::parse(u"123.45"));
+    const BankAccount& konto = abruf.konten.front();
+    QStringList zwecke;
+    for (const Posting& p : konto.postings)
+        zwecke.append(p.purpose);
+    zwecke.sort();
+    EXPECT_EQ(zwecke, (QStringList { u"Gehalt"_s, u"Kaffee"_s, u"Miete"_s }));
+    EXPECT_EQ(konto.balance, *Decimal::parse(u"2584.50"));
+    EXPECT_EQ(abruf.unvollstaendig, QSet<QString> { giro().id });
+}
+
+// What the fetch brings, merged into the stored account: the stored one holds a known posting
+// (with the user's category) and one the bank does not list this time; the bank lists the known
+// one and a new one. A complete list removes the missing posting; an incomplete one (3997, or a
+// page the bank sends again under the same continuation point) keeps it, and counts nothing twice.
+TEST_F(DienstTest, FetchedPostingsMergedIntoTheStoredAccount)
+{
+    const QByteArray mt940Vorher = ":20:STARTUMSE\r\n:25:12345678/1234567890\r\n:28C:00000/001\r\n"
+                                   ":60F:C261101EUR100,00\r\n:61:2611021102D12,00NTRFNONREF\r\n:86:177?20Miete\r\n"
+                                   ":61:2611031103D5,00NTRFNONREF\r\n:86:106?20Kaffee\r\n:62F:C261103EUR83,00\r\n-";
+    const QByteArray mt940Jetzt = ":20:STARTUMSE\r\n:25:12345678/1234567890\r\n:28C:00000/002\r\n"
+                                  ":60F:C261101EUR100,00\r\n:61:2611021102D12,00NTRFNONREF\r\n:86:177?20Miete\r\n"
+                                  ":61:2611041104C100,00NTRFNONREF\r\n:86:166?20Gehalt\r\n:62F:C261104EUR188,00\r\n-";
+    const auto eintrag = [](const char* betrag, const char* richtung, const char* tag, const char* zweck) {
+        return u"<Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>%2</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%3</Dt></BookgDt>"
+               u"<NtryDtls><TxDtls><RmtInf><Ustrd>%4</Ustrd></RmtInf></TxDtls></NtryDtls></Ntry>"_s.arg(
+            QString::fromLatin1(betrag), QString::fromLatin1(richtung), QString::fromLatin1(tag),
+            QString::fromLatin1(zweck));
+    };
+    const auto bericht = [](const QString& inhalt) -> QByteArray {
+        return (u"<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.052.001.08\">"
+                u"<BkToCstmrAcctRpt><Rpt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id><Ccy>EUR</Ccy></Acct>"_s
+            + inhalt + u"</Rpt></BkToCstmrAcctRpt></Document>"_s)
+            .toUtf8();
+    };
+    const QString schluss = u"<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">188.00</Amt>"
+                            u"<CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-11-04</Dt></Dt></Bal>"_s;
+    const QByteArray camtVorher
+        = bericht(eintrag("12.00", "DBIT", "2026-11-02", "Miete") + eintrag("5.00", "DBIT", "2026-11-03", "Kaffee"));
+    const QByteArray camtJetzt = bericht(
+        schluss + eintrag("12.00", "DBIT", "2026-11-02", "Miete") + eintrag("100.00", "CRDT", "2026-11-04", "Gehalt"));
+    const auto hicaz = [](const QByteArray& dokument, const QString& punkt) -> QString {
+        return (punkt.isEmpty() ? QString() : u"HIRMS:3:2:3+3040::Weitere Umsätze.:"_s + punkt + u'\'')
+            + u"HICAZ:4:1:3+DE02120300000000202051:BYLADEM1001+urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08+"_s
+            + binaerText(dokument) + u'\'';
+    };
+
+    struct Fall
+    {
+        const char* name;
+        bool camt;
+        QList<BankSchritt> antworten;
+        QStringList vorfaelle;
+        bool unvollstaendig;
+        QStringList zwecke; // of the merged account, sorted
+        const char* saldo;
+    };
+    const Fall faelle[] = {
+        { "MT940, complete: the missing posting is removed", false, { antwort(hikaz(mt940Jetzt)) },
+            { u"HKKAZ"_s, u"HKEND"_s }, false, { u"Gehalt"_s, u"Miete"_s }, "188" },
+        { "MT940, 3997: new added, known kept, missing kept", false,
+            { antwort(teilweiseAusgefuehrt + hikaz(mt940Jetzt)) }, { u"HKKAZ"_s, u"HKEND"_s }, true,
+            { u"Gehalt"_s, u"Kaffee"_s, u"Miete"_s }, "188" },
+        { "MT940, the same page again: nothing twice, the balance asked", false,
+            { antwort(hikaz(mt940Jetzt, u"P1"_s)), antwort(hikaz(mt940Jetzt, u"P1"_s)), antwort(hisal) },
+            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, { u"Gehalt"_s, u"Kaffee"_s, u"Miete"_s },
+            "123.45" },
+        { "camt, complete: the missing posting is removed", true, { antwort(hicaz(camtJetzt, {})) },
+            { u"HKCAZ"_s, u"HKEND"_s }, false, { u"Gehalt"_s, u"Miete"_s }, "188" },
+        { "camt, 3997: new added, known kept, missing kept", true,
+            { antwort(teilweiseAusgefuehrt + hicaz(camtJetzt, {})) }, { u"HKCAZ"_s, u"HKEND"_s }, true,
+            { u"Gehalt"_s, u"Kaffee"_s, u"Miete"_s }, "188" },
+        { "camt, the same page again: nothing twice, the balance asked", true,
+            { antwort(hicaz(camtJetzt, u"P1"_s)), antwort(hicaz(camtJetzt, u"P1"_s)), antwort(hisal) },
+            { u"HKCAZ"_s, u"HKCAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, { u"Gehalt"_s, u"Kaffee"_s, u"Miete"_s },
+            "123.45" },
+    };
+    const QDateTime jetzt(QDate(2026, 11, 17), QTime(10, 0));
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        // The stored account as an earlier fetch left it, with the user's categories.
+        const std::optional<FinTS::Fortschreibung> frueher = fall.camt
+            ? FinTS::fortgeschrieben(giro(), { camtVorher }, jetzt.addDays(-10))
+            : FinTS::fortgeschriebenAusMT940(giro(), QString::fromLatin1(mt940Vorher), jetzt.addDays(-10));
+        ASSERT_TRUE(frueher);
+        BankAccount gespeichert = frueher->konto;
+        for (Posting& p : gespeichert.postings) {
+            p.categoryID = u"kat-"_s + p.purpose;
+            p.addedAt = jetzt.addDays(-10);
+        }
+        ASSERT_EQ(gespeichert.postings.size(), 2);
+
+        const QString erlaubt = fall.camt ? u"HKCAZ"_s : u"HKKAZ"_s;
+        QList<BankSchritt> schritte { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + caz + kaz + sal
+            + updFinTSDienst({ erlaubt, u"HKSAL"_s })) };
+        schritte.append(fall.antworten);
+        schritte.append(schritt(dialogEnde));
+        SkriptBank bank(pin, schritte);
+        const FinTSDienst::Abruf abruf = abrufen(bank, { gespeichert });
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_EQ(vorfaelle(bank), fall.vorfaelle);
+        EXPECT_EQ(abruf.unvollstaendig.contains(gespeichert.id), fall.unvollstaendig);
+
+        const Kontenabgleich::Ergebnis e
+            = Kontenabgleich::zusammenfuehren({ gespeichert }, abruf.konten, jetzt, abruf.unvollstaendig);
+        ASSERT_EQ(e.aktualisierte.size(), 1);
+        const BankAccount& konto = e.aktualisierte.front();
+        QStringList zwecke;
+        for (const Posting& p : konto.postings) {
+            zwecke.append(p.purpose);
+            // New ones have no category yet; known and kept ones keep the user's.
+            EXPECT_EQ(p.categoryID, p.purpose == u"Gehalt" ? std::nullopt : std::optional(u"kat-"_s + p.purpose));
+        }
+        zwecke.sort();
+        EXPECT_EQ(zwecke, fall.zwecke);
+        EXPECT_EQ(konto.balance, *Decimal::parse(QString::fromLatin1(fall.saldo)));
+        EXPECT_EQ(e.bericht.neueUmsaetze, 1);
+        EXPECT_EQ(e.bericht.bestaetigteUmsaetze, 1);
+        EXPECT_EQ(e.bericht.entfernteUmsaetze, fall.unvollstaendig ? 0 : 1);
+    }
 }
 
 // The logon stores what the bank said of the access: the HKTAN version the logon went through

@@ -180,7 +180,28 @@ TEST_F(UmsatzabrufTest, ContinuationEndsAndSaysWhetherTheListIsComplete)
         const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
         EXPECT_EQ(gesendet(bank).size(), fall.anfragen);
         EXPECT_EQ(a.vollstaendig, fall.vollstaendig);
+        EXPECT_EQ(a.seitenFehlen, !fall.vollstaendig);
         EXPECT_TRUE(a.gebucht && a.gebucht->startsWith(":61:0\r\n:61:1\r\n"));
+    }
+}
+
+// A bank that answers the continuation point with the page before it, word for word, and the
+// same point again: that page counts once, in either format.
+TEST_F(UmsatzabrufTest, ThePageSentAgainCountsOnce)
+{
+    for (const bool camt : { false, true }) {
+        SCOPED_TRACE(camt ? "camt" : "MT940");
+        const QString seite = camt ? hicaz({ u"<d1/>"_s }, u"P1"_s) : hikazUmsatzabruf(":61:0\r\n", u"P1"_s);
+        SkriptBank bank(pin, mitAnmeldung(camt ? camtParameter : mt940Parameter, { antwort(seite), antwort(seite) }));
+        auto s = angemeldet(bank);
+        const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
+        EXPECT_EQ(gesendet(bank).size(), 2);
+        EXPECT_FALSE(a.vollstaendig);
+        EXPECT_TRUE(a.seitenFehlen);
+        if (camt)
+            EXPECT_EQ(a.camtDokumente, QList<QByteArray> { "<d1/>" });
+        else
+            EXPECT_EQ(a.gebucht, QByteArray(":61:0\r\n"));
     }
 }
 
@@ -196,6 +217,7 @@ TEST_F(UmsatzabrufTest, APartlyCarriedOutReplyMarksTheListIncomplete)
         auto s = angemeldet(bank);
         const FinTS::Umsatzantwort a = s->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
         EXPECT_FALSE(a.vollstaendig);
+        EXPECT_FALSE(a.seitenFehlen); // the statements that came end with the newest
         EXPECT_TRUE(a.gebucht);
     }
 }

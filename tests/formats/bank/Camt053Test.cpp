@@ -226,7 +226,7 @@ TEST(Camt053, GleicheEintraegeBleibenBeideErhalten)
 TEST(Camt053, SaldenUndKontoangaben)
 {
     const auto saldo = [](const char* art, const char* betrag, const char* richtung, const QString& datum) -> QString {
-        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromUtf8(art) + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\"CHF\">"_s
+        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromUtf8(art) + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\"EUR\">"_s
             + QString::fromUtf8(betrag) + u"</Amt><CdtDbtInd>"_s + QString::fromUtf8(richtung) + u"</CdtDbtInd><Dt>"_s
             + datum + u"</Dt></Bal>"_s;
     };
@@ -241,7 +241,8 @@ TEST(Camt053, SaldenUndKontoangaben)
     EXPECT_EQ(a.anfangssaldo, Decimal(-10));
     EXPECT_EQ(a.schlusssaldo, Decimal::parse(u"20.5"));
     EXPECT_EQ(a.schlusssaldoAm, QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
-    EXPECT_EQ(a.waehrung, u"CHF"_s); // the balances' amounts name the statement currency
+    EXPECT_EQ(a.waehrung, u"EUR"_s);
+    EXPECT_TRUE(a.fremdeSaldowaehrungen.isEmpty());
     EXPECT_EQ(a.bic, u"BYLADEM1001"_s);
     EXPECT_EQ(a.anzeigename(), u"Giro"_s);
 
@@ -251,6 +252,67 @@ TEST(Camt053, SaldenUndKontoangaben)
     EXPECT_EQ(ohneTag.schlusssaldo, Decimal(1));
     EXPECT_FALSE(ohneTag.schlusssaldoAm);
     EXPECT_EQ(ohneTag.anzeigename(), u"DE02 1203 0000 0000 2020 51"_s);
+}
+
+// The account's currency (Acct/Ccy) is the statement's: a balance in another currency is left
+// out and named, and labels no posting. Without Acct/Ccy the first balance names the currency.
+TEST(Camt053, KontowaehrungVorSaldowaehrung)
+{
+    const auto saldo = [](const char* art, const char* ccy, const char* betrag, const QString& zusatz = {}) -> QString {
+        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromLatin1(art) + u"</Cd></CdOrPrtry></Tp>"_s + zusatz
+            + u"<Amt Ccy=\""_s + QString::fromLatin1(ccy) + u"\">"_s + QString::fromLatin1(betrag)
+            + u"</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><Dt>2026-03-02</Dt></Dt></Bal>"_s;
+    };
+    const QString ohneWaehrung = u"<Ntry><Amt>8.85</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"
+                                 u"<BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s;
+    struct Fall
+    {
+        const char* name;
+        const char* kontowaehrung; // empty: no Acct/Ccy
+        QString salden;
+        QString eintraege;
+        QString waehrung;
+        std::optional<Decimal> anfang;
+        std::optional<Decimal> schluss;
+        QStringList fremde;
+        QStringList umsatzwaehrungen;
+    };
+    const QString avlbty = u"<Avlbty><Dt><NbOfDays>1</NbOfDays></Dt><Amt Ccy=\"EUR\">3.00</Amt>"
+                           u"<CdtDbtInd>DBIT</CdtDbtInd></Avlbty>"_s;
+    const Fall faelle[] = {
+        { "balances in yen, the account in euro", "EUR", saldo("PRCD", "JPY", "1000") + saldo("CLBD", "JPY", "9"),
+            eintrag(u"8.85"_s, u"DBIT"_s), u"EUR"_s, std::nullopt, std::nullopt, { u"JPY"_s, u"JPY"_s },
+            { u"EUR"_s } },
+        { "an entry without currency takes the account's, not the balance's", "EUR", saldo("CLBD", "JPY", "9"),
+            ohneWaehrung, u"EUR"_s, std::nullopt, std::nullopt, { u"JPY"_s }, { u"EUR"_s } },
+        { "one balance in the account's currency, one not", "EUR",
+            saldo("PRCD", "EUR", "10") + saldo("CLBD", "USD", "20"), {}, u"EUR"_s, Decimal(10), std::nullopt,
+            { u"USD"_s }, {} },
+        { "no account currency: the first balance names it", "", saldo("PRCD", "CHF", "10") + saldo("CLBD", "USD", "20"),
+            ohneWaehrung, u"CHF"_s, Decimal(10), std::nullopt, { u"USD"_s }, { u"CHF"_s } },
+        { "no currency anywhere", "", {}, ohneWaehrung, u"EUR"_s, std::nullopt, std::nullopt, {}, { u"EUR"_s } },
+        { "credit line and availability are not the balance", "EUR",
+            saldo("CLBD", "EUR", "20", u"<CdtLine><Incl>true</Incl><Amt Ccy=\"USD\">500</Amt></CdtLine>"_s)
+                .replace(u"</Dt></Dt></Bal>"_s, u"</Dt></Dt>"_s + avlbty + u"</Bal>"_s),
+            {}, u"EUR"_s, std::nullopt, Decimal(20), {}, {} },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QByteArray daten = dokument(f.eintraege, f.salden);
+        daten.replace("<Ccy>EUR</Ccy>", QByteArray(f.kontowaehrung).isEmpty()
+                ? QByteArray()
+                : "<Ccy>" + QByteArray(f.kontowaehrung) + "</Ccy>");
+        const Camt053::Ergebnis e = Camt053::lies(daten);
+        const Camt053::Auszug& a = e.auszuege.first();
+        EXPECT_EQ(a.waehrung, f.waehrung);
+        EXPECT_EQ(a.anfangssaldo, f.anfang);
+        EXPECT_EQ(a.schlusssaldo, f.schluss);
+        EXPECT_EQ(a.fremdeSaldowaehrungen, f.fremde);
+        QStringList umsatzwaehrungen;
+        for (const Posting& p : a.umsaetze)
+            umsatzwaehrungen.append(p.currencyCode);
+        EXPECT_EQ(umsatzwaehrungen, f.umsatzwaehrungen);
+    }
 }
 
 TEST(Camt053, PraefixeUndNamensraeumeZaehlenNicht)

@@ -1,5 +1,6 @@
 #include "ui/main/Dateiimport.h"
 #include "formats/bank/Camt053.h"
+#include "model/Geldformat.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
@@ -224,6 +225,21 @@ TEST(Dateiimport, AuszuegeJeKonto)
     EXPECT_EQ(mt.vorschauen[0].ergebnis.umsaetze.size(), 1);
     EXPECT_EQ(mt.vorschauen[1].ergebnis.umsaetze.size(), 1);
     EXPECT_EQ(mt.vorschauen[1].vorschlag->herkunft, u"MT940"_s);
+}
+
+// A camt file of a euro account whose balances are in yen: the preview is in euro and sums the
+// one posting of 8,85 € as such; the yen balance is no balance of the account.
+TEST(Dateiimport, SaldenInFremderWaehrungBeschriftenNichtDasKonto)
+{
+    QTemporaryDir ordner;
+    QString auszug = diCamtAuszug(diIbanA, "8.85", "9", "2026-03-02");
+    auszug.replace(u"<Amt Ccy=\"EUR\">9</Amt>"_s, u"<Amt Ccy=\"JPY\">9</Amt>"_s);
+    const Dateiimport::Gelesen g = Dateiimport::lies(diSchreibe(ordner, u"yen.xml"_s, diCamt({ auszug })), {});
+    ASSERT_EQ(g.vorschauen.size(), 1);
+    const Dateiimport::Vorschau& v = g.vorschauen[0];
+    EXPECT_EQ(v.waehrung, u"EUR"_s);
+    EXPECT_EQ(v.vorschlag->kontostand, std::nullopt);
+    EXPECT_EQ(formattedMoney(v.ergebnis.summe(), v.waehrung), formattedMoney(d("-8.85"), u"EUR"_s));
 }
 
 TEST(Dateiimport, Fehler)
