@@ -201,18 +201,29 @@ TEST(KontenUebersicht, KartenEntstehenBeimRollenUndEinzeln)
 
     QSignalSpy neu(&view.modell(), &KontenUebersichtModell::geaendert);
     QSignalSpy einzeln(&view.modell(), &KontenUebersichtModell::kartenGeaendert);
-    g.accounts[299].balance = d("7");
+    g.accounts[299].balance = d("-7");
     view.modell().setzeGruppe(g);
     EXPECT_EQ(neu.size(), 0);
     ASSERT_EQ(einzeln.size(), 1);
     EXPECT_EQ(einzeln[0][0].value<QList<int>>(), QList<int> { 299 });
-    EXPECT_EQ(view.karten(), jetzt);
-    EXPECT_EQ(jetzt.last()->findChild<QLabel*>(u"kartenbetrag"_s)->text(), formattedMoney(d("7"), u"EUR"_s));
-    EXPECT_EQ(view.findChild<QLabel*>(u"gruppensumme"_s)->text(), formattedMoney(d("-292"), u"EUR"_s));
+    ASSERT_EQ(view.karten(), jetzt);
+    EXPECT_EQ(jetzt.last()->findChild<QLabel*>(u"kartenbetrag"_s)->text(), formattedMoney(d("-7"), u"EUR"_s));
+    EXPECT_EQ(view.findChild<QLabel*>(u"gruppensumme"_s)->text(), formattedMoney(d("-306"), u"EUR"_s));
+    // Out of the red: another colour, so a new card in the same place.
+    const QRect platz = jetzt.last()->geometry();
+    g.accounts[299].balance = d("7");
+    view.modell().setzeGruppe(g);
+    Kontokarte* neuGebaut = view.karten().last();
+    EXPECT_EQ(neuGebaut->kontoID(), u"100:299"_s);
+    EXPECT_EQ(neuGebaut->geometry(), platz);
+    EXPECT_EQ(neuGebaut->findChild<QLabel*>(u"kartenbetrag"_s)->text(), formattedMoney(d("7"), u"EUR"_s));
 
     g.accounts.append(konto("neu", "1"));
     view.modell().setzeGruppe(g);
     EXPECT_EQ(neu.size(), 1);
     EXPECT_EQ(view.findChild<QLabel*>(u"kontenanzahl"_s)->text(), u"301 Konten"_s);
+    // The page keeps its place; the new card below comes with scrolling.
+    EXPECT_NE(view.karten().last()->kontoID(), u"100:neu"_s);
+    rolle->verticalScrollBar()->setValue(rolle->verticalScrollBar()->maximum());
     EXPECT_EQ(view.karten().last()->kontoID(), u"100:neu"_s);
 }
