@@ -143,14 +143,14 @@ TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
     };
     QString frage;
     beantworte(QMessageBox::No, frage);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept(); // public there
     EXPECT_TRUE(frage.contains(u"umsaetze.csv"_s)) << frage.toStdString();
     EXPECT_FALSE(antwort);
     EXPECT_TRUE(dialog->isVisible());
 
     QString nochmal;
     beantworte(QMessageBox::Yes, nochmal);
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept(); // public there
     EXPECT_FALSE(nochmal.isEmpty());
     ASSERT_TRUE(antwort);
     EXPECT_EQ(*antwort, ordner.filePath(u"umsaetze.csv"_s));
