@@ -245,7 +245,7 @@ const QStringList& scanKeinNameTeile()
 // Words that mark a line of bank details.
 const QRegularExpression& scanBankwortMuster()
 {
-    static const QRegularExpression muster = scanMuster(u"\b(?:iban|bic|swift|blz)\b"_s);
+    static const QRegularExpression muster = scanMuster(u"\\b(?:iban|bic|swift|blz)\\b"_s);
     return muster;
 }
 

@@ -124,8 +124,11 @@ std::optional<Vorschau> vorschau()
 {
     // Another program's text would be fetched whole, however large, on every change: it is
     // read only when pasted. Text this process copied is in memory already.
+    // The offscreen and minimal platforms keep the clipboard in this process as well.
     QClipboard* ablage = QGuiApplication::clipboard();
-    return vorschau(ablageAllgemein(), ablage && ablage->ownsClipboard());
+    const QString plattform = QGuiApplication::platformName();
+    const bool hier = plattform == u"offscreen" || plattform == u"minimal";
+    return vorschau(ablageAllgemein(), ablage && (hier || ablage->ownsClipboard()));
 }
 
 QString ablageordner()
