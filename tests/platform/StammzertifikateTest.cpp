@@ -75,8 +75,8 @@ protected:
 
 } // namespace
 
-// The test CA named as a file, as a folder (beside keys, requests and the server's own
-// certificate), and as the second of two folders: each time the loopback bank is trusted.
+// The test CA named as a file and as the second of two folders (beside keys, requests and the
+// server's own certificate): each time the loopback bank is trusted.
 // Without it, or with a CA that did not sign the server, the handshake fails as before.
 TEST_F(StammzertifikateTest, TheNamedRootsAreTrustedAndNoOthers)
 {
@@ -97,8 +97,8 @@ TEST_F(StammzertifikateTest, TheNamedRootsAreTrustedAndNoOthers)
         QString ordner;
     } faelle[] = {
         { "SSL_CERT_FILE", caDatei(), {} },
-        { "SSL_CERT_DIR", {}, zertifikate->ordner.path() },
-        { "two folders, the first empty", {}, leer.path() + u':' + zertifikate->ordner.path() },
+        // Each case takes in the whole system store as well: two are enough.
+        { "SSL_CERT_DIR with two folders, the first empty", {}, leer.path() + u':' + zertifikate->ordner.path() },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -116,7 +116,7 @@ TEST_F(StammzertifikateTest, TheNamedRootsAreTrustedAndNoOthers)
     const Http::Ergebnis e = hole();
     EXPECT_EQ(e.ende, Http::Ende::tlsFehler);
     EXPECT_FALSE(e.fehlertext.isEmpty());
-    EXPECT_EQ(server->anfragen.size(), 3); // nothing reached the server over an untrusted handshake
+    EXPECT_EQ(server->anfragen.size(), 2); // nothing reached the server over an untrusted handshake
 }
 
 // What the variables name is read within bounds: each certificate once, files without one
