@@ -231,9 +231,9 @@ void ContentView::waehleGesicht()
     }
 }
 
-void ContentView::setzeBankHinweis(const QString& titel, const QString& text)
+void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bool warnung)
 {
-    m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text };
+    m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text, warnung };
     zeigeHinweis();
 }
 
@@ -247,8 +247,8 @@ void ContentView::zeigeHinweis()
         m_alert->deleteLater();
     }
     // The title heads the text as well: a window-modal alert often has no title bar to show it in.
-    auto* alert = new QMessageBox(
-        QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
+    auto* alert = new QMessageBox(m_bankHinweis->warnung ? QMessageBox::Warning : QMessageBox::Information,
+        m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(m_bankHinweis->text);
     alert->setObjectName(QStringLiteral("bankHinweis"));
@@ -500,6 +500,7 @@ void ContentView::verbindeSteuerung()
     connect(s, &AbrufSteuerung::abrufHinweisChanged, this, &ContentView::aktualisiereLeisten);
     connect(s, &AbrufSteuerung::kontoImAbrufChanged, this,
         [this, s] { m_inhalt->zustand().setzeKontoImAbruf(s->kontoImAbruf()); });
+    connect(s, &AbrufSteuerung::ohneNeuesChanged, this, [this, s] { m_inhalt->setzeOhneNeues(s->ohneNeues()); });
     connect(s, &AbrufSteuerung::hinweis, this, &ContentView::setzeBankHinweis);
     connect(s, &AbrufSteuerung::nachAbrufGesetzt, this, &ContentView::setzeNachAbruf);
     connect(s, &AbrufSteuerung::paypalZugangGewuenscht, this, [this](const BankAccount& konto) {

@@ -48,6 +48,8 @@ public:
         QUuid id = QUuid::createUuid();
         QString titel;
         QString text;
+        // Shown with the warning symbol: something went wrong that the user should see to.
+        bool warnung = false;
     };
 
     static Gesicht gesichtFuer(AccountStore::Phase phase);
@@ -67,7 +69,7 @@ public:
     QLabel* speicherwarnung() const { return m_speicherwarnung; }
 
     const std::optional<BankHinweisText>& bankHinweis() const { return m_bankHinweis; }
-    void setzeBankHinweis(const QString& titel, const QString& text);
+    void setzeBankHinweis(const QString& titel, const QString& text, bool warnung = false);
     QMessageBox* hinweisAlert() const { return m_alert; }
 
     // Accounts to fetch once the user closes the next notice with "OK" (left by an accepted
