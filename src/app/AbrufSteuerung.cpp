@@ -79,6 +79,34 @@ QStringList ids(const QList<BankAccount>& konten)
     return liste;
 }
 
+// Each account once, at its first place: an account named twice would be fetched twice, with
+// a TAN each time.
+QList<BankAccount> einmalig(const QList<BankAccount>& konten)
+{
+    QList<BankAccount> liste;
+    QSet<QString> gesehen;
+    for (const BankAccount& k : konten) {
+        if (gesehen.contains(k.id))
+            continue;
+        gesehen.insert(k.id);
+        liste.append(k);
+    }
+    return liste;
+}
+
+// What an order's prompts say it is for.
+QString vorgangstext(const Zahlungsauftrag& auftrag, bool loeschen, bool aendern)
+{
+    if (loeschen)
+        return QStringLiteral("Dauerauftrag löschen");
+    if (aendern)
+        return QStringLiteral("Dauerauftrag ändern");
+    const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
+    if (art == Zahlungsauftrag::Art::dauerauftrag)
+        return QStringLiteral("Dauerauftrag einrichten");
+    return fensterTitel(art) + QStringLiteral(" senden");
+}
+
 } // namespace
 
 struct AbrufSteuerung::PayPalLauf
@@ -104,6 +132,8 @@ struct AbrufSteuerung::Banklauf
     QStringList vermerke;
     int uebernommen = 0;
     bool abgebrochen = false;
+    // The group's accounts the result brought, counted while it is taken over.
+    QSet<QString> gebracht;
 };
 
 QStringList AbrufSteuerung::teile(const Bankzaehler& z)
@@ -220,6 +250,23 @@ void AbrufSteuerung::setzeKontoImAbruf(const std::optional<QString>& id)
     Q_EMIT kontoImAbrufChanged();
 }
 
+void AbrufSteuerung::vermerkeAusgang(const QString& kontoID, int neueUmsaetze)
+{
+    const std::optional<BankAccount> k = konto(kontoID);
+    std::optional<QDateTime> ohne;
+    if (neueUmsaetze == 0 && k && k->lastUpdate)
+        ohne = k->lastUpdate;
+    const std::optional<QDateTime> bisher
+        = m_ohneNeues.contains(kontoID) ? std::optional<QDateTime>(m_ohneNeues.value(kontoID)) : std::nullopt;
+    if (ohne == bisher)
+        return;
+    if (ohne)
+        m_ohneNeues.insert(kontoID, *ohne);
+    else
+        m_ohneNeues.remove(kontoID);
+    Q_EMIT ohneNeuesChanged();
+}
+
 int AbrufSteuerung::beginne(const QString& text)
 {
     ++m_lauf;
@@ -292,7 +339,7 @@ void AbrufSteuerung::aktualisiere(const QList<BankAccount>& konten)
         return;
     QList<BankAccount> paypal;
     QList<BankAccount> banken;
-    for (const BankAccount& k : konten) {
+    for (const BankAccount& k : einmalig(konten)) {
         if (!k.istAbrufbar())
             continue;
         (k.istPayPal() ? paypal : banken).append(k);
@@ -355,7 +402,7 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
                 return;
             if (ausgang.fehler) {
                 beende();
-                melde(QStringLiteral("PayPal-Abruf fehlgeschlagen"), fehlertext(ausgang.fehler));
+                melde(QStringLiteral("PayPal-Abruf fehlgeschlagen"), fehlertext(ausgang.fehler), true);
                 return;
             }
             const PayPalAbruf::Abruf& abruf = *ausgang.wert;
@@ -363,9 +410,10 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
                 lauf->vermerke.append(QStringLiteral("PayPal-Konto „") + konto.displayName
                     + QStringLiteral("“: nicht alle Zeiträume ließen sich vollständig abrufen."));
             m_store.uebernehme({ abruf.konto }, gruppeVon(konto.id))
-                .then(this, [this, lauf](const Kontenabgleich::Bericht& bericht) {
+                .then(this, [this, lauf, id = konto.id](const Kontenabgleich::Bericht& bericht) {
                     if (!aktuell(lauf->nummer))
                         return;
+                    vermerkeAusgang(id, bericht.neueUmsaetze);
                     lauf->neue += bericht.neueUmsaetze;
                     lauf->bestaetigt += bericht.bestaetigteUmsaetze;
                     ++lauf->index;
@@ -395,24 +443,30 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
 void AbrufSteuerung::rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen,
     const QStringList& vermerke, const QString& paypal)
 {
+    // The same lookup the service makes: the login each account remembers (the wizard writes it
+    // for every account it takes over, whatever bank code the bank reported the account under),
+    // else the first login of its bank code. One group, one dialog per login.
+    FinTSDienst::Umgebung umgebung;
+    umgebung.schluesselbund = &schluesselbund();
+    umgebung.einstellungen = &einstellungen();
     std::map<QString, QList<BankAccount>> gruppen;
     QStringList ohneZugang;
     for (const BankAccount& k : konten) {
-        if (BankZugangSpeicher::fuer(k.bankCode(), schluesselbund()))
-            gruppen[k.bankCode()].append(k);
+        if (const std::optional<Bankzugang> zugang = FinTSDienst::zugangFuer(k, umgebung))
+            gruppen[zugang->kennung()].append(k);
         else
             ohneZugang.append(k.displayName);
     }
     if (gruppen.empty()) {
         melde(QStringLiteral("Keine Zugangsdaten"),
             QStringLiteral("Für diese Konten ist kein Bankzugang hinterlegt: ") + ohneZugang.join(QStringLiteral(", "))
-                + QStringLiteral(". Richte die Bank über „Konto hinzufügen“ ein.")
+                + QStringLiteral(". Richte die Bank über „Hinzufügen“ › „Bank mit FinTS einrichten …“ ein.")
                 // This notice replaces the PayPal run's: what that brought, skipped and warned stays.
                 + (paypal.isEmpty() ? QString() : QStringLiteral("\n\nPayPal: ") + paypal));
         return;
     }
     auto lauf = std::make_shared<Banklauf>();
-    lauf->gruppen.assign(gruppen.begin(), gruppen.end()); // ascending bank codes
+    lauf->gruppen.assign(gruppen.begin(), gruppen.end()); // ascending bank codes of the logins
     lauf->ohneZugang = uebersprungen + ohneZugang;
     lauf->vermerke = vermerke;
     lauf->nummer = beginne(verbinde);
@@ -436,7 +490,8 @@ void AbrufSteuerung::naechsteBank(std::shared_ptr<Banklauf> lauf)
         = [this, nummer](const std::optional<QString>& id) { berichte(nummer, [this, id] { setzeKontoImAbruf(id); }); };
     // The bridge is made here, on the GUI thread, where its guard of the coordinator belongs.
     starte<FinTSDienst::Abruf>(
-        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), konten, fortschritt, beimKonto](
+        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan, QStringLiteral("Umsätze abrufen")),
+            konten, fortschritt, beimKonto](
             std::stop_token stopp) { return dienst->abrufen(konten, blatt, fortschritt, beimKonto, stopp); },
         [this, lauf, konten](const Hintergrundauftrag<FinTSDienst::Abruf>::Ausgang& ausgang) {
             if (!aktuell(lauf->nummer))
@@ -470,10 +525,12 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
 {
     if (konto < abruf.konten.size()) {
         const BankAccount k = abruf.konten.at(konto);
+        lauf->gebracht.insert(k.id);
         m_store.uebernehme({ k }, gruppeVon(k.id), abruf.unvollstaendig)
-            .then(this, [this, lauf, abruf, konto](const Kontenabgleich::Bericht& bericht) {
+            .then(this, [this, lauf, abruf, konto, id = k.id](const Kontenabgleich::Bericht& bericht) {
                 if (!aktuell(lauf->nummer))
                     return;
+                vermerkeAusgang(id, bericht.neueUmsaetze);
                 lauf->zaehler.neueUmsaetze += bericht.neueUmsaetze;
                 lauf->zaehler.bestaetigteUmsaetze += bericht.bestaetigteUmsaetze;
                 lauf->zaehler.wertpapiere += bericht.wertpapiere;
@@ -494,12 +551,27 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
         lauf->zaehler.auftraege += auftraege;
         lauf->zaehler.neueAuszuege += abruf.neueAuszuege;
         lauf->zaehler.auszuegeGefragt += abruf.auszuegeGefragt;
-        m_store.setzeAbrufFehler(std::nullopt, ids(lauf->gruppen.at(lauf->index).second)).then(this, [this, lauf] {
+        // An account the bank had nothing for was fetched all the same: its page says when,
+        // and that nothing came, instead of "never".
+        const QList<BankAccount>& gruppe = lauf->gruppen.at(lauf->index).second;
+        QStringList leer;
+        for (const BankAccount& k : gruppe) {
+            if (!lauf->gebracht.contains(k.id))
+                leer.append(k.id);
+        }
+        lauf->gebracht.clear();
+        m_store.vermerkeAbruf(jetzt(), leer).then(this, [this, lauf, leer] {
             if (!aktuell(lauf->nummer))
                 return;
-            ++lauf->uebernommen;
-            ++lauf->index;
-            naechsteBank(lauf);
+            for (const QString& id : leer)
+                vermerkeAusgang(id, 0);
+            m_store.setzeAbrufFehler(std::nullopt, ids(lauf->gruppen.at(lauf->index).second)).then(this, [this, lauf] {
+                if (!aktuell(lauf->nummer))
+                    return;
+                ++lauf->uebernommen;
+                ++lauf->index;
+                naechsteBank(lauf);
+            });
         });
     });
 }
@@ -524,7 +596,7 @@ void AbrufSteuerung::beendeBanken(std::shared_ptr<Banklauf> lauf)
     auto [titel, text] = zusammenfassung(lauf->zaehler, lauf->ohneZugang, lauf->fehler);
     if (!lauf->vermerke.isEmpty())
         text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
-    melde(titel, text);
+    melde(titel, text, !lauf->fehler.isEmpty());
 }
 
 // ---- Orders -----------------------------------------------------------------------------------
@@ -650,8 +722,10 @@ void AbrufSteuerung::starteAuftrag(
     Bankdienst::Fortschritt fortschritt
         = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
     starte<FinTSDienst::Erteilt>(
-        [dienst = m_dienste.bank, blatt = std::make_shared<FinTSTanBlatt>(&m_tan), vorgang, auftrag, bisher, k,
-            fortschritt](std::stop_token stopp) {
+        [dienst = m_dienste.bank,
+            blatt = std::make_shared<FinTSTanBlatt>(
+                &m_tan, vorgangstext(auftrag, vorgang == Vorgang::loeschen, vorgang == Vorgang::aendern)),
+            vorgang, auftrag, bisher, k, fortschritt](std::stop_token stopp) {
             switch (vorgang) {
             case Vorgang::loeschen:
                 return dienst->loesche(auftrag, k, blatt, fortschritt, stopp);
@@ -837,14 +911,19 @@ void AbrufSteuerung::uebernehme(const BankEinrichtung& einrichtung)
     QSet<QString> vorhanden;
     for (const BankAccount& k : m_store.accounts())
         vorhanden.insert(k.id);
+    // An account the bank reported twice is built twice but stored, and fetched, once.
     QList<BankAccount> neue;
-    for (const BankAccount& k : gebaut) {
+    for (const BankAccount& k : einmalig(gebaut)) {
         if (!vorhanden.contains(k.id))
             neue.append(k);
     }
-    // The new accounts are fetched with the login that reported them, not with the bank's first.
-    for (const BankAccount& k : neue)
-        einstellungen().setzen(FinTSDienst::zugangsschluessel(k.id), einrichtung.zugang.kennung());
+    // The new accounts are fetched with the login that reported them, not with the first login
+    // of the bank code they carry (which may be a branch's or a merged bank's).
+    const bool mitLogin = !einrichtung.zugang.bankleitzahl.isEmpty() && !einrichtung.zugang.benutzerkennung.isEmpty();
+    for (const BankAccount& k : neue) {
+        if (mitLogin)
+            einstellungen().setzen(FinTSDienst::zugangsschluessel(k.id), einrichtung.zugang.kennung());
+    }
     m_store.lege(gebaut, einrichtung.gruppenname).then(this, [this, neue](int) {
         if (neue.isEmpty()) {
             melde(QStringLiteral("Kein neues Konto"),

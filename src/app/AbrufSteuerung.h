@@ -7,6 +7,7 @@
 #include "model/Zahlungsauftrag.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,7 +27,7 @@ class Schluesselbund;
 class TanCoordinator;
 
 // The main window's bank actions without widgets: the fetch of a list of accounts (PayPal first,
-// then the banks one after another by bank code) and sending, deleting and changing orders at the
+// then the banks one login after another) and sending, deleting and changing orders at the
 // bank. Each action runs its service calls on worker threads; progress and results come back
 // queued to the GUI thread, tagged with the action's run number, and whatever arrives from an
 // ended run is dropped. `abrufHinweis` is the progress text and the busy flag at once.
@@ -71,6 +72,9 @@ public:
     const std::optional<QString>& abrufHinweis() const { return m_abrufHinweis; }
     bool beschaeftigt() const { return m_abrufHinweis.has_value(); }
     const std::optional<QString>& kontoImAbruf() const { return m_kontoImAbruf; }
+    // The accounts whose last fetch in this session brought no new posting, each with the
+    // `lastUpdate` that fetch left; a later fetch that brings postings takes the account out.
+    const QHash<QString, QDateTime>& ohneNeues() const { return m_ohneNeues; }
     // Counts the runs; a report tagged with an older number is dropped.
     int lauf() const { return m_lauf; }
 
@@ -104,7 +108,9 @@ public:
 Q_SIGNALS:
     void abrufHinweisChanged();
     void kontoImAbrufChanged();
-    void hinweis(const QString& titel, const QString& text);
+    // `warnung`: something went wrong that the user should see to.
+    void hinweis(const QString& titel, const QString& text, bool warnung);
+    void ohneNeuesChanged();
     void nachAbrufGesetzt(const QList<BankAccount>& konten);
     void paypalZugangGewuenscht(const BankAccount& konto);
     void nochmalSendenChanged();
@@ -135,7 +141,12 @@ private:
     void beende();
     void setzeAbrufHinweis(const std::optional<QString>& text);
     void setzeKontoImAbruf(const std::optional<QString>& id);
-    void melde(const QString& titel, const QString& text) { Q_EMIT hinweis(titel, text); }
+    void melde(const QString& titel, const QString& text, bool warnung = false)
+    {
+        Q_EMIT hinweis(titel, text, warnung);
+    }
+    // Notes what the fetch just taken over brought the account.
+    void vermerkeAusgang(const QString& kontoID, int neueUmsaetze);
     std::optional<BankAccount> konto(const QString& id) const;
     std::optional<BankAccount> belastetesKonto(const Zahlungsauftrag& auftrag);
     QString gruppeVon(const QString& kontoID) const;
@@ -152,6 +163,7 @@ private:
     Dienste m_dienste;
     std::optional<QString> m_abrufHinweis;
     std::optional<QString> m_kontoImAbruf;
+    QHash<QString, QDateTime> m_ohneNeues;
     std::optional<Zahlungsauftrag> m_nochmalSenden;
     // What a lock cuts short of the running action, for the notice.
     QString m_beimSperren;

@@ -8,9 +8,31 @@ using namespace Qt::StringLiterals;
 
 namespace pq {
 
-FinTSTanBlatt::FinTSTanBlatt(TanCoordinator* vermittler)
+FinTSTanBlatt::FinTSTanBlatt(TanCoordinator* vermittler, QString vorgang, QString bank)
     : m_vermittler(vermittler)
+    , m_vorgang(std::move(vorgang))
+    , m_bank(std::move(bank))
 {
+}
+
+void FinTSTanBlatt::fuerBank(const QString& institut)
+{
+    if (!institut.isEmpty())
+        m_bank = institut;
+}
+
+QString FinTSTanBlatt::anlass(const QString& bank, const QString& vorgang)
+{
+    if (bank.isEmpty())
+        return vorgang;
+    if (vorgang.isEmpty())
+        return bank;
+    return bank + u" – "_s + vorgang;
+}
+
+QString FinTSTanBlatt::anlass() const
+{
+    return anlass(m_bank, m_vorgang);
 }
 
 QString FinTSTanBlatt::text(
@@ -49,7 +71,7 @@ std::optional<QString> FinTSTanBlatt::tanEingeben(const FinTS::TanAufforderung& 
     if (stopp.stop_requested() || !m_vermittler)
         return std::nullopt;
     TanRequest::EnterTAN a = anzeige(aufforderung, verfahren);
-    TextAntwort antwort = m_vermittler->frage(TanRequest::enterTAN(std::move(a.text), std::move(a.bild)));
+    TextAntwort antwort = m_vermittler->frage(mitAnlass(TanRequest::enterTAN(std::move(a.text), std::move(a.bild))));
     return antwort->warte(stopp, std::nullopt);
 }
 
@@ -59,7 +81,7 @@ void FinTSTanBlatt::freigabeAbwarten(const FinTS::TanAufforderung& aufforderung,
     if (stopp.stop_requested() || !m_vermittler)
         return;
     TanRequest::EnterTAN a = anzeige(aufforderung, verfahren);
-    m_vermittler->zeige(TanRequest::approveInApp(std::move(a.text), std::move(a.bild)));
+    m_vermittler->zeige(mitAnlass(TanRequest::approveInApp(std::move(a.text), std::move(a.bild))));
 }
 
 bool FinTSTanBlatt::namensabgleichBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token stopp)
@@ -71,7 +93,7 @@ bool FinTSTanBlatt::namensabgleichBestaetigen(const FinTS::Namensabgleich& abgle
     if (abgleich.aufklaerungstext)
         hinweis = klartext(*abgleich.aufklaerungstext);
     JaNeinAntwort antwort
-        = m_vermittler->frageJaNein(TanRequest::empfaengerPruefen(titel, erklaerung(abgleich), hinweis));
+        = m_vermittler->frageJaNein(mitAnlass(TanRequest::empfaengerPruefen(titel, erklaerung(abgleich), hinweis)));
     return antwort->warte(stopp, false);
 }
 
@@ -79,7 +101,7 @@ std::optional<QString> FinTSTanBlatt::pinEingeben(const QString& institut, std::
 {
     if (stopp.stop_requested() || !m_vermittler)
         return std::nullopt;
-    TextAntwort antwort = m_vermittler->frage(TanRequest::pinEingeben(institut));
+    TextAntwort antwort = m_vermittler->frage(mitAnlass(TanRequest::pinEingeben(institut)));
     return antwort->warte(stopp, std::nullopt);
 }
 

@@ -15,7 +15,9 @@ namespace pq {
 class FinTSTanBlatt : public FinTSFreigabe
 {
 public:
-    explicit FinTSTanBlatt(TanCoordinator* vermittler);
+    // `vorgang` says what the questions are for ("Umsätze abrufen", "Überweisung senden",
+    // "Anmeldung"); `bank` names the asking bank until the dialog names it (`fuerBank`).
+    explicit FinTSTanBlatt(TanCoordinator* vermittler, QString vorgang = {}, QString bank = {});
 
     TanCoordinator* vermittler() const { return m_vermittler; }
 
@@ -25,6 +27,11 @@ public:
         const std::optional<FinTS::TanVerfahren>& verfahren, std::stop_token stopp) override;
     bool namensabgleichBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token stopp) override;
     std::optional<QString> pinEingeben(const QString& institut, std::stop_token stopp) override;
+    void fuerBank(const QString& institut) override;
+
+    // The first line of every prompt: the bank and the operation, joined by " – ".
+    QString anlass() const;
+    static QString anlass(const QString& bank, const QString& vorgang);
 
     // The explanation of a payee name-check result, in sentences joined by one blank.
     static QString erklaerung(const FinTS::Namensabgleich& abgleich);
@@ -39,8 +46,13 @@ public:
     static QString klartext(const QString& text);
 
 private:
+    TanRequest mitAnlass(TanRequest request) const { return request.mitAnlass(anlass()); }
+
     // Read on the job thread; the coordinator outlives every job.
     QPointer<TanCoordinator> m_vermittler;
+    const QString m_vorgang;
+    // Written and read on the job thread only.
+    QString m_bank;
 };
 
 } // namespace pq

@@ -43,6 +43,10 @@ struct TanRequest
     };
 
     std::variant<ApproveInApp, EnterTAN, PinEingeben, EmpfaengerPruefen> fall;
+    // Which bank asks and for what ("Sparkasse KölnBonn – Umsätze abrufen"), so that with
+    // several banks and one prompt after another the user knows who wants the answer; empty
+    // when the asker does not say.
+    QString anlass;
 
     static TanRequest approveInApp(QString text, std::optional<QByteArray> bild = std::nullopt)
     {
@@ -56,6 +60,14 @@ struct TanRequest
     static TanRequest empfaengerPruefen(QString titel, QString text, std::optional<QString> hinweis = std::nullopt)
     {
         return { EmpfaengerPruefen { std::move(titel), std::move(text), std::move(hinweis) } };
+    }
+
+    // The same question with `anlass` set.
+    TanRequest mitAnlass(QString text) const
+    {
+        TanRequest r = *this;
+        r.anlass = std::move(text);
+        return r;
     }
 
     bool operator==(const TanRequest&) const = default;

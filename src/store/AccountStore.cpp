@@ -790,6 +790,24 @@ QFuture<void> AccountStore::setzeAbrufFehler(const std::optional<QString>& text,
     return save(Speicherart::nebenbei);
 }
 
+QFuture<void> AccountStore::vermerkeAbruf(const QDateTime& am, const QStringList& fuer)
+{
+    bool geaendert = false;
+    for (const QString& id : fuer) {
+        aendereRoot([&](AccountGroup& root) {
+            root.updateAccountFields(id, [&](BankAccount& a) {
+                if (!a.lastUpdate || *a.lastUpdate < am) {
+                    a.lastUpdate = am;
+                    geaendert = true;
+                }
+            });
+        });
+    }
+    if (!geaendert)
+        return QtFuture::makeReadyFuture();
+    return save(Speicherart::nebenbei);
+}
+
 QFuture<void> AccountStore::updateGroup(const AccountGroup& gruppe)
 {
     aendereRoot([&](AccountGroup& root) { root.updateGroup(gruppe); });

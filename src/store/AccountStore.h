@@ -18,6 +18,7 @@
 #include "store/SpeicherSchlange.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFuture>
 #include <QMutex>
 #include <QObject>
@@ -156,6 +157,9 @@ public:
     QFuture<void> deletePostings(const QString& from);
     QFuture<void> markSeen(const QString& kontoID);
     QFuture<void> setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer);
+    // A fetch that succeeded but brought nothing for these accounts still fetched them: their
+    // `lastUpdate` becomes `am` unless it is already as late. Saves only when one changed.
+    QFuture<void> vermerkeAbruf(const QDateTime& am, const QStringList& fuer);
     QFuture<void> updateGroup(const AccountGroup& gruppe);
     // The account editor's fields applied to the account as it is stored now, so a fetch merged
     // while the editor was open keeps what it brought; an account that is gone changes nothing.

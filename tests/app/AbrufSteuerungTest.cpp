@@ -208,6 +208,7 @@ struct Umfeld
     std::shared_ptr<SkriptPayPal> paypal = std::make_shared<SkriptPayPal>();
     std::optional<AbrufSteuerung> steuerung;
     QList<std::pair<QString, QString>> hinweise;
+    QList<bool> warnungen; // of each notice
     QList<QStringList> nachAbrufe;
     QList<QString> zugangsblaetter;
 
@@ -215,9 +216,11 @@ struct Umfeld
     {
         steuerung.emplace(
             o.store(), tan, AbrufSteuerung::Dienste { bank, paypal, &o.schluesselbund, &o.einstellungen, {} });
-        QObject::connect(&*steuerung, &AbrufSteuerung::hinweis, [this](const QString& titel, const QString& text) {
-            hinweise.append({ titel, text });
-        });
+        QObject::connect(
+            &*steuerung, &AbrufSteuerung::hinweis, [this](const QString& titel, const QString& text, bool warnung) {
+                hinweise.append({ titel, text });
+                warnungen.append(warnung);
+            });
         QObject::connect(&*steuerung, &AbrufSteuerung::nachAbrufGesetzt, [this](const QList<BankAccount>& konten) {
             QStringList namen;
             for (const BankAccount& k : konten)
@@ -233,13 +236,14 @@ struct Umfeld
         EXPECT_EQ(warte(o.store().lege(konto, gruppe)), std::nullopt);
         return konto;
     }
-    void zugang(const QString& blz)
+    Bankzugang zugang(const QString& blz)
     {
         Bankzugang z;
         z.bankleitzahl = blz;
         z.adresse = u"https://bank.example/fints"_s;
         z.benutzerkennung = u"kunde"_s;
         BankZugangSpeicher::sichere(z, o.schluesselbund);
+        return z;
     }
     void paypalZugang(const BankAccount& konto)
     {
@@ -350,6 +354,7 @@ TEST(AbrufSteuerungTest, BanksRunInBankCodeOrderOneCallEachAndFailuresStayOnThei
     EXPECT_EQ(u.bank->aufrufe(), (QStringList { u"10020030 Giro,Tagesgeld,Spar"_s, u"70050000 Hoch"_s }));
     ASSERT_EQ(u.hinweise.size(), 1);
     EXPECT_EQ(u.letzterHinweis().first, u"Abruf mit Fehlern"_s);
+    EXPECT_TRUE(u.warnungen.last()) << "shown with the warning symbol";
     EXPECT_EQ(u.letzterHinweis().second,
         u"2 neue Umsätze, 0 bestätigt, keine neuen Kontoauszüge. Ohne Zugangsdaten übersprungen: Depot.\n\n"
         "Die Bank 100 ist nicht erreichbar."_s);
@@ -480,8 +485,9 @@ TEST(AbrufSteuerungTest, NoStoredAccessNamesEveryAccountAndContactsNoBank)
     u.steuerung->aktualisiere({ giro, tages });
     EXPECT_EQ(u.letzterHinweis(),
         std::make_pair(u"Keine Zugangsdaten"_s,
-            u"Für diese Konten ist kein Bankzugang hinterlegt: Girokonto, Tagesgeld. Richte die Bank über „Konto "
-            "hinzufügen“ ein."_s));
+            u"Für diese Konten ist kein Bankzugang hinterlegt: Girokonto, Tagesgeld. Richte die Bank über "
+            "„Hinzufügen“ › „Bank mit FinTS einrichten …“ ein."_s));
+    EXPECT_FALSE(u.warnungen.last());
     EXPECT_EQ(hinweisSpur.count(), 0) << "the capsule is never shown";
     EXPECT_TRUE(u.bank->aufrufe().isEmpty());
 
@@ -509,7 +515,8 @@ TEST(AbrufSteuerungTest, NoBankAccessAfterPayPalKeepsThePayPalNotice)
     ASSERT_TRUE(u.fertig());
     EXPECT_EQ(u.letzterHinweis(),
         std::make_pair(u"Keine Zugangsdaten"_s,
-            u"Für diese Konten ist kein Bankzugang hinterlegt: Giro. Richte die Bank über „Konto hinzufügen“ ein.\n\n"
+            u"Für diese Konten ist kein Bankzugang hinterlegt: Giro. Richte die Bank über „Hinzufügen“ › „Bank mit "
+            "FinTS einrichten …“ ein.\n\n"
             "PayPal: 1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: PayPal Laden.\n\n"
             "PayPal-Konto „PayPal privat“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
     EXPECT_TRUE(u.bank->aufrufe().isEmpty());
@@ -918,4 +925,71 @@ TEST(AbrufSteuerungTest, TheWizardsAccountsAreStoredOnceAndOnlyNewOnesFetched)
     EXPECT_EQ(u.o.store().accounts().size(), 3);
     EXPECT_EQ(u.bank->aufrufe().size(), 2);
     EXPECT_EQ(u.o.dateiBytes(), vorher);
+}
+
+// Banks report accounts under branch codes and the codes of merged banks: each account goes with
+// the login it remembers, whatever its own bank code, and the accounts of one login share one
+// call. An account named twice is fetched once. An account the bank had nothing for counts as
+// fetched, with nothing new, and so does one whose postings were all known.
+TEST(AbrufSteuerungTest, AccountsGoWithTheLoginTheyRememberWhateverTheirBankCode)
+{
+    Umfeld u;
+    const Bankzugang login = u.zugang(u"76030080"_s);
+    const BankAccount filiale = u.lege(bankkonto(u"76030081"_s, u"1"_s, u"Giro"_s));
+    const BankAccount fusion = u.lege(bankkonto(u"70050000"_s, u"2"_s, u"Spar"_s));
+    const BankAccount alt = u.lege(bankkonto(u"76030080"_s, u"3"_s, u"Haupt"_s)); // remembers nothing
+    const BankAccount weg = u.lege(bankkonto(u"76030080"_s, u"4"_s, u"Weg"_s));
+    for (const BankAccount& k : { filiale, fusion })
+        u.o.einstellungen.setzen(FinTSDienst::zugangsschluessel(k.id), login.kennung());
+    // A remembered login that is gone: no other login of the bank code is taken instead.
+    u.o.einstellungen.setzen(FinTSDienst::zugangsschluessel(weg.id), u"76030080:weg"_s);
+    Szene szene;
+    BankAccount frisch = filiale;
+    frisch.postings = { gebucht(3, "-12.50", u"Brot"_s) };
+    szene.abruf.konten = { frisch };
+    u.bank->szenen[u"76030081"_s] = szene;
+
+    u.steuerung->aktualisiere({ filiale, fusion, filiale, alt, weg });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"76030081 Giro,Spar,Haupt"_s });
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf beendet"_s, u"1 neuer Umsatz, 0 bestätigt. Ohne Zugangsdaten übersprungen: Weg."_s));
+    EXPECT_FALSE(u.warnungen.last());
+    const std::optional<BankAccount> g = u.gespeichert(filiale.id);
+    const std::optional<BankAccount> s = u.gespeichert(fusion.id);
+    const std::optional<BankAccount> h = u.gespeichert(alt.id);
+    ASSERT_TRUE(g && s && h);
+    EXPECT_EQ(g->postings.size(), 1);
+    ASSERT_TRUE(s->lastUpdate && h->lastUpdate) << "fetched, though nothing came";
+    EXPECT_EQ(u.steuerung->ohneNeues(),
+        (QHash<QString, QDateTime> { { fusion.id, *s->lastUpdate }, { alt.id, *h->lastUpdate } }));
+    EXPECT_FALSE(u.gespeichert(weg.id)->lastUpdate);
+
+    // Again: the posting is known now, so the account's last fetch brought nothing new.
+    QSignalSpy ohneSpur(&*u.steuerung, &AbrufSteuerung::ohneNeuesChanged);
+    u.hinweise.clear();
+    u.steuerung->aktualisiere({ filiale });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis().second, u"0 neue Umsätze, 1 bestätigt."_s);
+    EXPECT_EQ(u.steuerung->ohneNeues().value(filiale.id), u.gespeichert(filiale.id)->lastUpdate.value_or(QDateTime()));
+    EXPECT_GE(ohneSpur.count(), 1);
+}
+
+// The wizard's result names an account twice (the bank listed it twice): one account, one fetch.
+TEST(AbrufSteuerungTest, AnAccountTheWizardHandsTwiceIsStoredAndFetchedOnce)
+{
+    Umfeld u;
+    const Bankzugang login = u.zugang(u"10020030"_s);
+    FinTS::GemeldetesKonto k;
+    k.kontonummer = u"1"_s;
+    k.bankleitzahl = u"10020031"_s;
+    k.iban = u"DE89370400440532013000"_s;
+    const KontoUebernahme giro { k, true, u"Giro"_s, u"banknote"_s, {}, false };
+    u.steuerung->uebernehme({ {}, login, u"Hausbank"_s, { giro, giro } });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return u.steuerung->beschaeftigt(); }, 30'000));
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.o.store().accounts().size(), 1);
+    EXPECT_EQ(u.bank->aufrufe(), QStringList { u"10020031 Giro"_s });
+    EXPECT_EQ(u.o.einstellungen.text(FinTSDienst::zugangsschluessel(u"10020031:DE89370400440532013000"_s)),
+        login.kennung());
 }

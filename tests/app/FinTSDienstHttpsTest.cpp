@@ -192,7 +192,8 @@ protected:
     void gibPin()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return vermittler.wartetAufText(); }, 20000));
-        EXPECT_EQ(vermittler.request(), TanRequest::pinEingeben(u"Testbank"_s));
+        // The service names the bank of the access before it asks.
+        EXPECT_EQ(vermittler.request(), TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank"_s));
         vermittler.submit(pin);
     }
 
@@ -361,7 +362,7 @@ TEST_F(DienstHttpsTest, TwoAccountsApprovedInTheApp)
         (QStringList {
             u""_s, u""_s, u""_s, u"HKCAZ"_s, u"HKCAZ"_s, u"HKEKP"_s, u"HKQTG"_s, u"HKCDB"_s, u"HKWPD"_s, u"HKEND"_s }));
     EXPECT_TRUE(std::any_of(gezeigt.cbegin(), gezeigt.cend(), [](const TanRequest& r) {
-        return r == TanRequest::approveInApp(u"Anmeldung in der App freigeben"_s);
+        return r == TanRequest::approveInApp(u"Anmeldung in der App freigeben"_s).mitAnlass(u"Testbank"_s);
     }));
     EXPECT_EQ(reihe, (QList<std::optional<QString>> { giro().id, wertpapiere.id, std::nullopt }));
 

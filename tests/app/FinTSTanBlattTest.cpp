@@ -116,6 +116,33 @@ TEST(FinTSTanBlatt, BankMarkupBecomesPlainText)
         EXPECT_EQ(FinTSTanBlatt::klartext(roh), klar) << roh.toStdString();
 }
 
+// Every question names the bank and what it is for: the bank given when the bridge is made,
+// replaced by the one the dialog names before its logon; either part alone stands by itself.
+TEST(FinTSTanBlatt, QuestionsNameTheBankAndTheOperation)
+{
+    EXPECT_EQ(FinTSTanBlatt::anlass(u"Testbank"_s, u"Umsätze abrufen"_s), u"Testbank – Umsätze abrufen"_s);
+    EXPECT_EQ(FinTSTanBlatt::anlass(QString(), u"Anmeldung"_s), u"Anmeldung"_s);
+    EXPECT_EQ(FinTSTanBlatt::anlass(u"Testbank"_s, QString()), u"Testbank"_s);
+    EXPECT_EQ(FinTSTanBlatt::anlass(QString(), QString()), QString());
+
+    TanCoordinator vermittler;
+    FinTSTanBlatt blatt(&vermittler, u"Überweisung senden"_s, u"Vorgabe"_s);
+    EXPECT_EQ(blatt.anlass(), u"Vorgabe – Überweisung senden"_s);
+    blatt.fuerBank(u"Sparkasse KölnBonn"_s);
+    blatt.fuerBank(QString()); // an empty name changes nothing
+    const FinTS::TanAufforderung frage = aufforderung(u"Bitte TAN eingeben"_s);
+    test::Hintergrundauftrag<std::optional<QString>> tan(
+        [&](std::stop_token stopp) { return blatt.tanEingeben(frage, std::nullopt, stopp); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vermittler.wartetAufText(); }, 5000));
+    EXPECT_EQ(vermittler.request(),
+        TanRequest::enterTAN(u"Bitte TAN eingeben"_s).mitAnlass(u"Sparkasse KölnBonn – Überweisung senden"_s));
+    vermittler.submit(u"123456"_s);
+    ASSERT_TRUE(tan.warte());
+    blatt.freigabeAbwarten(frage, std::nullopt, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vermittler.request().has_value(); }, 5000));
+    EXPECT_EQ(vermittler.request()->anlass, u"Sparkasse KölnBonn – Überweisung senden"_s);
+}
+
 // The questions of a job thread reach the coordinator and come back with the user's answer;
 // a stop of the job ends a waiting question at once.
 TEST(FinTSTanBlatt, QuestionsThroughTheCoordinator)

@@ -178,18 +178,33 @@ std::shared_ptr<FinTSSitzung> baueSitzung(const QString& bankleitzahl, const QSt
         std::move(zugang), std::move(pin), std::move(freigabe), std::move(umgebung));
 }
 
-// Opens and logs on the dialog of a stored access, then remembers what the bank told about it.
-// Takes the stored PIN out of `zugang`, so that only the dialog holds it.
-std::shared_ptr<FinTSSitzung> angemeldet(Bankzugang zugang, const QString& bankleitzahl,
+// The name the prompts give the bank of an access: the stored one, else the directory's, else
+// the bank code.
+QString bankname(const Bankzugang& zugang)
+{
+    if (zugang.institut && !zugang.institut->isEmpty())
+        return *zugang.institut;
+    if (const std::optional<BankInfo> info = BankDirectory::shared().bank(zugang.bankleitzahl);
+        info && !info->name.isEmpty())
+        return info->name;
+    return zugang.bankleitzahl;
+}
+
+// Opens and logs on the dialog of a stored access, then remembers what the bank told about it
+// under each bank code its accounts carry. Takes the stored PIN out of `zugang`, so that only
+// the dialog holds it.
+std::shared_ptr<FinTSSitzung> angemeldet(Bankzugang zugang, const QStringList& bankleitzahlen,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const Produkt& produkt,
     std::stop_token stopp, const Werkzeug& w)
 {
     pruefeStopp(stopp);
+    const QString label = bankname(zugang);
+    if (freigabe)
+        freigabe->fuerBank(label);
     Pin pin;
     if (zugang.hatPIN()) {
         pin.text() = std::exchange(*zugang.pin, QString());
     } else {
-        const QString label = zugang.institut.value_or(zugang.bankleitzahl);
         if (!freigabe)
             throw Fehler::keinePIN(label);
         std::optional<QString> antwort = freigabe->pinEingeben(label, stopp);
@@ -214,20 +229,24 @@ std::shared_ptr<FinTSSitzung> angemeldet(Bankzugang zugang, const QString& bankl
     BankZugangSpeicher::merke(sitzung->kundensystemID(), zugang.kennung(), w.bund);
     // The version the logon went through, not the one the method's parameters name.
     BankZugangSpeicher::merke(sitzung->anmeldungTanFassung(), zugang.kennung(), w.bund);
-    Fristenspeicher::merke(sitzung->lastschriftfristen(), bankleitzahl, w.einstellungen);
-    Fristenspeicher::merke(sitzung->sammellastschrift(), bankleitzahl, w.einstellungen);
-    Dauerauftragsspeicher::merke(sitzung->dauerauftragsparameter(), bankleitzahl, w.einstellungen);
+    for (const QString& bankleitzahl : bankleitzahlen) {
+        Fristenspeicher::merke(sitzung->lastschriftfristen(), bankleitzahl, w.einstellungen);
+        Fristenspeicher::merke(sitzung->sammellastschrift(), bankleitzahl, w.einstellungen);
+        Dauerauftragsspeicher::merke(sitzung->dauerauftragsparameter(), bankleitzahl, w.einstellungen);
+    }
     return sitzung;
 }
 
-std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const QString& bankleitzahl, const Werkzeug& w)
+// The access an account is fetched with: the login it remembers (written by the wizard and by
+// every fetch), whatever bank code the account carries - banks report accounts under branch
+// codes or the codes of merged banks. Only an account that remembers none, stored before
+// accounts remembered their login, falls back to the first login under its own bank code.
+std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Werkzeug& w)
 {
     const QString gemerkt = w.einstellungen.text(zugangsschluessel(konto.id));
-    if (!gemerkt.isEmpty() && gemerkt.startsWith(bankleitzahl + u':')) {
-        if (std::optional<Bankzugang> zugang = BankZugangSpeicher::lies(gemerkt, w.bund))
-            return zugang;
-    }
-    return BankZugangSpeicher::fuer(bankleitzahl, w.bund);
+    if (!gemerkt.isEmpty())
+        return BankZugangSpeicher::lies(gemerkt, w.bund);
+    return BankZugangSpeicher::fuer(konto.bankCode(), w.bund);
 }
 
 // ---- the logoff of orders, which nobody waits for ----
@@ -367,6 +386,11 @@ public:
     {
         return m_innen ? m_innen->pinEingeben(institut, stopp) : std::nullopt;
     }
+    void fuerBank(const QString& institut) override
+    {
+        if (m_innen)
+            m_innen->fuerBank(institut);
+    }
 
     // From now on an approval wait counts as the order's.
     void beobachte() { m_beobachten = true; }
@@ -406,12 +430,11 @@ Angemeldet angemeldetFuerAuftrag(const BankAccount& konto, std::shared_ptr<FinTS
     const Fortschritt& fortschritt, const Produkt& produkt, std::stop_token stopp, const Werkzeug& w)
 {
     pruefeStopp(stopp);
-    const QString bankleitzahl = konto.bankCode();
-    std::optional<Bankzugang> zugang = zugangFuer(konto, bankleitzahl, w);
+    std::optional<Bankzugang> zugang = zugangFuer(konto, w);
     if (!zugang)
         throw Fehler::keinZugang(konto.displayName);
     auto beobachtet = std::make_shared<BeobachteteFreigabe>(std::move(freigabe));
-    auto sitzung = angemeldet(std::move(*zugang), bankleitzahl, beobachtet, fortschritt, produkt, stopp, w);
+    auto sitzung = angemeldet(std::move(*zugang), { konto.bankCode() }, beobachtet, fortschritt, produkt, stopp, w);
     beobachtet->beobachte();
     return { std::move(beobachtet), std::move(sitzung) };
 }
@@ -510,10 +533,9 @@ struct Kontoergebnis
 class Abrufer
 {
 public:
-    Abrufer(FinTSSitzung& sitzung, const QString& bankleitzahl, int seit, const Fortschritt& fortschritt,
-        std::stop_token stopp, const Werkzeug& w, Abruf& abruf)
+    Abrufer(FinTSSitzung& sitzung, int seit, const Fortschritt& fortschritt, std::stop_token stopp, const Werkzeug& w,
+        Abruf& abruf)
         : m_sitzung(sitzung)
-        , m_bankleitzahl(bankleitzahl)
         , m_seit(seit)
         , m_fortschritt(fortschritt)
         , m_stopp(std::move(stopp))
@@ -526,7 +548,8 @@ public:
 
     Kontoergebnis hole(const BankAccount& konto)
     {
-        const FinTS::Kontobezug bezug = FinTS::kontobezug(konto, m_gemeldete, m_bankleitzahl);
+        // An account the logon does not list is addressed under its own bank code.
+        const FinTS::Kontobezug bezug = FinTS::kontobezug(konto, m_gemeldete, konto.bankCode());
         const QString& name = konto.displayName;
         if (bezug.darf(u"HKCAZ"_s) || bezug.darf(u"HKKAZ"_s))
             return umsatzweg(konto, bezug, name);
@@ -730,7 +753,6 @@ private:
     }
 
     FinTSSitzung& m_sitzung;
-    QString m_bankleitzahl;
     int m_seit;
     const Fortschritt& m_fortschritt;
     std::stop_token m_stopp;
@@ -789,7 +811,7 @@ QString zugangsschluessel(const QString& kontoID)
 
 std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Umgebung& umgebung)
 {
-    return zugangFuer(konto, konto.bankCode(), werkzeug(umgebung));
+    return zugangFuer(konto, werkzeug(umgebung));
 }
 
 Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt,
@@ -799,23 +821,31 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
     if (konten.isEmpty())
         return {};
     const Werkzeug w = werkzeug(umgebung);
-    const QString bankleitzahl = konten.first().bankCode();
 
-    // One dialog per stored access, in the order the accounts first name them.
+    // One dialog per stored access, in the order the accounts first name them; an account named
+    // twice is fetched once.
     QList<Bankzugang> zugaenge;
     QList<QList<qsizetype>> gruppen;
+    QList<QStringList> bankleitzahlen; // per access: the bank codes of its accounts
+    QSet<QString> gesehen;
     for (qsizetype i = 0; i < konten.size(); ++i) {
-        const std::optional<Bankzugang> zugang = zugangFuer(konten[i], bankleitzahl, w);
+        if (gesehen.contains(konten[i].id))
+            continue;
+        gesehen.insert(konten[i].id);
+        const std::optional<Bankzugang> zugang = zugangFuer(konten[i], w);
         if (!zugang)
-            throw Fehler::keinZugang(konten.first().displayName);
+            throw Fehler::keinZugang(konten[i].displayName);
         const auto da = std::find_if(
             zugaenge.begin(), zugaenge.end(), [&](const Bankzugang& z) { return z.kennung() == zugang->kennung(); });
+        const qsizetype g = da - zugaenge.begin();
         if (da == zugaenge.end()) {
             zugaenge.append(*zugang);
-            gruppen.append(QList<qsizetype> { i });
-        } else {
-            gruppen[da - zugaenge.begin()].append(i);
+            gruppen.append(QList<qsizetype> {});
+            bankleitzahlen.append(QStringList {});
         }
+        gruppen[g].append(i);
+        if (!bankleitzahlen[g].contains(konten[i].bankCode()))
+            bankleitzahlen[g].append(konten[i].bankCode());
     }
 
     Abruf abruf;
@@ -824,8 +854,8 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
     for (qsizetype g = 0; g < zugaenge.size(); ++g) {
         const QString kennung = zugaenge[g].kennung();
         const std::shared_ptr<FinTSSitzung> sitzung
-            = angemeldet(std::move(zugaenge[g]), bankleitzahl, freigabe, fortschritt, produkt, stopp, w);
-        Abrufer abrufer(*sitzung, bankleitzahl, seit, fortschritt, stopp, w, abruf);
+            = angemeldet(std::move(zugaenge[g]), bankleitzahlen[g], freigabe, fortschritt, produkt, stopp, w);
+        Abrufer abrufer(*sitzung, seit, fortschritt, stopp, w, abruf);
         for (qsizetype i : gruppen[g]) {
             const BankAccount& konto = konten[i];
             pruefeStopp(stopp);

@@ -166,14 +166,17 @@ Bankzugang sichere(const QString& bankleitzahl, const QString& adresse, const st
 // The settings key under which an account remembers the access (`Bankzugang::kennung`) it is
 // fetched with.
 QString zugangsschluessel(const QString& kontoID);
-// The stored access of an account: the one it remembers, else the bank's first.
+// The stored access of an account: the login it remembers under `zugangsschluessel`, whatever
+// bank code the account carries; only an account that remembers none gets the first login of
+// its bank code.
 std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Umgebung& umgebung = {});
 
-// Refreshes the accounts of one bank (all taken as accounts of the first one's bank code):
-// postings (also those of an incomplete list, see `Abruf::unvollstaendig`), else holdings, the
-// balance where nothing else brought a current one, PDF statements where
-// asked for, and the orders held at the bank. One dialog per stored access. Files the
-// statements and acknowledges exactly those now in the folder; stores nothing else.
+// Refreshes the accounts: postings (also those of an incomplete list, see
+// `Abruf::unvollstaendig`), else holdings, the balance where nothing else brought a current one,
+// PDF statements where asked for, and the orders held at the bank. One dialog per stored access
+// (`zugangFuer`), so accounts of one login under several bank codes share it; an account given
+// twice is fetched once. Files the statements and acknowledges exactly those now in the folder;
+// remembers each account's login; stores nothing else.
 // Throws the logon's errors, FinTSFehler, transport errors and Abgebrochen.
 Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const BeimKonto& beimKonto,

@@ -12,4 +12,6 @@ std::optional<QString> FinTSFreigabe::pinEingeben(const QString&, std::stop_toke
     return std::nullopt;
 }
 
+void FinTSFreigabe::fuerBank(const QString&) { }
+
 } // namespace pq

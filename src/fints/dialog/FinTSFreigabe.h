@@ -32,6 +32,9 @@ public:
     virtual bool namensabgleichBestaetigen(const FinTS::Namensabgleich& abgleich, std::stop_token stopp);
     // Asks for the online-banking PIN of the bank named; none when the user cancelled.
     virtual std::optional<QString> pinEingeben(const QString& institut, std::stop_token stopp);
+    // Names the bank whose dialog puts the questions that follow (before its logon); a prompt
+    // that names it tells the user which of several banks is asking.
+    virtual void fuerBank(const QString& institut);
 };
 
 } // namespace pq

@@ -4,10 +4,12 @@
 #include "ui/account/KontoseiteModell.h"
 #include "ui/charts/BalanceChart.h"
 #include "ui/common/Design.h"
+#include "ui/common/Fliesstext.h"
 #include "ui/common/Menueintrag.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -151,6 +153,27 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
     rechts->addStretch();
     oben->addLayout(rechts);
 
+    // The last fetch's error, across the whole width: a bank's text can be long.
+    m_fehlerZeile = new QWidget(this);
+    m_fehlerZeile->setObjectName(QStringLiteral("abrufFehlerZeile"));
+    auto* fehlerReihe = new QHBoxLayout(m_fehlerZeile);
+    fehlerReihe->setContentsMargins(0, 8, 0, 0);
+    fehlerReihe->setSpacing(6);
+    m_fehlerSymbol = new QLabel(m_fehlerZeile);
+    m_fehlerSymbol->setAccessibleName(QStringLiteral("Abruf gescheitert"));
+    fehlerReihe->addWidget(m_fehlerSymbol, 0, Qt::AlignTop);
+    auto* fehler = new Fliesstext(QString(), m_fehlerZeile);
+    fehler->setObjectName(QStringLiteral("abrufFehler"));
+    // The bank's words are shown as they came, never as markup.
+    fehler->setTextFormat(Qt::PlainText);
+    fehler->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fehler->setFont(klein);
+    Design::alsWarntext(*fehler);
+    m_fehler = fehler;
+    fehlerReihe->addWidget(m_fehler, 1);
+    m_fehlerZeile->hide();
+    aussen->addWidget(m_fehlerZeile);
+
     m_diagrammBereich = new QWidget(this);
     m_diagrammBereich->setObjectName(QStringLiteral("diagrammBereich"));
     auto* diagrammPlatz = new QVBoxLayout(m_diagrammBereich);
@@ -168,6 +191,7 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
 
     connect(&m_seite, &KontoseiteModell::kontoChanged, this, &Kontokopf::aktualisiere);
     connect(&m_seite, &KontoseiteModell::einstellungenChanged, this, &Kontokopf::aktualisiere);
+    connect(&m_seite, &KontoseiteModell::abrufChanged, this, &Kontokopf::aktualisiere);
     // The chart follows the period, not the search text; its points are kept per span of days.
     connect(&m_seite, &KontoseiteModell::filterChanged, this, &Kontokopf::aktualisiereDiagramm);
     connect(&m_seite, &KontoseiteModell::granularityChanged, this, &Kontokopf::aktualisiereDiagramm);
@@ -207,6 +231,14 @@ void Kontokopf::aktualisiere()
     m_vorgemerkt->setVisible(!k.pendingTotal.isZero());
     m_vorgemerkt->setText(QStringLiteral("Vorgemerkt: ") + Lokalisierung::geld(k.pendingTotal, k.currencyCode));
     m_abruf->setText(m_seite.abrufHinweis());
+    const std::optional<QString> fehlertext = m_seite.abrufFehlertext();
+    m_fehlerZeile->setVisible(fehlertext.has_value());
+    if (fehlertext) {
+        // The sidebar's mark of a failed fetch, in the same red.
+        m_fehlerSymbol->setPixmap(Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle.fill"),
+            QFontMetrics(m_fehler->font()).height() - 2, Design::warnText(*this)));
+        m_fehler->setText(*fehlertext);
+    }
     const bool lohnt = m_seite.verlaufLohnt();
     m_diagrammBereich->setVisible(verlauf && lohnt);
     m_verlaufHinweis->setVisible(verlauf && !lohnt);

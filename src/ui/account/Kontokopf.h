@@ -13,7 +13,8 @@ class KontoseiteModell;
 
 // The head of the account page: name and symbol, state or action buttons, the chart switch and
 // the order menu; the account number with its copy menu and the product; balance, pending total
-// and fetch status; below them the balance chart or the line that says why there is none.
+// and fetch status; the last fetch's error when it failed; below them the balance chart or the
+// line that says why there is none.
 class Kontokopf : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,10 @@ public:
     QWidget* diagrammBereich() const { return m_diagrammBereich; }
     BalanceChart* diagramm() const { return m_diagramm; }
     QLabel* verlaufHinweis() const { return m_verlaufHinweis; }
+    // The row with the last fetch's error beside the warning symbol; hidden without one.
+    QWidget* abrufFehlerZeile() const { return m_fehlerZeile; }
+    QLabel* abrufFehler() const { return m_fehler; }
+    QLabel* abrufZeile() const { return m_abruf; }
     // A header button: a symbol in a small framed button, its help text also its accessible name.
     static QToolButton* kopfKnopf(const QString& symbol, const QString& hilfe, QWidget* eltern);
 
@@ -46,6 +51,9 @@ private:
     QLabel* m_saldo;
     QLabel* m_vorgemerkt;
     QLabel* m_abruf;
+    QWidget* m_fehlerZeile;
+    QLabel* m_fehlerSymbol;
+    QLabel* m_fehler;
     QWidget* m_diagrammBereich;
     BalanceChart* m_diagramm;
     QLabel* m_verlaufHinweis;

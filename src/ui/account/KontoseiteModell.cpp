@@ -268,6 +268,9 @@ QString KontoseiteModell::leertext() const
     if (m_konto && !m_konto->fuehrtUmsaetze().value_or(true))
         return QStringLiteral("Die Bank führt für dieses Konto keine Umsätze – es wird nur der Kontostand "
                               "übertragen. Ein weiterer Abruf ändert daran nichts.");
+    if ((!m_konto || !m_konto->lastUpdate) && abrufFehlertext())
+        return QStringLiteral("Der Abruf ist gescheitert, deshalb sind noch keine Umsätze da. Was die Bank "
+                              "gemeldet hat, steht oben.");
     if (!m_konto || !m_konto->lastUpdate)
         return QStringLiteral("Für dieses Konto sind noch keine Umsätze abgerufen.");
     return QStringLiteral("Die Bank meldet für dieses Konto keine Umsätze im abrufbaren Zeitraum – der Kontostand "
@@ -377,11 +380,37 @@ QString KontoseiteModell::abrufHinweis() const
             + Lokalisierung::datum(zuletzt->toTimeZone(m_zone).date(), QStringLiteral("yMMMd"));
     }
     if (!zuletzt) {
+        // A fetch that failed is no fetch that never happened.
+        if (abrufFehlertext())
+            return QStringLiteral("Abruf gescheitert");
         return m_konto->postings.isEmpty() ? QStringLiteral("Noch nie abgerufen")
                                            : QStringLiteral("Noch nie abgerufen – Stand aus importierten Umsätzen");
     }
+    const auto ohne = m_ohneNeues.constFind(m_konto->id);
+    const bool nichtsNeues = ohne != m_ohneNeues.constEnd() && *ohne == *zuletzt;
     return QStringLiteral("Zuletzt abgerufen: ")
-        + Lokalisierung::zeitpunktNachSkelett(*zuletzt, QStringLiteral("yMMMdjmm"));
+        + Lokalisierung::zeitpunktNachSkelett(*zuletzt, QStringLiteral("yMMMdjmm"))
+        + (nichtsNeues ? QStringLiteral(" – nichts Neues") : QString());
+}
+
+std::optional<QString> KontoseiteModell::abrufFehlertext() const
+{
+    if (!m_konto || !m_konto->abrufFehler || m_konto->abrufFehler->isEmpty() || !m_konto->istAbrufbar())
+        return std::nullopt;
+    QString text = QStringLiteral("Der letzte Abruf ging schief: ") + *m_konto->abrufFehler;
+    if (m_konto->lastUpdate)
+        text += QStringLiteral("\nDer Kontostand stammt vom Abruf davor.");
+    return text;
+}
+
+void KontoseiteModell::setzeOhneNeues(QHash<QString, QDateTime> ohneNeues)
+{
+    if (ohneNeues == m_ohneNeues)
+        return;
+    const bool betrifft = m_konto && ohneNeues.value(m_konto->id) != m_ohneNeues.value(m_konto->id);
+    m_ohneNeues = std::move(ohneNeues);
+    if (betrifft)
+        Q_EMIT abrufChanged();
 }
 
 bool KontoseiteModell::auftragMoeglich(Zahlungsauftrag::Art art) const

@@ -16,6 +16,7 @@
 #include "ui/common/Menueintrag.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -166,6 +167,11 @@ public:
     // The line the header shows instead of the chart.
     QString verlaufHinweis() const;
     QString abrufHinweis() const;
+    // The error the last fetch left on the account, as the header shows it beside the warning
+    // symbol; none when the last fetch went well (or the account is no longer fetched).
+    std::optional<QString> abrufFehlertext() const;
+    // The accounts whose last fetch brought nothing new, each with the `lastUpdate` it left.
+    void setzeOhneNeues(QHash<QString, QDateTime> ohneNeues);
     bool zahlungenMoeglich() const;
     bool auftragMoeglich(Zahlungsauftrag::Art art) const;
 
@@ -227,6 +233,8 @@ Q_SIGNALS:
     void auftragsfensterChanged();
     void umsatzfensterChanged();
     void umsatzZumLoeschenChanged();
+    // The outcome of a fetch that changed nothing the account holds.
+    void abrufChanged();
 
 private:
     void druckWunschPruefen();
@@ -248,6 +256,7 @@ private:
     bool m_sichtbar = false;
 
     std::optional<BankAccount> m_konto;
+    QHash<QString, QDateTime> m_ohneNeues;
     std::shared_ptr<const Umsatzfilter> m_umsatzfilter;
     QList<Category> m_kategorien;
     QList<BankAccount> m_alleKonten;

@@ -298,9 +298,11 @@ void BankWizardModell::ladeVerfahren()
     m_busy = true;
     m_errorMessage.reset();
     m_verfahrensmeldung.reset();
-    // A fresh session for every attempt.
+    // A fresh session for every attempt. Its questions name the bank and the logon: the first
+    // fetch after the wizard may ask again, for its own purpose.
     m_sitzung = FinTSDienst::neueSitzung(b->bankCode, adresse(), m_userId, m_pin,
-        std::make_shared<FinTSTanBlatt>(&m_eingaben.tan), m_eingaben.produkt, m_eingaben.umgebung);
+        std::make_shared<FinTSTanBlatt>(&m_eingaben.tan, QStringLiteral("Anmeldung"), b->name), m_eingaben.produkt,
+        m_eingaben.umgebung);
     Q_EMIT geaendert();
     starte<FinTSSitzung::TanVerfahrenErgebnis>(
         [sitzung = m_sitzung](std::stop_token stopp) { return sitzung->ermittleTanVerfahren(stopp); },

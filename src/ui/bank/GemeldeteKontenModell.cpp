@@ -3,6 +3,8 @@
 #include "fints/dialog/Bankergebnisse.h"
 #include "model/IBAN.h"
 
+#include <QSet>
+
 namespace pq {
 
 GemeldeteKontenModell::GemeldeteKontenModell(QString bankname, const QList<FinTS::GemeldetesKonto>& konten,
@@ -14,10 +16,17 @@ GemeldeteKontenModell::GemeldeteKontenModell(QString bankname, const QList<FinTS
     , m_onCancel(std::move(onCancel))
     , m_onFinish(std::move(onFinish))
 {
+    QSet<QString> gelistet;
     for (const FinTS::GemeldetesKonto& k : konten) {
         // Entries without an account number, and the anonymous stand-in, are no accounts.
-        if (k.istKonto())
-            m_eintraege.append(eintrag(k, FinTS::stehtSchonDa(k, vorhandene)));
+        if (!k.istKonto())
+            continue;
+        // Some banks report an account twice; it becomes one account, so it is listed once.
+        const QString id = FinTS::kontokennung(k);
+        if (gelistet.contains(id))
+            continue;
+        gelistet.insert(id);
+        m_eintraege.append(eintrag(k, FinTS::stehtSchonDa(k, vorhandene)));
     }
     m_gruppenname = gruppenvorschlag ? *gruppenvorschlag : m_bankname;
     for (const KontoUebernahme& e : m_eintraege) {

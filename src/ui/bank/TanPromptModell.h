@@ -31,6 +31,8 @@ public:
     Art art() const { return m_art; }
 
     QString titel() const;
+    // The first line under the title: which bank asks and for what; empty when unknown.
+    const QString& anlass() const { return m_request.anlass; }
     // The text in the framed box.
     QString text() const;
     // The note below the field, the spinner or the question; empty when there is none.

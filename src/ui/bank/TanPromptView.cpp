@@ -102,6 +102,16 @@ TanPromptView::TanPromptView(
     auto* block = new QVBoxLayout(inhalt);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(14);
+    if (!m_modell->anlass().isEmpty()) {
+        m_anlass = new Fliesstext(m_modell->anlass(), inhalt);
+        m_anlass->setObjectName(QStringLiteral("anlass"));
+        // A bank's name is shown as it came, never as markup.
+        m_anlass->setTextFormat(Qt::PlainText);
+        QFont schrift = m_anlass->font();
+        schrift.setWeight(QFont::DemiBold);
+        m_anlass->setFont(schrift);
+        block->addWidget(m_anlass);
+    }
     block->addWidget(baueTextbox());
     const Art art = m_modell->art();
     if ((art == Art::eingabe || art == Art::warten) && !m_modell->bild().isNull()) {

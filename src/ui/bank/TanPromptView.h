@@ -61,6 +61,8 @@ public:
 
     TanPromptModell& modell() const { return *m_modell; }
     QLabel* titelLabel() const { return m_titel; }
+    // Null when the question does not say which bank asks and for what.
+    Fliesstext* anlassLabel() const { return m_anlass; }
     Fliesstext* textLabel() const { return m_text; }
     // Null when the kind has no note, or the name check none to show.
     Fliesstext* hinweisLabel() const { return m_hinweis; }
@@ -89,6 +91,7 @@ private:
 
     TanPromptModell* m_modell = nullptr;
     QLabel* m_titel = nullptr;
+    Fliesstext* m_anlass = nullptr;
     Fliesstext* m_text = nullptr;
     Fliesstext* m_hinweis = nullptr;
     QLineEdit* m_feld = nullptr;

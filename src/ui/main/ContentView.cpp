@@ -244,7 +244,7 @@ void ContentView::waehleGesicht()
     }
 }
 
-void ContentView::setzeBankHinweis(const QString& titel, const QString& text)
+void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bool warnung)
 {
     // Written while the database is closed (what a lock cut short): each waits its turn behind
     // the one already waiting, and those of one title become one notice.
@@ -253,12 +253,13 @@ void ContentView::setzeBankHinweis(const QString& titel, const QString& text)
         if (letzter.titel == titel) {
             if (!letzter.text.split(QStringLiteral("\n\n")).contains(text))
                 letzter.text += QStringLiteral("\n\n") + text;
+            letzter.warnung = letzter.warnung || warnung;
         } else {
-            m_weitereHinweise.append(BankHinweisText { QUuid::createUuid(), titel, text });
+            m_weitereHinweise.append(BankHinweisText { QUuid::createUuid(), titel, text, warnung });
         }
         return;
     }
-    m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text };
+    m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text, warnung };
     zeigeHinweis();
 }
 
@@ -272,8 +273,8 @@ void ContentView::zeigeHinweis()
         m_alert->deleteLater();
     }
     // The title heads the text as well: a window-modal alert often has no title bar to show it in.
-    auto* alert = new QMessageBox(
-        QMessageBox::Information, m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
+    auto* alert = new QMessageBox(m_bankHinweis->warnung ? QMessageBox::Warning : QMessageBox::Information,
+        m_bankHinweis->titel, m_bankHinweis->titel, QMessageBox::NoButton, this);
     alert->setInformativeText(m_bankHinweis->text);
     Klartext::setze(*alert);
     alert->setObjectName(QStringLiteral("bankHinweis"));
@@ -530,6 +531,7 @@ void ContentView::verbindeSteuerung()
     connect(s, &AbrufSteuerung::abrufHinweisChanged, this, &ContentView::aktualisiereLeisten);
     connect(s, &AbrufSteuerung::kontoImAbrufChanged, this,
         [this, s] { m_inhalt->zustand().setzeKontoImAbruf(s->kontoImAbruf()); });
+    connect(s, &AbrufSteuerung::ohneNeuesChanged, this, [this, s] { m_inhalt->setzeOhneNeues(s->ohneNeues()); });
     connect(s, &AbrufSteuerung::hinweis, this, &ContentView::setzeBankHinweis);
     connect(s, &AbrufSteuerung::nachAbrufGesetzt, this, &ContentView::setzeNachAbruf);
     connect(s, &AbrufSteuerung::paypalZugangGewuenscht, this, [this](const BankAccount& konto) {

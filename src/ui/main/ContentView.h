@@ -48,6 +48,8 @@ public:
         QUuid id = QUuid::createUuid();
         QString titel;
         QString text;
+        // Shown with the warning symbol: something went wrong that the user should see to.
+        bool warnung = false;
     };
 
     static Gesicht gesichtFuer(AccountStore::Phase phase);
@@ -71,7 +73,7 @@ public:
     // A new notice replaces the one on show. One written while the database is closed waits
     // for the split view behind the one already waiting; notices of the same title written
     // then are joined into one (what one lock cut short).
-    void setzeBankHinweis(const QString& titel, const QString& text);
+    void setzeBankHinweis(const QString& titel, const QString& text, bool warnung = false);
     QMessageBox* hinweisAlert() const { return m_alert; }
 
     // Accounts to fetch once the user closes the next notice with "OK" (left by an accepted

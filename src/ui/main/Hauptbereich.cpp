@@ -833,6 +833,12 @@ void Hauptbereich::aktualisiereDetail()
     }
 }
 
+void Hauptbereich::setzeOhneNeues(const QHash<QString, QDateTime>& ohneNeues)
+{
+    if (m_kontoseite)
+        m_kontoseite->modell().setzeOhneNeues(ohneNeues);
+}
+
 Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
 {
     KontoseiteModell::Aktionen a;

@@ -16,6 +16,7 @@
 #include "ui/main/Hauptzustand.h"
 #include "ui/orders/Auftragsargumente.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QSplitter>
@@ -195,6 +196,9 @@ public:
     void setzeBlattfabriken(Blattfabriken fabriken);
     const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
+    // The accounts whose last fetch brought nothing new (AbrufSteuerung::ohneNeues), for the
+    // account page's fetch line.
+    void setzeOhneNeues(const QHash<QString, QDateTime>& ohneNeues);
     // The file dialog of "Umsätze importieren …" (a QFileDialog by default).
     void setzeDateiwaehler(Dateiwaehler waehler) { m_dateiwaehler = std::move(waehler); }
     // Reads the file on a worker thread and shows the preview, the mapping or the alert; a

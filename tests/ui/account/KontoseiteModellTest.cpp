@@ -2,6 +2,7 @@
 
 #include "ui/account/Filterleiste.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -541,6 +542,53 @@ TEST(KontoseiteModell, Abrufhinweis)
             k.lastUpdate = f.zuletzt->toUTC();
         s.zeige(k);
         EXPECT_EQ(s.modell.abrufHinweis(), f.text);
+        EXPECT_EQ(s.modell.abrufFehlertext(), std::nullopt);
+    }
+
+    // The last fetch's outcome: an error the account holds, or nothing new.
+    struct Ausgang
+    {
+        const char* name;
+        std::optional<QDateTime> zuletzt;
+        std::optional<QString> fehler;
+        // The lastUpdate that the session's last fetch without news left; none: it brought news.
+        std::optional<QDateTime> ohneNeues;
+        QString hinweis;
+        std::optional<QString> fehlertext;
+        QString leer;
+    };
+    const QString nieLeer = u"Für dieses Konto sind noch keine Umsätze abgerufen."_s;
+    const QString gescheitertLeer
+        = u"Der Abruf ist gescheitert, deshalb sind noch keine Umsätze da. Was die Bank gemeldet hat, steht oben."_s;
+    const QString abgerufenLeer = u"Die Bank meldet für dieses Konto keine Umsätze im abrufbaren Zeitraum – der "
+                                  u"Kontostand wurde von der Bank übermittelt."_s;
+    const QList<Ausgang> ausgaenge {
+        { "first fetch failed", std::nullopt, u"PIN falsch."_s, std::nullopt, u"Abruf gescheitert"_s,
+            u"Der letzte Abruf ging schief: PIN falsch."_s, gescheitertLeer },
+        { "a later fetch failed", am, u"PIN falsch."_s, std::nullopt, u"Zuletzt abgerufen: 7. März 2026, 14:05"_s,
+            u"Der letzte Abruf ging schief: PIN falsch.\nDer Kontostand stammt vom Abruf davor."_s, abgerufenLeer },
+        { "nothing new", am, std::nullopt, am, u"Zuletzt abgerufen: 7. März 2026, 14:05 – nichts Neues"_s,
+            std::nullopt, abgerufenLeer },
+        { "nothing new in an earlier fetch", am, std::nullopt, am.addDays(-1),
+            u"Zuletzt abgerufen: 7. März 2026, 14:05"_s, std::nullopt, abgerufenLeer },
+        { "empty error text", std::nullopt, QString(), std::nullopt, u"Noch nie abgerufen"_s, std::nullopt,
+            nieLeer },
+    };
+    for (const Ausgang& f : ausgaenge) {
+        SCOPED_TRACE(f.name);
+        Seite s;
+        BankAccount k = girokonto("b:1");
+        if (f.zuletzt)
+            k.lastUpdate = f.zuletzt->toUTC();
+        k.abrufFehler = f.fehler;
+        s.zeige(k);
+        QSignalSpy spur(&s.modell, &KontoseiteModell::abrufChanged);
+        if (f.ohneNeues)
+            s.modell.setzeOhneNeues({ { k.id, f.ohneNeues->toUTC() }, { u"b:2"_s, am.toUTC() } });
+        EXPECT_EQ(spur.count(), f.ohneNeues ? 1 : 0);
+        EXPECT_EQ(s.modell.abrufHinweis(), f.hinweis);
+        EXPECT_EQ(s.modell.abrufFehlertext(), f.fehlertext);
+        EXPECT_EQ(s.modell.leertext(), f.leer);
     }
 
     // Fetching: PayPal always, a bank account through the window's fetch, otherwise a notice.

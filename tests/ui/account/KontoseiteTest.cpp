@@ -2,6 +2,7 @@
 
 #include "store/OffenerStore.h"
 #include "ui/account/Filterleiste.h"
+#include "ui/account/Kontokopf.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/Umsatzliste.h"
 
@@ -150,6 +151,36 @@ TEST(Kontoseite, JedesBedienelementHatEinenZugaenglichenNamen)
     f.m().setzeFilter(filter);
     QApplication::processEvents();
     EXPECT_EQ(test::ohneZugaenglichenNamen(f.fenster), QStringList {});
+}
+
+// A failed fetch shows its error in the header beside the warning symbol, across the page's width;
+// a fetch that went well takes it away, and one without news says so in the fetch line.
+TEST(Kontoseite, DerKopfZeigtWieDerLetzteAbrufAusging)
+{
+    Fenster f;
+    Kontokopf& kopf = *f.seite->kopf();
+    const QString giro = u"10020030:1"_s;
+    const QString fehler = u"Dialog abgebrochen.\nPIN falsch."_s;
+    warte(f.o.store().setzeAbrufFehler(fehler, { giro }));
+    f.zeige(giro);
+    QApplication::processEvents();
+    ASSERT_TRUE(kopf.abrufFehlerZeile()->isVisible());
+    EXPECT_EQ(kopf.abrufFehler()->text(), u"Der letzte Abruf ging schief: "_s + fehler);
+    EXPECT_EQ(kopf.abrufFehler()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(kopf.abrufZeile()->text(), u"Abruf gescheitert"_s);
+    // The error row takes the header's width, not the narrow column of the balance.
+    EXPECT_GT(kopf.abrufFehler()->width(), kopf.width() / 2);
+    EXPECT_EQ(test::ohneZugaenglichenNamen(f.fenster), QStringList {});
+
+    const QDateTime am = QDateTime(QDate(2026, 3, 7), QTime(14, 5));
+    warte(f.o.store().vermerkeAbruf(am, { giro }));
+    warte(f.o.store().setzeAbrufFehler(std::nullopt, { giro }));
+    QApplication::processEvents();
+    EXPECT_FALSE(kopf.abrufFehlerZeile()->isVisible());
+    EXPECT_FALSE(kopf.abrufZeile()->text().endsWith(u"nichts Neues"_s));
+    f.m().setzeOhneNeues({ { giro, am } });
+    EXPECT_TRUE(kopf.abrufZeile()->text().startsWith(u"Zuletzt abgerufen: "_s));
+    EXPECT_TRUE(kopf.abrufZeile()->text().endsWith(u" – nichts Neues"_s));
 }
 
 TEST(Kontoseite, DreiMarkierteDruckenUndKontowechselLeert)

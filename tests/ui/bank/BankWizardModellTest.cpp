@@ -313,7 +313,7 @@ TEST_F(BankWizardModellTest, MethodMediumLogonAndStoredAccess)
 
     w->weiter();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tanKoordinator.wartetAufText(); }, 30'000));
-    EXPECT_EQ(*tanKoordinator.request(), TanRequest::enterTAN(u"Bitte TAN eingeben"_s));
+    EXPECT_EQ(*tanKoordinator.request(), TanRequest::enterTAN(u"Bitte TAN eingeben"_s).mitAnlass(bankname + u" – Anmeldung"_s));
     // The prompt's cancel belongs to this operation while it runs.
     EXPECT_TRUE(tanKoordinator.hatAbbruch());
     tanKoordinator.submit(tanNummer);

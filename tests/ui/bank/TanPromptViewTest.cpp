@@ -148,6 +148,28 @@ TEST(TanPromptView, TextsOfEachKind)
     }
 }
 
+// With several banks asking one after another, the first line under the title says which bank
+// asks and for what; a bank's name is never read as markup. Without it there is no such line.
+TEST(TanPromptView, TheFirstLineNamesTheBankAndTheOperation)
+{
+    const QString anlass = u"Sparkasse <b>KölnBonn</b> – Umsätze abrufen"_s;
+    for (const TanRequest& r : { TanRequest::enterTAN(u"Bitte TAN eingeben."_s),
+             TanRequest::approveInApp(u"Bitte in der App freigeben."_s), TanRequest::pinEingeben(u"Sparkasse"_s) }) {
+        Prompt p(r.mitAnlass(anlass));
+        TanPromptView& v = p.view;
+        ASSERT_TRUE(v.anlassLabel());
+        EXPECT_EQ(v.anlassLabel()->text(), anlass);
+        EXPECT_EQ(v.anlassLabel()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(v.anlassLabel()->isVisible());
+        // Between the title and the framed text.
+        EXPECT_GT(v.anlassLabel()->mapTo(&v, QPoint()).y(), v.titelLabel()->mapTo(&v, QPoint()).y());
+        EXPECT_LT(v.anlassLabel()->mapTo(&v, QPoint()).y(), v.textLabel()->mapTo(&v, QPoint()).y());
+        EXPECT_GE(v.height(), v.layout()->totalHeightForWidth(v.width()));
+        Prompt ohne(r);
+        EXPECT_EQ(ohne.view.anlassLabel(), nullptr);
+    }
+}
+
 TEST(TanPromptView, ButtonsReturnAndEscapeAnswerAsTheKindSays)
 {
     enum class Tat { knopf, abbrechenKnopf, returnImFeld, returnAufKnopf, escape };

@@ -9,6 +9,7 @@
 #include "fints/dialog/FinTSDienst.h"
 #include "fints/message/FinTSLesen.h"
 #include "fints/message/FinTSLeser.h"
+#include "fints/message/FinTSNachricht.h"
 #include "fints/message/FinTSSyntax.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
@@ -262,7 +263,7 @@ TEST_F(BankWizardProgrammTest, SetsUpABankTakesOverItsAccountsAndFetchesThem)
     // The prompt's question: the challenge and its picture.
     ASSERT_TRUE(QTest::qWaitFor([&] { return tanKoordinator().wartetAufText(); }, 30'000));
     ASSERT_TRUE(tanKoordinator().request());
-    EXPECT_EQ(*tanKoordinator().request(), TanRequest::enterTAN(u"Bitte scannen"_s, png));
+    EXPECT_EQ(*tanKoordinator().request(), TanRequest::enterTAN(u"Bitte scannen"_s, png).mitAnlass(u"Testbank eG – Anmeldung"_s));
     tanKoordinator().submit(tanNummer);
     warteBisFrei(*w);
     ASSERT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
@@ -362,6 +363,111 @@ TEST_F(BankWizardProgrammTest, ASecondLoginsAccountsAreFetchedWithIt)
         blz + u":zweiter@user"_s);
     // The first login is untouched.
     EXPECT_EQ(BankZugangSpeicher::lies(erster.kennung(), o.schluesselbund), erster);
+}
+
+// A login whose bank reports its accounts under two other bank codes (a branch's and a merged
+// bank's), one of them twice: the wizard lists two accounts, and the first fetch finds both through
+// the login the wizard stored and fetches them in one dialog, with one PIN and one TAN. Every
+// prompt names the bank and what it is for.
+TEST_F(BankWizardProgrammTest, AccountsUnderOtherBankCodesAreFetchedWithTheLoginThatReportedThem)
+{
+    const Verfahren ohneMedium { u"910"_s, u"chipTAN manuell"_s, u"HHD"_s, false };
+    const QString filiale = u"12345679"_s;
+    const QString fusion = u"12030000"_s;
+    const auto hiupd = [](int nummer, const QString& bankleitzahl, const Konto& k) {
+        return u"HIUPD:%1:6:3+%2::280:%3+%4+test?@user+1+EUR+%5++%6++HKKAZ:1'"_s.arg(
+            QString::number(nummer), k.nummer, bankleitzahl, k.iban, k.inhaber, k.name);
+    };
+    const QString konten = u"HIUPA:49:4:3+test?@user+3+0'"_s + hiupd(50, fusion, giro) + hiupd(51, fusion, giro)
+        + hiupd(52, filiale, tagesgeld);
+    const QString tanNoetig = u"HIRMG:2:2+3060::Teilweise liegen Warnungen vor.'"
+                              u"HIRMS:3:2:5+0030::Auftrag empfangen - Sicherheitsfreigabe erforderlich.'"_s;
+    const auto freigegeben = [&](const QString& referenz) {
+        return schritt(angenommen + u"HIRMS:3:2:3+0020::Auftrag ausgeführt.'HITAN:4:7:3+2++"_s + referenz + u"'"_s
+                + konten,
+            tanNummer);
+    };
+    SkriptBank bank(pin,
+        verfahrensabfrage({ ohneMedium }) + synchronisierung()
+            // The wizard's logon, with a TAN.
+            + QList<BankSchritt> { schritt(tanNoetig + u"HITAN:4:7:5+4++REF-1+Anmeldung freigeben'"_s),
+                freigegeben(u"REF-1"_s), schritt(dialogEnde) }
+            // The fetch: one logon, with a TAN, then the postings of both accounts.
+            + QList<BankSchritt> {
+                schritt(tanNoetig + u"HITAN:4:7:5+4++REF-2+Umsatzabruf freigeben'"_s + bpd({ ohneMedium })),
+                freigegeben(u"REF-2"_s), schritt(angenommen + umsaetze(giro)), schritt(angenommen + umsaetze(tagesgeld)),
+                schritt(dialogEnde) });
+    bedienMit(bank);
+    QList<TanRequest> fragen;
+    QObject wache; // ends the recording before `fragen` goes
+    QObject::connect(&tanKoordinator(), &TanCoordinator::requestChanged, &wache, [&] {
+        if (tanKoordinator().request() && (fragen.isEmpty() || fragen.last() != *tanKoordinator().request()))
+            fragen.append(*tanKoordinator().request());
+    });
+    const auto beantworte = [&](const TanRequest& frage, const QString& antwort) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tanKoordinator().wartetAufText(); }, 30'000));
+        ASSERT_TRUE(tanKoordinator().request());
+        EXPECT_EQ(*tanKoordinator().request(), frage);
+        tanKoordinator().submit(antwort);
+    };
+
+    BankWizardView* w = oeffneAssistent();
+    ASSERT_TRUE(w);
+    meldeAn(*w, u"test@user"_s, false);
+    warteBisFrei(*w);
+    ASSERT_EQ(w->modell().step(), Step::tanMethod) << w->modell().errorMessage().value_or(QString()).toStdString();
+    QTest::mouseClick(w->rahmen(Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+    beantworte(TanRequest::enterTAN(u"Anmeldung freigeben"_s).mitAnlass(u"Testbank eG – Anmeldung"_s), tanNummer);
+    if (HasFatalFailure())
+        return;
+    warteBisFrei(*w);
+    ASSERT_EQ(w->modell().step(), Step::konten) << w->modell().errorMessage().value_or(QString()).toStdString();
+    GemeldeteKontenView* seite = w->konten();
+    ASSERT_TRUE(seite);
+    EXPECT_EQ(seite->liste()->count(), 2) << "the account reported twice is listed once";
+    EXPECT_EQ(seite->uebernehmenKnopf()->text(), u"2 Konten übernehmen"_s);
+    QTest::mouseClick(seite->uebernehmenKnopf(), Qt::LeftButton);
+    warteBisZu();
+
+    // Seconds after the setup, the fetch: no "Keine Zugangsdaten", but the PIN and one TAN.
+    beantworte(TanRequest::pinEingeben(u"Testbank eG"_s).mitAnlass(u"Testbank eG – Umsätze abrufen"_s), pin);
+    if (HasFatalFailure())
+        return;
+    beantworte(
+        TanRequest::enterTAN(u"Umsatzabruf freigeben"_s).mitAnlass(u"Testbank eG – Umsätze abrufen"_s), tanNummer);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bank.fertig(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return programm->hauptfenster().inhalt()->bankHinweis().has_value(); }, 30'000));
+    EXPECT_EQ(programm->hauptfenster().inhalt()->bankHinweis()->titel, u"Abruf beendet"_s);
+    EXPECT_EQ(programm->hauptfenster().inhalt()->bankHinweis()->text, u"2 neue Umsätze, 0 bestätigt."_s);
+    EXPECT_EQ(fragen.size(), 3) << "one TAN for the setup, one PIN and one TAN for the fetch";
+
+    const QString login = blz + u":test@user"_s;
+    for (const auto& [bankleitzahl, k] : { std::pair(fusion, giro), std::pair(filiale, tagesgeld) }) {
+        const QString id = bankleitzahl + u':' + k.iban;
+        SCOPED_TRACE(id.toStdString());
+        const auto gespeichert = std::find_if(o.store().accounts().cbegin(), o.store().accounts().cend(),
+            [&](const BankAccount& a) { return a.id == id; });
+        ASSERT_NE(gespeichert, o.store().accounts().cend());
+        EXPECT_EQ(gespeichert->postings.size(), 1);
+        EXPECT_FALSE(gespeichert->abrufFehler);
+        EXPECT_EQ(o.einstellungen.text(FinTSDienst::zugangsschluessel(id)), login);
+    }
+    EXPECT_EQ(o.store().accounts().size(), 2);
+
+    // The fetch was one dialog of the wizard's login, each account asked for under its own code.
+    const QList<QStringList> alle = vorfaelle(bank);
+    EXPECT_EQ(alle.mid(alle.size() - 5),
+        (QList<QStringList> { { u"HKIDN"_s, u"HKVVB"_s }, {}, { u"HKKAZ"_s }, { u"HKKAZ"_s }, { u"HKEND"_s } }));
+    const QList<BankAnfrage> anfragen = bank.anfragen();
+    EXPECT_EQ(kennungIn(anfragen.at(anfragen.size() - 5)), u"test@user"_s);
+    const FinTS::Segment* ersterAbruf = anfragen.at(anfragen.size() - 3).segment(u"HKKAZ"_s);
+    const FinTS::Segment* zweiterAbruf = anfragen.at(anfragen.size() - 2).segment(u"HKKAZ"_s);
+    ASSERT_TRUE(ersterAbruf && zweiterAbruf);
+    EXPECT_TRUE(FinTS::schreibe(*ersterAbruf).contains(fusion)) << FinTS::schreibe(*ersterAbruf).toStdString();
+    EXPECT_TRUE(FinTS::schreibe(*zweiterAbruf).contains(filiale)) << FinTS::schreibe(*zweiterAbruf).toStdString();
 }
 
 // A cancel by "Abbrechen" during the method query, by closing the window while the bank waits

@@ -245,7 +245,7 @@ TEST_F(BankaktionenHttpsTest, FetchingAllAccountsOfOneBankEndsWithTheirCounts)
     alle->trigger();
     EXPECT_TRUE(inhalt()->abrufSteuerung().beschaeftigt());
     EXPECT_TRUE(inhalt()->fortschrittskapsel()->isVisible());
-    beantworte(TanRequest::pinEingeben(u"Testbank"_s), pin);
+    beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Umsätze abrufen"_s), pin);
     if (HasFatalFailure())
         return;
 
@@ -301,10 +301,11 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
 
     inhalt()->erteile(auftrag);
     EXPECT_EQ(inhalt()->kapseltext()->text(), u"Verbinde mit der Bank …"_s);
-    beantworte(TanRequest::pinEingeben(u"Testbank"_s), pin);
+    // Each question names the bank and what it is for.
+    beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Überweisung senden"_s), pin);
     if (HasFatalFailure())
         return;
-    beantworte(TanRequest::enterTAN(u"Bitte TAN eingeben"_s), tanText);
+    beantworte(TanRequest::enterTAN(u"Bitte TAN eingeben"_s).mitAnlass(u"Testbank – Überweisung senden"_s), tanText);
     if (HasFatalFailure())
         return;
 
@@ -333,7 +334,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
     QTest::mouseClick(alert->buttons().value(0), Qt::LeftButton);
     EXPECT_TRUE(inhalt()->nachAbruf().isEmpty());
     EXPECT_TRUE(inhalt()->abrufSteuerung().beschaeftigt());
-    beantworte(TanRequest::pinEingeben(u"Testbank"_s), pin);
+    beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Umsätze abrufen"_s), pin);
     if (HasFatalFailure())
         return;
     const ContentView::BankHinweisText danach = hinweis();

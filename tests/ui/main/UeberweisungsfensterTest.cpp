@@ -291,14 +291,15 @@ TEST_F(UeberweisungsfensterTest, ATypedTransferIsKeptThenSentAndItsDocumentPasse
 
     TanCoordinator& tan = programm->tan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
-    EXPECT_EQ(*tan.request(), TanRequest::pinEingeben(u"Testbank"_s));
+    EXPECT_EQ(*tan.request(), TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Überweisung senden"_s));
     ASSERT_EQ(store().ausgangskorb().size(), 1) << "kept before it was sent";
     const Zahlungsauftrag gespeichert = store().ausgangskorb().front();
     EXPECT_EQ(gespeichert.betrag, d("12.50"));
     EXPECT_EQ(gespeichert.kontoID, giroKonto().id);
     tan.submit(pinUeberweisungsfenster);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tan.wartetAufText(); }, 30'000));
-    EXPECT_EQ(*tan.request(), TanRequest::enterTAN(u"Bitte TAN eingeben"_s, std::nullopt));
+    EXPECT_EQ(*tan.request(),
+        TanRequest::enterTAN(u"Bitte TAN eingeben"_s, std::nullopt).mitAnlass(u"Testbank – Überweisung senden"_s));
     tan.submit(tanTextUeberweisungsfenster);
 
     ContentView& inhalt = *programm->hauptfenster().inhalt();

@@ -53,13 +53,23 @@ int main(int argc, char** argv)
         TanRequest request;
         const char* tippen;
     } faelle[] = {
-        { "pin", TanRequest::pinEingeben(QStringLiteral("Sparkasse Musterstadt")), "1234" },
+        { "pin",
+            TanRequest::pinEingeben(QStringLiteral("Sparkasse Musterstadt"))
+                .mitAnlass(QStringLiteral("Sparkasse Musterstadt – Umsätze abrufen")),
+            "1234" },
         { "tan",
             TanRequest::enterTAN(QStringLiteral("Bitte scannen Sie die Grafik mit Ihrer photoTAN-App und geben Sie "
                                                 "die angezeigte TAN ein.\nÜberweisung an Max Mustermann, 12,34 EUR"),
-                bild),
+                bild)
+                .mitAnlass(QStringLiteral("Sparkasse Musterstadt – Überweisung senden")),
             "" },
-        { "app", TanRequest::approveInApp(QString()), "" },
+        // A long bank name wraps instead of widening the sheet.
+        { "tan-text",
+            TanRequest::enterTAN(QStringLiteral("Bitte TAN eingeben."))
+                .mitAnlass(QStringLiteral(
+                    "Volksbank Raiffeisenbank Rosenheim-Chiemsee eG Zweigniederlassung Wasserburg – Umsätze abrufen")),
+            "" },
+        { "app", TanRequest::approveInApp(QString()).mitAnlass(QStringLiteral("Testbank eG – Anmeldung")), "" },
         { "empfaenger",
             TanRequest::empfaengerPruefen(QStringLiteral("Empfängername prüfen"),
                 QStringLiteral("Die Bank des Empfängers führt dieses Konto auf „Maximilian Mustermann“. Der von Ihnen "

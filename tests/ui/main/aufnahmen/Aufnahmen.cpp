@@ -253,6 +253,31 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+
+    // The account page after a failed fetch (the error beside the warning symbol), and of one
+    // whose last fetch brought nothing new.
+    for (const BankAccount& k : store.accounts()) {
+        if (k.displayName == u"Kreditkarte")
+            bereich->zustand().setzeSelection(SidebarItem::account(k.id));
+    }
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("konto-fehler-") + QString::fromLatin1(g.name));
+    }
+    for (const BankAccount& k : store.accounts()) {
+        if (k.displayName != u"Tagesgeld")
+            continue;
+        const QDateTime am = QDateTime::currentDateTimeUtc();
+        QFuture<void> job = store.vermerkeAbruf(am, { k.id });
+        if (!QTest::qWaitFor([&] { return job.isFinished(); }, 60'000))
+            return false;
+        bereich->setzeOhneNeues({ { k.id, am } });
+        bereich->zustand().setzeSelection(SidebarItem::account(k.id));
+    }
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("konto-nichts-neues-") + QString::fromLatin1(g.name));
+    }
     return ok;
 }
 
@@ -558,7 +583,8 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
         haupt.resize(groesse);
         inhalt->setzeBankHinweis(QStringLiteral("Abruf mit Fehlern"),
             QStringLiteral("12 neue Umsätze, 3 bestätigt, ein Auftrag bei der Bank, keine neuen Kontoauszüge. Ohne "
-                           "Zugangsdaten übersprungen: Depot.\n\nFür Sparkasse sind keine Zugangsdaten hinterlegt."));
+                           "Zugangsdaten übersprungen: Depot.\n\nFür Sparkasse sind keine Zugangsdaten hinterlegt."),
+            true);
         QTest::qWait(300);
         const QString pfad = ziel.filePath(QStringLiteral("hinweis-") + name + QStringLiteral(".png"));
         const bool gesichert = haupt.screen()->grabWindow(0).copy(QRect(QPoint(0, 0), groesse)).save(pfad);
