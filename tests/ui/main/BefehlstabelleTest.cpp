@@ -368,6 +368,40 @@ Lagebild befehlslage(int nummer)
     return lagen.at(nummer);
 }
 
+// What giving one command did: the store's data signals, the dialogs that ran an event loop of
+// their own (seen and closed), and what the user saw before and after.
+struct Wirkung
+{
+    qsizetype store = 0;
+    QStringList modal;
+    Anblick vorher;
+    Anblick nachher;
+};
+
+Wirkung loeseAus(Befehlsprogramm& p, const Weg& weg)
+{
+    Wirkung w;
+    Signalzaehler store;
+    store.beobachte(&p.o.store(), datenSignale);
+    w.vorher = Anblick::von(p);
+    QTimer waechter;
+    QObject::connect(&waechter, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            w.modal.append(
+                QString::fromLatin1(m->metaObject()->className()) + u':' + m->objectName() + u':' + m->windowTitle());
+            m->close();
+        }
+    });
+    waechter.start(50);
+    EXPECT_TRUE(weg.ausloesen(p)) << weg.name.toStdString();
+    QApplication::processEvents();
+    QTest::qWait(30);
+    waechter.stop();
+    w.nachher = Anblick::von(p);
+    w.store = store.summe();
+    return w;
+}
+
 void pruefeBefehle(const Lagebild& lage)
 {
     SCOPED_TRACE(lage.name);
@@ -389,29 +423,12 @@ void pruefeBefehle(const Lagebild& lage)
         QList<Weg> wege = wegeIn(p);
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
         ASSERT_NE(weg, wege.end());
-        Signalzaehler store;
-        store.beobachte(&p.o.store(), datenSignale);
-        const Anblick vorher = Anblick::von(p);
-        // A command that runs a dialog of its own event loop is seen and closed here.
-        QStringList modal;
-        QTimer waechter;
-        QObject::connect(&waechter, &QTimer::timeout, [&] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                modal.append(m->windowTitle());
-                m->close();
-            }
-        });
-        waechter.start(50);
-        ASSERT_TRUE(weg->ausloesen(p));
-        QApplication::processEvents();
-        QTest::qWait(30);
-        waechter.stop();
+        const Wirkung w = loeseAus(p, *weg);
         // Only what a user sees counts: a command that merely sets a flag, which nothing
         // then shows, is silent.
-        const Anblick nachher = Anblick::von(p);
-        const bool wirkt = store.summe() > 0 || !modal.isEmpty() || !nachher.neueFenster(vorher).isEmpty()
-            || nachher.auswahl != vorher.auswahl || nachher.seite != vorher.seite
-            || nachher.markiert != vorher.markiert || nachher.fokus != vorher.fokus;
+        const bool wirkt = w.store > 0 || !w.modal.isEmpty() || !w.nachher.neueFenster(w.vorher).isEmpty()
+            || w.nachher.auswahl != w.vorher.auswahl || w.nachher.seite != w.vorher.seite
+            || w.nachher.markiert != w.vorher.markiert || w.nachher.fokus != w.vorher.fokus;
         if (!wirkt)
             stumm.append(name);
     }
@@ -465,30 +482,14 @@ TEST(Befehlstabelle, Gesperrt)
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
         if (weg == wege.end())
             continue;
-        Signalzaehler store;
-        store.beobachte(&p.o.store(), datenSignale);
-        const Anblick vorher = Anblick::von(p);
-        QStringList modal;
-        QTimer waechter;
-        QObject::connect(&waechter, &QTimer::timeout, [&] {
-            if (QWidget* m = QApplication::activeModalWidget()) {
-                modal.append(QString::fromLatin1(m->metaObject()->className()) + u':' + m->objectName() + u':'
-                    + m->windowTitle());
-                m->close();
-            }
-        });
-        waechter.start(50);
-        ASSERT_TRUE(weg->ausloesen(p));
-        QApplication::processEvents();
-        QTest::qWait(30);
-        waechter.stop();
+        const Wirkung w = loeseAus(p, *weg);
         QStringList mitDaten;
-        for (const QString& f : Anblick::von(p).neueFenster(vorher) + modal) {
+        for (const QString& f : w.nachher.neueFenster(w.vorher) + w.modal) {
             if (!ohneDaten(f))
                 mitDaten.append(f);
         }
-        if (store.summe() > 0 || !mitDaten.isEmpty())
-            falsch.append(name + u" → "_s + (store.summe() > 0 ? u"store changed "_s : QString()) + mitDaten.join(u", "));
+        if (w.store > 0 || !mitDaten.isEmpty())
+            falsch.append(name + u" → "_s + (w.store > 0 ? u"store changed "_s : QString()) + mitDaten.join(u", "));
     }
     EXPECT_EQ(falsch, QStringList {}) << "acts on the locked database";
 }
