@@ -7,6 +7,7 @@
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
