@@ -1,0 +1,280 @@
+// What a screen reader finds in the composed program: the rows of the posting list with their
+// texts, print marks and places, and the ticks of the bank wizard's reported accounts. Asked
+// through QAccessible as an assistive tool asks, over the program as main() composes it.
+
+#include "app/UIState.h"
+#include "fints/dialog/FinTSDienst.h"
+#include "fints/message/FinTSLeser.h"
+#include "model/Lokalisierung.h"
+#include "store/AccountStore.h"
+#include "store/OffenerStore.h"
+#include "support/BankWizardSkript.h"
+#include "support/ModelTestHilfen.h"
+#include "support/TestHttpsServer.h"
+#include "support/TestSupport.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/KontoseiteModell.h"
+#include "ui/account/Umsatzliste.h"
+#include "ui/bank/BankWizardView.h"
+#include "ui/bank/GemeldeteKontenView.h"
+#include "ui/bank/WizardFrame.h"
+#include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Hauptfenster.h"
+#include "ui/main/Hauptzustand.h"
+#include "ui/main/Programm.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace pq;
+using namespace pq::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The names of the children of `liste`, in order.
+QStringList kindertexte(QAccessibleInterface& liste)
+{
+    QStringList texte;
+    for (int i = 0; i < liste.childCount(); ++i) {
+        QAccessibleInterface* kind = liste.child(i);
+        texte.append(kind ? kind->text(QAccessible::Name) : u"<null>"_s);
+    }
+    return texte;
+}
+
+Posting zugangsUmsatz(const QString& id, const QDateTime& wann, const char* betrag, const QString& gegenueber,
+    const QString& zweck)
+{
+    Posting p;
+    p.id = id;
+    p.bookingDate = wann;
+    p.valueDate = wann;
+    p.amount = d(betrag);
+    p.currencyCode = u"EUR"_s;
+    p.counterpartyName = gegenueber;
+    p.purpose = zweck;
+    return p;
+}
+
+} // namespace
+
+// A hand-kept account with a hundred postings over two days: the list is a list of one item
+// per row, a posting says date, payee, amount and purpose and carries its print mark, which
+// a tool can toggle; rows below the window are off screen; the open row holds its detail.
+TEST(ZugaenglichkeitProgramm, PostingRowsReachScreenReaders)
+{
+    OffenerStore o;
+    UIState ui;
+    Programm programm { { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund,
+        .ui = &ui } };
+    programm.hauptfenster().resize(1000, 640);
+    programm.zeige();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm.hauptfenster()));
+
+    BankAccount kasse = BankAccount::neu(u"100"_s, u"Kasse"_s, u"Kasse"_s);
+    kasse.offline = true;
+    const QDateTime gestern = QDateTime::currentDateTimeUtc().addDays(-1);
+    kasse.postings.append(
+        zugangsUmsatz(u"oben"_s, QDateTime::currentDateTimeUtc(), "-12.34", u"Bäckerei Korn"_s, u"Brötchen"_s));
+    for (int i = 0; i < 100; ++i)
+        kasse.postings.append(
+            zugangsUmsatz(u"u%1"_s.arg(i), gestern, "1", u"Zahler %1"_s.arg(i), u"Zweck %1"_s.arg(i)));
+    warte(o.store().lege(QList<BankAccount> { kasse }, u"Bar"_s));
+    Hauptbereich& bereich = *programm.hauptfenster().inhalt()->inhalt();
+    bereich.zustand().setzeSelection(SidebarItem::account(kasse.id));
+    Kontoseite& seite = *bereich.kontoseite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seite.isVisible() && seite.liste() && seite.liste()->isVisible(); }));
+    Umsatzliste& liste = *seite.liste();
+
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(&liste);
+    ASSERT_TRUE(zugang);
+    EXPECT_EQ(zugang->role(), QAccessible::List);
+    // Two day headings and 101 postings; no scroll bar among them.
+    ASSERT_EQ(zugang->childCount(), 103);
+    ASSERT_EQ(zugang->childCount(), liste.model()->rowCount());
+    const QStringList texte = kindertexte(*zugang);
+    const QString datum
+        = Lokalisierung::datum(QDateTime::currentDateTimeUtc().toTimeZone(seite.modell().zone()).date(), u"dMMyyyy"_s);
+    EXPECT_EQ(texte.value(1),
+        QStringList({ datum, u"Bäckerei Korn"_s, Lokalisierung::geld(d("-12.34"), u"EUR"_s), u"Brötchen"_s })
+            .join(u", "_s));
+    EXPECT_TRUE(texte.value(0).startsWith(u"Heute"_s)) << texte.value(0).toStdString();
+
+    // The posting row: a list item that is a check item, unmarked; the heading is none.
+    QAccessibleInterface* zeile = zugang->child(1);
+    ASSERT_TRUE(zeile);
+    EXPECT_EQ(zeile->role(), QAccessible::ListItem);
+    EXPECT_EQ(zeile->parent(), zugang);
+    EXPECT_EQ(zugang->indexOfChild(zeile), 1);
+    EXPECT_TRUE(zeile->state().checkable);
+    EXPECT_FALSE(zeile->state().checked);
+    EXPECT_FALSE(zeile->state().offscreen);
+    EXPECT_FALSE(zugang->child(0)->state().checkable);
+    // The same row is the same item, and the point in its middle finds it.
+    EXPECT_EQ(zugang->child(1), zeile);
+    EXPECT_EQ(zugang->childAt(zeile->rect().center().x(), zeile->rect().center().y()), zeile);
+
+    // Toggling marks the posting for printing, as its check box does, and back.
+    QAccessibleActionInterface* aktionen = zeile->actionInterface();
+    ASSERT_TRUE(aktionen);
+    ASSERT_EQ(aktionen->actionNames(), QStringList { QAccessibleActionInterface::toggleAction() });
+    aktionen->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(seite.modell().markiert(), QSet<QString> { u"oben"_s });
+    EXPECT_TRUE(zeile->state().checked);
+    seite.modell().umschalte(u"oben"_s);
+    EXPECT_FALSE(zeile->state().checked);
+
+    // The last row lies below the window.
+    QAccessibleInterface* letzte = zugang->child(zugang->childCount() - 1);
+    ASSERT_TRUE(letzte);
+    EXPECT_TRUE(letzte->state().offscreen);
+    EXPECT_TRUE(letzte->text(QAccessible::Name).section(u", "_s, 1, 1).startsWith(u"Zahler "_s));
+
+    // The open row holds its detail; a closed one nothing.
+    EXPECT_EQ(zeile->childCount(), 0);
+    seite.modell().klick(u"oben"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste.detail() != nullptr; }));
+    ASSERT_EQ(zeile->childCount(), 1);
+    EXPECT_EQ(zeile->child(0)->object(), liste.detail());
+
+    // A filter that leaves one posting: the list follows, and items beyond it are gone.
+    PostingFilter filter = seite.modell().filter();
+    filter.searchText = u"Bäckerei"_s;
+    seite.modell().setzeFilter(filter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zugang->childCount() == 2; }));
+    EXPECT_EQ(zugang->child(1)->text(QAccessible::Name), texte.value(1));
+    EXPECT_EQ(zugang->child(2), nullptr);
+    EXPECT_FALSE(letzte->isValid());
+}
+
+namespace {
+
+// An account that allows only the holdings, reported without a kind: a depot.
+const QString depotUpdZugang
+    = u"HIUPD:60:6:3+7777777::280:"_s + wizard::blz + u"++test?@user++EUR+Erika Muster++Mein Depot++HKWPD:1'"_s;
+
+class ZugaenglichkeitWizardTest : public HttpsServerTest
+{
+protected:
+    void SetUp() override
+    {
+        HttpsServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        liste.emplace(server->url(u"/fints"_s).toString());
+        FinTSDienst::Umgebung u;
+        u.zusaetzlicheStammzertifikate = { zertifikate->ca };
+        u.frist = std::chrono::seconds(10);
+        programm.emplace(Programm::Eingaben { .store = o.store(),
+            .einstellungen = o.einstellungen,
+            .schluesselbund = o.schluesselbund,
+            .umgebung = u,
+            .ui = &ui });
+        programm->hauptfenster().resize(1100, 700);
+        programm->zeige();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
+    }
+
+    void TearDown() override
+    {
+        if (programm) {
+            programm.reset();
+            warte(o.store().save(AccountStore::Speicherart::nebenbei));
+        }
+    }
+
+    Hauptbereich& bereich() { return *programm->hauptfenster().inhalt()->inhalt(); }
+    BankWizardView* assistent() { return qobject_cast<BankWizardView*>(bereich().dialog(u"bankassistent"_s)); }
+
+    void bedienMit(SkriptBank& bank)
+    {
+        server->antworte = [versand = bank.versand()](const TestAnfrage& a) {
+            const FinTS::Nachricht nachricht = FinTSLeser::lies(QByteArray::fromBase64(a.koerper));
+            const FinTSTransport::Sendeergebnis e = versand(nachricht, u"https://bank"_s, {});
+            return TestAntwort { 200, FinTS::daten(e.antwort).value_or(QByteArray()).toBase64(), false, {} };
+        };
+    }
+
+    OffenerStore o;
+    UIState ui;
+    std::optional<wizard::Bankliste> liste;
+    std::optional<Programm> programm;
+};
+
+} // namespace
+
+// "Bank mit FinTS einrichten …" opens a window named for it; on the accounts page each row is
+// a check item whose state follows its tick both ways, and the depot reported without a kind
+// is listed as one.
+TEST_F(ZugaenglichkeitWizardTest, TheReportedAccountsTicksCarryTheirState)
+{
+    using namespace pq::test::wizard;
+    SkriptBank bank(pin,
+        verfahrensabfrage({ appFreigabe }) + synchronisierung()
+            + QList<BankSchritt> { schritt(angenommen + ohneSca + upd({ giro, tagesgeld }) + depotUpdZugang),
+                schritt(dialogEnde) });
+    bedienMit(bank);
+
+    auto* knopf = bereich().findChild<QToolButton*>(u"werkzeugHinzufuegen"_s);
+    ASSERT_TRUE(knopf && knopf->menu());
+    for (QAction* a : knopf->menu()->actions()) {
+        if (a->text() == u"Bank mit FinTS einrichten …"_s)
+            a->trigger();
+    }
+    BankWizardView* w = assistent();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->windowTitle(), u"Bank einrichten"_s);
+
+    QTest::keyClicks(w->bankfeld(), blz);
+    QTest::keyClick(w->bankfeld(), Qt::Key_Return);
+    QTest::keyClicks(w->anmeldefeld(), u"test@user"_s);
+    QTest::keyClicks(w->pinfeld(), pin);
+    QTest::keyClick(w->pinfeld(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->modell().busy(); }, 30'000));
+    ASSERT_EQ(w->modell().step(), BankWizardModell::Step::tanMethod);
+    QTest::mouseClick(w->rahmen(BankWizardModell::Step::tanMethod)->weiterKnopf(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->modell().busy(); }, 30'000));
+    ASSERT_EQ(w->modell().step(), BankWizardModell::Step::konten)
+        << w->modell().errorMessage().value_or(QString()).toStdString();
+    GemeldeteKontenView* seite = w->konten();
+    ASSERT_TRUE(seite);
+
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(seite->liste());
+    ASSERT_TRUE(zugang);
+    ASSERT_EQ(zugang->childCount(), 3);
+    const QStringList texte = kindertexte(*zugang);
+    EXPECT_EQ(texte.value(0), u"Girokonto, DE02 1203 0000 0000 2020 51 · Erika Muster, Girokonto"_s);
+    EXPECT_EQ(texte.value(2), u"Mein Depot, Konto 7777777 · Erika Muster, Wertpapierdepot"_s);
+    EXPECT_EQ(seite->modell().eintraege().at(2).symbol, u"chart.line.uptrend.xyaxis"_s);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(zugang->child(i)->role(), QAccessible::ListItem);
+        EXPECT_TRUE(zugang->child(i)->state().checkable);
+        EXPECT_TRUE(zugang->child(i)->state().checked);
+    }
+
+    // The row's check box unticks: the item says so.
+    QTest::mouseClick(seite->haken(1), Qt::LeftButton);
+    EXPECT_FALSE(seite->modell().eintraege().at(1).uebernehmen);
+    EXPECT_FALSE(zugang->child(1)->state().checked);
+    EXPECT_EQ(seite->uebernehmenKnopf()->text(), u"2 Konten übernehmen"_s);
+
+    // The check box ticks it again: so does the item.
+    QTest::mouseClick(seite->haken(1), Qt::LeftButton);
+    EXPECT_TRUE(seite->modell().eintraege().at(1).uebernehmen);
+    EXPECT_TRUE(zugang->child(1)->state().checked);
+
+    QTest::mouseClick(seite->abbrechenKnopf(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return assistent() == nullptr; }, 10'000));
+}
