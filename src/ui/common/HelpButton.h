@@ -2,10 +2,10 @@
 
 #include "app/HelpText.h"
 
+#include <QFrame>
 #include <QPointer>
 #include <QToolButton>
 
-class QFrame;
 
 namespace pq {
 
