@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QToolButton>
 
-
 namespace pq {
 
 // A small question-mark button that shows one help text in a popover below it: the title as

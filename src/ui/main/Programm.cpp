@@ -25,6 +25,7 @@
 #include "ui/common/HandbuchView.h"
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Sperrwache.h"
+#include "ui/reports/Druckauftrag.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -50,6 +51,7 @@
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace pq {
 
@@ -123,6 +125,16 @@ Programm::Programm(Eingaben e, QObject* parent)
     m_sperrwache = std::make_unique<Sperrwache>(m_store, *m_fenster);
     connect(m_sperrwache.get(), &Sperrwache::verworfen, m_hauptfenster.get(),
         [this](const QString& text) { m_hauptfenster->inhalt()->setzeBankHinweis(Sperrhinweis::titel(), text); });
+    // A print dialog shows the statement whichever window it was opened over, the about window
+    // too: every running print job ends with the lock.
+    connect(&m_store, &AccountStore::phaseChanged, m_sperrwache.get(), [this] {
+        if (m_store.phase() == AccountStore::Phase::unlocked)
+            return;
+        for (const QPointer<QDialog> dialog : Druckauftrag::Wache::geteilt().laufende()) {
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    });
 }
 
 Programm::~Programm()
