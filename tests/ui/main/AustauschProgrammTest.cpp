@@ -105,10 +105,11 @@ TEST(AustauschProgramm, ACamtFileGoesIntoANewAccountThenAddsNothing)
     PQ_TESTDATA_OR_SKIP(camt, u"camt/genkgo/camt053.v2.minimal.xml"_s);
     ApKomponiert k;
     const std::optional<QString> erste = k.importiere(camt, [](ImportView& blatt) {
-        // No account matches the file's IBAN: a new one, the IBAN and closing balance filled in.
+        // No account matches the file's IBAN: a new one, the IBAN filled in. The closing balance
+        // is in kronor, not in the account's euros, so it is no balance of the account.
         EXPECT_EQ(blatt.modell().ziel(), ImportModell::Ziel::neues());
         EXPECT_EQ(blatt.ibanFeld()->text(), u"NL26 VAYB 8060 4768 90"_s);
-        EXPECT_EQ(blatt.neuerStandFeld()->text(), u"-27"_s);
+        EXPECT_EQ(blatt.neuerStandFeld()->text(), QString());
         if (blatt.nameFeld()->text().trimmed().isEmpty())
             QTest::keyClicks(blatt.nameFeld(), u"Geschäftskonto"_s);
     });
@@ -116,7 +117,7 @@ TEST(AustauschProgramm, ACamtFileGoesIntoANewAccountThenAddsNothing)
     const QList<BankAccount> konten = k.o.store().accounts();
     ASSERT_EQ(konten.size(), 1);
     EXPECT_EQ(konten[0].iban, u"NL26 VAYB 8060 4768 90"_s);
-    EXPECT_EQ(konten[0].balance, d("-27"));
+    EXPECT_EQ(konten[0].balance, d("0"));
     EXPECT_EQ(konten[0].postings.size(), 1);
 
     // The same file again: the account is found by its IBAN and nothing is new.

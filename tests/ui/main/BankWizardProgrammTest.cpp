@@ -448,9 +448,10 @@ TEST_F(BankWizardProgrammTest, AccountsUnderOtherBankCodesAreFetchedWithTheLogin
     for (const auto& [bankleitzahl, k] : { std::pair(fusion, giro), std::pair(filiale, tagesgeld) }) {
         const QString id = bankleitzahl + u':' + k.iban;
         SCOPED_TRACE(id.toStdString());
-        const auto gespeichert = std::find_if(o.store().accounts().cbegin(), o.store().accounts().cend(),
-            [&](const BankAccount& a) { return a.id == id; });
-        ASSERT_NE(gespeichert, o.store().accounts().cend());
+        const QList<BankAccount> konten = o.store().accounts();
+        const auto gespeichert
+            = std::find_if(konten.cbegin(), konten.cend(), [&](const BankAccount& a) { return a.id == id; });
+        ASSERT_NE(gespeichert, konten.cend());
         EXPECT_EQ(gespeichert->postings.size(), 1);
         EXPECT_FALSE(gespeichert->abrufFehler);
         EXPECT_EQ(o.einstellungen.text(FinTSDienst::zugangsschluessel(id)), login);

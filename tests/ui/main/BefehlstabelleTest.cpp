@@ -438,7 +438,7 @@ void pruefeBefehle(const Lagebild& lage)
 // The windows a locked program may open: they show nothing of the database.
 bool ohneDaten(const QString& fenster)
 {
-    for (const char* klasse : { "AboutView:", "SettingsView:", "HandbuchView:" }) {
+    for (const char* klasse : { "pq::AboutView:", "pq::SettingsView:", "pq::HandbuchView:" }) {
         if (fenster.startsWith(QString::fromLatin1(klasse)))
             return true;
     }

@@ -403,7 +403,8 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     QByteArray viel = diKopf;
     for (int i = 0; i < 20000; ++i)
         viel += "02.03.2026;;;Markt;Obst " + QByteArray::number(i) + ";;;-2,00;EUR\n";
-    const QString pfad = diSchreibe(ordner, u"<b>viel</b>.csv"_s, viel);
+    // A file name is no markup; a slash could not stand in it.
+    const QString pfad = diSchreibe(ordner, u"<b>viel<i>.csv"_s, viel);
 
     // Shown at once here; the program waits 0.8 s.
     b.bereich.setzeLesenZeigenNach(0);
@@ -413,7 +414,7 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
         blatt = qobject_cast<ImportLesen*>(b.bereich.dialog(u"importLiest"_s));
         return blatt && blatt->isVisible();
     }));
-    EXPECT_EQ(blatt->text()->text(), u"„<b>viel</b>.csv“ wird gelesen …"_s);
+    EXPECT_EQ(blatt->text()->text(), u"„<b>viel<i>.csv“ wird gelesen …"_s);
     EXPECT_EQ(blatt->text()->textFormat(), Qt::PlainText);
     EXPECT_EQ(blatt->balken()->maximum(), 0); // running, without a share
     blatt->abbrechenKnopf()->click();

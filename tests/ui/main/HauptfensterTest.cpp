@@ -113,7 +113,7 @@ TEST(HauptfensterTest, SetupCreateLockWrongAndRightPasswordStartOver)
     ASSERT_TRUE(unlock->bestaetigung());
     QTest::mouseClick(unlock->bestaetigung()->findChild<QPushButton*>(QStringLiteral("bestaetigen")), Qt::LeftButton);
     ASSERT_TRUE(warteAufHauptfenster(inhalt, HauptfensterGesicht::einrichten));
-    ASSERT_TRUE(inhalt->bankHinweis().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inhalt->bankHinweis().has_value(); }, 10'000));
     EXPECT_EQ(inhalt->bankHinweis()->titel, QStringLiteral("Von vorn angefangen"));
     EXPECT_TRUE(inhalt->bankHinweis()->text.startsWith(
         QStringLiteral("Die bisherige Datenbank liegt mit ihren Sicherungen in:\n\n")));

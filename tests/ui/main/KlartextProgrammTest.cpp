@@ -396,14 +396,15 @@ TEST(KlartextProgramm, RechnungsmeldungNenntDenDateinamenAlsText)
         return fenster != nullptr;
     }));
     QTemporaryDir ordner;
-    const QString pfad = ordner.filePath(u"<a href=\"https:example.invalid\">Rechnung</a>.txt"_s);
+    const QString pfad = ordner.filePath(u"<a href=\"https:example.invalid\">Rechnung<b>.txt"_s);
     QFile datei(pfad);
     ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
     datei.write("Nur Text ohne Zahlungsdaten\n");
     datei.close();
     fenster->ablagefeld()->rechnungLesen(pfad);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenster->ablagefeld()->meldungTitel()->isVisible(); }));
-    EXPECT_TRUE(fenster->ablagefeld()->meldungTitel()->text().contains(u"example.invalid"_s))
+    // The name, shortened in the middle, stands there as typed, markup and all.
+    EXPECT_TRUE(fenster->ablagefeld()->meldungTitel()->text().contains(u"Rechnung<b>.txt"_s))
         << fenster->ablagefeld()->meldungTitel()->text().toStdString();
     EXPECT_EQ(klarVerstoesse(), QStringList {});
 }

@@ -188,9 +188,9 @@ TEST(Programm, EveryAccountEntryOpensItsSheet)
     pruefe("Hinzufügen › PayPal-Konto hinzufügen", u"kontoAnlegen"_s, anlegen, u"PayPal-Konto hinzufügen"_s,
         [&] { EXPECT_TRUE(hinzufuegen(bereich, u"PayPal-Konto hinzufügen …"_s)); });
     BankWizardView* assistent = nullptr;
-    pruefe("start page › Bank einrichten", u"bankassistent"_s, assistent, u"Konto hinzufügen"_s,
+    pruefe("start page › Bank einrichten", u"bankassistent"_s, assistent, u"Bank einrichten"_s,
         [&] { bereich.findChild<QPushButton*>(u"bankEinrichten"_s)->click(); });
-    pruefe("Hinzufügen › Bank mit FinTS einrichten", u"bankassistent"_s, assistent, u"Konto hinzufügen"_s,
+    pruefe("Hinzufügen › Bank mit FinTS einrichten", u"bankassistent"_s, assistent, u"Bank einrichten"_s,
         [&] { EXPECT_TRUE(hinzufuegen(bereich, u"Bank mit FinTS einrichten …"_s)); });
 
     // A PayPal account made in the sheet is stored, then its access sheet follows.

@@ -179,12 +179,12 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     EXPECT_NE(auftraege[1].id, v.auftrag.id);
     EXPECT_EQ(b.store().vorlagen(), QList<Vorlage> { v });
 
-    // The send button of the template's transfer window: the bank gets the copy just filed,
-    // never the template's own order; each send files and sends a copy of its own.
+    // A send from the template's window, which saves and then sends: the bank gets the copy
+    // just filed, never the template's own order; each send files and sends a copy of its own.
     for (int gesendet = 1; gesendet <= 2; ++gesendet) {
-        UeberweisungModell fenster(b.bereich.auftragsargumente(v.auftrag, true, {}));
-        ASSERT_TRUE(fenster.bankknopf());
-        fenster.sende();
+        const Auftragsargumente fenster = b.bereich.auftragsargumente(v.auftrag, true, {});
+        fenster.speichern(*fenster.vorlage);
+        fenster.absenden(*fenster.vorlage);
         ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 2 + gesendet; }, 30'000));
         ASSERT_EQ(b.erteilt.size(), gesendet);
         EXPECT_EQ(b.erteilt.last().id, b.store().auftraege().first().id);

@@ -218,11 +218,14 @@ protected:
 // is listed as one.
 TEST_F(ZugaenglichkeitWizardTest, TheReportedAccountsTicksCarryTheirState)
 {
-    using namespace pq::test::wizard;
-    SkriptBank bank(pin,
-        verfahrensabfrage({ appFreigabe }) + synchronisierung()
-            + QList<BankSchritt> { schritt(angenommen + ohneSca + upd({ giro, tagesgeld }) + depotUpdZugang),
-                schritt(dialogEnde) });
+    // Named with their namespace: in a unity batch another test of this program has a pin,
+    // a bank code and a step of its own.
+    namespace wz = pq::test::wizard;
+    SkriptBank bank(wz::pin,
+        wz::verfahrensabfrage({ wz::appFreigabe }) + wz::synchronisierung()
+            + QList<BankSchritt> { wz::schritt(wz::angenommen + wz::ohneSca + wz::upd({ wz::giro, wz::tagesgeld })
+                                       + depotUpdZugang),
+                wz::schritt(wz::dialogEnde) });
     bedienMit(bank);
 
     auto* knopf = bereich().findChild<QToolButton*>(u"werkzeugHinzufuegen"_s);
@@ -236,10 +239,10 @@ TEST_F(ZugaenglichkeitWizardTest, TheReportedAccountsTicksCarryTheirState)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->windowTitle(), u"Bank einrichten"_s);
 
-    QTest::keyClicks(w->bankfeld(), blz);
+    QTest::keyClicks(w->bankfeld(), wizard::blz);
     QTest::keyClick(w->bankfeld(), Qt::Key_Return);
     QTest::keyClicks(w->anmeldefeld(), u"test@user"_s);
-    QTest::keyClicks(w->pinfeld(), pin);
+    QTest::keyClicks(w->pinfeld(), wizard::pin);
     QTest::keyClick(w->pinfeld(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->modell().busy(); }, 30'000));
     ASSERT_EQ(w->modell().step(), BankWizardModell::Step::tanMethod);

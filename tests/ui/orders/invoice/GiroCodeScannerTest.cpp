@@ -132,7 +132,7 @@ TEST_F(GiroCodeScannerTest, LinkAndGiroCodeInOnePictureGiveTheGiroCode)
 TEST_F(GiroCodeScannerTest, PdfPagesTable)
 {
     using Seite = Rechnungen::Seite;
-    const Seite leer { { u"Seite"_s } };
+    const Seite leer { { u"Malerei Muster GmbH"_s } };
     Seite mitCode2 { { u"Seite 2"_s }, code(u"Zweite Seite GmbH"_s) };
     Seite mitCode3 { { u"Seite 3"_s }, code(u"Dritte Seite GmbH"_s) };
     Seite mitCode6 { { u"Seite 6"_s }, code(u"Sechste Seite GmbH"_s) };
@@ -144,7 +144,7 @@ TEST_F(GiroCodeScannerTest, PdfPagesTable)
     EXPECT_FALSE(GiroCodeScanner::finde(sechs));
     const Rechnungsfund text = Rechnungsleser::lies(sechs);
     EXPECT_EQ(text.art, Rechnungsfund::Art::fliesstext);
-    EXPECT_EQ(text.erkannt.empfaenger, u"Seite"_s);
+    EXPECT_EQ(text.erkannt.empfaenger, u"Malerei Muster GmbH"_s);
     // Upper-case extension, and a code on a scanned page (a picture only).
     Seite scan { { u"Muster GmbH"_s }, code(u"Scan GmbH"_s), true };
     const auto gross = GiroCodeScanner::finde(pdf(u"SCAN.PDF"_s, { scan }));
