@@ -38,9 +38,11 @@ SicherheitTab::SicherheitTab(SicherheitModell* modell, AccountStore& store, QWid
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_touchID = new QCheckBox(QStringLiteral("Mit Touch ID entsperren"), sperre);
     m_touchID->setObjectName(QStringLiteral("touchID"));
-    form->addRow(m_touchID);
-    if (!SicherheitModell::touchIDVerfuegbar())
-        form->addRow(Formular::notiz(SicherheitModell::touchIDHinweis(), sperre, QStringLiteral("touchIDHinweis")));
+    // A system without Touch ID shows neither the toggle nor a word of it.
+    if (SicherheitModell::touchIDVerfuegbar())
+        form->addRow(m_touchID);
+    else
+        m_touchID->hide();
     m_sperre = new QComboBox(sperre);
     m_sperre->setObjectName(QStringLiteral("sperre"));
     for (const auto& [minuten, text] : SicherheitModell::sperrzeiten())
