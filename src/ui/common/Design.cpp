@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -253,6 +254,52 @@ void alsSekundaertext(QWidget& widget)
 void alsWarntext(QWidget& widget)
 {
     setzeTextfarbe(widget, &warnText);
+}
+
+QFont skaliert(QFont basis, double faktor)
+{
+    basis.setPointSizeF(basis.pointSizeF() * faktor);
+    return basis;
+}
+
+QFont titelschrift(QFont basis, double faktor)
+{
+    basis = skaliert(std::move(basis), faktor);
+    basis.setWeight(QFont::DemiBold);
+    return basis;
+}
+
+void alsTitel(QWidget& widget, double faktor)
+{
+    widget.setFont(titelschrift(widget.font(), faktor));
+}
+
+void alsHinweis(QWidget& widget, double faktor)
+{
+    widget.setFont(skaliert(widget.font(), faktor));
+}
+
+void alsBeschriftung(QWidget& widget)
+{
+    widget.setFont(skaliert(widget.font(), Schrift::beschriftung));
+}
+
+QFrame* trennlinie(QWidget* eltern)
+{
+    auto* linie = new QFrame(eltern);
+    linie->setFrameShape(QFrame::HLine);
+    linie->setFrameShadow(QFrame::Sunken);
+    return linie;
+}
+
+QProgressBar* beschaeftigt(QWidget* eltern, const QString& name)
+{
+    auto* balken = new QProgressBar(eltern);
+    balken->setRange(0, 0);
+    balken->setTextVisible(false);
+    if (!name.isEmpty())
+        balken->setAccessibleName(name);
+    return balken;
 }
 
 } // namespace Design

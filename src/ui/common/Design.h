@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QPalette>
-
-class QWidget;
 #include <QString>
+
 #include <optional>
+
+class QProgressBar;
+class QWidget;
 
 namespace pq {
 
 // The few visual constants the windows share: corner radii, the house accent colour, the
-// opacities of card surfaces, and the conversion between a colour and the six hexadecimal
-// digits in which the user's accent colour is stored ("accentColorHex").
+// opacities of card surfaces, the type sizes of titles, callouts and captions, and the
+// conversion between a colour and the six hexadecimal digits in which the user's accent colour
+// is stored ("accentColorHex").
 namespace Design {
 
 namespace Radius {
@@ -21,6 +25,35 @@ inline constexpr qreal control = 10;
 inline constexpr qreal card = 12;
 inline constexpr qreal panel = 16;
 } // namespace Radius
+
+// Type sizes relative to the widget's own font.
+namespace Schrift {
+// The title of a small sheet or card (a template's name, the payee book).
+inline constexpr double blattTitel = 1.25;
+// The title of a full sheet or page (the import sheets, the categories, a message sheet).
+inline constexpr double seitenTitel = 1.4;
+// The title of a window (the order windows, the statements page).
+inline constexpr double fensterTitel = 1.5;
+// Callouts: notes, status lines and hints beside a form.
+inline constexpr double hinweis = 0.92;
+// Captions: the small print under a value (an IBAN under a name, a date under an amount).
+inline constexpr double beschriftung = 0.85;
+} // namespace Schrift
+
+// `basis` scaled by `faktor`.
+QFont skaliert(QFont basis, double faktor);
+// `basis` as a title: scaled by `faktor` and semibold.
+QFont titelschrift(QFont basis, double faktor = Schrift::blattTitel);
+// Gives `widget` the title font at `faktor`.
+void alsTitel(QWidget& widget, double faktor = Schrift::blattTitel);
+// Gives `widget` the callout font (or the font at `faktor`).
+void alsHinweis(QWidget& widget, double faktor = Schrift::hinweis);
+// Gives `widget` the caption font.
+void alsBeschriftung(QWidget& widget);
+// The thin sunken line between a form and its button row, or between a window's sections.
+QFrame* trennlinie(QWidget* eltern);
+// The indeterminate bar that says the program is working: no text, `name` for screen readers.
+QProgressBar* beschaeftigt(QWidget* eltern, const QString& name = {});
 
 inline const QString defaultAccentHex = QStringLiteral("004170");
 inline constexpr double cardFill = 0.06;

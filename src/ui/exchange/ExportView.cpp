@@ -2,6 +2,7 @@
 
 #include "ui/common/Fliesstext.h"
 #include "ui/common/Kontenauswahl.h"
+#include "ui/common/Design.h"
 #include "ui/exchange/ImportBlatt.h"
 
 #include <QButtonGroup>
@@ -106,7 +107,7 @@ ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
     spalte->addLayout(rumpf);
 
     spalte->addSpacing(16);
-    spalte->addWidget(ImportBlatt::trennlinie(this));
+    spalte->addWidget(Design::trennlinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
     m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);

@@ -4,7 +4,6 @@
 #include "ui/common/Fliesstext.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -17,18 +16,8 @@ QLabel* titel(const QString& text, QWidget* eltern)
 {
     auto* label = new QLabel(text, eltern);
     label->setObjectName(QStringLiteral("blattTitel"));
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
+    Design::alsTitel(*label, Design::Schrift::seitenTitel);
     return label;
-}
-
-void klein(QWidget& widget, double faktor)
-{
-    QFont f = widget.font();
-    f.setPointSizeF(f.pointSizeF() * faktor);
-    widget.setFont(f);
 }
 
 Fliesstext* hinweis(const QString& text, QWidget* eltern)
@@ -36,7 +25,7 @@ Fliesstext* hinweis(const QString& text, QWidget* eltern)
     auto* t = new Fliesstext(text, eltern);
     t->setWordWrap(true);
     t->setTextFormat(Qt::PlainText);
-    klein(*t);
+    Design::alsHinweis(*t);
     Design::alsSekundaertext(*t);
     return t;
 }
@@ -45,14 +34,6 @@ QGroupBox* abschnitt(const QString& titel, QWidget* eltern)
 {
     auto* box = new QGroupBox(titel, eltern);
     return box;
-}
-
-QFrame* trennlinie(QWidget* eltern)
-{
-    auto* linie = new QFrame(eltern);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    return linie;
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QWidget;
@@ -21,13 +20,8 @@ QLabel* titel(const QString& text, QWidget* eltern);
 Fliesstext* hinweis(const QString& text, QWidget* eltern);
 // A framed section of the form, with a header when `titel` is not empty.
 QGroupBox* abschnitt(const QString& titel, QWidget* eltern);
-// The line above the button row.
-QFrame* trennlinie(QWidget* eltern);
 // Gives the sheet the height its content needs at its fixed width; wrapped notes measured at
 // that width, so no space is left over and no line is lost.
 void passeHoeheAn(QWidget& blatt);
-// The smaller font of notes and status lines.
-void klein(QWidget& widget, double faktor = 0.92);
-
 } // namespace ImportBlatt
 } // namespace pq

@@ -145,12 +145,12 @@ ImportView::ImportView(MoneyMoneyImport::Ergebnis ergebnis, QList<BankAccount> k
     spalte->addLayout(rumpf);
 
     spalte->addSpacing(16);
-    spalte->addWidget(ImportBlatt::trennlinie(this));
+    spalte->addWidget(Design::trennlinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
     m_meldung = new QLabel(this);
     m_meldung->setObjectName(QStringLiteral("meldung"));
-    ImportBlatt::klein(*m_meldung);
+    Design::alsHinweis(*m_meldung);
     Design::alsSekundaertext(*m_meldung);
     m_kreisel = new QProgressBar(this);
     m_kreisel->setRange(0, 0);

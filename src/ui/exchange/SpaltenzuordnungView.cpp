@@ -104,10 +104,10 @@ SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Z
         z.betrag = new QLabel(zeilen);
         z.name = new QLabel(zeilen);
         z.zweck = new QLabel(zeilen);
-        ImportBlatt::klein(*z.datum);
+        Design::alsHinweis(*z.datum);
         z.betrag->setFont(ziffern);
-        ImportBlatt::klein(*z.name);
-        ImportBlatt::klein(*z.zweck, 0.85);
+        Design::alsHinweis(*z.name);
+        Design::alsBeschriftung(*z.zweck);
         Design::alsSekundaertext(*z.zweck);
         for (QLabel* l : { z.datum, z.betrag, z.name, z.zweck })
             l->setTextFormat(Qt::PlainText);
@@ -125,13 +125,13 @@ SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Z
     spalte->addLayout(rumpf);
 
     spalte->addSpacing(16);
-    spalte->addWidget(ImportBlatt::trennlinie(this));
+    spalte->addWidget(Design::trennlinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
     m_statusBild = new QLabel(this);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
-    ImportBlatt::klein(*m_status);
+    Design::alsHinweis(*m_status);
     m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     m_abbrechen->setObjectName(QStringLiteral("abbrechen"));
     m_abbrechen->setAutoDefault(false);
