@@ -4,7 +4,9 @@
 // and the whole time it took. Offscreen; run the Release build.
 //
 // Files: a CSV of a million unknown column headings, a MoneyMoney CSV of 300,000 rows, a
-// workbook of 800,000 rows (7.2 million cells) and an MT940 file of 50,000 statements.
+// workbook of 200,000 rows (1.8 million cells; a worksheet of 800,000 rows is beyond the
+// archive's member limit and refused before anything is unpacked) and an MT940 file of 50,000
+// statements.
 
 #include "DatenbankGenerator.h"
 #include "QtBenchmarkMain.h"
@@ -80,7 +82,7 @@ struct IbDateien
         pq::bench::DatenbankGenerator generator;
         pq::bench::DatenbankGenerator::Optionen optionen;
         optionen.konten = 1;
-        optionen.umsaetzeJeKonto = 800'000;
+        optionen.umsaetzeJeKonto = 200'000;
         const pq::Database db = generator.datenbank(optionen);
         QList<pq::BankAccount> konten;
         std::function<void(const pq::AccountGroup&)> sammle = [&](const pq::AccountGroup& g) {
@@ -192,11 +194,11 @@ void BM_Csv300k(benchmark::State& state)
 }
 BENCHMARK(BM_Csv300k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_Xlsx7MillionCells(benchmark::State& state)
+void BM_Xlsx1800kCells(benchmark::State& state)
 {
     ibMiss(state, ibDateien().xlsx, QStringLiteral("importVorschau"));
 }
-BENCHMARK(BM_Xlsx7MillionCells)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xlsx1800kCells)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Mt940(benchmark::State& state)
 {

@@ -40,4 +40,15 @@ QString name(const QString& code, const QString& gebietsschema)
     return code + QStringLiteral(" \u2013 ") + benannt;
 }
 
+bool vor(const QString& a, const QString& b)
+{
+    if (a == b)
+        return false;
+    if (a == u"EUR")
+        return true;
+    if (b == u"EUR")
+        return false;
+    return a < b;
+}
+
 } // namespace pq::Waehrungen

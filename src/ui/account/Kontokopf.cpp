@@ -50,9 +50,7 @@ QWidget* zustand(QWidget* eltern, const char* name, const QString& symbol, const
     reihe->addWidget(bild);
     auto* l = new QLabel(text, teil);
     Design::alsSekundaertext(*l);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    l->setFont(f);
+    Design::alsBeschriftung(*l);
     reihe->addWidget(l);
     return teil;
 }
@@ -146,9 +144,7 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
     rechts->addWidget(m_vorgemerkt);
     m_abruf = zeile(this, "abrufHinweis");
     m_abruf->setAlignment(Qt::AlignRight);
-    QFont klein = m_abruf->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    m_abruf->setFont(klein);
+    Design::alsBeschriftung(*m_abruf);
     rechts->addWidget(m_abruf);
     rechts->addStretch();
     oben->addLayout(rechts);
@@ -167,7 +163,7 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
     // The bank's words are shown as they came, never as markup.
     fehler->setTextFormat(Qt::PlainText);
     fehler->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    fehler->setFont(klein);
+    fehler->setFont(m_abruf->font());
     Design::alsWarntext(*fehler);
     m_fehler = fehler;
     fehlerReihe->addWidget(m_fehler, 1);
@@ -185,7 +181,7 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
     diagrammPlatz->addWidget(m_diagramm);
     aussen->addWidget(m_diagrammBereich);
     m_verlaufHinweis = zeile(this, "verlaufHinweis");
-    m_verlaufHinweis->setFont(klein);
+    m_verlaufHinweis->setFont(m_abruf->font());
     m_verlaufHinweis->setContentsMargins(0, 6, 0, 0);
     aussen->addWidget(m_verlaufHinweis);
 

@@ -28,18 +28,6 @@
 
 namespace pq {
 
-namespace {
-
-QFrame* trenner(QWidget* eltern)
-{
-    auto* linie = new QFrame(eltern);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    return linie;
-}
-
-} // namespace
-
 Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     : QWidget(parent)
     , m_modell(modell)
@@ -79,7 +67,7 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     // The bar follows the categories through kategorienChanged below, not on every keystroke.
     m_filter->setzeKategorien(m_modell->kategorien());
     postings->addWidget(m_filter);
-    postings->addWidget(trenner(m_postings));
+    postings->addWidget(Design::trennlinie(m_postings));
     m_listeOderLeer = new QStackedWidget(m_postings);
     m_liste = new Umsatzliste(*m_modell, m_listeOderLeer);
     m_listeOderLeer->addWidget(m_liste);
@@ -105,7 +93,7 @@ Kontoseite::Kontoseite(KontoseiteModell* modell, QWidget* parent)
     m_depot->setObjectName(QStringLiteral("depot"));
     auto* depot = new QVBoxLayout(m_depot);
     depot->setContentsMargins(0, 0, 0, 0);
-    depot->addWidget(trenner(m_depot));
+    depot->addWidget(Design::trennlinie(m_depot));
     m_depotliste = new DepotListe(m_depot);
     depot->addWidget(m_depotliste, 1);
     m_koerper->addWidget(m_depot);

@@ -5,7 +5,6 @@
 #include "model/Kassenbuch.h"
 #include "model/Skonto.h"
 #include "model/Suchtext.h"
-#include "platform/NachErfolg.h"
 
 namespace pq {
 
@@ -25,10 +24,9 @@ std::optional<QString> oderNichts(const QString& text)
 
 AccountEditModell::AccountEditModell(
     BankAccount konto, Speichern speichern, std::function<void()> close, QObject* parent)
-    : QObject(parent)
+    : Blattmodell(std::move(close), parent)
     , m_konto(std::move(konto))
     , m_speichern(std::move(speichern))
-    , m_close(std::move(close))
     , m_name(m_konto.displayName)
     , m_beschreibung(m_konto.productName.value_or(QString()))
     , m_symbol(m_konto.symbolName)
@@ -41,12 +39,6 @@ AccountEditModell::AccountEditModell(
     , m_kontoart(
           m_konto.kontoart.value_or(m_konto.istOffline() ? QStringLiteral("Bargeld") : QStringLiteral("Girokonto")))
 {
-}
-
-void AccountEditModell::aendere(const std::function<void()>& aenderung)
-{
-    aenderung();
-    Q_EMIT geaendert();
 }
 
 void AccountEditModell::setzeName(const QString& text)
@@ -189,25 +181,10 @@ Kontoeinstellungen AccountEditModell::einstellungen() const
 
 void AccountEditModell::sichern()
 {
-    if (!sichernAktiv() || m_sichert)
+    if (!sichernAktiv())
         return;
-    if (!m_speichern) {
-        abbrechen();
-        return;
-    }
-    aendere([&] { m_sichert = true; });
-    // The sheet closes once the store has finished; a sheet closed meanwhile drops this.
-    nachErfolg(m_speichern(einstellungen()), this, [this] {
-        aendere([&] { m_sichert = false; });
-        if (m_close)
-            m_close();
-    });
-}
-
-void AccountEditModell::abbrechen()
-{
-    if (m_close)
-        m_close();
+    sichereUndSchliesse(
+        m_speichern ? std::function<QFuture<void>()>([this] { return m_speichern(einstellungen()); }) : nullptr);
 }
 
 } // namespace pq

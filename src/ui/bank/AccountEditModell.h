@@ -2,10 +2,10 @@
 
 #include "model/BankAccount.h"
 #include "model/Kontoeinstellungen.h"
+#include "ui/bank/Blattmodell.h"
 
 #include <QFuture>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,7 +17,7 @@ namespace pq {
 // data read-only. "Sichern" hands over only the fields edited here (the balance only when its
 // text was changed); the store applies them to the account as it is then, so a fetch merged
 // while the sheet was open keeps its balance, times, history, holdings and error.
-class AccountEditModell : public QObject
+class AccountEditModell : public Blattmodell
 {
     Q_OBJECT
 
@@ -76,20 +76,12 @@ public:
     // Hands the fields to `speichern` and closes once it has finished; nothing while "Sichern"
     // is disabled or a save is under way.
     void sichern();
-    void abbrechen();
-    bool sichert() const { return m_sichert; }
 
     static QString keineZahlText() { return QStringLiteral("Das ist keine Zahl."); }
 
-Q_SIGNALS:
-    void geaendert();
-
 private:
-    void aendere(const std::function<void()>& aenderung);
-
     BankAccount m_konto;
     Speichern m_speichern;
-    std::function<void()> m_close;
     QString m_name;
     QString m_beschreibung;
     QString m_symbol;
@@ -101,7 +93,6 @@ private:
     bool m_aufgeloest = false;
     QString m_inhaber;
     QString m_kontoart;
-    bool m_sichert = false;
 };
 
 } // namespace pq

@@ -30,9 +30,7 @@ constexpr int textbreite = WizardFrame::breite - 2 * 24 - 2 * 24 - 16;
 
 QFont callout(const QWidget& w)
 {
-    QFont f = w.font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    return f;
+    return Design::skaliert(w.font(), Design::Schrift::hinweis);
 }
 
 Fliesstext* notiz(const QString& text, QWidget* eltern)
@@ -175,9 +173,7 @@ QWidget* BankWizardView::baueIdentify()
     m_statusText->setWordWrap(true);
     statustexte->addWidget(m_statusText);
     m_statusOrt = new QLabel(m_status);
-    QFont ortschrift = m_statusOrt->font();
-    ortschrift.setPointSizeF(ortschrift.pointSizeF() * 0.85);
-    m_statusOrt->setFont(ortschrift);
+    Design::alsBeschriftung(*m_statusOrt);
     Design::alsSekundaertext(*m_statusOrt);
     statustexte->addWidget(m_statusOrt);
     statusreihe->addLayout(statustexte, 1);

@@ -43,13 +43,11 @@ void setzeDeckkraft(QWidget& w, qreal deckkraft)
 
 QFont klein(const QWidget& w)
 {
-    QFont f = w.font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    return f;
+    return Design::skaliert(w.font(), Design::Schrift::beschriftung);
 }
 
-// The rows carry their tick as check state too, for screen readers and the space key; the
-// row's own check box shows it, so the list paints none beneath.
+// The rows carry their tick as check state too, for screen readers; the row's own check box
+// shows it, so the list paints none beneath.
 class GemeldeteKontenDelegat : public QStyledItemDelegate
 {
 public:
@@ -91,10 +89,7 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
     spalte->setSpacing(14);
 
     m_titel = new QLabel(m_modell->titel(), this);
-    QFont titelschrift = m_titel->font();
-    titelschrift.setPointSizeF(titelschrift.pointSizeF() * 1.35);
-    titelschrift.setWeight(QFont::DemiBold);
-    m_titel->setFont(titelschrift);
+    Design::alsTitel(*m_titel, 1.35);
     spalte->addWidget(m_titel);
 
     m_erklaerung = new Fliesstext(QString(), this);

@@ -1,26 +1,18 @@
 #include "ui/bank/GroupEditModell.h"
 
 #include "model/Suchtext.h"
-#include "platform/NachErfolg.h"
 #include "ui/common/Geldtexte.h"
 
 namespace pq {
 
 GroupEditModell::GroupEditModell(AccountGroup gruppe, Speichern speichern, std::function<void()> close, QObject* parent)
-    : QObject(parent)
+    : Blattmodell(std::move(close), parent)
     , m_gruppe(std::move(gruppe))
     , m_speichern(std::move(speichern))
-    , m_close(std::move(close))
     , m_name(m_gruppe.name)
     , m_symbol(m_gruppe.symbolName.value_or(QStringLiteral("building.columns")))
     , m_farbe(m_gruppe.colorName.value_or(QStringLiteral("grau")))
 {
-}
-
-void GroupEditModell::aendere(const std::function<void()>& aenderung)
-{
-    aenderung();
-    Q_EMIT geaendert();
 }
 
 void GroupEditModell::setzeName(const QString& text)
@@ -64,25 +56,10 @@ AccountGroup GroupEditModell::geaenderteGruppe() const
 
 void GroupEditModell::sichern()
 {
-    if (!sichernAktiv() || m_sichert)
+    if (!sichernAktiv())
         return;
-    if (!m_speichern) {
-        abbrechen();
-        return;
-    }
-    aendere([&] { m_sichert = true; });
-    // The sheet closes once the store has finished; a sheet closed meanwhile drops this.
-    nachErfolg(m_speichern(geaenderteGruppe()), this, [this] {
-        aendere([&] { m_sichert = false; });
-        if (m_close)
-            m_close();
-    });
-}
-
-void GroupEditModell::abbrechen()
-{
-    if (m_close)
-        m_close();
+    sichereUndSchliesse(
+        m_speichern ? std::function<QFuture<void>()>([this] { return m_speichern(geaenderteGruppe()); }) : nullptr);
 }
 
 } // namespace pq

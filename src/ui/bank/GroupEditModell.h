@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/AccountGroup.h"
+#include "ui/bank/Blattmodell.h"
 
 #include <QFuture>
-#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -12,7 +12,7 @@ namespace pq {
 // The state of the sheet "Bereich bearbeiten" of one account group: its name, colour and
 // symbol, with a preview of the sidebar row and the group's totals per currency. "Sichern"
 // hands the changed group to `speichern` and closes once that has finished.
-class GroupEditModell : public QObject
+class GroupEditModell : public Blattmodell
 {
     Q_OBJECT
 
@@ -42,22 +42,13 @@ public:
     // Hands the changed group to `speichern` and closes once it has finished; nothing while
     // "Sichern" is disabled or a save is under way.
     void sichern();
-    void abbrechen();
-    bool sichert() const { return m_sichert; }
-
-Q_SIGNALS:
-    void geaendert();
 
 private:
-    void aendere(const std::function<void()>& aenderung);
-
     AccountGroup m_gruppe;
     Speichern m_speichern;
-    std::function<void()> m_close;
     QString m_name;
     QString m_symbol;
     QString m_farbe;
-    bool m_sichert = false;
 };
 
 } // namespace pq

@@ -22,23 +22,16 @@ QString zufallsteil()
 
 KontoAnlegenModell::KontoAnlegenModell(QStringList gruppen, const QString& vorgabeKontoart,
     QList<BankAccount> vorhandene, Anlegen anlegen, std::function<void()> close, Zufall zufall, QObject* parent)
-    : QObject(parent)
+    : Blattmodell(std::move(close), parent)
     , m_gruppen(std::move(gruppen))
     , m_vorhandene(std::move(vorhandene))
     , m_anlegen(std::move(anlegen))
-    , m_close(std::move(close))
     , m_zufall(zufall ? std::move(zufall) : Zufall(zufallsteil))
     , m_name(vorgabeKontoart == QStringLiteral("PayPal") ? QStringLiteral("PayPal") : QString())
     , m_kontoart(vorgabeKontoart)
     // The picker stands on the first group, or on "Neue Gruppe …" when there is none.
     , m_gruppe(m_gruppen.value(0))
 {
-}
-
-void KontoAnlegenModell::aendere(const std::function<void()>& aenderung)
-{
-    aenderung();
-    Q_EMIT geaendert();
 }
 
 void KontoAnlegenModell::setzeName(const QString& text)
@@ -207,14 +200,7 @@ void KontoAnlegenModell::uebernehmen()
         return;
     if (m_anlegen)
         m_anlegen(*konto, zielgruppe());
-    if (m_close)
-        m_close();
-}
-
-void KontoAnlegenModell::abbrechen()
-{
-    if (m_close)
-        m_close();
+    schliesse();
 }
 
 } // namespace pq

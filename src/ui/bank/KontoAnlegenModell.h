@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/BankAccount.h"
+#include "ui/bank/Blattmodell.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,7 +15,7 @@ namespace pq {
 // offline account kept like a cash book, a PayPal account or a bank account known by its IBAN.
 // It builds the new account and hands it with the name of its group to `anlegen`; it stores
 // nothing itself. An account the tree holds already (the same id or IBAN) cannot be made.
-class KontoAnlegenModell : public QObject
+class KontoAnlegenModell : public Blattmodell
 {
     Q_OBJECT
 
@@ -83,20 +83,13 @@ public:
 
     // Hands the new account and its group to `anlegen`, then closes; nothing while not ready.
     void uebernehmen();
-    void abbrechen();
 
     static QString gibtEsSchonText() { return QStringLiteral("Dieses Konto gibt es schon."); }
 
-Q_SIGNALS:
-    void geaendert();
-
 private:
-    void aendere(const std::function<void()>& aenderung);
-
     QStringList m_gruppen;
     QList<BankAccount> m_vorhandene;
     Anlegen m_anlegen;
-    std::function<void()> m_close;
     Zufall m_zufall;
     QString m_name;
     QString m_iban;

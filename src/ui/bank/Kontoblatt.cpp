@@ -21,17 +21,6 @@
 
 namespace pq {
 
-namespace {
-
-void verkleinere(QWidget& w)
-{
-    QFont f = w.font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    w.setFont(f);
-}
-
-} // namespace
-
 Kontoblatt::Kontoblatt(int breite, const QString& knopf, const std::optional<HelpText>& hilfe,
     std::function<void()> close, QWidget* parent)
     : QDialog(parent)
@@ -47,10 +36,7 @@ Kontoblatt::Kontoblatt(int breite, const QString& knopf, const std::optional<Hel
     kopf->setContentsMargins(20, 20, 20, hilfe ? 4 : 8);
     m_titel = new QLabel(this);
     m_titel->setObjectName(QStringLiteral("blatttitel"));
-    QFont gross = m_titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.3);
-    gross.setWeight(QFont::DemiBold);
-    m_titel->setFont(gross);
+    Design::alsTitel(*m_titel, 1.3);
     kopf->addWidget(m_titel, 0, Qt::AlignBottom);
     kopf->addStretch(1);
     if (hilfe)
@@ -74,10 +60,7 @@ Kontoblatt::Kontoblatt(int breite, const QString& knopf, const std::optional<Hel
     m_rolle->setWidget(m_formular);
     spalte->addWidget(m_rolle, 1);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
 
     auto* unten = new QHBoxLayout;
     unten->setContentsMargins(16, 16, 16, 16);
@@ -136,7 +119,7 @@ Kontoblatt::Vorschau Kontoblatt::baueVorschau()
     v.unterzeile = new QLabel(karte);
     v.unterzeile->setObjectName(QStringLiteral("vorschauUnterzeile"));
     v.unterzeile->setTextFormat(Qt::PlainText);
-    verkleinere(*v.unterzeile);
+    Design::alsHinweis(*v.unterzeile);
     Design::alsSekundaertext(*v.unterzeile);
     texte->addWidget(v.unterzeile);
     reihe->addLayout(texte, 1);
@@ -171,7 +154,7 @@ Fliesstext* Kontoblatt::notiz(QFormLayout& abschnitt, const QString& name)
 {
     auto* text = new Fliesstext(QString(), abschnitt.parentWidget());
     text->setObjectName(name);
-    verkleinere(*text);
+    Design::alsHinweis(*text);
     Design::alsSekundaertext(*text);
     abschnitt.addRow(text);
     m_notizen.append({ text, &abschnitt, 0 });
@@ -190,7 +173,7 @@ QWidget* Kontoblatt::symbolzeile(QFormLayout& abschnitt, const QString& symbol, 
     bild->setPixmap(Symbolbild::pixmap(symbol, groesse, farbe));
     layout->addWidget(bild, 0, Qt::AlignTop);
     text = new Fliesstext(QString(), zeile);
-    verkleinere(*text);
+    Design::alsHinweis(*text);
     layout->addWidget(text, 1);
     abschnitt.addRow(zeile);
     m_notizen.append({ text, &abschnitt, groesse + layout->spacing() });

@@ -143,9 +143,7 @@ PayPalZugangView::PayPalZugangView(const QString& kontoname, const std::optional
     auto* laeuft = new QHBoxLayout(m_laeuft);
     laeuft->setContentsMargins(0, 0, 0, 0);
     laeuft->setSpacing(8);
-    auto* kreis = new QProgressBar(m_laeuft);
-    kreis->setRange(0, 0);
-    kreis->setTextVisible(false);
+    auto* kreis = Design::beschaeftigt(m_laeuft);
     kreis->setFixedSize(48, 10);
     laeuft->addWidget(kreis, 0, Qt::AlignVCenter);
     laeuft->addWidget(new QLabel(PayPalZugangModell::laeuftText(), m_laeuft), 1, Qt::AlignVCenter);
@@ -166,10 +164,7 @@ PayPalZugangView::PayPalZugangView(const QString& kontoname, const std::optional
     notizspalte->addWidget(m_stand);
     spalte->addWidget(notizen);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
 
     auto* unten = new QWidget(this);
     auto* reihe = new QHBoxLayout(unten);

@@ -25,12 +25,6 @@ using Art = TanPromptModell::Art;
 
 constexpr int innenrand = 24;
 
-QFont groesser(QFont schrift)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * 1.25);
-    return schrift;
-}
-
 } // namespace
 
 Herausforderungsbild::Herausforderungsbild(QImage bild, QWidget* parent)
@@ -150,9 +144,7 @@ QWidget* TanPromptView::baueKopf()
     m_titel = new Fliesstext(m_modell->titel(), kopf);
     m_titel->setObjectName(QStringLiteral("titel"));
     m_titel->setTextFormat(Qt::PlainText);
-    QFont schrift = groesser(m_titel->font());
-    schrift.setWeight(QFont::DemiBold);
-    m_titel->setFont(schrift);
+    Design::alsTitel(*m_titel);
     reihe->addWidget(m_titel, 1, Qt::AlignTop);
     m_hilfe = new HelpButton(HelpTexts::tanMethod, kopf);
     reihe->addWidget(m_hilfe, 0, Qt::AlignTop);
@@ -185,7 +177,7 @@ QWidget* TanPromptView::baueFeld()
         m_feld->setFixedWidth(220);
     } else {
         QFont fest = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fest.setPointSizeF(groesser(font()).pointSizeF());
+        fest.setPointSizeF(Design::skaliert(font(), Design::Schrift::blattTitel).pointSizeF());
         m_feld->setFont(fest);
         m_feld->setFixedWidth(180);
     }
@@ -216,9 +208,7 @@ Fliesstext* TanPromptView::baueHinweis()
     m_hinweis->setObjectName(QStringLiteral("hinweis"));
     m_hinweis->setTextFormat(Qt::PlainText);
     Design::alsSekundaertext(*m_hinweis);
-    QFont klein = m_hinweis->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.92);
-    m_hinweis->setFont(klein);
+    Design::alsHinweis(*m_hinweis);
     return m_hinweis;
 }
 

@@ -23,10 +23,7 @@ WizardFrame::WizardFrame(const QString& title, const HelpText& help, std::functi
     spalte->setSpacing(16);
 
     m_titel = new QLabel(title, this);
-    QFont schrift = m_titel->font();
-    schrift.setPointSizeF(schrift.pointSizeF() * 1.6);
-    schrift.setWeight(QFont::DemiBold);
-    m_titel->setFont(schrift);
+    Design::alsTitel(*m_titel, 1.6);
     spalte->addWidget(m_titel, 0, Qt::AlignRight);
 
     // The page area: the content on the card, the help button over its top right corner.
@@ -48,11 +45,8 @@ WizardFrame::WizardFrame(const QString& title, const HelpText& help, std::functi
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(8);
     knoepfe->addStretch(1);
-    m_fortschritt = new QProgressBar(this);
-    m_fortschritt->setRange(0, 0);
-    m_fortschritt->setTextVisible(false);
+    m_fortschritt = Design::beschaeftigt(this, QStringLiteral("Bitte warten"));
     m_fortschritt->setFixedWidth(48);
-    m_fortschritt->setAccessibleName(QStringLiteral("Bitte warten"));
     knoepfe->addWidget(m_fortschritt);
     knoepfe->addSpacing(4);
     m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);

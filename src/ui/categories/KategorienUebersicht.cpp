@@ -1,5 +1,6 @@
 #include "ui/categories/KategorienUebersicht.h"
 
+#include "ui/common/Design.h"
 #include "ui/account/AusgabeMenue.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/Leerzustand.h"
@@ -145,10 +146,7 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
     kopfSpalte->setSpacing(10);
     auto* titelZeile = new QHBoxLayout;
     auto* titel = new QLabel(QStringLiteral("Kategorien"), kopf);
-    QFont gross = titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setWeight(QFont::DemiBold);
-    titel->setFont(gross);
+    Design::alsTitel(*titel, Design::Schrift::seitenTitel);
     titelZeile->addWidget(titel);
     titelZeile->addStretch(1);
     // The period's dates beside the title, where they have room on a narrow page too.
@@ -228,10 +226,7 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
     grafikSpalte->addWidget(m_grafikHinweis);
     spalte->addWidget(m_grafikbereich);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
 
     auto* leer = new Leerzustand(QStringLiteral("chart.pie"), this);
     leer->setzeText(QStringLiteral("Keine Umsätze im Zeitraum"),

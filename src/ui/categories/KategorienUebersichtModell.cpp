@@ -1,6 +1,7 @@
 #include "ui/categories/KategorienUebersichtModell.h"
 
 #include "model/Kontenbericht.h"
+#include "model/Waehrungen.h"
 #include "platform/Einstellungen.h"
 
 #include <algorithm>
@@ -11,18 +12,6 @@ namespace kategorienuebersicht {
 
 const QString artSchluessel = QStringLiteral("grafik.kategorien");
 const QString offenSchluessel = QStringLiteral("grafik.kategorien.offen");
-
-// "EUR" first, then by code.
-bool vorher(const QString& a, const QString& b)
-{
-    if (a == b)
-        return false;
-    if (a == u"EUR")
-        return true;
-    if (b == u"EUR")
-        return false;
-    return a < b;
-}
 
 } // namespace kategorienuebersicht
 
@@ -275,7 +264,7 @@ KategorienUebersichtModell::Stand KategorienUebersichtModell::berechne(const QLi
         summen[code] = summen.value(code) + z.summe;
     }
     QStringList codes = summen.keys();
-    std::sort(codes.begin(), codes.end(), kategorienuebersicht::vorher);
+    std::sort(codes.begin(), codes.end(), Waehrungen::vor);
     for (const QString& code : codes)
         s.gesamt.append({ code, summen.value(code) });
 

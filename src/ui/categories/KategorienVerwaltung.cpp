@@ -1,5 +1,7 @@
 #include "ui/categories/KategorienVerwaltung.h"
 
+#include "ui/common/Design.h"
+
 #include "app/HelpText.h"
 #include "ui/common/HelpButton.h"
 #include "ui/common/Klartext.h"
@@ -62,10 +64,7 @@ KategorienVerwaltung::KategorienVerwaltung(
     auto* kopf = new QHBoxLayout;
     kopf->setContentsMargins(20, 20, 20, 12);
     auto* titel = new QLabel(QStringLiteral("Kategorien"), this);
-    QFont gross = titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setWeight(QFont::DemiBold);
-    titel->setFont(gross);
+    Design::alsTitel(*titel, Design::Schrift::seitenTitel);
     kopf->addWidget(titel);
     kopf->addStretch(1);
     kopf->addWidget(new HelpButton(HelpTexts::categories, this));
@@ -159,9 +158,7 @@ KategorienVerwaltung::KategorienVerwaltung(
         "Kategorie vergeben. Groß- und Kleinschreibung und Umlaute spielen keine Rolle."), m_bearbeitung);
     erklaerung->setWordWrap(true);
     erklaerung->setForegroundRole(QPalette::PlaceholderText);
-    QFont klein = erklaerung->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    erklaerung->setFont(klein);
+    Design::alsBeschriftung(*erklaerung);
     regelBlock->addWidget(erklaerung);
     feld->addLayout(regelBlock);
     auto* knopfReihe = new QHBoxLayout;
@@ -178,10 +175,7 @@ KategorienVerwaltung::KategorienVerwaltung(
     reihe->addWidget(m_editor, 1);
     spalte->addWidget(haupt);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
     m_anwenden = new QPushButton(QStringLiteral("Regeln auf alle Umsätze anwenden"), this);

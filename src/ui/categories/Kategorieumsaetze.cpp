@@ -91,10 +91,7 @@ Kategorieumsaetze::Kategorieumsaetze(KategorieumsaetzeModell* modell, QWidget* p
     bindung.jetzt = [this] { return m_modell->jetzt(); };
     m_filter = new Filterleiste(std::move(bindung), m_modell->zone(), this);
     layout->addWidget(m_filter);
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(linie);
+    layout->addWidget(Design::trennlinie(this));
 
     m_listeOderLeer = new QStackedWidget(this);
     m_liste = new Umsatzliste(*m_modell, m_listeOderLeer);

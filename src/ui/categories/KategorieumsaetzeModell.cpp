@@ -3,6 +3,7 @@
 #include "model/CSV.h"
 #include "model/Kategorienbericht.h"
 #include "model/Lokalisierung.h"
+#include "model/Waehrungen.h"
 #include "platform/Einstellungen.h"
 #include "ui/account/KontoseiteModell.h"
 #include "ui/account/UmsatzFusszeile.h"
@@ -14,18 +15,6 @@
 namespace pq {
 
 namespace kategorieumsaetze {
-
-// "EUR" first, then by code.
-bool waehrungVor(const QString& a, const QString& b)
-{
-    if (a == b)
-        return false;
-    if (a == u"EUR")
-        return true;
-    if (b == u"EUR")
-        return false;
-    return a < b;
-}
 
 // Whether two account lists are the same for this page: the same accounts in the same order,
 // with the same names, currencies and (shared, not merely equal) lists of postings.
@@ -173,7 +162,7 @@ const KategorieumsaetzeModell::Zwischenstand& KategorieumsaetzeModell::stand() c
             summe->second += postings[i].amount;
     }
     std::sort(z.summen.begin(), z.summen.end(),
-        [](const auto& a, const auto& b) { return kategorieumsaetze::waehrungVor(a.first, b.first); });
+        [](const auto& a, const auto& b) { return Waehrungen::vor(a.first, b.first); });
     m_zwischenstand = std::move(z);
     return *m_zwischenstand;
 }

@@ -74,9 +74,7 @@ AboutView::AboutView(QWidget* parent)
     kopf->addWidget(m_knopf, 0, Qt::AlignHCenter);
     spalte->addLayout(kopf);
 
-    m_trenner = new QFrame(this);
-    m_trenner->setFrameShape(QFrame::HLine);
-    m_trenner->setFrameShadow(QFrame::Sunken);
+    m_trenner = Design::trennlinie(this);
     spalte->addWidget(m_trenner);
 
     m_liste = new QScrollArea(this);
@@ -119,11 +117,11 @@ void AboutView::fuelleListe()
         zeilen->setContentsMargins(12, 12, 12, 12);
         zeilen->setSpacing(3);
         zeilen->addWidget(zeile(credit.name, karte, 1.1, QFont::DemiBold));
-        QLabel* herkunft = zeile(credit.herkunft, karte, 0.85, QFont::Normal, true);
+        QLabel* herkunft = zeile(credit.herkunft, karte, Design::Schrift::beschriftung, QFont::Normal, true);
         herkunft->setTextInteractionFlags(Qt::TextSelectableByMouse);
         herkunft->setWordWrap(true);
         zeilen->addWidget(herkunft);
-        QLabel* lizenz = zeile(credit.lizenz, karte, 0.85, QFont::Medium, true);
+        QLabel* lizenz = zeile(credit.lizenz, karte, Design::Schrift::beschriftung, QFont::Medium, true);
         lizenz->setWordWrap(true);
         zeilen->addWidget(lizenz);
         QLabel* hinweis = zeile(credit.hinweis, karte);

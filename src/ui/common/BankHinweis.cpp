@@ -47,9 +47,7 @@ BankHinweis::BankHinweis(const QString& iban, QWidget* parent)
     m_symbol = new QLabel(this);
     m_text = new QLabel(this);
     m_text->setTextFormat(Qt::PlainText);
-    QFont f = m_text->font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    m_text->setFont(f);
+    Design::alsHinweis(*m_text);
     reihe->addWidget(m_symbol);
     reihe->addWidget(m_text, 1);
     zeige();

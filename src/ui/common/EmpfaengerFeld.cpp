@@ -71,7 +71,7 @@ public:
         auto* iban = new QLabel(Empfaengerbuch::ibanFormatiert(e), this);
         iban->setTextFormat(Qt::PlainText);
         QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        f.setPointSizeF(font().pointSizeF() * 0.92);
+        f.setPointSizeF(font().pointSizeF() * Design::Schrift::hinweis);
         iban->setFont(f);
         Design::alsSekundaertext(*iban);
         reihe->addWidget(name);

@@ -92,9 +92,7 @@ GlaeubigerFeld::GlaeubigerFeld(const QString& kennung, bool mitErklaerung, QWidg
         auto* text = new QLabel(erklaerung(), this);
         text->setObjectName(QStringLiteral("glaeubigerErklaerung"));
         text->setWordWrap(true);
-        QFont klein = text->font();
-        klein.setPointSizeF(klein.pointSizeF() * 0.92);
-        text->setFont(klein);
+        Design::alsHinweis(*text);
         Design::alsSekundaertext(*text);
         spalte->addWidget(text);
     }

@@ -1,5 +1,6 @@
 #include "ui/common/Kontenauswahl.h"
 
+#include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QApplication>
@@ -215,9 +216,7 @@ Kontenauswahl::Kontenauswahl(
     m_keine = new QPushButton(QStringLiteral("Keine auswählen"), this);
     m_anzahl = new QLabel(this);
     m_anzahl->setForegroundRole(QPalette::PlaceholderText);
-    QFont klein = m_anzahl->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    m_anzahl->setFont(klein);
+    Design::alsBeschriftung(*m_anzahl);
     zeile->addWidget(m_alle);
     zeile->addWidget(m_keine);
     zeile->addStretch(1);

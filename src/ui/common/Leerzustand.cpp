@@ -25,9 +25,7 @@ Leerzustand::Leerzustand(const QString& symbol, QWidget* parent)
     m_titel->setTextFormat(Qt::PlainText);
     m_titel->setAlignment(Qt::AlignCenter);
     m_titel->setWordWrap(true);
-    QFont gross = m_titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.25);
-    m_titel->setFont(gross);
+    m_titel->setFont(Design::skaliert(m_titel->font(), Design::Schrift::blattTitel));
     spalte->addWidget(m_titel);
 
     m_beschreibung = new QLabel(this);

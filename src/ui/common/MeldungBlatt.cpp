@@ -1,5 +1,7 @@
 #include "ui/common/MeldungBlatt.h"
 
+#include "ui/common/Design.h"
+
 #include "app/Meldungen.h"
 #include "ui/common/Symbolbild.h"
 
@@ -69,17 +71,11 @@ MeldungBlatt::MeldungBlatt(Meldung meldung, std::function<void()> schliessen, QW
     kopf->addWidget(absender, 0, Qt::AlignTop);
     m_titel = klartextLabel(m_meldung.titel, this);
     m_titel->setObjectName(QStringLiteral("titel"));
-    QFont gross = m_titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setWeight(QFont::DemiBold);
-    m_titel->setFont(gross);
+    Design::alsTitel(*m_titel, Design::Schrift::seitenTitel);
     kopf->addWidget(m_titel, 1);
     spalte->addLayout(kopf);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
 
     m_text = klartextLabel(m_meldung.text, this);
     m_text->setObjectName(QStringLiteral("text"));

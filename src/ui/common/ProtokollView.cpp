@@ -28,14 +28,6 @@ namespace pq {
 
 namespace {
 
-QFrame* trennlinie(QWidget* eltern)
-{
-    auto* linie = new QFrame(eltern);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    return linie;
-}
-
 QPushButton* knopf(const QString& text, const QString& name, QWidget* eltern)
 {
     auto* k = new QPushButton(text, eltern);
@@ -54,7 +46,7 @@ ProtokollView::ProtokollView(Protokoll& protokoll, QWidget* parent)
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(0);
     spalte->addWidget(baueKopf());
-    spalte->addWidget(trennlinie(this));
+    spalte->addWidget(Design::trennlinie(this));
     m_mitte = new QStackedWidget(this);
     m_text = new Textfenster(m_mitte);
     m_text->setObjectName(QStringLiteral("text"));
@@ -63,7 +55,7 @@ ProtokollView::ProtokollView(Protokoll& protokoll, QWidget* parent)
     m_mitte->addWidget(m_text);
     m_mitte->addWidget(m_leer);
     spalte->addWidget(m_mitte, 1);
-    spalte->addWidget(trennlinie(this));
+    spalte->addWidget(Design::trennlinie(this));
     spalte->addWidget(baueFuss());
 
     connect(&m_modell, &ProtokollModell::geaendert, this, &ProtokollView::zeige);
@@ -116,9 +108,7 @@ QWidget* ProtokollView::baueFuss()
         zeile->addWidget(k);
     auto* hinweis
         = new QLabel(QStringLiteral("Enthält Kontonummern, Namen und Beträge – aber niemals PIN oder TAN."), fuss);
-    QFont klein = hinweis->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    hinweis->setFont(klein);
+    Design::alsBeschriftung(*hinweis);
     hinweis->setWordWrap(true);
     hinweis->setMinimumWidth(160);
     hinweis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -148,8 +148,7 @@ int KontoauszugsKarte::kartenhoehe(const QFontMetrics& schrift)
 
 QSize KontoauszugsKarte::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    QFont klein = option.font;
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
+    const QFont klein = Design::skaliert(option.font, Design::Schrift::beschriftung);
     return { KontoauszugsRaster::mindestbreite, kartenhoehe(QFontMetrics(klein)) };
 }
 
@@ -157,8 +156,7 @@ void KontoauszugsKarte::paint(QPainter* painter, const QStyleOptionViewItem& opt
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QFont klein = option.font;
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
+    const QFont klein = Design::skaliert(option.font, Design::Schrift::beschriftung);
     const QFontMetrics fm(klein);
     const QRect r = option.rect;
     const int hoehe = kartenhoehe(fm);
@@ -247,8 +245,7 @@ void KontoauszugsRaster::passeRasterAn()
     const int zelle = mindestbreite + rand;
     const int spalten = std::max(1, breite / zelle);
     const int zellbreite = std::max(zelle, breite / spalten);
-    QFont klein = font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
+    const QFont klein = Design::skaliert(font(), Design::Schrift::beschriftung);
     const QSize raster(zellbreite, KontoauszugsKarte::kartenhoehe(QFontMetrics(klein)) + rand);
     if (gridSize() != raster)
         setGridSize(raster);
@@ -278,10 +275,7 @@ KontoauszuegeView::KontoauszuegeView(Eingaben eingaben, QWidget* parent)
     m_titel = new QLabel(this);
     m_titel->setObjectName(QStringLiteral("seitentitel"));
     m_titel->setTextFormat(Qt::PlainText);
-    QFont gross = m_titel->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.5);
-    gross.setWeight(QFont::DemiBold);
-    m_titel->setFont(gross);
+    Design::alsTitel(*m_titel, Design::Schrift::fensterTitel);
     kopf->addWidget(m_titel, 1);
     auto* einstellungen = new QToolButton(this);
     einstellungen->setObjectName(QStringLiteral("auszugseinstellungen"));

@@ -44,10 +44,7 @@ KontoauszugsEinstellungen::KontoauszugsEinstellungen(
     kopf->setSpacing(6);
     auto* titel = new QLabel(QStringLiteral("Einstellungen für Kontoauszüge"), this);
     titel->setObjectName(QStringLiteral("titel"));
-    QFont f = titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    f.setWeight(QFont::DemiBold);
-    titel->setFont(f);
+    Design::alsTitel(*titel, Design::Schrift::blattTitel);
     kopf->addWidget(titel);
     auto* erklaerung = new Fliesstext(QStringLiteral(
         "Die Bank gibt jeden Kontoauszug <b>nur einmal</b> heraus und merkt ihn sich danach als abgeholt – wie "

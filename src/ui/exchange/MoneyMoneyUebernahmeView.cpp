@@ -60,10 +60,7 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
 
     auto* titel = new QLabel(QStringLiteral("Aus MoneyMoney übernehmen"), this);
     titel->setObjectName(QStringLiteral("titel"));
-    QFont f = titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    f.setWeight(QFont::DemiBold);
-    titel->setFont(f);
+    Design::alsTitel(*titel, Design::Schrift::seitenTitel);
     auto* kopf = new QHBoxLayout;
     kopf->setContentsMargins(20, 20, 20, 12);
     kopf->addWidget(titel, 1);
@@ -86,9 +83,7 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
         auto* erklaerung = mmvHinweis(QStringLiteral("Beim ersten Mal fragt das System, ob Pennyquill MoneyMoney "
                                                      "steuern darf. Die Datenbank muss dort geöffnet sein."),
             m_warten);
-        QFont klein = erklaerung->font();
-        klein.setPointSizeF(klein.pointSizeF() * 0.92);
-        erklaerung->setFont(klein);
+        Design::alsHinweis(*erklaerung);
         s->addWidget(erklaerung);
         s->addStretch(1);
     }

@@ -92,8 +92,7 @@ SpaltenzuordnungView::SpaltenzuordnungView(const QStringList& kopf, const CSV::Z
         m_leer->setObjectName(QStringLiteral("leer"));
         zeilenSpalte->addWidget(m_leer);
     }
-    QFont ziffern = font();
-    ziffern.setPointSizeF(ziffern.pointSizeF() * 0.92);
+    const QFont ziffern = Design::skaliert(font(), Design::Schrift::hinweis);
     for (int i = 0; i < probenZeilen.size(); ++i) {
         auto* zeile = new QVBoxLayout;
         zeile->setSpacing(2);

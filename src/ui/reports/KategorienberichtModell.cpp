@@ -1,5 +1,7 @@
 #include "ui/reports/KategorienberichtModell.h"
 
+#include "model/Suchtext.h"
+
 #include <algorithm>
 
 namespace pq {
@@ -109,8 +111,8 @@ QString KategorienberichtModell::warnung() const
 
 QString KategorienberichtModell::berichtstitel(const QString& titel)
 {
-    const bool leer = std::all_of(titel.begin(), titel.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
-    return leer ? QStringLiteral("Kategorien") : titel;
+    // Only blanks and tabs count as empty; a line break is kept as typed.
+    return Suchtext::ohneBlanks(titel).isEmpty() ? QStringLiteral("Kategorien") : titel;
 }
 
 Kategorienbericht::Bericht KategorienberichtModell::bericht() const

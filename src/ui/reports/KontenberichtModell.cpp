@@ -1,5 +1,7 @@
 #include "ui/reports/KontenberichtModell.h"
 
+#include "model/Suchtext.h"
+
 #include <algorithm>
 
 namespace pq {
@@ -58,9 +60,7 @@ QString KontenberichtModell::anzahlText(qsizetype anzahl)
 QString KontenberichtModell::berichtstitel(const QString& titel)
 {
     // Only blanks and tabs count as empty; a line break is kept as typed.
-    const bool leer = std::all_of(
-        titel.begin(), titel.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
-    return leer ? QStringLiteral("Kontenübersicht") : titel;
+    return Suchtext::ohneBlanks(titel).isEmpty() ? QStringLiteral("Kontenübersicht") : titel;
 }
 
 Kontenbericht::Bericht KontenberichtModell::bericht() const

@@ -11,17 +11,6 @@
 
 namespace pq::Formular {
 
-namespace {
-
-void verkleinere(QLabel& label)
-{
-    QFont f = label.font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    label.setFont(f);
-}
-
-} // namespace
-
 QVBoxLayout* tabspalte(QWidget& tab, bool rollend)
 {
     QWidget* inhalt = &tab;
@@ -52,7 +41,7 @@ QLabel* klein(const QString& text, QWidget* eltern, const QString& name)
     auto* label = new QLabel(text, eltern);
     label->setWordWrap(true);
     label->setObjectName(name);
-    verkleinere(*label);
+    Design::alsHinweis(*label);
     return label;
 }
 

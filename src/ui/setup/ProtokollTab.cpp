@@ -56,9 +56,7 @@ ProtokollTab::ProtokollTab(ProtokollTabModell* modell, QWidget* parent)
     knoepfe->addStretch();
     form->addRow(knoepfe);
     QLabel* fuss = Formular::notiz(ProtokollTabModell::fussnote(), dateien);
-    QFont kleiner = fuss->font();
-    kleiner.setPointSizeF(kleiner.pointSizeF() * 0.92);
-    fuss->setFont(kleiner);
+    Design::alsHinweis(*fuss);
     form->addRow(fuss);
     spalte->addWidget(dateien);
     spalte->addStretch();
