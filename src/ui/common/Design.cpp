@@ -303,7 +303,7 @@ QProgressBar* beschaeftigt(QWidget* eltern, const QString& name)
     return balken;
 }
 
-QFrame* fusslinie(QWidget* eltern)
+QFrame* schlichteLinie(QWidget* eltern)
 {
     auto* linie = new QFrame(eltern);
     linie->setFrameShape(QFrame::HLine);

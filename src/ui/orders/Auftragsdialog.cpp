@@ -64,7 +64,7 @@ void Auftragsdialog::baueFuss(QWidget* inhalt)
 {
     Auftragsmodell* m = m_auftrag;
     m_spalte->addWidget(inhalt);
-    m_spalte->addWidget(Design::fusslinie(this));
+    m_spalte->addWidget(Design::schlichteLinie(this));
     m_fuss = new AuftragsFusszeile(this);
     connect(m_fuss, &AuftragsFusszeile::speichern, m, &Auftragsmodell::speichere);
     connect(m_fuss, &AuftragsFusszeile::absenden, m, &Auftragsmodell::sende);

@@ -179,7 +179,7 @@ void SammellastschriftView::baue()
     inhalt->addStretch(1);
     spalte->addWidget(m_inhalt, 1);
 
-    spalte->addWidget(Design::fusslinie(this));
+    spalte->addWidget(Design::schlichteLinie(this));
 
     auto* fuss = new QWidget(this);
     fuss->setObjectName(QStringLiteral("fusszeile"));
