@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -300,6 +301,21 @@ QProgressBar* beschaeftigt(QWidget* eltern, const QString& name)
     if (!name.isEmpty())
         balken->setAccessibleName(name);
     return balken;
+}
+
+QFrame* schlichteLinie(QWidget* eltern)
+{
+    auto* linie = new QFrame(eltern);
+    linie->setFrameShape(QFrame::HLine);
+    return linie;
+}
+
+QFont festschrift(const QWidget* groesse)
+{
+    QFont schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (groesse)
+        schrift.setPointSizeF(groesse->font().pointSizeF());
+    return schrift;
 }
 
 } // namespace Design

@@ -103,6 +103,12 @@ void alsWarntext(QWidget& widget);
 void alsErfolgstext(QWidget& widget);
 void alsAchtungstext(QWidget& widget);
 
+// The plain line in the text colour between the sections of an order window or sheet.
+QFrame* schlichteLinie(QWidget* eltern);
+// The system's fixed-pitch font, for IBANs, BICs and references; at the point size of
+// `groesse` when given.
+QFont festschrift(const QWidget* groesse = nullptr);
+
 } // namespace Design
 
 // The card surface most panels and sheets are drawn on: a rounded rectangle filled with the

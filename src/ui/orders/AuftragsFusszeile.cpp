@@ -70,9 +70,7 @@ AuftragsFusszeile::AuftragsFusszeile(QWidget* parent)
     m_hinweis->setTextFormat(Qt::PlainText);
     m_hinweis->setWordWrap(true);
     m_hinweis->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = m_hinweis->font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    m_hinweis->setFont(f);
+    Design::alsHinweis(*m_hinweis);
     m_hinweis->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     hinweisreihe->addWidget(m_hinweis, 1);
     reihe->addWidget(hinweisfeld, 1);

@@ -21,10 +21,7 @@ AuftragsKopf::AuftragsKopf(const QString& titel, const QList<BankAccount>& konte
     spalte->setSpacing(10);
     m_titel = new QLabel(titel, this);
     m_titel->setObjectName(QStringLiteral("auftragsTitel"));
-    QFont f = m_titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.5);
-    f.setWeight(QFont::DemiBold);
-    m_titel->setFont(f);
+    Design::alsTitel(*m_titel, Design::Schrift::fensterTitel);
     spalte->addWidget(m_titel);
 
     auto* reihe = new QHBoxLayout;

@@ -132,10 +132,8 @@ AuftragsListe::AuftragsListe(AuftragsListeModell* modell, QWidget* parent)
     auto* symbol = new QLabel(kopf);
     symbol->setPixmap(Symbolbild::pixmap(m_modell->symbolName(), 22, palette().color(QPalette::WindowText)));
     zeile1->addWidget(symbol);
-    m_titel = text(m_modell->titel(), kopf, 1.5);
-    QFont tf = m_titel->font();
-    tf.setWeight(QFont::DemiBold);
-    m_titel->setFont(tf);
+    m_titel = text(m_modell->titel(), kopf);
+    Design::alsTitel(*m_titel, Design::Schrift::fensterTitel);
     zeile1->addWidget(m_titel);
     zeile1->addStretch(1);
     m_summe = text({}, kopf, 1.3);
@@ -150,10 +148,7 @@ AuftragsListe::AuftragsListe(AuftragsListeModell* modell, QWidget* parent)
     m_zaehler->setObjectName(QStringLiteral("zaehlzeile"));
     kopfSpalte->addWidget(m_zaehler);
     spalte->addWidget(kopf);
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::trennlinie(this));
 
     m_stapel = new QStackedWidget(this);
     m_leer = new Leerzustand(QStringLiteral("tray"), m_stapel);

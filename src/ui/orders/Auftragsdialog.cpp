@@ -1,16 +1,32 @@
 #include "ui/orders/Auftragsdialog.h"
 
+#include "ui/common/Blattsteuerung.h"
+#include "ui/common/Design.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/orders/AuftragsFusszeile.h"
+#include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Auftragsmodell.h"
+#include "ui/orders/Formularbindung.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace pq {
 
 Auftragsdialog::Auftragsdialog(QWidget* parent)
     : QDialog(parent)
 {
+}
+
+Auftragsdialog::~Auftragsdialog()
+{
+    if (m_vorschlaege)
+        qApp->removeEventFilter(this);
 }
 
 void Auftragsdialog::ohneAutoDefault()
@@ -20,15 +36,78 @@ void Auftragsdialog::ohneAutoDefault()
         k->setAutoDefault(false);
 }
 
-void Auftragsdialog::bindeModell(Auftragsmodell& modell, std::function<void()> zeige, QWidget* fokus)
+void Auftragsdialog::bindeModell(Formularmodell& modell, std::function<void()> zeige, QWidget* fokus)
 {
     m_formular = &modell;
     m_fokus = fokus;
     modell.setParent(this);
-    connect(&modell, &Auftragsmodell::stateChanged, this, zeige);
-    connect(&modell, &Auftragsmodell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, &modell, &Auftragsmodell::schliesse);
+    connect(&modell, &Formularmodell::stateChanged, this, zeige);
+    connect(&modell, &Formularmodell::schliessenGewuenscht, this, &QDialog::close);
+    connect(this, &QDialog::finished, &modell, &Formularmodell::schliesse);
     zeige();
+}
+
+QVBoxLayout* Auftragsdialog::baueKopf(Auftragsmodell& modell, const QString& titel, const QString& kontoTitel)
+{
+    m_auftrag = &modell;
+    m_spalte = new QVBoxLayout(this);
+    m_spalte->setContentsMargins(0, 0, 0, 0);
+    m_spalte->setSpacing(0);
+    m_kopf = new AuftragsKopf(titel, modell.argumente().konten, modell.kopfkonto(), kontoTitel, this);
+    Auftragsmodell* m = &modell;
+    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) { m->waehleKopfkonto(id); });
+    m_spalte->addWidget(m_kopf);
+    return m_spalte;
+}
+
+void Auftragsdialog::baueFuss(QWidget* inhalt)
+{
+    Auftragsmodell* m = m_auftrag;
+    m_spalte->addWidget(inhalt);
+    m_spalte->addWidget(Design::schlichteLinie(this));
+    m_fuss = new AuftragsFusszeile(this);
+    connect(m_fuss, &AuftragsFusszeile::speichern, m, &Auftragsmodell::speichere);
+    connect(m_fuss, &AuftragsFusszeile::absenden, m, &Auftragsmodell::sende);
+    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &Auftragsmodell::schliesse);
+    m_spalte->addWidget(m_fuss);
+}
+
+void Auftragsdialog::baueVorlagen(QAction* eintrag)
+{
+    m_vorlageEintrag = eintrag;
+    m_vorlageSteuerung = bindeVorlagenblatt(*this, m_auftrag);
+}
+
+QDialog* Auftragsdialog::vorlagenBlatt() const
+{
+    return m_vorlageSteuerung ? m_vorlageSteuerung->dialog() : nullptr;
+}
+
+void Auftragsdialog::schliesstVorschlaege(EmpfaengerFeld* feld)
+{
+    if (!m_vorschlaege)
+        qApp->installEventFilter(this);
+    m_vorschlaege = feld;
+}
+
+void Auftragsdialog::zeigeGeruest()
+{
+    const Auftragsmodell& m = *m_auftrag;
+    m_kopf->setzeQuelle(m.kopfkonto());
+    if (m_vorlageEintrag)
+        m_vorlageEintrag->setEnabled(m.vollstaendig());
+    m_fuss->setze(m.fusszeile());
+    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
+}
+
+bool Auftragsdialog::eventFilter(QObject* objekt, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_vorschlaege && m_vorschlaege->offen()) {
+        auto* w = qobject_cast<QWidget*>(objekt);
+        if (w && w->window() == window() && !m_vorschlaege->inListe(w))
+            m_vorschlaege->setzeOffen(false);
+    }
+    return QDialog::eventFilter(objekt, event);
 }
 
 void Auftragsdialog::showEvent(QShowEvent* event)
@@ -70,7 +149,7 @@ void Auftragsdialog::keyPressEvent(QKeyEvent* event)
 void Auftragsdialog::mindestensSoHoch()
 {
     QLayout* spalte = layout();
-    if (!spalte)
+    if (!spalte || minimumHeight() == maximumHeight())
         return;
     spalte->activate();
     const int hoehe
@@ -82,7 +161,10 @@ void Auftragsdialog::mindestensSoHoch()
 
 void Auftragsdialog::escape()
 {
-    close();
+    if (m_formular)
+        m_formular->schliesse();
+    else
+        close();
 }
 
 } // namespace pq

@@ -1,12 +1,31 @@
 #include "ui/orders/Auftragsmodell.h"
 
+#include "model/IBAN.h"
 #include "model/Suchtext.h"
 #include "model/Uuid.h"
 
+#include <algorithm>
+
 namespace pq {
 
-Auftragsmodell::Auftragsmodell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
+Formularmodell::Formularmodell(std::function<void()> beimSchliessen, QObject* parent)
     : QObject(parent)
+    , m_beimSchliessen(std::move(beimSchliessen))
+{
+}
+
+void Formularmodell::schliesse()
+{
+    if (m_geschlossen)
+        return;
+    m_geschlossen = true;
+    if (m_beimSchliessen)
+        m_beimSchliessen();
+    Q_EMIT schliessenGewuenscht();
+}
+
+Auftragsmodell::Auftragsmodell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent)
+    : Formularmodell(argumente.close, parent)
     , m_arg(std::move(argumente))
     , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
     , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
@@ -16,6 +35,41 @@ Auftragsmodell::Auftragsmodell(Auftragsargumente argumente, Uhr uhr, Kennungen k
 QString Auftragsmodell::ohneBlanks(const QString& text)
 {
     return Suchtext::ohneBlanks(text).toString();
+}
+
+std::optional<QString> Auftragsmodell::anfangskonto() const
+{
+    if (!m_arg.vorlage && m_arg.vorauswahl)
+        return m_arg.vorauswahl;
+    if (m_arg.vorlage) {
+        const QString& id = m_arg.vorlage->kontoID;
+        if (std::any_of(m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == id; }))
+            return id;
+    }
+    if (m_arg.konten.isEmpty())
+        return std::nullopt;
+    return m_arg.konten.front().id;
+}
+
+void Auftragsmodell::uebernimmEmpfaenger(const Empfaenger& eintrag, QString& name, QString& konto, QString& bic)
+{
+    name = eintrag.name;
+    konto = IBAN::formatted(eintrag.iban);
+    if (eintrag.bic)
+        bic = *eintrag.bic;
+    vorschlaegeOffen = false;
+    geaendert();
+}
+
+bool Auftragsmodell::absendebereit() const
+{
+    return bankknopf() && vollstaendig() && !sendeFehler();
+}
+
+AuftragsFusszeile::Stand Auftragsmodell::fusszeile() const
+{
+    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
+    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
 }
 
 void Auftragsmodell::speichere()
@@ -28,22 +82,25 @@ void Auftragsmodell::speichere()
     schliesse();
 }
 
+void Auftragsmodell::sende()
+{
+    if (!absendebereit())
+        return;
+    const auto auftrag = alsAuftrag();
+    if (!auftrag)
+        return;
+    if (m_arg.speichern)
+        m_arg.speichern(*auftrag);
+    m_arg.absenden(*auftrag);
+    schliesse();
+}
+
 void Auftragsmodell::alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID)
 {
     if (const auto auftrag = alsAuftrag(); auftrag && m_arg.alsVorlage)
         m_arg.alsVorlage(name, ordnerID, *auftrag);
     zeigtVorlage = false;
     Q_EMIT stateChanged();
-}
-
-void Auftragsmodell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_arg.close)
-        m_arg.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 } // namespace pq

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/Empfaenger.h"
 #include "model/Zahlungsauftrag.h"
+#include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/Auftragsargumente.h"
 
 #include <QDateTime>
@@ -11,9 +13,37 @@
 
 namespace pq {
 
-// What the forms of all order windows share without widgets: the caller's arguments, the
-// injected clock and ids, the template sheet, and closing once. Each form builds its order.
-class Auftragsmodell : public QObject
+// What the form of every order window shares, a single order's or a batch's: the change
+// signal, the filling at the first showing, and closing once.
+class Formularmodell : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fills the form; runs once, at the first showing.
+    virtual void beimOeffnen() { }
+    // Runs the caller's close action once, then asks the window to close.
+    void schliesse();
+    bool geschlossen() const { return m_geschlossen; }
+
+Q_SIGNALS:
+    void stateChanged();
+    // The window is to close.
+    void schliessenGewuenscht();
+
+protected:
+    Formularmodell(std::function<void()> beimSchliessen, QObject* parent);
+
+private:
+    std::function<void()> m_beimSchliessen;
+    bool m_geschlossen = false;
+};
+
+// What the forms of all single-order windows share without widgets: the caller's arguments,
+// the injected clock and ids, the account the form opens on, a payee taken from the payee
+// book, the template sheet, the footer and the actions that hand the order on: save, send,
+// close. Each form builds its order.
+class Auftragsmodell : public Formularmodell
 {
     Q_OBJECT
 
@@ -26,42 +56,63 @@ public:
 
     // The "Als Vorlage speichern" sheet is shown.
     bool zeigtVorlage = false;
+    // The suggestions of the payee field are open (windows with a payee field).
+    bool vorschlaegeOffen = false;
 
-    // Fills the form from the preselection or the handed-in order; runs once, at showing.
-    virtual void beimOeffnen() { }
     // Tells the window that a field changed.
     virtual void geaendert() { Q_EMIT stateChanged(); }
     // The order, or none while the form is incomplete.
     virtual std::optional<Zahlungsauftrag> alsAuftrag() const = 0;
 
+    // The account in the window's header (debited, or credited for a direct debit), and the
+    // user's choice of it.
+    virtual std::optional<QString> kopfkonto() const = 0;
+    virtual void waehleKopfkonto(const QString& id) = 0;
+
+    // Complete, and the texts fit.
+    virtual bool vollstaendig() const = 0;
+    // The footer offers saving only (and Return saves).
+    virtual bool nurSpeichern() const { return true; }
+    // The footer offers the bank action ("Weiter").
+    virtual bool bankknopf() const { return false; }
+    // What stops sending from the chosen account; none when nothing does.
+    virtual std::optional<QString> sendeFehler() const { return std::nullopt; }
+    virtual QString fusszeilenHinweis() const = 0;
+    virtual QString speichernHilfe() const = 0;
+    // The footer: ready to save when complete, ready for the bank action when it can go.
+    virtual AuftragsFusszeile::Stand fusszeile() const;
+    // The name the template sheet proposes.
+    virtual QString vorlagenVorschlag() const = 0;
+
     bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
     bool hatVorlage() const { return m_arg.vorlage.has_value(); }
     // Hands the complete order to the caller's save action and closes.
     void speichere();
+    // The bank action: hands the order to the caller's save action and on to the bank, and
+    // closes; nothing while it cannot go.
+    virtual void sende();
     // Hands the order to the caller as a template under `name`; the sheet closes.
     void alsVorlageSichern(const QString& name, const std::optional<QString>& ordnerID);
-    // Runs the caller's close action once, then asks the window to close.
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
 
     // The text without blanks and tabs at both ends.
     static QString ohneBlanks(const QString& text);
-
-Q_SIGNALS:
-    void stateChanged();
-    // The window is to close.
-    void schliessenGewuenscht();
 
 protected:
     // Without a clock the system's, without ids fresh UUIDs.
     Auftragsmodell(Auftragsargumente argumente, Uhr uhr, Kennungen kennungen, QObject* parent);
 
+    // The bank action is offered, the form is complete and nothing stops sending.
+    bool absendebereit() const;
+    // The account a form opens on: the handed-in order's when it is among the accounts
+    // offered, for a new order the preselected one; else the first account offered.
+    std::optional<QString> anfangskonto() const;
+    // A suggestion of the payee book taken: its name, its IBAN (grouped) into `konto`, and its
+    // BIC when it has one; the suggestions close.
+    void uebernimmEmpfaenger(const Empfaenger& eintrag, QString& name, QString& konto, QString& bic);
+
     Auftragsargumente m_arg;
     Uhr m_uhr;
     Kennungen m_kennungen;
-
-private:
-    bool m_geschlossen = false;
 };
 
 } // namespace pq

@@ -2,9 +2,9 @@
 
 #include "ui/common/BankHinweis.h"
 #include "ui/common/Design.h"
+#include "ui/common/Symbolbild.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,18 +29,51 @@ const QStringList& tanVerfahren()
     return liste;
 }
 
-QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest)
+QWidget* formular(QWidget* parent, QVBoxLayout*& spalte)
+{
+    auto* form = new QWidget(parent);
+    spalte = new QVBoxLayout(form);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(14);
+    return form;
+}
+
+Karte* karte(QWidget* parent, const QString& name, QVBoxLayout*& spalte)
+{
+    auto* k = new Karte(Design::Radius::panel, Design::cardFill, parent);
+    k->setObjectName(name);
+    spalte = new QVBoxLayout(k);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(10);
+    return k;
+}
+
+QWidget* reihe(QHBoxLayout*& reihe, int abstand)
 {
     auto* zeile = new QWidget;
-    auto* reihe = new QHBoxLayout(zeile);
+    reihe = new QHBoxLayout(zeile);
     reihe->setContentsMargins(0, 0, 0, 0);
-    reihe->setSpacing(10);
-    feld = new QLineEdit(zeile);
+    if (abstand >= 0)
+        reihe->setSpacing(abstand);
+    return zeile;
+}
+
+QLineEdit* betragfeld(QWidget* parent)
+{
+    auto* feld = new QLineEdit(parent);
     feld->setObjectName(QStringLiteral("betrag"));
     feld->setAccessibleName(QStringLiteral("Betrag"));
     feld->setPlaceholderText(QStringLiteral("0,00"));
     feld->setAlignment(Qt::AlignRight);
     feld->setFixedWidth(140);
+    return feld;
+}
+
+QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest, int abstand)
+{
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = Auftragszeilen::reihe(reihe, abstand);
+    feld = betragfeld(zeile);
     auto* euro = new QLabel(QStringLiteral("€"), zeile);
     euro->setObjectName(QStringLiteral("euro"));
     Design::alsSekundaertext(*euro);
@@ -55,15 +88,13 @@ QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest)
 
 QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter)
 {
-    auto* zeile = new QWidget;
-    auto* reihe = new QHBoxLayout(zeile);
-    reihe->setContentsMargins(0, 0, 0, 0);
-    reihe->setSpacing(10);
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = Auftragszeilen::reihe(reihe);
     feld = new QLineEdit(zeile);
     feld->setObjectName(QStringLiteral("bic"));
     feld->setAccessibleName(QStringLiteral("BIC"));
     feld->setPlaceholderText(platzhalter);
-    feld->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    feld->setFont(Design::festschrift());
     feld->setFixedWidth(150);
     hinweis = new BankHinweis({}, zeile);
     reihe->addWidget(feld);
@@ -98,6 +129,16 @@ QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehlerZeile)
     return spalte;
 }
 
+QComboBox* tanWahl(QWidget* parent)
+{
+    auto* wahl = new QComboBox(parent);
+    wahl->setObjectName(QStringLiteral("tanVerfahren"));
+    wahl->setAccessibleName(QStringLiteral("Bestätigen mit"));
+    wahl->setFixedWidth(140);
+    wahl->addItems(tanVerfahren());
+    return wahl;
+}
+
 Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
 {
     auto* karte = new Karte(Design::Radius::card, Design::cardFill, parent);
@@ -110,11 +151,7 @@ Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
     titel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Design::alsSekundaertext(*titel);
     reihe->addWidget(titel);
-    wahl = new QComboBox(karte);
-    wahl->setObjectName(QStringLiteral("tanVerfahren"));
-    wahl->setAccessibleName(QStringLiteral("Bestätigen mit"));
-    wahl->setFixedWidth(140);
-    wahl->addItems(tanVerfahren());
+    wahl = tanWahl(karte);
     reihe->addWidget(wahl);
     reihe->addStretch(1);
     return karte;
@@ -131,9 +168,7 @@ QLabel* zaehler(QWidget* parent)
     auto* zeile = new QLabel(parent);
     zeile->setObjectName(QStringLiteral("zeichenzahl"));
     zeile->setTextFormat(Qt::PlainText);
-    QFont klein = zeile->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    zeile->setFont(klein);
+    Design::alsBeschriftung(*zeile);
     Design::alsSekundaertext(*zeile);
     zeile->setProperty("zuLang", false);
     return zeile;
@@ -157,6 +192,20 @@ void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile)
         Design::alsWarntext(zeile);
     else
         Design::alsSekundaertext(zeile);
+}
+
+void zeigeTermin(QLabel& zeile, QLabel& symbol, const QString& text, bool zuFrueh)
+{
+    zeile.setText(text);
+    if (zeile.property("frueh").toBool() != zuFrueh) {
+        zeile.setProperty("frueh", zuFrueh);
+        if (zuFrueh)
+            Design::alsAchtungstext(zeile);
+        else
+            Design::alsSekundaertext(zeile);
+    }
+    symbol.setPixmap(Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle"), 13, Design::achtungText(symbol)));
+    symbol.setVisible(zuFrueh);
 }
 
 } // namespace pq::Auftragszeilen

@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 class QWidget;
 
 namespace pq {
@@ -30,9 +31,20 @@ void setzeText(QLineEdit* feld, const QString& text);
 // The TAN methods offered; the value of an entry is its label.
 const QStringList& tanVerfahren();
 
-// A row with 10 points spacing: the amount field ("0,00", 140 wide, right-aligned) and "€" in
-// the secondary style, then a stretch. `rest` (may be null) receives the row to add more.
-QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest = nullptr);
+// The form below a window's header: a column with 16 points margins and 14 points between its
+// cards.
+QWidget* formular(QWidget* parent, QVBoxLayout*& spalte);
+// A card of the panel radius and the default fill named `name`: a column with 16 points
+// margins and 10 points between its rows.
+Karte* karte(QWidget* parent, const QString& name, QVBoxLayout*& spalte);
+// A row without margins, 10 points between its parts (or the style's spacing at -1).
+QWidget* reihe(QHBoxLayout*& reihe, int abstand = 10);
+
+// The amount field: "0,00", 140 wide, right-aligned.
+QLineEdit* betragfeld(QWidget* parent);
+// A row (`abstand` points spacing): the amount field ("0,00", 140 wide, right-aligned) and "€"
+// in the secondary style, then a stretch. `rest` (may be null) receives the row to add more.
+QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest = nullptr, int abstand = 10);
 
 // A row with 10 points spacing: the BIC field in the fixed font, 150 wide, with `platzhalter`,
 // then the IBAN line, then a stretch.
@@ -43,6 +55,8 @@ QWidget* zweck(QPlainTextEdit*& feld, int hoehe);
 // The same with the live count (`zaehler`) under the card, 4 points apart.
 QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehler);
 
+// The picker of the TAN method, 140 points wide.
+QComboBox* tanWahl(QWidget* parent);
 // The card of the TAN method: "Bestätigen mit" 130 wide and right-aligned, the picker of 140
 // points, a stretch; 12 points spacing, 16/10 margins, card radius and the default fill.
 Karte* tanKarte(QComboBox*& wahl, QWidget* parent);
@@ -55,6 +69,10 @@ void zeigeTan(QComboBox& wahl, const QString& verfahren);
 QLabel* zaehler(QWidget* parent);
 using Zaehlerteil = std::pair<QString, Auftragspruefung::Laenge>;
 void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile);
+
+// The line beside a day of collection with its warning sign: the warning colour and the sign
+// while the day is too early for the bank, else the secondary colour.
+void zeigeTermin(QLabel& zeile, QLabel& symbol, const QString& text, bool zuFrueh);
 
 } // namespace Auftragszeilen
 } // namespace pq

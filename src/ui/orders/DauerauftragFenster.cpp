@@ -15,14 +15,11 @@
 #include "ui/orders/Formularbindung.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -62,67 +59,32 @@ DauerauftragFenster::DauerauftragFenster(DauerauftragModell* modell, QWidget* pa
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_empfaenger);
-    qApp->installEventFilter(this);
-}
-
-DauerauftragFenster::~DauerauftragFenster()
-{
-    qApp->removeEventFilter(this);
+    schliesstVorschlaege(m_empfaenger);
 }
 
 void DauerauftragFenster::baue()
 {
     DauerauftragModell* m = m_modell;
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
+    baueKopf(*m, QStringLiteral("Dauerauftrag"), QStringLiteral("Zu belastendes Konto"));
 
-    m_kopf = new AuftragsKopf(
-        QStringLiteral("Dauerauftrag"), m->argumente().konten, m->quelle, QStringLiteral("Zu belastendes Konto"), this);
-    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) {
-        m->quelle = id;
-        m->geaendert();
-    });
-    spalte->addWidget(m_kopf);
-
-    auto* form = new QWidget(this);
-    auto* formspalte = new QVBoxLayout(form);
-    formspalte->setContentsMargins(16, 16, 16, 16);
-    formspalte->setSpacing(14);
+    QVBoxLayout* formspalte = nullptr;
+    QWidget* form = Auftragszeilen::formular(this, formspalte);
     QWidget* empfaenger = baueEmpfaengerKarte();
     formspalte->addWidget(empfaenger);
     formspalte->addWidget(baueWiederholung());
     formspalte->addWidget(Auftragszeilen::tanKarte(m_tan, form));
-    connect(m_tan, &QComboBox::activated, m, [this, m](int index) {
-        m->tanVerfahren = m_tan->itemText(index);
-        m->geaendert();
-    });
+    bindeTan(m_tan, m);
     // The suggestion list of the payee field lies over the cards below.
     empfaenger->raise();
-    spalte->addWidget(form);
-
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
-
-    m_fuss = new AuftragsFusszeile(this);
+    baueFuss(form);
     baueMenue();
-    connect(m_fuss, &AuftragsFusszeile::speichern, m, &DauerauftragModell::speichere);
-    connect(m_fuss, &AuftragsFusszeile::absenden, m, &DauerauftragModell::sende);
-    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &DauerauftragModell::schliesse);
-    spalte->addWidget(m_fuss);
-
-    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 QWidget* DauerauftragFenster::baueEmpfaengerKarte()
 {
     DauerauftragModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("empfaengerKarte"));
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
+    QVBoxLayout* spalte = nullptr;
+    Karte* karte = Auftragszeilen::karte(this, QStringLiteral("empfaengerKarte"), spalte);
 
     m_empfaenger = bindeEmpfaenger(m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte));
@@ -131,17 +93,11 @@ QWidget* DauerauftragFenster::baueEmpfaengerKarte()
     spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
 
     QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
-    connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->bic = text;
-        m->geaendert();
-    });
+    bindeText(m_bic, m, &DauerauftragModell::bic);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, karte));
 
     QWidget* betragZeile = Auftragszeilen::betrag(m_betrag);
-    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->betrag = text;
-        m->geaendert();
-    });
+    bindeText(m_betrag, m, &DauerauftragModell::betrag);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
 
     QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
@@ -153,16 +109,11 @@ QWidget* DauerauftragFenster::baueEmpfaengerKarte()
 QWidget* DauerauftragFenster::baueWiederholung()
 {
     DauerauftragModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("wiederholungKarte"));
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
+    QVBoxLayout* spalte = nullptr;
+    Karte* karte = Auftragszeilen::karte(this, QStringLiteral("wiederholungKarte"), spalte);
 
-    auto* wiederholung = new QWidget;
-    auto* reihe = new QHBoxLayout(wiederholung);
-    reihe->setContentsMargins(0, 0, 0, 0);
-    reihe->setSpacing(10);
+    QHBoxLayout* reihe = nullptr;
+    QWidget* wiederholung = Auftragszeilen::reihe(reihe);
     m_rhythmus = new QComboBox(wiederholung);
     m_rhythmus->setObjectName(QStringLiteral("rhythmus"));
     m_rhythmus->setAccessibleName(QStringLiteral("Wiederholung"));
@@ -179,9 +130,8 @@ QWidget* DauerauftragFenster::baueWiederholung()
     reihe->addStretch(1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Wiederholung"), wiederholung, karte));
 
-    auto* ersteZeile = new QWidget;
-    auto* ersteReihe = new QHBoxLayout(ersteZeile);
-    ersteReihe->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* ersteReihe = nullptr;
+    QWidget* ersteZeile = Auftragszeilen::reihe(ersteReihe, -1);
     m_erste = new KalenderFeld(
         m->ersteAusfuehrung, QStringLiteral("Erste Ausführung wählen \u2013 mit Kalenderwochen"), ersteZeile);
     m_erste->setObjectName(QStringLiteral("ersteAusfuehrung"));
@@ -193,10 +143,8 @@ QWidget* DauerauftragFenster::baueWiederholung()
     ersteReihe->addStretch(1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Erste Ausführung"), ersteZeile, karte));
 
-    auto* letzteZeile = new QWidget;
-    auto* letzteReihe = new QHBoxLayout(letzteZeile);
-    letzteReihe->setContentsMargins(0, 0, 0, 0);
-    letzteReihe->setSpacing(10);
+    QHBoxLayout* letzteReihe = nullptr;
+    QWidget* letzteZeile = Auftragszeilen::reihe(letzteReihe);
     m_unbegrenzt = new QCheckBox(QStringLiteral("unbegrenzt"), letzteZeile);
     m_unbegrenzt->setObjectName(QStringLiteral("unbegrenzt"));
     connect(m_unbegrenzt, &QCheckBox::toggled, m, [m](bool an) {
@@ -221,7 +169,7 @@ QWidget* DauerauftragFenster::baueWiederholung()
 void DauerauftragFenster::baueMenue()
 {
     DauerauftragModell* m = m_modell;
-    QMenu* menue = m_fuss->zahnrad();
+    QMenu* menue = fusszeile()->zahnrad();
     if (!m->hatVorlage()) {
         m_geplant = menue->addAction(QStringLiteral("Unter \u201EGeplant\u201C speichern"));
         m_geplant->setCheckable(true);
@@ -230,13 +178,12 @@ void DauerauftragFenster::baueMenue()
             m->geaendert();
         });
     }
-    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
+    baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void DauerauftragFenster::zeige()
 {
     const DauerauftragModell& m = *m_modell;
-    m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
     Auftragszeilen::setzeText(m_iban, m.iban);
     Auftragszeilen::setzeText(m_bic, m.bic);
@@ -267,36 +214,13 @@ void DauerauftragFenster::zeige()
         m_letzte->setzeDatum(m.letzteAusfuehrung);
     m_letzte->setVisible(!m.unbegrenzt);
     Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
-    if (m_vorlageEintrag)
-        m_vorlageEintrag->setEnabled(m.vollstaendig());
     if (m_geplant) {
         const QSignalBlocker still(m_geplant);
         m_geplant->setChecked(m.inGeplant);
     }
     Auftragszeilen::zeigeZaehler(*m_zaehler,
         { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() }, { QStringLiteral("Empfänger"), m.nameLaenge() } });
-    m_fuss->setze(m.fusszeile());
-    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
-}
-
-QDialog* DauerauftragFenster::vorlagenBlatt() const
-{
-    return m_vorlageSteuerung->dialog();
-}
-
-bool DauerauftragFenster::eventFilter(QObject* objekt, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress && m_empfaenger->offen()) {
-        auto* w = qobject_cast<QWidget*>(objekt);
-        if (w && w->window() == this && !m_empfaenger->inListe(w))
-            m_empfaenger->setzeOffen(false);
-    }
-    return Auftragsdialog::eventFilter(objekt, event);
-}
-
-void DauerauftragFenster::escape()
-{
-    m_modell->schliesse();
+    zeigeGeruest();
 }
 
 } // namespace pq

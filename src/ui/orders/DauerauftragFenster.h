@@ -12,10 +12,7 @@ class QPlainTextEdit;
 
 namespace pq {
 
-class AuftragsFusszeile;
-class AuftragsKopf;
 class BankHinweis;
-class Blattsteuerung;
 class EmpfaengerFeld;
 class IbanFeld;
 class KalenderFeld;
@@ -35,11 +32,9 @@ public:
     explicit DauerauftragFenster(DauerauftragModell* modell, QWidget* parent = nullptr);
     // With the shared settings and the system clock.
     explicit DauerauftragFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
-    ~DauerauftragFenster() override;
 
     DauerauftragModell& modell() const { return *m_modell; }
 
-    AuftragsKopf* kopf() const { return m_kopf; }
     EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
     IbanFeld* ibanFeld() const { return m_iban; }
     QLineEdit* bicFeld() const { return m_bic; }
@@ -54,14 +49,7 @@ public:
     QCheckBox* unbegrenztKnopf() const { return m_unbegrenzt; }
     KalenderFeld* letzteFeld() const { return m_letzte; }
     QComboBox* tanWahl() const { return m_tan; }
-    AuftragsFusszeile* fusszeile() const { return m_fuss; }
     QAction* geplantSchalter() const { return m_geplant; }
-    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
-    QDialog* vorlagenBlatt() const;
-
-protected:
-    bool eventFilter(QObject* objekt, QEvent* event) override;
-    void escape() override;
 
 private:
     void baue();
@@ -71,7 +59,6 @@ private:
     void zeige();
 
     DauerauftragModell* m_modell;
-    AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     IbanFeld* m_iban = nullptr;
     QLineEdit* m_bic = nullptr;
@@ -85,10 +72,7 @@ private:
     QCheckBox* m_unbegrenzt = nullptr;
     KalenderFeld* m_letzte = nullptr;
     QComboBox* m_tan = nullptr;
-    AuftragsFusszeile* m_fuss = nullptr;
     QAction* m_geplant = nullptr;
-    QAction* m_vorlageEintrag = nullptr;
-    Blattsteuerung* m_vorlageSteuerung = nullptr;
 };
 
 } // namespace pq

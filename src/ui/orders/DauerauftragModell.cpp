@@ -11,7 +11,6 @@
 #include "ui/orders/Auftragsstand.h"
 
 #include <QTimeZone>
-#include <algorithm>
 
 namespace pq {
 DauerauftragModell::DauerauftragModell(
@@ -30,13 +29,8 @@ DauerauftragModell::~DauerauftragModell()
 
 void DauerauftragModell::beimOeffnen()
 {
-    const auto ersteKonto = [this]() -> std::optional<QString> {
-        if (m_arg.konten.isEmpty())
-            return std::nullopt;
-        return m_arg.konten.front().id;
-    };
+    quelle = anfangskonto();
     if (!m_arg.vorlage) {
-        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
         if (const auto tag = Dauerauftragsplan::naechsterTag(ausfuehrungstag, m_uhr(), QTimeZone::systemTimeZone())) {
             ersteAusfuehrung = *tag;
             letzteAusfuehrung = *tag;
@@ -45,9 +39,6 @@ void DauerauftragModell::beimOeffnen()
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
-    const bool bekannt = std::any_of(
-        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
-    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
     empfaenger = v.empfaenger;
     iban = IBAN::formatted(v.iban);
     bic = v.bic.value_or(QString());
@@ -151,11 +142,12 @@ void DauerauftragModell::waehleTag(int tag)
 
 void DauerauftragModell::uebernimm(const Empfaenger& eintrag)
 {
-    empfaenger = eintrag.name;
-    iban = IBAN::formatted(eintrag.iban);
-    if (eintrag.bic)
-        bic = *eintrag.bic;
-    vorschlaegeOffen = false;
+    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
+}
+
+void DauerauftragModell::waehleKopfkonto(const QString& id)
+{
+    quelle = id;
     geaendert();
 }
 
@@ -196,11 +188,6 @@ bool DauerauftragModell::vollstaendig() const
 {
     return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
         && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung) && !textFehler();
-}
-
-bool DauerauftragModell::absendebereit() const
-{
-    return bankknopf() && vollstaendig() && !sendeFehler();
 }
 
 std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
@@ -291,12 +278,6 @@ QString DauerauftragModell::speichernHilfe() const
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
 }
 
-AuftragsFusszeile::Stand DauerauftragModell::fusszeile() const
-{
-    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
-    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
-}
-
 QString DauerauftragModell::vorlagenVorschlag() const
 {
     return ohneBlanks(empfaenger);
@@ -304,19 +285,16 @@ QString DauerauftragModell::vorlagenVorschlag() const
 
 void DauerauftragModell::sende()
 {
-    const Fall f = fall();
-    if ((f != Fall::aendernBeiBank && f != Fall::einrichten) || !absendebereit())
+    if (fall() != Fall::aendernBeiBank) {
+        Auftragsmodell::sende();
+        return;
+    }
+    if (!absendebereit())
         return;
     const auto auftrag = alsAuftrag();
     if (!auftrag)
         return;
-    if (f == Fall::aendernBeiBank) {
-        m_arg.aendern(*auftrag);
-    } else {
-        if (m_arg.speichern)
-            m_arg.speichern(*auftrag);
-        m_arg.absenden(*auftrag);
-    }
+    m_arg.aendern(*auftrag);
     schliesse();
 }
 

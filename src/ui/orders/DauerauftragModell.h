@@ -56,7 +56,6 @@ public:
     QDateTime letzteAusfuehrung;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inGeplant = false;
-    bool vorschlaegeOffen = false;
 
     void beimOeffnen() override;
     // Tells the window that a field changed; a new account to debit watches its bank's
@@ -78,6 +77,8 @@ public:
     void waehleTag(int tag);
     // A suggestion of the payee book taken: IBAN, and BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
+    std::optional<QString> kopfkonto() const override { return quelle; }
+    void waehleKopfkonto(const QString& id) override;
 
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
@@ -85,29 +86,25 @@ public:
     // they can go.
     std::optional<QString> textFehler() const;
     // Stored business transactions of the debit account that do not allow standing orders.
-    std::optional<QString> sendeFehler() const;
+    std::optional<QString> sendeFehler() const override;
     Auftragspruefung::Laenge zweckLaenge() const;
     Auftragspruefung::Laenge nameLaenge() const;
-    // Complete, and the texts fit.
-    bool vollstaendig() const;
+    bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
     Fall fall() const;
-    QString fusszeilenHinweis() const;
-    bool nurSpeichern() const;
+    QString fusszeilenHinweis() const override;
+    bool nurSpeichern() const override;
     // Whether a bank action ("Weiter") exists.
-    bool bankknopf() const;
-    QString speichernHilfe() const;
-    AuftragsFusszeile::Stand fusszeile() const;
-    QString vorlagenVorschlag() const;
+    bool bankknopf() const override;
+    QString speichernHilfe() const override;
+    QString vorlagenVorschlag() const override;
 
-    // Actions.
     // The bank action: set up (store, send, close) or change (change, close).
-    void sende();
+    void sende() override;
 
 private:
     std::optional<QString> bankleitzahl() const;
-    bool absendebereit() const;
     void beobachteParameter();
 
     Einstellungen& m_einstellungen;

@@ -88,12 +88,7 @@ EmpfaengerFilter::EmpfaengerFilter(QObject* parent)
 void EmpfaengerFilter::setzeSuche(const QString& suche)
 {
     // Blanks and tabs only, not line breaks.
-    qsizetype a = 0, b = suche.size();
-    while (a < b && (suche.at(a) == u' ' || suche.at(a) == u'\t'))
-        ++a;
-    while (b > a && (suche.at(b - 1) == u' ' || suche.at(b - 1) == u'\t'))
-        --b;
-    const QString begriff = suche.mid(a, b - a);
+    const QString begriff = Suchtext::ohneBlanks(suche).toString();
     if (begriff == m_suche)
         return;
     m_suche = begriff;

@@ -2,6 +2,7 @@
 
 #include "model/Empfaengerbuch.h"
 #include "model/IBAN.h"
+#include "model/Suchtext.h"
 #include "store/AccountStore.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/BankHinweis.h"
@@ -29,23 +30,6 @@ namespace pq {
 
 namespace empfaengeransicht {
 
-QString ohneRaender(const QString& text)
-{
-    qsizetype a = 0, b = text.size();
-    while (a < b && (text.at(a) == u' ' || text.at(a) == u'\t'))
-        ++a;
-    while (b > a && (text.at(b - 1) == u' ' || text.at(b - 1) == u'\t'))
-        --b;
-    return text.mid(a, b - a);
-}
-
-QFont fest(QFont f)
-{
-    f.setFamily(QStringLiteral("monospace"));
-    f.setStyleHint(QFont::Monospace);
-    return f;
-}
-
 void sekundaer(QLabel& l)
 {
     QPalette p = l.palette();
@@ -55,8 +39,8 @@ void sekundaer(QLabel& l)
 
 } // namespace empfaengeransicht
 
-EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
-    std::function<void(const Empfaenger&)> sichern, std::function<void()> abbrechen, QWidget* parent)
+EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf, std::function<void(const Empfaenger&)> sichern,
+    std::function<void()> abbrechen, QWidget* parent)
     : QDialog(parent)
     , m_entwurf(entwurf)
     , m_sichernAktion(std::move(sichern))
@@ -69,10 +53,7 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
     spalte->setContentsMargins(20, 20, 20, 20);
     spalte->setSpacing(16);
     auto* titel = new QLabel(QStringLiteral("Empfänger"), this);
-    QFont tf = titel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    tf.setWeight(QFont::DemiBold);
-    titel->setFont(tf);
+    Design::alsTitel(*titel, Design::Schrift::blattTitel);
     spalte->addWidget(titel);
     auto* karte = new Karte(Design::Radius::card, Design::cardFill, this);
     auto* felder = new QVBoxLayout(karte);
@@ -85,7 +66,7 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
     felder->addWidget(new AuftragsFeld(QStringLiteral("Name"), m_name, karte));
     m_iban = new IbanFeld(karte);
     m_iban->setObjectName(QStringLiteral("iban"));
-    m_iban->setFont(fest(m_iban->font()));
+    m_iban->setFont(Design::festschrift(m_iban));
     m_iban->setPlaceholderText(QStringLiteral("DE00 0000 0000 0000 0000 00"));
     m_iban->setText(IBAN::formatted(entwurf.iban));
     felder->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
@@ -94,7 +75,7 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
     bz->setContentsMargins(0, 0, 0, 0);
     m_bic = new QLineEdit(entwurf.bic.value_or(QString()), bicZeile);
     m_bic->setObjectName(QStringLiteral("bic"));
-    m_bic->setFont(fest(m_bic->font()));
+    m_bic->setFont(Design::festschrift(m_bic));
     m_bic->setPlaceholderText(QStringLiteral("freiwillig"));
     m_bic->setFixedWidth(150);
     bz->addWidget(m_bic);
@@ -137,24 +118,22 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf,
         m_hinweis->setzeIban(t);
         folge();
     });
-    connect(m_bic, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_entwurf.bic = t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-    });
-    connect(m_notiz, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_entwurf.notiz = t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-    });
+    connect(m_bic, &QLineEdit::textChanged, this,
+        [this](const QString& t) { m_entwurf.bic = t.isEmpty() ? std::nullopt : std::optional<QString>(t); });
+    connect(m_notiz, &QLineEdit::textChanged, this,
+        [this](const QString& t) { m_entwurf.notiz = t.isEmpty() ? std::nullopt : std::optional<QString>(t); });
     folge();
 }
 
 bool EmpfaengerBearbeiten::bereit(const Empfaenger& e)
 {
-    return !empfaengeransicht::ohneRaender(e.name).isEmpty() && IBAN::isValid(e.iban);
+    return !Suchtext::ohneBlanks(e.name).isEmpty() && IBAN::isValid(e.iban);
 }
 
 Empfaenger EmpfaengerBearbeiten::bereinigt(const Empfaenger& e)
 {
     Empfaenger k = e;
-    k.name = empfaengeransicht::ohneRaender(e.name.left(Empfaengerbuch::hoechsteNamenslaenge));
+    k.name = Suchtext::ohneBlanks(e.name.left(Empfaengerbuch::hoechsteNamenslaenge)).toString();
     k.iban = IBAN::normalized(e.iban);
     if (k.bic && k.bic->isEmpty())
         k.bic.reset();
@@ -167,7 +146,8 @@ void EmpfaengerBearbeiten::folge()
 {
     const bool ja = bereit(m_entwurf);
     m_sichern->setEnabled(ja);
-    m_sichern->setToolTip(ja ? QStringLiteral("Eintrag übernehmen") : QStringLiteral("Name und gültige IBAN werden gebraucht"));
+    m_sichern->setToolTip(
+        ja ? QStringLiteral("Eintrag übernehmen") : QStringLiteral("Name und gültige IBAN werden gebraucht"));
 }
 
 void EmpfaengerBearbeiten::reject()
@@ -206,10 +186,7 @@ EmpfaengerView::EmpfaengerView(AccountStore& store, QWidget* parent)
     symbol->setPixmap(Symbolbild::pixmap(QStringLiteral("person.2"), 22, palette().color(QPalette::WindowText)));
     z1->addWidget(symbol);
     auto* titel = new QLabel(QStringLiteral("Empfänger"), kopf);
-    QFont tf = titel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.5);
-    tf.setWeight(QFont::DemiBold);
-    titel->setFont(tf);
+    Design::alsTitel(*titel, Design::Schrift::fensterTitel);
     z1->addWidget(titel);
     z1->addStretch(1);
     m_suche = new QLineEdit(kopf);
@@ -224,9 +201,7 @@ EmpfaengerView::EmpfaengerView(AccountStore& store, QWidget* parent)
     sekundaer(*m_zaehler);
     ks->addWidget(m_zaehler);
     spalte->addWidget(kopf);
-    auto* linie1 = new QFrame(this);
-    linie1->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie1);
+    spalte->addWidget(Design::schlichteLinie(this));
 
     m_stapel = new QStackedWidget(this);
     auto* leer = new QWidget(m_stapel);
@@ -268,9 +243,7 @@ EmpfaengerView::EmpfaengerView(AccountStore& store, QWidget* parent)
     m_tabelle->setContextMenuPolicy(Qt::CustomContextMenu);
     m_stapel->addWidget(m_tabelle);
     spalte->addWidget(m_stapel, 1);
-    auto* linie2 = new QFrame(this);
-    linie2->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie2);
+    spalte->addWidget(Design::schlichteLinie(this));
 
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
@@ -345,8 +318,7 @@ void EmpfaengerView::folgeBuch()
         for (int r = 0; r < m_filter->rowCount(); ++r) {
             const QModelIndex i = m_filter->index(r, 0);
             if (i.data(Qt::UserRole).toString() == *gewaehlt) {
-                m_tabelle->selectionModel()->select(
-                    i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                m_tabelle->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
                 break;
             }
         }

@@ -7,6 +7,8 @@
 #include "ui/orders/VorlageSichernView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -48,6 +50,24 @@ template <class Modell> void bindeZweck(QPlainTextEdit* feld, Modell* m)
         if (text == m->zweck)
             return;
         m->zweck = text;
+        m->geaendert();
+    });
+}
+
+// A line field bound to the model's text `wert`: each edit of the user writes it.
+template <class Modell> void bindeText(QLineEdit* feld, Modell* m, QString Modell::*wert)
+{
+    QObject::connect(feld, &QLineEdit::textEdited, m, [m, wert](const QString& text) {
+        m->*wert = text;
+        m->geaendert();
+    });
+}
+
+// The TAN picker bound to the model's `tanVerfahren`: the user's choice writes it.
+template <class Modell> void bindeTan(QComboBox* wahl, Modell* m)
+{
+    QObject::connect(wahl, &QComboBox::activated, m, [wahl, m](int index) {
+        m->tanVerfahren = wahl->itemText(index);
         m->geaendert();
     });
 }

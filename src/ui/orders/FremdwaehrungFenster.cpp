@@ -13,14 +13,11 @@
 #include "ui/orders/Formularbindung.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -31,9 +28,8 @@ namespace fremdwaehrungfenster {
 // A picker at most `breite` wide beside a stretch.
 QWidget* mitRest(QComboBox* wahl, int breite, bool fest)
 {
-    auto* zeile = new QWidget;
-    auto* reihe = new QHBoxLayout(zeile);
-    reihe->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = Auftragszeilen::reihe(reihe, -1);
     if (fest)
         wahl->setFixedWidth(breite);
     else
@@ -67,12 +63,7 @@ FremdwaehrungFenster::FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget*
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_empfaenger);
-    qApp->installEventFilter(this);
-}
-
-FremdwaehrungFenster::~FremdwaehrungFenster()
-{
-    qApp->removeEventFilter(this);
+    schliesstVorschlaege(m_empfaenger);
 }
 
 QLineEdit* FremdwaehrungFenster::textfeld(
@@ -81,66 +72,33 @@ QLineEdit* FremdwaehrungFenster::textfeld(
     auto* f = new QLineEdit;
     f->setObjectName(name);
     f->setPlaceholderText(platzhalter);
-    FremdwaehrungModell* m = m_modell;
-    connect(f, &QLineEdit::textEdited, m, [m, feld](const QString& text) {
-        m->*feld = text;
-        m->geaendert();
-    });
+    bindeText(f, m_modell, feld);
     return f;
 }
 
 void FremdwaehrungFenster::baue()
 {
     FremdwaehrungModell* m = m_modell;
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
+    baueKopf(*m, QStringLiteral("Überweisung in Fremdwährung"), QStringLiteral("Zu belastendes Konto"));
 
-    m_kopf = new AuftragsKopf(QStringLiteral("Überweisung in Fremdwährung"), m->argumente().konten, m->quelle,
-        QStringLiteral("Zu belastendes Konto"), this);
-    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) {
-        m->quelle = id;
-        m->geaendert();
-    });
-    spalte->addWidget(m_kopf);
-
-    auto* form = new QWidget(this);
-    auto* formspalte = new QVBoxLayout(form);
-    formspalte->setContentsMargins(16, 16, 16, 16);
-    formspalte->setSpacing(14);
+    QVBoxLayout* formspalte = nullptr;
+    QWidget* form = Auftragszeilen::formular(this, formspalte);
     QWidget* empfaenger = baueEmpfaengerKarte();
     formspalte->addWidget(empfaenger);
     formspalte->addWidget(baueBankKarte());
     formspalte->addWidget(baueBetragKarte());
     formspalte->addWidget(Auftragszeilen::tanKarte(m_tan, form));
-    connect(m_tan, &QComboBox::activated, m, [this, m](int index) {
-        m->tanVerfahren = m_tan->itemText(index);
-        m->geaendert();
-    });
+    bindeTan(m_tan, m);
     empfaenger->raise();
-    spalte->addWidget(form);
-
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
-
-    m_fuss = new AuftragsFusszeile(this);
+    baueFuss(form);
     baueMenue();
-    connect(m_fuss, &AuftragsFusszeile::speichern, m, &FremdwaehrungModell::speichere);
-    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &FremdwaehrungModell::schliesse);
-    spalte->addWidget(m_fuss);
-
-    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
 {
     FremdwaehrungModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("empfaengerKarte"));
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
+    QVBoxLayout* spalte = nullptr;
+    Karte* karte = Auftragszeilen::karte(this, QStringLiteral("empfaengerKarte"), spalte);
     m_empfaenger = bindeEmpfaenger(m);
     auto* empfaengerZeile = new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte);
     spalte->addWidget(empfaengerZeile);
@@ -169,23 +127,17 @@ QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
 QWidget* FremdwaehrungFenster::baueBankKarte()
 {
     FremdwaehrungModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("bankKarte"));
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
+    QVBoxLayout* spalte = nullptr;
+    Karte* karte = Auftragszeilen::karte(this, QStringLiteral("bankKarte"), spalte);
     m_konto = textfeld(
         QStringLiteral("konto"), QStringLiteral("außerhalb Europas oft eine Kontonummer"), &FremdwaehrungModell::konto);
-    m_konto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_konto->setFont(Design::festschrift());
     auto* kontoZeile = new AuftragsFeld(QStringLiteral("IBAN oder Kontonummer"), m_konto, karte);
     // The longest label of the order forms goes on two lines rather than being cut in its column.
     kontoZeile->titel()->setText(QStringLiteral("IBAN oder\nKontonummer"));
     spalte->addWidget(kontoZeile);
     QWidget* bic = Auftragszeilen::bic(m_bic, m_bankHinweis, QStringLiteral("Pflicht"));
-    connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->bic = text;
-        m->geaendert();
-    });
+    bindeText(m_bic, m, &FremdwaehrungModell::bic);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("SWIFT-BIC"), bic, karte));
     m_bankName
         = textfeld(QStringLiteral("bankName"), QStringLiteral("Name des Instituts"), &FremdwaehrungModell::bankName);
@@ -201,26 +153,13 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
 QWidget* FremdwaehrungFenster::baueBetragKarte()
 {
     FremdwaehrungModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("betragKarte"));
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
+    QVBoxLayout* spalte = nullptr;
+    Karte* karte = Auftragszeilen::karte(this, QStringLiteral("betragKarte"), spalte);
 
-    auto* betragZeile = new QWidget;
-    auto* reihe = new QHBoxLayout(betragZeile);
-    reihe->setContentsMargins(0, 0, 0, 0);
-    reihe->setSpacing(10);
-    m_betrag = new QLineEdit(betragZeile);
-    m_betrag->setObjectName(QStringLiteral("betrag"));
-    m_betrag->setAccessibleName(QStringLiteral("Betrag"));
-    m_betrag->setPlaceholderText(QStringLiteral("0,00"));
-    m_betrag->setAlignment(Qt::AlignRight);
-    m_betrag->setFixedWidth(140);
-    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->betrag = text;
-        m->geaendert();
-    });
+    QHBoxLayout* reihe = nullptr;
+    QWidget* betragZeile = Auftragszeilen::reihe(reihe);
+    m_betrag = Auftragszeilen::betragfeld(betragZeile);
+    bindeText(m_betrag, m, &FremdwaehrungModell::betrag);
     m_waehrung = new QComboBox(betragZeile);
     m_waehrung->setObjectName(QStringLiteral("waehrung"));
     m_waehrung->setAccessibleName(QStringLiteral("Währung"));
@@ -265,7 +204,7 @@ QWidget* FremdwaehrungFenster::baueBetragKarte()
 void FremdwaehrungFenster::baueMenue()
 {
     FremdwaehrungModell* m = m_modell;
-    QMenu* menue = m_fuss->zahnrad();
+    QMenu* menue = fusszeile()->zahnrad();
     if (!m->hatVorlage()) {
         m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
         m_ausgangskorb->setCheckable(true);
@@ -274,13 +213,12 @@ void FremdwaehrungFenster::baueMenue()
             m->geaendert();
         });
     }
-    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
+    baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void FremdwaehrungFenster::zeige()
 {
     const FremdwaehrungModell& m = *m_modell;
-    m_kopf->setzeQuelle(m.quelle);
     m_empfaenger->setzeName(m.empfaenger);
     Auftragszeilen::setzeText(m_strasse, m.strasse);
     Auftragszeilen::setzeText(m_ort, m.ort);
@@ -306,30 +244,7 @@ void FremdwaehrungFenster::zeige()
         const QSignalBlocker still(m_ausgangskorb);
         m_ausgangskorb->setChecked(m.inAusgangskorb);
     }
-    if (m_vorlageEintrag)
-        m_vorlageEintrag->setEnabled(m.vollstaendig());
-    m_fuss->setze(m.fusszeile());
-    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
-}
-
-QDialog* FremdwaehrungFenster::vorlagenBlatt() const
-{
-    return m_vorlageSteuerung->dialog();
-}
-
-bool FremdwaehrungFenster::eventFilter(QObject* objekt, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress && m_empfaenger->offen()) {
-        auto* w = qobject_cast<QWidget*>(objekt);
-        if (w && w->window() == this && !m_empfaenger->inListe(w))
-            m_empfaenger->setzeOffen(false);
-    }
-    return Auftragsdialog::eventFilter(objekt, event);
-}
-
-void FremdwaehrungFenster::escape()
-{
-    m_modell->schliesse();
+    zeigeGeruest();
 }
 
 } // namespace pq

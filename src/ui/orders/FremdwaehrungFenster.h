@@ -10,10 +10,7 @@ class QPlainTextEdit;
 
 namespace pq {
 
-class AuftragsFusszeile;
-class AuftragsKopf;
 class BankHinweis;
-class Blattsteuerung;
 class EmpfaengerFeld;
 
 // The window of a transfer in a foreign currency: payee with address and country, the payee's
@@ -29,11 +26,9 @@ public:
     // Takes ownership of the model.
     explicit FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget* parent = nullptr);
     explicit FremdwaehrungFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
-    ~FremdwaehrungFenster() override;
 
     FremdwaehrungModell& modell() const { return *m_modell; }
 
-    AuftragsKopf* kopf() const { return m_kopf; }
     EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
     QLineEdit* strasseFeld() const { return m_strasse; }
     QLineEdit* ortFeld() const { return m_ort; }
@@ -47,14 +42,7 @@ public:
     QComboBox* gebuehrenWahl() const { return m_gebuehren; }
     QPlainTextEdit* zweckFeld() const { return m_zweck; }
     QComboBox* tanWahl() const { return m_tan; }
-    AuftragsFusszeile* fusszeile() const { return m_fuss; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
-    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
-    QDialog* vorlagenBlatt() const;
-
-protected:
-    bool eventFilter(QObject* objekt, QEvent* event) override;
-    void escape() override;
 
 private:
     void baue();
@@ -66,7 +54,6 @@ private:
     QLineEdit* textfeld(const QString& name, const QString& platzhalter, QString FremdwaehrungModell::*feld);
 
     FremdwaehrungModell* m_modell;
-    AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     QLineEdit* m_strasse = nullptr;
     QLineEdit* m_ort = nullptr;
@@ -82,10 +69,7 @@ private:
     QComboBox* m_gebuehren = nullptr;
     QPlainTextEdit* m_zweck = nullptr;
     QComboBox* m_tan = nullptr;
-    AuftragsFusszeile* m_fuss = nullptr;
     QAction* m_ausgangskorb = nullptr;
-    QAction* m_vorlageEintrag = nullptr;
-    Blattsteuerung* m_vorlageSteuerung = nullptr;
 };
 
 } // namespace pq

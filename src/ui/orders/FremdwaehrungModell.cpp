@@ -6,8 +6,6 @@
 #include "model/Suchtext.h"
 #include "model/Uuid.h"
 
-#include <algorithm>
-
 namespace pq {
 namespace fremdwaehrungmodell {
 
@@ -27,17 +25,12 @@ FremdwaehrungModell::FremdwaehrungModell(Auftragsargumente argumente, Uhr uhr, K
 
 void FremdwaehrungModell::beimOeffnen()
 {
-    const std::optional<QString> ersteKonto
-        = m_arg.konten.isEmpty() ? std::nullopt : std::optional<QString>(m_arg.konten.front().id);
+    quelle = anfangskonto();
     if (!m_arg.vorlage) {
-        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto;
         Q_EMIT stateChanged();
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
-    const bool bekannt = std::any_of(
-        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
-    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto;
     empfaenger = v.empfaenger;
     strasse = v.empfaengerStrasse.value_or(QString());
     ort = v.empfaengerOrt.value_or(QString());
@@ -58,12 +51,13 @@ void FremdwaehrungModell::beimOeffnen()
 
 void FremdwaehrungModell::uebernimm(const Empfaenger& eintrag)
 {
-    empfaenger = eintrag.name;
-    konto = IBAN::formatted(eintrag.iban);
-    if (eintrag.bic)
-        bic = *eintrag.bic;
-    vorschlaegeOffen = false;
-    Q_EMIT stateChanged();
+    uebernimmEmpfaenger(eintrag, empfaenger, konto, bic);
+}
+
+void FremdwaehrungModell::waehleKopfkonto(const QString& id)
+{
+    quelle = id;
+    geaendert();
 }
 
 std::optional<Decimal> FremdwaehrungModell::betragWert() const
@@ -121,12 +115,6 @@ QString FremdwaehrungModell::speichernHilfe() const
 {
     return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
                           : QStringLiteral("Empfänger, Konto, BIC, Land, Währung und Betrag werden gebraucht");
-}
-
-AuftragsFusszeile::Stand FremdwaehrungModell::fusszeile() const
-{
-    // Foreign-currency orders are never sent: no send action.
-    return { fusszeilenHinweis(), nurSpeichern(), vollstaendig(), speichernHilfe(), false };
 }
 
 QString FremdwaehrungModell::vorlagenVorschlag() const

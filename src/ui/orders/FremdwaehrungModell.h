@@ -41,23 +41,22 @@ public:
     QString zweck;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inAusgangskorb = false;
-    bool vorschlaegeOffen = false;
 
     void beimOeffnen() override;
     // A suggestion of the payee book taken: the account as IBAN, and the BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
+    std::optional<QString> kopfkonto() const override { return quelle; }
+    void waehleKopfkonto(const QString& id) override;
 
     std::optional<Decimal> betragWert() const;
-    bool vollstaendig() const;
+    bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
-    QString fusszeilenHinweis() const;
-    bool nurSpeichern() const;
-    QString speichernHilfe() const;
-    AuftragsFusszeile::Stand fusszeile() const;
-    QString vorlagenVorschlag() const;
-
-private:
+    // Foreign-currency orders are never sent: the footer has no bank action.
+    QString fusszeilenHinweis() const override;
+    bool nurSpeichern() const override;
+    QString speichernHilfe() const override;
+    QString vorlagenVorschlag() const override;
 };
 
 } // namespace pq

@@ -10,18 +10,10 @@
 #include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "platform/Einstellungen.h"
-
-#include <algorithm>
+#include "ui/orders/Einzugstermin.h"
 
 namespace pq {
 namespace lastschriftmodell {
-
-// Three days from now; now when that date cannot be formed.
-QDateTime inDreiTagen(const QDateTime& jetzt)
-{
-    const QDateTime tag = jetzt.addDays(3);
-    return tag.isValid() ? tag : jetzt;
-}
 
 // A BIC the writer takes: none, or one of the SEPA form.
 bool bicSchreibbar(const QString& bic)
@@ -37,11 +29,6 @@ bool bicSchreibbar(const QString& bic)
     }
 }
 
-QString geschaeftstage(int n)
-{
-    return QString::number(n) + (n == 1 ? QStringLiteral(" Geschäftstag") : QStringLiteral(" Geschäftstage"));
-}
-
 } // namespace lastschriftmodell
 
 LastschriftModell::LastschriftModell(
@@ -51,7 +38,7 @@ LastschriftModell::LastschriftModell(
 {
     const QDateTime jetzt = m_uhr();
     mandatsdatum = jetzt;
-    faelligkeit = lastschriftmodell::inDreiTagen(jetzt);
+    faelligkeit = Einzugstermin::vorschlag(jetzt);
     m_glaeubigerVerbindung
         = m_einstellungen.beiAenderung(GlaeubigerID::schluessel(), this, [this] { Q_EMIT stateChanged(); });
 }
@@ -64,18 +51,9 @@ LastschriftModell::~LastschriftModell()
 
 void LastschriftModell::beimOeffnen()
 {
-    const auto ersteKonto = [this]() -> std::optional<QString> {
-        if (m_arg.konten.isEmpty())
-            return std::nullopt;
-        return m_arg.konten.front().id;
-    };
-    if (!m_arg.vorlage) {
-        ziel = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
-    } else {
+    ziel = anfangskonto();
+    if (m_arg.vorlage) {
         const Zahlungsauftrag& v = *m_arg.vorlage;
-        const bool bekannt = std::any_of(
-            m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
-        ziel = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
         empfaenger = v.empfaenger;
         iban = IBAN::formatted(v.iban);
         bic = v.bic.value_or(QString());
@@ -96,7 +74,7 @@ void LastschriftModell::beimOeffnen()
             sequenz = v.sequenz.value_or(Sequenz::erste);
         }
         const auto naechster = naechsterTermin(v.faelligkeit, v.rhythmus, m_uhr());
-        faelligkeit = naechster ? *naechster : lastschriftmodell::inDreiTagen(m_uhr());
+        faelligkeit = naechster ? *naechster : Einzugstermin::vorschlag(m_uhr());
     }
     richteTermin();
     geaendert();
@@ -138,12 +116,7 @@ void LastschriftModell::waehleRhythmus(std::optional<Rhythmus> neu)
 
 void LastschriftModell::uebernimm(const Empfaenger& eintrag)
 {
-    empfaenger = eintrag.name;
-    iban = IBAN::formatted(eintrag.iban);
-    if (eintrag.bic)
-        bic = *eintrag.bic;
-    vorschlaegeOffen = false;
-    geaendert();
+    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
 }
 
 std::optional<QDateTime> LastschriftModell::naechsterTermin(
@@ -211,8 +184,7 @@ std::optional<QDateTime> LastschriftModell::fruehesterTermin() const
 
 bool LastschriftModell::zuFrueh() const
 {
-    const auto frueh = fruehesterTermin();
-    return frueh && faelligkeit.toLocalTime().date() < frueh->toLocalTime().date();
+    return Einzugstermin::zuFrueh(faelligkeit, fruehesterTermin());
 }
 
 QString LastschriftModell::fristentext() const
@@ -221,16 +193,13 @@ QString LastschriftModell::fristentext() const
     const auto fristen = konto ? Fristenspeicher::fuer(konto->bankCode(), m_einstellungen) : std::nullopt;
     if (!fristen)
         return QStringLiteral("Die Bank verlangt eine Vorlauffrist – wie lang, sagt sie beim ersten Abruf.");
-    return QStringLiteral("Diese Bank verlangt ")
-        + lastschriftmodell::geschaeftstage(fristen->minimum(istErstlastschrift(sequenz)))
-        + QStringLiteral(" Vorlauf.");
+    return Einzugstermin::vorlaufText(fristen->minimum(istErstlastschrift(sequenz)));
 }
 
 QString LastschriftModell::terminzeile() const
 {
     if (zuFrueh())
-        return QStringLiteral("Zu früh – die Bank nimmt frühestens den ")
-            + fruehesterTermin()->toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) + u'.';
+        return Einzugstermin::zuFruehText(*fruehesterTermin());
     return fristentext();
 }
 
@@ -290,7 +259,6 @@ QString LastschriftModell::speichernHilfe() const
 
 AuftragsFusszeile::Stand LastschriftModell::fusszeile() const
 {
-    // Without an account nothing can be built, so saving stays off then too.
     return { hinweis(), true, vollstaendig() && ziel.has_value(), speichernHilfe(), false };
 }
 

@@ -46,7 +46,6 @@ public:
     Sequenz sequenz = Sequenz::erste;
     std::optional<Rhythmus> rhythmus;
     QDateTime faelligkeit;
-    bool vorschlaegeOffen = false;
 
     // Fills the form from the order given or the preselected account, then moves the day of
     // collection to the bank's earliest one when it lies before.
@@ -61,6 +60,9 @@ public:
     void waehleRhythmus(std::optional<Rhythmus> neu);
     // A suggestion of the payee book taken: IBAN, and BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
+    // The account credited.
+    std::optional<QString> kopfkonto() const override { return ziel; }
+    void waehleKopfkonto(const QString& id) override { waehleZiel(id); }
 
     // The k-th date of a rhythm is the start plus k steps (a mandate due on the 31st stays on
     // the last day of shorter months and comes back to the 31st), the first not before `jetzt`,
@@ -86,15 +88,15 @@ public:
 
     // The amount typed, read with the order option; absent when not usable.
     std::optional<Decimal> betragWert() const;
-    bool vollstaendig() const;
+    bool vollstaendig() const override;
     QString fehltext() const;
     QString hinweis() const;
-    QString speichernHilfe() const;
-    AuftragsFusszeile::Stand fusszeile() const;
+    QString fusszeilenHinweis() const override { return hinweis(); }
+    QString speichernHilfe() const override;
+    // Saving only; without an account nothing can be built, so saving stays off then too.
+    AuftragsFusszeile::Stand fusszeile() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
-    QString vorlagenVorschlag() const;
-
-    // Actions.
+    QString vorlagenVorschlag() const override;
 
 private:
     void richteTermin();

@@ -15,26 +15,16 @@
 #include "ui/orders/Formularbindung.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace pq {
 namespace lastschriftview {
-
-QFont fest(const QWidget& w)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(w.font().pointSizeF());
-    return f;
-}
 
 // A note in the callout size and the secondary colour, wrapping.
 QLabel* notiz(QWidget* eltern, const QString& name)
@@ -43,30 +33,9 @@ QLabel* notiz(QWidget* eltern, const QString& name)
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    l->setFont(f);
+    Design::alsHinweis(*l);
     Design::alsSekundaertext(*l);
     return l;
-}
-
-QWidget* reihe(QHBoxLayout*& layout)
-{
-    auto* w = new QWidget;
-    layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    return w;
-}
-
-Karte* karte(QWidget* eltern, const QString& name, QVBoxLayout*& spalte)
-{
-    auto* k = new Karte(Design::Radius::panel, Design::cardFill, eltern);
-    k->setObjectName(name);
-    spalte = new QVBoxLayout(k);
-    spalte->setContentsMargins(16, 16, 16, 16);
-    spalte->setSpacing(10);
-    return k;
 }
 
 void waehle(QComboBox* wahl, int wert)
@@ -87,65 +56,42 @@ LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_empfaenger);
-    qApp->installEventFilter(this);
-}
-
-LastschriftView::~LastschriftView()
-{
-    qApp->removeEventFilter(this);
+    schliesstVorschlaege(m_empfaenger);
 }
 
 void LastschriftView::baue()
 {
     LastschriftModell* m = m_modell;
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
+    baueKopf(*m, QStringLiteral("Lastschrift"), QStringLiteral("Gutschrift auf Konto"));
 
-    m_kopf = new AuftragsKopf(
-        QStringLiteral("Lastschrift"), m->argumente().konten, m->ziel, QStringLiteral("Gutschrift auf Konto"), this);
-    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, &LastschriftModell::waehleZiel);
-    spalte->addWidget(m_kopf);
-
-    auto* form = new QWidget(this);
-    auto* formspalte = new QVBoxLayout(form);
-    formspalte->setContentsMargins(16, 16, 16, 16);
-    formspalte->setSpacing(14);
+    QVBoxLayout* formspalte = nullptr;
+    QWidget* form = Auftragszeilen::formular(this, formspalte);
     QWidget* zahler = baueZahlerKarte();
     formspalte->addWidget(zahler);
     formspalte->addWidget(baueMandatKarte());
     formspalte->addWidget(baueEinzugKarte());
     // The suggestion list of the debtor field lies over the cards below.
     zahler->raise();
-    spalte->addWidget(form);
-
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
-
-    m_fuss = new AuftragsFusszeile(this);
+    baueFuss(form);
+    QAction* eintrag = nullptr;
     if (m->mitVorlagen()) {
-        m_vorlageEintrag = m_fuss->zahnrad()->addAction(QStringLiteral("Als Mandat speichern …"));
-        m_vorlageEintrag->setObjectName(QStringLiteral("alsMandatSpeichern"));
-        connect(m_vorlageEintrag, &QAction::triggered, m, [m] {
+        eintrag = fusszeile()->zahnrad()->addAction(QStringLiteral("Als Mandat speichern …"));
+        eintrag->setObjectName(QStringLiteral("alsMandatSpeichern"));
+        connect(eintrag, &QAction::triggered, m, [m] {
             if (!m->vollstaendig())
                 return;
             m->zeigtVorlage = true;
             m->geaendert();
         });
     }
-    connect(m_fuss, &AuftragsFusszeile::speichern, m, &LastschriftModell::speichere);
-    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &LastschriftModell::schliesse);
-    spalte->addWidget(m_fuss);
-
-    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
+    baueVorlagen(eintrag);
 }
 
 QWidget* LastschriftView::baueZahlerKarte()
 {
     LastschriftModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
-    Karte* k = lastschriftview::karte(this, QStringLiteral("zahlerKarte"), spalte);
+    Karte* k = Auftragszeilen::karte(this, QStringLiteral("zahlerKarte"), spalte);
 
     m_empfaenger = bindeEmpfaenger(m);
     m_empfaenger->feld()->setPlaceholderText(QStringLiteral("Von wem wird eingezogen?"));
@@ -158,27 +104,18 @@ QWidget* LastschriftView::baueZahlerKarte()
     spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, k));
 
     QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
-    connect(m_bic, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->bic = text;
-        m->geaendert();
-    });
+    bindeText(m_bic, m, &LastschriftModell::bic);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, k));
 
     QWidget* betragZeile = Auftragszeilen::betrag(m_betrag);
-    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->betrag = text;
-        m->geaendert();
-    });
+    bindeText(m_betrag, m, &LastschriftModell::betrag);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, k));
 
     m_zweck = new QLineEdit(k);
     m_zweck->setObjectName(QStringLiteral("zweck"));
     m_zweck->setAccessibleName(QStringLiteral("Verwendungszweck"));
     m_zweck->setPlaceholderText(QStringLiteral("Wofür wird eingezogen?"));
-    connect(m_zweck, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->zweck = text;
-        m->geaendert();
-    });
+    bindeText(m_zweck, m, &LastschriftModell::zweck);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), m_zweck, k));
     zeile->raise();
     return k;
@@ -188,21 +125,18 @@ QWidget* LastschriftView::baueMandatKarte()
 {
     LastschriftModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
-    Karte* k = lastschriftview::karte(this, QStringLiteral("mandatKarte"), spalte);
+    Karte* k = Auftragszeilen::karte(this, QStringLiteral("mandatKarte"), spalte);
 
     m_referenz = new QLineEdit(k);
     m_referenz->setObjectName(QStringLiteral("mandatsreferenz"));
     m_referenz->setAccessibleName(QStringLiteral("Mandatsreferenz"));
     m_referenz->setPlaceholderText(QStringLiteral("eindeutig, z. B. MANDAT-0001"));
-    m_referenz->setFont(lastschriftview::fest(*m_referenz));
-    connect(m_referenz, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->mandatsreferenz = text;
-        m->geaendert();
-    });
+    m_referenz->setFont(Design::festschrift(m_referenz));
+    bindeText(m_referenz, m, &LastschriftModell::mandatsreferenz);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Mandatsreferenz"), m_referenz, k));
 
     QHBoxLayout* r = nullptr;
-    QWidget* datumZeile = lastschriftview::reihe(r);
+    QWidget* datumZeile = Auftragszeilen::reihe(r);
     m_mandatsdatum = new KalenderFeld(m->mandatsdatum, QStringLiteral("Datum wählen"), datumZeile);
     m_mandatsdatum->setObjectName(QStringLiteral("mandatsdatum"));
     connect(m_mandatsdatum, &KalenderFeld::datumGeaendert, m, [m](const QDateTime& tag) {
@@ -215,11 +149,11 @@ QWidget* LastschriftView::baueMandatKarte()
     r->addWidget(unterschrift, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Unterschrieben am"), datumZeile, k));
 
-    QWidget* glaeubigerZeile = lastschriftview::reihe(r);
+    QWidget* glaeubigerZeile = Auftragszeilen::reihe(r);
     m_glaeubiger = new QLabel(glaeubigerZeile);
     m_glaeubiger->setObjectName(QStringLiteral("glaeubigerID"));
     m_glaeubiger->setTextFormat(Qt::PlainText);
-    m_glaeubiger->setFont(lastschriftview::fest(*m_glaeubiger));
+    m_glaeubiger->setFont(Design::festschrift(m_glaeubiger));
     m_glaeubiger->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_glaeubigerSymbol = new QLabel(glaeubigerZeile);
     m_glaeubigerWarnung = lastschriftview::notiz(glaeubigerZeile, QStringLiteral("glaeubigerWarnung"));
@@ -237,10 +171,10 @@ QWidget* LastschriftView::baueEinzugKarte()
 {
     LastschriftModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
-    Karte* k = lastschriftview::karte(this, QStringLiteral("einzugKarte"), spalte);
+    Karte* k = Auftragszeilen::karte(this, QStringLiteral("einzugKarte"), spalte);
 
     QHBoxLayout* r = nullptr;
-    QWidget* artZeile = lastschriftview::reihe(r);
+    QWidget* artZeile = Auftragszeilen::reihe(r);
     m_art = new QComboBox(artZeile);
     m_art->setObjectName(QStringLiteral("art"));
     m_art->setAccessibleName(QStringLiteral("Art"));
@@ -255,7 +189,7 @@ QWidget* LastschriftView::baueEinzugKarte()
     r->addStretch(1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Art"), artZeile, k));
 
-    QWidget* rhythmusZeile = lastschriftview::reihe(r);
+    QWidget* rhythmusZeile = Auftragszeilen::reihe(r);
     m_rhythmus = new QComboBox(rhythmusZeile);
     m_rhythmus->setObjectName(QStringLiteral("rhythmus"));
     m_rhythmus->setAccessibleName(QStringLiteral("Rhythmus"));
@@ -272,7 +206,7 @@ QWidget* LastschriftView::baueEinzugKarte()
     r->addWidget(m_rhythmusText, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Rhythmus"), rhythmusZeile, k));
 
-    QWidget* folgeZeile = lastschriftview::reihe(r);
+    QWidget* folgeZeile = Auftragszeilen::reihe(r);
     m_sequenz = new QComboBox(folgeZeile);
     m_sequenz->setObjectName(QStringLiteral("sequenz"));
     m_sequenz->setAccessibleName(QStringLiteral("Folge"));
@@ -286,7 +220,7 @@ QWidget* LastschriftView::baueEinzugKarte()
     r->addWidget(m_sequenzText, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Folge"), folgeZeile, k));
 
-    QWidget* terminZeile = lastschriftview::reihe(r);
+    QWidget* terminZeile = Auftragszeilen::reihe(r);
     m_faelligkeit = new KalenderFeld(m->faelligkeit, QStringLiteral("Datum wählen"), terminZeile);
     m_faelligkeit->setObjectName(QStringLiteral("faelligkeit"));
     connect(m_faelligkeit, &KalenderFeld::datumGeaendert, m, [m](const QDateTime& tag) {
@@ -300,7 +234,7 @@ QWidget* LastschriftView::baueEinzugKarte()
     r->addWidget(m_termin, 1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Einzug am"), terminZeile, k));
 
-    QWidget* ankuendigung = lastschriftview::reihe(r);
+    QWidget* ankuendigung = Auftragszeilen::reihe(r);
     auto* brief = new QLabel(ankuendigung);
     brief->setPixmap(Symbolbild::pixmap(QStringLiteral("envelope"), 14, Design::sekundaerText(*this)));
     brief->setAlignment(Qt::AlignTop);
@@ -316,7 +250,6 @@ QWidget* LastschriftView::baueEinzugKarte()
 void LastschriftView::zeige()
 {
     const LastschriftModell& m = *m_modell;
-    m_kopf->setzeQuelle(m.ziel);
     m_empfaenger->setzeName(m.empfaenger);
     Auftragszeilen::setzeText(m_iban, m.iban);
     Auftragszeilen::setzeText(m_bic, m.bic);
@@ -346,43 +279,8 @@ void LastschriftView::zeige()
     m_sequenzText->setText(m.sequenzText());
     if (m_faelligkeit->datum() != m.faelligkeit)
         m_faelligkeit->setzeDatum(m.faelligkeit);
-    const bool frueh = m.zuFrueh();
-    m_termin->setText(m.terminzeile());
-    if (m_termin->property("frueh").toBool() != frueh) {
-        m_termin->setProperty("frueh", frueh);
-        if (frueh)
-            Design::alsAchtungstext(*m_termin);
-        else
-            Design::alsSekundaertext(*m_termin);
-    }
-    m_terminSymbol->setPixmap(
-        Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle"), 13, Design::achtungText(*this)));
-    m_terminSymbol->setVisible(frueh);
-
-    if (m_vorlageEintrag)
-        m_vorlageEintrag->setEnabled(m.vollstaendig());
-    m_fuss->setze(m.fusszeile());
-    setzeReturnKnopf(m_fuss->rechterKnopf());
-}
-
-QDialog* LastschriftView::vorlagenBlatt() const
-{
-    return m_vorlageSteuerung->dialog();
-}
-
-bool LastschriftView::eventFilter(QObject* objekt, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonPress && m_empfaenger->offen()) {
-        auto* w = qobject_cast<QWidget*>(objekt);
-        if (w && w->window() == this && !m_empfaenger->inListe(w))
-            m_empfaenger->setzeOffen(false);
-    }
-    return Auftragsdialog::eventFilter(objekt, event);
-}
-
-void LastschriftView::escape()
-{
-    m_modell->schliesse();
+    Auftragszeilen::zeigeTermin(*m_termin, *m_terminSymbol, m.terminzeile(), m.zuFrueh());
+    zeigeGeruest();
 }
 
 } // namespace pq

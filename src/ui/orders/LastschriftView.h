@@ -10,10 +10,7 @@ class QLineEdit;
 
 namespace pq {
 
-class AuftragsFusszeile;
-class AuftragsKopf;
 class BankHinweis;
-class Blattsteuerung;
 class EmpfaengerFeld;
 class IbanFeld;
 class KalenderFeld;
@@ -32,11 +29,9 @@ public:
 
     // Takes ownership of the model.
     explicit LastschriftView(LastschriftModell* modell, QWidget* parent = nullptr);
-    ~LastschriftView() override;
 
     LastschriftModell& modell() const { return *m_modell; }
 
-    AuftragsKopf* kopf() const { return m_kopf; }
     EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
     IbanFeld* ibanFeld() const { return m_iban; }
     QLineEdit* bicFeld() const { return m_bic; }
@@ -51,13 +46,6 @@ public:
     QComboBox* sequenzWahl() const { return m_sequenz; }
     KalenderFeld* faelligkeitFeld() const { return m_faelligkeit; }
     QLabel* terminzeile() const { return m_termin; }
-    AuftragsFusszeile* fusszeile() const { return m_fuss; }
-    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
-    QDialog* vorlagenBlatt() const;
-
-protected:
-    bool eventFilter(QObject* objekt, QEvent* event) override;
-    void escape() override;
 
 private:
     void baue();
@@ -67,7 +55,6 @@ private:
     void zeige();
 
     LastschriftModell* m_modell;
-    AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     IbanFeld* m_iban = nullptr;
     QLineEdit* m_bic = nullptr;
@@ -87,9 +74,6 @@ private:
     KalenderFeld* m_faelligkeit = nullptr;
     QLabel* m_terminSymbol = nullptr;
     QLabel* m_termin = nullptr;
-    AuftragsFusszeile* m_fuss = nullptr;
-    QAction* m_vorlageEintrag = nullptr;
-    Blattsteuerung* m_vorlageSteuerung = nullptr;
 };
 
 } // namespace pq

@@ -26,16 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace pq {
-namespace {
-
-void ablageKlein(QWidget& w)
-{
-    QFont f = w.font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    w.setFont(f);
-}
-
-} // namespace
 
 Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     : QFrame(parent)
@@ -70,23 +60,20 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
         this);
     erklaerung->setWordWrap(true);
     erklaerung->setAlignment(Qt::AlignCenter);
-    ablageKlein(*erklaerung);
+    Design::alsBeschriftung(*erklaerung);
     Design::alsSekundaertext(*erklaerung);
     spalte->addWidget(erklaerung);
 
     m_einfuegen = new QPushButton(this);
     m_einfuegen->setObjectName(u"einfuegen"_s);
-    ablageKlein(*m_einfuegen);
+    Design::alsBeschriftung(*m_einfuegen);
     m_einfuegen->setCursor(Qt::PointingHandCursor);
     connect(m_einfuegen, &QPushButton::clicked, this, &Rechnungsablage::rechnungEinfuegen);
     spalte->addWidget(m_einfuegen, 0, Qt::AlignHCenter);
 
-    m_spinner = new QProgressBar(this);
+    m_spinner = Design::beschaeftigt(this, u"Rechnung wird gelesen"_s);
     m_spinner->setObjectName(u"liest"_s);
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(120, 6);
-    m_spinner->setAccessibleName(u"Rechnung wird gelesen"_s);
     spalte->addWidget(m_spinner, 0, Qt::AlignHCenter);
 
     m_meldung = new QWidget(this);
@@ -112,7 +99,7 @@ Rechnungsablage::Rechnungsablage(UeberweisungModell& modell, QWidget* parent)
     Klartext::setze(*m_meldungText);
     m_meldungText->setWordWrap(true);
     m_meldungText->setAlignment(Qt::AlignCenter);
-    ablageKlein(*m_meldungText);
+    Design::alsBeschriftung(*m_meldungText);
     Design::alsSekundaertext(*m_meldungText);
     meldungSpalte->addWidget(m_meldungText);
     spalte->addWidget(m_meldung);

@@ -6,20 +6,19 @@
 #include "model/Skonto.h"
 #include "model/Uuid.h"
 #include "platform/Einstellungen.h"
+#include "ui/orders/Einzugstermin.h"
 
 namespace pq {
 
 SammellastschriftModell::SammellastschriftModell(
     Eingaben eingaben, Einstellungen& einstellungen, Uhr uhr, Kennungen kennungen, QObject* parent)
-    : QObject(parent)
+    : Formularmodell(eingaben.close, parent)
     , m_e(std::move(eingaben))
     , m_einstellungen(einstellungen)
     , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
     , m_kennungen(kennungen ? std::move(kennungen) : Kennungen([] { return Uuid::neu(); }))
 {
-    const QDateTime jetzt = m_uhr();
-    const QDateTime tag = jetzt.addDays(3);
-    faelligkeit = tag.isValid() ? tag : jetzt;
+    faelligkeit = Einzugstermin::vorschlag(m_uhr());
     // The bank code follows the templates handed in, so it stays for the window's life.
     const auto melden = [this] { Q_EMIT stateChanged(); };
     m_verbindungen.append(m_einstellungen.beiAenderung(GlaeubigerID::schluessel(), this, melden));
@@ -109,22 +108,17 @@ std::optional<QDateTime> SammellastschriftModell::fruehesterTermin() const
 
 bool SammellastschriftModell::zuFrueh() const
 {
-    const auto frueh = fruehesterTermin();
-    return frueh && faelligkeit.toLocalTime().date() < frueh->toLocalTime().date();
+    return Einzugstermin::zuFrueh(faelligkeit, fruehesterTermin());
 }
 
 QString SammellastschriftModell::terminzeile() const
 {
     if (zuFrueh())
-        return QStringLiteral("Zu früh – die Bank nimmt frühestens den ")
-            + fruehesterTermin()->toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy")) + u'.';
+        return Einzugstermin::zuFruehText(*fruehesterTermin());
     const auto blz = bankleitzahl();
-    if (const auto fristen = blz ? Fristenspeicher::fuer(*blz, m_einstellungen) : std::nullopt) {
-        const int n = fristen->minimum(istErstlastschrift(sequenz));
-        return QStringLiteral("Gilt für alle. Diese Bank verlangt ") + QString::number(n)
-            + (n == 1 ? QStringLiteral(" Geschäftstag") : QStringLiteral(" Geschäftstage"))
-            + QStringLiteral(" Vorlauf.");
-    }
+    if (const auto fristen = blz ? Fristenspeicher::fuer(*blz, m_einstellungen) : std::nullopt)
+        return QStringLiteral("Gilt für alle. ")
+            + Einzugstermin::vorlaufText(fristen->minimum(istErstlastschrift(sequenz)));
     return QStringLiteral("Auch der Termin gilt für alle.");
 }
 
@@ -173,23 +167,13 @@ QString SammellastschriftModell::uebersprungenText() const
 void SammellastschriftModell::uebernimm()
 {
     const Sammellastschrift::Befund b = befund();
-    if (!b.istEinreichbar() || m_geschlossen)
+    if (!b.istEinreichbar() || geschlossen())
         return;
     const QList<Zahlungsauftrag> auftraege
         = Sammellastschrift::auftraege(b, faelligkeit, sequenz, m_kennungen(), m_uhr());
     if (m_e.speichern)
         m_e.speichern(auftraege);
     schliesse();
-}
-
-void SammellastschriftModell::schliesse()
-{
-    if (m_geschlossen)
-        return;
-    m_geschlossen = true;
-    if (m_e.close)
-        m_e.close();
-    Q_EMIT schliessenGewuenscht();
 }
 
 void SammellastschriftModell::richteTermin()

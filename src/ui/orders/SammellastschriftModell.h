@@ -3,6 +3,7 @@
 #include "model/BankAccount.h"
 #include "model/Sammellastschrift.h"
 #include "model/Vorlagenordner.h"
+#include "ui/orders/Auftragsmodell.h"
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -18,7 +19,7 @@ class Einstellungen;
 // (with the stored creditor identifier and the bank's item limit, read afresh at every use and
 // announced when they change), the common sequence type and due date with the bank's lead time,
 // and the orders it hands over. Clock and ids are injected, so tests fix both.
-class SammellastschriftModell : public QObject
+class SammellastschriftModell : public Formularmodell
 {
     Q_OBJECT
 
@@ -48,7 +49,7 @@ public:
     Sequenz sequenz = Sequenz::wiederkehrend;
 
     // Moves the due date to the bank's earliest one when it lies before.
-    void beimOeffnen();
+    void beimOeffnen() override;
     void waehleSequenz(Sequenz neu);
     void setzeFaelligkeit(const QDateTime& tag);
 
@@ -71,12 +72,6 @@ public:
 
     // "Übernehmen": the orders of the batch to `speichern`, then closes.
     void uebernimm();
-    void schliesse();
-    bool geschlossen() const { return m_geschlossen; }
-
-Q_SIGNALS:
-    void stateChanged();
-    void schliessenGewuenscht();
 
 private:
     void richteTermin();
@@ -85,7 +80,6 @@ private:
     Einstellungen& m_einstellungen;
     Uhr m_uhr;
     Kennungen m_kennungen;
-    bool m_geschlossen = false;
     QList<QMetaObject::Connection> m_verbindungen;
 };
 

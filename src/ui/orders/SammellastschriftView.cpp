@@ -4,9 +4,9 @@
 #include "ui/common/Design.h"
 #include "ui/common/KalenderFeld.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/orders/Auftragszeilen.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -25,13 +25,6 @@ QLabel* beschriftung(const QString& text, QWidget* eltern, const QString& name =
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
-}
-
-void klein(QLabel* l)
-{
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.92);
-    l->setFont(f);
 }
 
 // A header strip on the tint at the header opacity.
@@ -64,7 +57,7 @@ QWidget* mandatszeile(const Zahlungsauftrag& m, QWidget* eltern)
     name->setFont(f);
     QLabel* details = beschriftung(SammellastschriftModell::details(m), w, QStringLiteral("details"));
     details->setWordWrap(false);
-    klein(details);
+    Design::alsHinweis(*details);
     Design::alsSekundaertext(*details);
     spalte->addWidget(name);
     spalte->addWidget(details);
@@ -81,15 +74,12 @@ SammellastschriftView::SammellastschriftView(SammellastschriftModell* modell, QW
     : Auftragsdialog(parent)
     , m_modell(modell)
 {
-    m_modell->setParent(this);
     setObjectName(QStringLiteral("sammellastschrift"));
     setWindowTitle(QStringLiteral("Sammellastschrift"));
     setFixedSize(breite, hoehe);
     baue();
-    connect(m_modell, &SammellastschriftModell::stateChanged, this, &SammellastschriftView::zeige);
-    connect(m_modell, &SammellastschriftModell::schliessenGewuenscht, this, &QDialog::close);
-    connect(this, &QDialog::finished, m_modell, &SammellastschriftModell::schliesse);
-    zeige();
+    bindeModell(
+        *m_modell, [this] { zeige(); }, nullptr);
 }
 
 void SammellastschriftView::baue()
@@ -106,10 +96,7 @@ void SammellastschriftView::baue()
     kopfspalte->setSpacing(6);
     QLabel* titel
         = sammellastschriftview::beschriftung(QStringLiteral("Sammellastschrift"), kopf, QStringLiteral("titel"));
-    QFont tf = titel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.45);
-    tf.setWeight(QFont::DemiBold);
-    titel->setFont(tf);
+    Design::alsTitel(*titel, 1.45);
     m_kopfzeile = sammellastschriftview::beschriftung(QString(), kopf, QStringLiteral("kopfzeile"));
     Design::alsSekundaertext(*m_kopfzeile);
     kopfspalte->addWidget(titel);
@@ -151,11 +138,8 @@ void SammellastschriftView::baue()
     summenreihe->addWidget(m_summe);
     mandate->addLayout(summenreihe);
 
-    auto* einzug = new Karte(Design::Radius::panel, Design::cardFill, m_mandate);
-    einzug->setObjectName(QStringLiteral("einzugKarte"));
-    auto* einzugspalte = new QVBoxLayout(einzug);
-    einzugspalte->setContentsMargins(16, 16, 16, 16);
-    einzugspalte->setSpacing(10);
+    QVBoxLayout* einzugspalte = nullptr;
+    Karte* einzug = Auftragszeilen::karte(m_mandate, QStringLiteral("einzugKarte"), einzugspalte);
     auto* folge = new QWidget(einzug);
     auto* folgereihe = new QHBoxLayout(folge);
     folgereihe->setContentsMargins(0, 0, 0, 0);
@@ -170,7 +154,7 @@ void SammellastschriftView::baue()
         [this, m](int index) { m->waehleSequenz(Zahlungsauftrag::Sequenz(m_sequenz->itemData(index).toInt())); });
     QLabel* fuerAlle
         = sammellastschriftview::beschriftung(QStringLiteral("Gilt für alle Mandate in diesem Sammler."), folge);
-    sammellastschriftview::klein(fuerAlle);
+    Design::alsHinweis(*fuerAlle);
     Design::alsSekundaertext(*fuerAlle);
     folgereihe->addWidget(m_sequenz);
     folgereihe->addWidget(fuerAlle, 1);
@@ -184,7 +168,7 @@ void SammellastschriftView::baue()
     connect(m_faelligkeit, &KalenderFeld::datumGeaendert, m, &SammellastschriftModell::setzeFaelligkeit);
     m_terminSymbol = new QLabel(termin);
     m_termin = sammellastschriftview::beschriftung(QString(), termin, QStringLiteral("terminzeile"));
-    sammellastschriftview::klein(m_termin);
+    Design::alsHinweis(*m_termin);
     Design::alsSekundaertext(*m_termin);
     terminreihe->addWidget(m_faelligkeit);
     terminreihe->addWidget(m_terminSymbol);
@@ -195,9 +179,7 @@ void SammellastschriftView::baue()
     inhalt->addStretch(1);
     spalte->addWidget(m_inhalt, 1);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::schlichteLinie(this));
 
     auto* fuss = new QWidget(this);
     fuss->setObjectName(QStringLiteral("fusszeile"));
@@ -207,7 +189,7 @@ void SammellastschriftView::baue()
     auto* info = new QLabel(fuss);
     info->setPixmap(Symbolbild::pixmap(QStringLiteral("info.circle"), 14, Design::accent(palette())));
     m_fusstext = sammellastschriftview::beschriftung(QString(), fuss, QStringLiteral("fusstext"));
-    sammellastschriftview::klein(m_fusstext);
+    Design::alsHinweis(*m_fusstext);
     Design::alsSekundaertext(*m_fusstext);
     m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), fuss);
     m_abbrechen->setObjectName(QStringLiteral("abbrechen"));
@@ -224,15 +206,6 @@ void SammellastschriftView::baue()
     // The prominent look of the confirming button; Return is the window's business.
     m_uebernehmen->setDefault(true);
     setzeReturnKnopf(m_uebernehmen);
-}
-
-void SammellastschriftView::showEvent(QShowEvent* event)
-{
-    if (!m_geoeffnet) {
-        m_geoeffnet = true;
-        m_modell->beimOeffnen();
-    }
-    Auftragsdialog::showEvent(event);
 }
 
 void SammellastschriftView::zeige()
@@ -269,7 +242,7 @@ void SammellastschriftView::zeige()
             if (klage) {
                 Design::alsAchtungstext(*text);
             } else {
-                sammellastschriftview::klein(text);
+                Design::alsHinweis(*text);
                 Design::alsSekundaertext(*text);
             }
             r->addWidget(symbol, 0, Qt::AlignTop);
@@ -298,18 +271,7 @@ void SammellastschriftView::zeige()
     }
     if (m_faelligkeit->datum() != m.faelligkeit)
         m_faelligkeit->setzeDatum(m.faelligkeit);
-    const bool frueh = m.zuFrueh();
-    m_termin->setText(m.terminzeile());
-    if (m_termin->property("frueh").toBool() != frueh) {
-        m_termin->setProperty("frueh", frueh);
-        if (frueh)
-            Design::alsAchtungstext(*m_termin);
-        else
-            Design::alsSekundaertext(*m_termin);
-    }
-    m_terminSymbol->setPixmap(
-        Symbolbild::pixmap(QStringLiteral("exclamationmark.triangle"), 13, Design::achtungText(*this)));
-    m_terminSymbol->setVisible(frueh);
+    Auftragszeilen::zeigeTermin(*m_termin, *m_terminSymbol, m.terminzeile(), m.zuFrueh());
 
     m_fusstext->setText(m.fusstext());
     m_uebernehmen->setEnabled(b.istEinreichbar());
@@ -318,11 +280,6 @@ void SammellastschriftView::zeige()
 QStringList SammellastschriftView::klagen() const
 {
     return m_gezeigt;
-}
-
-void SammellastschriftView::escape()
-{
-    m_modell->schliesse();
 }
 
 } // namespace pq

@@ -43,16 +43,11 @@ public:
     // The complaint lines shown, in order.
     QStringList klagen() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void escape() override;
-
 private:
     void baue();
     void zeige();
 
     SammellastschriftModell* m_modell;
-    bool m_geoeffnet = false;
     QLabel* m_kopfzeile = nullptr;
     Karte* m_beanstandungen = nullptr;
     QWidget* m_inhalt = nullptr;

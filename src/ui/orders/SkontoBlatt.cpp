@@ -70,10 +70,7 @@ SkontoBlatt::SkontoBlatt(const Decimal& betrag, std::function<void(const Decimal
     spalte->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* titel = new QLabel(QStringLiteral("Skonto abziehen"), this);
-    QFont tf = titel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    tf.setWeight(QFont::DemiBold);
-    titel->setFont(tf);
+    Design::alsTitel(*titel, Design::Schrift::blattTitel);
     spalte->addWidget(titel);
 
     auto* reihe = new QHBoxLayout;
@@ -105,16 +102,12 @@ SkontoBlatt::SkontoBlatt(const Decimal& betrag, std::function<void(const Decimal
     abzug->setContentsMargins(0, 0, 0, 0);
     abzug->setSpacing(6);
     m_skonto = vorschauzeile(abzug, m_abzugsteil, QStringLiteral("Skonto"), false);
-    auto* linie = new QFrame(m_abzugsteil);
-    linie->setFrameShape(QFrame::HLine);
-    abzug->addWidget(linie);
+    abzug->addWidget(Design::schlichteLinie(m_abzugsteil));
     m_zuZahlen = vorschauzeile(abzug, m_abzugsteil, QStringLiteral("Zu zahlen"), true);
     innen->addWidget(m_abzugsteil);
     m_meldung = new QLabel(QStringLiteral("Bitte einen Prozentsatz zwischen 0 und 100 eingeben."), karte);
     m_meldung->setWordWrap(true);
-    QFont mf = m_meldung->font();
-    mf.setPointSizeF(mf.pointSizeF() * 0.92);
-    m_meldung->setFont(mf);
+    Design::alsHinweis(*m_meldung);
     Design::alsSekundaertext(*m_meldung);
     innen->addWidget(m_meldung);
     spalte->addWidget(karte);

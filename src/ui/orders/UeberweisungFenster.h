@@ -15,8 +15,6 @@ class QToolButton;
 
 namespace pq {
 
-class AuftragsFusszeile;
-class AuftragsKopf;
 class BankHinweis;
 class Blattsteuerung;
 class EmpfaengerFeld;
@@ -39,11 +37,9 @@ public:
     // Takes ownership of the model.
     explicit UeberweisungFenster(UeberweisungModell* modell, QWidget* parent = nullptr);
     UeberweisungFenster(Auftragsargumente argumente, QWidget* parent = nullptr);
-    ~UeberweisungFenster() override;
 
     UeberweisungModell& modell() const { return *m_modell; }
 
-    AuftragsKopf* kopf() const { return m_kopf; }
     EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
     IbanFeld* ibanFeld() const { return m_iban; }
     QLineEdit* bicFeld() const { return m_bic; }
@@ -57,19 +53,12 @@ public:
     QRadioButton* terminKnopf() const { return m_termin; }
     KalenderFeld* kalender() const { return m_kalender; }
     QComboBox* tanWahl() const { return m_tan; }
-    AuftragsFusszeile* fusszeile() const { return m_fuss; }
     Rechnungsablage* ablagefeld() const { return m_ablage; }
     ScanfolioHinweis* scanfolioHinweis() const { return m_scanfolio; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
     QAction* skontoEintrag() const { return m_skontoEintrag; }
-    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
     // The open cash-discount or template sheet, or null.
     QDialog* skontoBlatt() const;
-    QDialog* vorlagenBlatt() const;
-
-protected:
-    bool eventFilter(QObject* objekt, QEvent* event) override;
-    void escape() override;
 
 private:
     void baue();
@@ -79,7 +68,6 @@ private:
     void zeige();
 
     UeberweisungModell* m_modell;
-    AuftragsKopf* m_kopf = nullptr;
     EmpfaengerFeld* m_empfaenger = nullptr;
     IbanFeld* m_iban = nullptr;
     QLineEdit* m_bic = nullptr;
@@ -92,14 +80,11 @@ private:
     QRadioButton* m_termin = nullptr;
     KalenderFeld* m_kalender = nullptr;
     QComboBox* m_tan = nullptr;
-    AuftragsFusszeile* m_fuss = nullptr;
     Rechnungsablage* m_ablage = nullptr;
     ScanfolioHinweis* m_scanfolio = nullptr;
     QAction* m_ausgangskorb = nullptr;
     QAction* m_skontoEintrag = nullptr;
-    QAction* m_vorlageEintrag = nullptr;
     Blattsteuerung* m_skontoSteuerung = nullptr;
-    Blattsteuerung* m_vorlageSteuerung = nullptr;
 };
 
 } // namespace pq

@@ -10,8 +10,6 @@
 #include "model/Uuid.h"
 #include "ui/orders/Auftragsstand.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace pq {
@@ -39,28 +37,14 @@ UeberweisungModell::UeberweisungModell(Auftragsargumente argumente, Uhr uhr, Ken
     termin = m_uhr();
 }
 
-const QStringList& UeberweisungModell::tanVerfahrenListe()
-{
-    static const QStringList liste { QStringLiteral("pushTAN"), QStringLiteral("chipTAN") };
-    return liste;
-}
-
 void UeberweisungModell::beimOeffnen()
 {
-    const auto ersteKonto = [this]() -> std::optional<QString> {
-        if (m_arg.konten.isEmpty())
-            return std::nullopt;
-        return m_arg.konten.front().id;
-    };
+    quelle = anfangskonto();
     if (!m_arg.vorlage) {
-        quelle = m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto();
         Q_EMIT stateChanged();
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
-    const bool bekannt = std::any_of(
-        m_arg.konten.begin(), m_arg.konten.end(), [&](const BankAccount& k) { return k.id == v.kontoID; });
-    quelle = bekannt ? std::optional<QString>(v.kontoID) : ersteKonto();
     empfaenger = v.empfaenger;
     iban = IBAN::formatted(v.iban);
     bic = v.bic.value_or(QString());
@@ -110,11 +94,6 @@ bool UeberweisungModell::vollstaendig() const
     return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value() && !textFehler();
 }
 
-bool UeberweisungModell::absendebereit() const
-{
-    return bankknopf() && vollstaendig() && !sendeFehler();
-}
-
 bool UeberweisungModell::istTermin() const
 {
     return !sofort && termin.toLocalTime().date() > m_uhr().toLocalTime().date();
@@ -158,14 +137,15 @@ void UeberweisungModell::skontoAbziehen(const Decimal& prozent)
     Q_EMIT stateChanged();
 }
 
+void UeberweisungModell::waehleKopfkonto(const QString& id)
+{
+    quelle = id;
+    geaendert();
+}
+
 void UeberweisungModell::uebernimm(const Empfaenger& eintrag)
 {
-    empfaenger = eintrag.name;
-    iban = IBAN::formatted(eintrag.iban);
-    if (eintrag.bic)
-        bic = *eintrag.bic;
-    vorschlaegeOffen = false;
-    Q_EMIT stateChanged();
+    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
 }
 
 QString UeberweisungModell::fusszeilenHinweis() const
@@ -205,28 +185,9 @@ QString UeberweisungModell::speichernHilfe() const
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
 }
 
-AuftragsFusszeile::Stand UeberweisungModell::fusszeile() const
-{
-    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
-    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
-}
-
 QString UeberweisungModell::vorlagenVorschlag() const
 {
     return ohneBlanks(empfaenger);
-}
-
-void UeberweisungModell::sende()
-{
-    if (!absendebereit())
-        return;
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    m_arg.absenden(*auftrag);
-    schliesse();
 }
 
 void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QString& name)

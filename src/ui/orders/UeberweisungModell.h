@@ -50,16 +50,12 @@ public:
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool zeigtSkonto = false;
     bool inAusgangskorb = false;
-    bool vorschlaegeOffen = false;
     // The invoice area.
     bool ziehtDarueber = false;
     std::optional<Zwischenablage::Vorschau> ablageVorschau;
     int ablageStand = -1;
     std::optional<Ablagemeldung> meldung;
     bool liestRechnung = false; // a reading runs; further ones wait
-
-    // The TAN methods of the picker; the value of an entry is its label.
-    static const QStringList& tanVerfahrenListe();
 
     // Fills the state from the preselection or the handed-in order; runs once at showing.
     void beimOeffnen() override;
@@ -71,16 +67,17 @@ public:
     std::optional<QString> textFehler() const;
     // What stops sending from the chosen account: its stored business transactions do not
     // allow the segment; none when nothing does.
-    std::optional<QString> sendeFehler() const;
+    std::optional<QString> sendeFehler() const override;
     // The live count of purpose and payee against the bank's limits.
     Auftragspruefung::Laenge zweckLaenge() const;
     Auftragspruefung::Laenge nameLaenge() const;
-    // Complete, and the texts fit.
-    bool vollstaendig() const;
+    bool vollstaendig() const override;
     // Execution on a day after today (local calendar of the model's clock).
     bool istTermin() const;
     // The order, or none while incomplete or without an account to debit.
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
+    std::optional<QString> kopfkonto() const override { return quelle; }
+    void waehleKopfkonto(const QString& id) override;
     void skontoAbziehen(const Decimal& prozent);
     // A suggestion of the payee book taken: IBAN, and BIC when it has one.
     void uebernimm(const Empfaenger& eintrag);
@@ -99,19 +96,12 @@ public:
     // The clipboard's change count seen by the watch; a new one takes the new preview.
     void ablageGesehen(int stand, const std::optional<Zwischenablage::Vorschau>& vorschau);
 
-    QString fusszeilenHinweis() const;
+    QString fusszeilenHinweis() const override;
     // Whether the send action is handed to the footer.
-    bool bankknopf() const;
-    bool nurSpeichern() const;
-    QString speichernHilfe() const;
-    AuftragsFusszeile::Stand fusszeile() const;
-    QString vorlagenVorschlag() const;
-
-    // Actions.
-    void sende();
-
-private:
-    bool absendebereit() const;
+    bool bankknopf() const override;
+    bool nurSpeichern() const override;
+    QString speichernHilfe() const override;
+    QString vorlagenVorschlag() const override;
 };
 
 } // namespace pq

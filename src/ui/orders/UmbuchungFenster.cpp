@@ -41,26 +41,14 @@ UmbuchungFenster::UmbuchungFenster(UmbuchungModell* modell, QWidget* parent)
 void UmbuchungFenster::baue()
 {
     UmbuchungModell* m = m_modell;
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
-
-    m_kopf = new AuftragsKopf(
-        QStringLiteral("Umbuchung"), m->argumente().konten, m->quelle, QStringLiteral("Zu belastendes Konto"), this);
-    connect(m_kopf, &AuftragsKopf::quelleGewaehlt, m, [m](const QString& id) { m->setzeQuelle(id); });
-    spalte->addWidget(m_kopf);
+    baueKopf(*m, QStringLiteral("Umbuchung"), QStringLiteral("Zu belastendes Konto"));
 
     m_stapel = new QStackedWidget(this);
-    m_eingabe = new QWidget(m_stapel);
-    auto* form = new QVBoxLayout(m_eingabe);
-    form->setContentsMargins(16, 16, 16, 16);
-    form->setSpacing(14);
+    QVBoxLayout* form = nullptr;
+    m_eingabe = Auftragszeilen::formular(m_stapel, form);
 
-    auto* karte = new Karte(Design::Radius::panel, Design::cardFill, m_eingabe);
-    karte->setObjectName(QStringLiteral("eingabeKarte"));
-    auto* zeilen = new QVBoxLayout(karte);
-    zeilen->setContentsMargins(16, 16, 16, 16);
-    zeilen->setSpacing(10);
+    QVBoxLayout* zeilen = nullptr;
+    Karte* karte = Auftragszeilen::karte(m_eingabe, QStringLiteral("eingabeKarte"), zeilen);
     m_ziel = new QComboBox;
     m_ziel->setObjectName(QStringLiteral("ziel"));
     m_ziel->setAccessibleName(QStringLiteral("Zielkonto"));
@@ -71,20 +59,14 @@ void UmbuchungFenster::baue()
     });
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Zielkonto"), m_ziel, karte));
     QWidget* betrag = Auftragszeilen::betrag(m_betrag);
-    connect(m_betrag, &QLineEdit::textEdited, m, [m](const QString& text) {
-        m->betrag = text;
-        m->geaendert();
-    });
+    bindeText(m_betrag, m, &UmbuchungModell::betrag);
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betrag, karte));
     QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
     bindeZweck(m_zweck, m);
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
     form->addWidget(karte);
     form->addWidget(Auftragszeilen::tanKarte(m_tan, m_eingabe));
-    connect(m_tan, &QComboBox::activated, m, [this, m](int index) {
-        m->tanVerfahren = m_tan->itemText(index);
-        m->geaendert();
-    });
+    bindeTan(m_tan, m);
     m_stapel->addWidget(m_eingabe);
 
     // At most 460 wide, 20 above and below.
@@ -97,26 +79,14 @@ void UmbuchungFenster::baue()
     leerSpalte->addWidget(m_keinZiel);
     m_stapel->addWidget(leer);
     leer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    spalte->addWidget(m_stapel);
-
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
-
-    m_fuss = new AuftragsFusszeile(this);
+    baueFuss(m_stapel);
     baueMenue();
-    connect(m_fuss, &AuftragsFusszeile::speichern, m, &UmbuchungModell::speichere);
-    connect(m_fuss, &AuftragsFusszeile::absenden, m, &UmbuchungModell::sende);
-    connect(m_fuss, &AuftragsFusszeile::schliessen, m, &UmbuchungModell::schliesse);
-    spalte->addWidget(m_fuss);
-
-    m_vorlageSteuerung = bindeVorlagenblatt(*this, m);
 }
 
 void UmbuchungFenster::baueMenue()
 {
     UmbuchungModell* m = m_modell;
-    QMenu* menue = m_fuss->zahnrad();
+    QMenu* menue = fusszeile()->zahnrad();
     if (!m->hatVorlage()) {
         m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
         m_ausgangskorb->setCheckable(true);
@@ -125,13 +95,12 @@ void UmbuchungFenster::baueMenue()
             m->geaendert();
         });
     }
-    m_vorlageEintrag = bindeVorlagenEintrag(*menue, m);
+    baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void UmbuchungFenster::zeige()
 {
     const UmbuchungModell& m = *m_modell;
-    m_kopf->setzeQuelle(m.quelle);
     const bool mitZiel = m.hatZiel();
     if (m_stapel->currentIndex() != (mitZiel ? 0 : 1)) {
         // The window takes the height of the page shown, not of the taller one.
@@ -154,10 +123,7 @@ void UmbuchungFenster::zeige()
             m_ziel->addItem(UmbuchungModell::zielTitel(k), k.id);
         m_ziel->setCurrentIndex(m.ziel ? std::max(0, m_ziel->findData(*m.ziel)) : 0);
     }
-    if (m_betrag->text() != m.betrag) {
-        const QSignalBlocker still(m_betrag);
-        m_betrag->setText(m.betrag);
-    }
+    Auftragszeilen::setzeText(m_betrag, m.betrag);
     if (m_zweck->toPlainText() != m.zweck) {
         const QSignalBlocker still(m_zweck);
         m_zweck->setPlainText(m.zweck);
@@ -168,21 +134,8 @@ void UmbuchungFenster::zeige()
         m_ausgangskorb->setChecked(m.inAusgangskorb);
         m_ausgangskorb->setVisible(mitZiel);
     }
-    if (m_vorlageEintrag)
-        m_vorlageEintrag->setEnabled(m.vollstaendig());
     Auftragszeilen::zeigeZaehler(*m_zaehler, { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() } });
-    m_fuss->setze(m.fusszeile());
-    setzeReturnKnopf(m.nurSpeichern() ? m_fuss->rechterKnopf() : nullptr);
-}
-
-QDialog* UmbuchungFenster::vorlagenBlatt() const
-{
-    return m_vorlageSteuerung->dialog();
-}
-
-void UmbuchungFenster::escape()
-{
-    m_modell->schliesse();
+    zeigeGeruest();
 }
 
 } // namespace pq

@@ -12,9 +12,6 @@ class QStackedWidget;
 
 namespace pq {
 
-class AuftragsFusszeile;
-class AuftragsKopf;
-class Blattsteuerung;
 class Leerzustand;
 
 // The window of a transfer between two own accounts of one bank: account to debit, target
@@ -34,7 +31,6 @@ public:
 
     UmbuchungModell& modell() const { return *m_modell; }
 
-    AuftragsKopf* kopf() const { return m_kopf; }
     // The form or the panel without target.
     QStackedWidget* inhalt() const { return m_stapel; }
     QWidget* eingabe() const { return m_eingabe; }
@@ -45,13 +41,7 @@ public:
     // The live count of the characters the bank gets.
     QLabel* zeichenzahl() const { return m_zaehler; }
     QComboBox* tanWahl() const { return m_tan; }
-    AuftragsFusszeile* fusszeile() const { return m_fuss; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
-    QAction* vorlageEintrag() const { return m_vorlageEintrag; }
-    QDialog* vorlagenBlatt() const;
-
-protected:
-    void escape() override;
 
 private:
     void baue();
@@ -59,7 +49,6 @@ private:
     void zeige();
 
     UmbuchungModell* m_modell;
-    AuftragsKopf* m_kopf = nullptr;
     QStackedWidget* m_stapel = nullptr;
     QWidget* m_eingabe = nullptr;
     Leerzustand* m_keinZiel = nullptr;
@@ -68,10 +57,7 @@ private:
     QPlainTextEdit* m_zweck = nullptr;
     QLabel* m_zaehler = nullptr;
     QComboBox* m_tan = nullptr;
-    AuftragsFusszeile* m_fuss = nullptr;
     QAction* m_ausgangskorb = nullptr;
-    QAction* m_vorlageEintrag = nullptr;
-    Blattsteuerung* m_vorlageSteuerung = nullptr;
 };
 
 } // namespace pq

@@ -43,10 +43,8 @@ QList<BankAccount> UmbuchungModell::moeglicheZiele() const
 
 void UmbuchungModell::beimOeffnen()
 {
-    const std::optional<QString> ersteKonto
-        = m_arg.konten.isEmpty() ? std::nullopt : std::optional<QString>(m_arg.konten.front().id);
     if (!m_arg.vorlage) {
-        setzeQuelle(m_arg.vorauswahl ? m_arg.vorauswahl : ersteKonto);
+        setzeQuelle(anfangskonto());
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
@@ -55,7 +53,7 @@ void UmbuchungModell::beimOeffnen()
     zweck = v.zweck;
     tanVerfahren = v.tanVerfahren;
     inAusgangskorb = true;
-    setzeQuelle(konto(v.kontoID) ? std::optional<QString>(v.kontoID) : ersteKonto);
+    setzeQuelle(anfangskonto());
 }
 
 void UmbuchungModell::setzeQuelle(const std::optional<QString>& id)
@@ -124,11 +122,6 @@ bool UmbuchungModell::vollstaendig() const
     return ziel.has_value() && betragWert().has_value() && !textFehler();
 }
 
-bool UmbuchungModell::absendebereit() const
-{
-    return bankknopf() && vollstaendig() && !sendeFehler();
-}
-
 std::optional<Zahlungsauftrag> UmbuchungModell::alsAuftrag() const
 {
     const std::optional<Decimal> wert = betragWert();
@@ -181,29 +174,10 @@ QString UmbuchungModell::speichernHilfe() const
                           : QStringLiteral("Zielkonto und Betrag fehlen noch");
 }
 
-AuftragsFusszeile::Stand UmbuchungModell::fusszeile() const
-{
-    const bool bereit = nurSpeichern() || !bankknopf() ? vollstaendig() : absendebereit();
-    return { fusszeilenHinweis(), nurSpeichern(), bereit, speichernHilfe(), bankknopf() };
-}
-
 QString UmbuchungModell::vorlagenVorschlag() const
 {
     const std::optional<BankAccount> nach = konto(ziel);
     return nach ? nach->displayName : QStringLiteral("Umbuchung");
-}
-
-void UmbuchungModell::sende()
-{
-    if (!absendebereit())
-        return;
-    const auto auftrag = alsAuftrag();
-    if (!auftrag)
-        return;
-    if (m_arg.speichern)
-        m_arg.speichern(*auftrag);
-    m_arg.absenden(*auftrag);
-    schliesse();
 }
 
 } // namespace pq

@@ -40,6 +40,8 @@ public:
     // A new account to debit: the target stays when it is one of the new source's, else the
     // first possible target (none when there is none).
     void setzeQuelle(const std::optional<QString>& id);
+    std::optional<QString> kopfkonto() const override { return quelle; }
+    void waehleKopfkonto(const QString& id) override { setzeQuelle(id); }
 
     std::optional<BankAccount> quellkonto() const;
     QList<BankAccount> moeglicheZiele() const;
@@ -56,24 +58,20 @@ public:
     std::optional<QString> textFehler() const;
     // What stops sending: a target account without IBAN, or stored business transactions of
     // the source that do not allow the segment an own-account transfer is sent with.
-    std::optional<QString> sendeFehler() const;
+    std::optional<QString> sendeFehler() const override;
     Auftragspruefung::Laenge zweckLaenge() const;
     // A target is chosen, the amount is usable and the purpose fits.
-    bool vollstaendig() const;
+    bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
-    QString fusszeilenHinweis() const;
-    bool nurSpeichern() const;
-    bool bankknopf() const;
-    QString speichernHilfe() const;
-    AuftragsFusszeile::Stand fusszeile() const;
-    QString vorlagenVorschlag() const;
-
-    void sende();
+    QString fusszeilenHinweis() const override;
+    bool nurSpeichern() const override;
+    bool bankknopf() const override;
+    QString speichernHilfe() const override;
+    QString vorlagenVorschlag() const override;
 
 private:
     std::optional<BankAccount> konto(const std::optional<QString>& id) const;
-    bool absendebereit() const;
 
     Banken m_banken;
 };

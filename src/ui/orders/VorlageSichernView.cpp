@@ -41,10 +41,7 @@ VorlageSichernView::VorlageSichernView(const QString& vorschlag, const QList<Vor
     spalte->setSpacing(14);
 
     auto* titel = new QLabel(QStringLiteral("Als Vorlage speichern"), this);
-    QFont tf = titel->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.25);
-    tf.setWeight(QFont::DemiBold);
-    titel->setFont(tf);
+    Design::alsTitel(*titel, Design::Schrift::blattTitel);
     spalte->addWidget(titel);
 
     auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
@@ -77,9 +74,7 @@ VorlageSichernView::VorlageSichernView(const QString& vorschlag, const QList<Vor
                        "einen Ordner."),
         this);
     hinweis->setWordWrap(true);
-    QFont hf = hinweis->font();
-    hf.setPointSizeF(hf.pointSizeF() * 0.92);
-    hinweis->setFont(hf);
+    Design::alsHinweis(*hinweis);
     Design::alsSekundaertext(*hinweis);
     spalte->addWidget(hinweis);
 

@@ -1,19 +1,29 @@
 #include "model/Vorlagenordner.h"
+#include "platform/Einstellungen.h"
 #include "support/ModelTestHilfen.h"
+#include "ui/common/EmpfaengerFeld.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
 #include "ui/orders/Auftragsstand.h"
+#include "ui/orders/DauerauftragFenster.h"
+#include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/LastschriftView.h"
 #include "ui/orders/SkontoBlatt.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/VorlageSichernView.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace pq;
 using namespace pq::test;
@@ -227,4 +237,61 @@ TEST(VorlageSichernView, SavesTheTrimmedNameIntoTheChosenFolder)
     EXPECT_EQ(gesichert.size(), 2);
     QTest::keyClick(blatt.nameFeld(), Qt::Key_Escape);
     EXPECT_EQ(abgebrochen, 1);
+}
+
+// On a template page an order window is embedded in the main window, so its window is the
+// main window: a click anywhere there, in the order window or beside it, closes the payee
+// suggestions as in a window of its own; a press in the list leaves them open.
+TEST(Auftragsdialog, AClickAnywhereClosesThePayeeSuggestionsAlsoOnATemplatePage)
+{
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    Einstellungen einstellungen(ordner.filePath(u"einstellungen.ini"_s));
+    Empfaenger stadtwerke;
+    stadtwerke.name = u"Stadtwerke"_s;
+    stadtwerke.iban = u"DE89370400440532013000"_s;
+    Auftragsargumente a;
+    a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s) };
+    a.empfaengerbuch = { stadtwerke };
+    using Fabrik = std::function<Auftragsdialog*(QWidget&)>;
+    const std::vector<std::pair<const char*, Fabrik>> fenster {
+        { "Überweisung", [&](QWidget& seite) { return new UeberweisungFenster(a, &seite); } },
+        { "Dauerauftrag",
+            [&](QWidget& seite) { return new DauerauftragFenster(new DauerauftragModell(a, einstellungen), &seite); } },
+        { "Fremdwährung", [&](QWidget& seite) { return new FremdwaehrungFenster(a, &seite); } },
+        { "Lastschrift",
+            [&](QWidget& seite) { return new LastschriftView(new LastschriftModell(a, einstellungen), &seite); } },
+    };
+    for (const auto& [name, fabrik] : fenster) {
+        SCOPED_TRACE(name);
+        QWidget hauptfenster;
+        auto* reihe = new QHBoxLayout(&hauptfenster);
+        auto* daneben = new QPushButton(u"Daneben"_s, &hauptfenster);
+        reihe->addWidget(daneben);
+        Auftragsdialog* auftrag = fabrik(hauptfenster);
+        auftrag->setWindowFlags(Qt::Widget);
+        reihe->addWidget(auftrag);
+        auftrag->show();
+        hauptfenster.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hauptfenster));
+        auto* feld = auftrag->findChild<EmpfaengerFeld*>();
+        ASSERT_TRUE(feld);
+        const auto tippe = [feld](const QString& text) {
+            feld->feld()->setFocus();
+            QTest::keyClicks(feld->feld(), text);
+        };
+
+        tippe(u"Sta"_s);
+        ASSERT_TRUE(feld->listeSichtbar());
+        QTest::mousePress(feld->liste(), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(feld->offen());
+        QTest::mouseClick(auftrag->kopf()->titelfeld(), Qt::LeftButton);
+        EXPECT_FALSE(feld->offen()) << "a click inside the order window";
+
+        tippe(u"d"_s);
+        ASSERT_TRUE(feld->listeSichtbar());
+        QTest::mouseClick(daneben, Qt::LeftButton);
+        EXPECT_FALSE(feld->offen()) << "a click beside it in the main window";
+        EXPECT_FALSE(feld->listeSichtbar());
+    }
 }
