@@ -754,15 +754,21 @@ QFuture<void> AccountStore::markSeen(const QString& kontoID)
 {
     bool geaendert = false;
     // Whole seconds, as the file keeps points in time: the account then reads back equal.
-    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    qint64 sekunden = QDateTime::currentSecsSinceEpoch();
     for (const BankAccount& a : m_root.allAccounts()) {
-        if (a.id == kontoID && a.hasNewPostings()) {
-            geaendert = true;
-            break;
+        if (a.id != kontoID || !a.hasNewPostings())
+            continue;
+        geaendert = true;
+        // A posting added with a clock ahead of this one is seen now as well: left new, it
+        // would bring its mark back, and a save of the whole database, on every visit.
+        for (const Posting& p : a.postings) {
+            if (p.addedAt && a.isNew(p))
+                sekunden = std::max(sekunden, (p.addedAt->toMSecsSinceEpoch() + 999) / 1000);
         }
     }
     if (!geaendert)
         return QtFuture::makeReadyFuture();
+    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(sekunden, Qt::UTC);
     aendereRoot([&](AccountGroup& root) {
         root.updateAccountFields(kontoID, [&](BankAccount& a) {
             if (a.hasNewPostings())

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QThread>
 
 using namespace pq;
@@ -255,4 +256,40 @@ TEST(AccountStoreBaum, CredentialsAreRemovedOffTheGuiThread)
     EXPECT_FALSE(schluesselbund.loeschThreads().contains(QThread::currentThread()));
     // Put back before the store goes, which must not outlive its keychain.
     store.verwendeSchluesselbund(o.schluesselbund);
+}
+
+// Looking at an account ends its new marks for good, also for a posting whose time added lies
+// ahead of this machine's clock (another machine's, or a bank's): it would otherwise come back
+// as new, and save the whole database, on every visit.
+TEST(AccountStoreBaum, AnAccountSeenStaysSeenAlsoWithAPostingAddedAheadOfTheClock)
+{
+    Database db = Database::empty(false);
+    BankAccount konto = kontoAccountStoreBaum(QStringLiteral("1"));
+    Posting frueher = test::umsatz(test::tag(1), "-5", QStringLiteral("Brot"), QStringLiteral("Bäcker"), {});
+    frueher.addedAt = QDateTime::currentDateTimeUtc().addDays(-1);
+    Posting voraus = test::umsatz(test::tag(2), "-7", QStringLiteral("Milch"), QStringLiteral("Laden"), {});
+    voraus.addedAt = QDateTime::currentDateTimeUtc().addSecs(2 * 86400).addMSecs(250);
+    konto.postings = { frueher, voraus };
+    db.root.accounts.append(konto);
+    test::OffenerStore s(db);
+    AccountStore& store = s.store();
+    ASSERT_TRUE(store.accounts().value(0).hasNewPostings());
+
+    warte(store.markSeen(konto.id));
+    const BankAccount gesehen = store.accounts().value(0);
+    EXPECT_FALSE(gesehen.hasNewPostings());
+    ASSERT_TRUE(gesehen.lastSeen);
+    EXPECT_EQ(gesehen.lastSeen->time().msec(), 0); // whole seconds, as the file keeps them
+
+    // The next visit finds nothing new: no change, no write.
+    const QByteArray vorher = s.dateiBytes();
+    QSignalSpy rootSpy(&store, &AccountStore::rootChanged);
+    warte(store.markSeen(konto.id));
+    EXPECT_EQ(rootSpy.count(), 0);
+    EXPECT_EQ(s.dateiBytes(), vorher);
+
+    // So it reads back from the file.
+    store.lock();
+    warte(store.unlockWithPassword(test::storePasswort));
+    EXPECT_FALSE(store.accounts().value(0).hasNewPostings());
 }
