@@ -564,11 +564,12 @@ void AccountStore::lock()
         alt = std::exchange(m_root, std::move(leer));
         Q_EMIT rootChanged();
     }
-    m_schlange.reiheEin([ziel = m_ziel, alt = std::move(alt), vorbereitet = std::exchange(m_vorbereitet, {})]() mutable {
-        ziel->setzeBekannt(std::nullopt);
-        AccountGroup weg = std::move(alt);
-        Vorbereitet auchWeg = std::move(vorbereitet);
-    });
+    m_schlange.reiheEin(
+        [ziel = m_ziel, alt = std::move(alt), vorbereitet = std::exchange(m_vorbereitet, {})]() mutable {
+            ziel->setzeBekannt(std::nullopt);
+            AccountGroup weg = std::move(alt);
+            Vorbereitet auchWeg = std::move(vorbereitet);
+        });
     setzeShowingSampleData(false);
     setzeErrorMessage(std::nullopt);
     setzePhase(Phase::locked);
