@@ -28,6 +28,7 @@ public:
     explicit Umsatzfilter(QList<Posting> postings, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
     const QList<Posting>& postings() const { return m_postings; }
+    const QTimeZone& zone() const { return m_zone; }
 
     // A day section naming its postings by index into `postings()`: what a list model needs,
     // without copying postings on every keystroke.

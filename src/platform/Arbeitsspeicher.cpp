@@ -25,6 +25,13 @@ void richteEin()
 #endif
 }
 
+void gibUngenutztesZurueck() noexcept
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void grosseSeiten(void* daten, std::size_t laenge) noexcept
 {
 #if defined(MADV_HUGEPAGE)

@@ -15,6 +15,11 @@ namespace Arbeitsspeicher {
 // sanitizer, whose allocator ignores it).
 void richteEin();
 
+// Gives the memory the allocator holds free back to the kernel, all of it, at once: for the
+// end of a large piece of work (opening the database) whose temporary memory would otherwise
+// stay with the process. Takes a few milliseconds on a large heap; call it off the GUI thread.
+void gibUngenutztesZurueck() noexcept;
+
 // Asks for transparent huge pages on the 2 MiB-aligned interior of a large buffer. Call it
 // right after the buffer is allocated and before it is first written; later it changes
 // nothing for the pages already there. Buffers under a few MiB are left alone, and a system

@@ -1,8 +1,10 @@
 #include "store/AccountStore.h"
 
 #include "model/Empfaengerbuch.h"
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
+#include "platform/NebenbeiFreigeben.h"
 #include "platform/Programmordner.h"
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
@@ -16,7 +18,9 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QMutexLocker>
+#include <QTimeZone>
 #include <algorithm>
+#include <utility>
 
 namespace pq {
 
@@ -96,6 +100,19 @@ Database ladeUndSichere(const EncryptedStore& es, EncryptedStore::Datei& datei, 
     return db;
 }
 
+// Every account's postings prepared for its posting list, on the queue's thread: the GUI
+// thread then shows an account of 100,000 postings without ordering them first.
+QHash<QString, std::shared_ptr<const Umsatzfilter>> bereiteUmsaetzeVor(const AccountGroup& root)
+{
+    QHash<QString, std::shared_ptr<const Umsatzfilter>> vorbereitet;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    for (const BankAccount& konto : root.allAccounts()) {
+        if (!konto.postings.isEmpty())
+            vorbereitet.insert(konto.id, std::make_shared<const Umsatzfilter>(konto.postings, zone));
+    }
+    return vorbereitet;
+}
+
 } // namespace
 
 QString AccountStore::Schreibziel::ort() const
@@ -168,6 +185,7 @@ void AccountStore::setzeRoot(const AccountGroup& root)
     if (m_root == root)
         return;
     m_root = root;
+    vergissVeraltetVorbereitete();
     Q_EMIT rootChanged();
 }
 
@@ -260,6 +278,7 @@ void AccountStore::setzeFremdeSperre(const std::optional<Datenbankort::Sperre>& 
 void AccountStore::aendereRoot(const std::function<void(AccountGroup&)>& aenderung)
 {
     aenderung(m_root);
+    vergissVeraltetVorbereitete();
     Q_EMIT rootChanged();
 }
 
@@ -348,7 +367,8 @@ QFuture<void> AccountStore::unlockWithTouchID(bool silentIfMissing)
                     return { Art::keinSchluessel, {}, std::nullopt };
                 const EncryptedStore es(ziel->ort());
                 EncryptedStore::Datei datei = es.lies();
-                Entsperrt entsperrt { *key, ergaenzt(ladeUndSichere(es, datei, *key)) };
+                Entsperrt entsperrt { *key, ergaenzt(ladeUndSichere(es, datei, *key)), {} };
+                entsperrt.umsaetze = bereiteUmsaetzeVor(entsperrt.database.root);
                 ziel->verwirfAb(std::nullopt);
                 ziel->setzeBekannt(EncryptedStore::bekannt(datei, *key));
                 raeumeSchreibresteAuf(es.url());
@@ -396,7 +416,8 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
                 const EncryptedStore es(ziel->ort());
                 EncryptedStore::Datei datei = es.lies();
                 const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
-                Entsperrt entsperrt { key, ergaenzt(ladeUndSichere(es, datei, key)) };
+                Entsperrt entsperrt { key, ergaenzt(ladeUndSichere(es, datei, key)), {} };
+                entsperrt.umsaetze = bereiteUmsaetzeVor(entsperrt.database.root);
                 ziel->verwirfAb(std::nullopt);
                 ziel->setzeBekannt(EncryptedStore::bekannt(datei, key));
                 raeumeSchreibresteAuf(es.url());
@@ -417,10 +438,39 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
 void AccountStore::oeffne(const Entsperrt& entsperrt)
 {
     setzeKey(entsperrt.key);
+    // Before the tree, so that the pages it reaches find its postings prepared.
+    m_vorbereitet = entsperrt.umsaetze;
     zeigeDatenbank(entsperrt.database);
     schreibeEigeneSperre();
     // The day's backup was made on the queue right after the file had been read.
     setzePhase(Phase::unlocked);
+    // What reading the file took and has let go of (its text, the parser's tables) goes back
+    // to the system once the open is done; the database itself stays.
+    m_schlange.reiheEin([] { Arbeitsspeicher::gibUngenutztesZurueck(); });
+}
+
+std::shared_ptr<const Umsatzfilter> AccountStore::vorbereiteteUmsaetze(
+    const BankAccount& konto, const QTimeZone& zone) const
+{
+    const std::shared_ptr<const Umsatzfilter> filter = m_vorbereitet.value(konto.id);
+    if (!filter || !filter->postings().isSharedWith(konto.postings) || filter->zone() != zone)
+        return nullptr;
+    return filter;
+}
+
+void AccountStore::vergissVeraltetVorbereitete()
+{
+    if (m_vorbereitet.isEmpty())
+        return;
+    Vorbereitet bleibt;
+    for (const BankAccount& konto : m_root.allAccounts()) {
+        const auto it = m_vorbereitet.constFind(konto.id);
+        if (it != m_vorbereitet.cend() && (*it)->postings().isSharedWith(konto.postings))
+            bleibt.insert(konto.id, *it);
+    }
+    // What goes may hold the last reference to a replaced list of postings.
+    if (bleibt.size() != m_vorbereitet.size())
+        gibNebenbeiFrei(std::exchange(m_vorbereitet, std::move(bleibt)));
 }
 
 void AccountStore::zeigeDatenbank(const Database& db)
@@ -514,10 +564,12 @@ void AccountStore::lock()
         alt = std::exchange(m_root, std::move(leer));
         Q_EMIT rootChanged();
     }
-    m_schlange.reiheEin([ziel = m_ziel, alt = std::move(alt)]() mutable {
-        ziel->setzeBekannt(std::nullopt);
-        AccountGroup weg = std::move(alt);
-    });
+    m_schlange.reiheEin(
+        [ziel = m_ziel, alt = std::move(alt), vorbereitet = std::exchange(m_vorbereitet, {})]() mutable {
+            ziel->setzeBekannt(std::nullopt);
+            AccountGroup weg = std::move(alt);
+            Vorbereitet auchWeg = std::move(vorbereitet);
+        });
     setzeShowingSampleData(false);
     setzeErrorMessage(std::nullopt);
     setzePhase(Phase::locked);
@@ -754,15 +806,21 @@ QFuture<void> AccountStore::markSeen(const QString& kontoID)
 {
     bool geaendert = false;
     // Whole seconds, as the file keeps points in time: the account then reads back equal.
-    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    qint64 sekunden = QDateTime::currentSecsSinceEpoch();
     for (const BankAccount& a : m_root.allAccounts()) {
-        if (a.id == kontoID && a.hasNewPostings()) {
-            geaendert = true;
-            break;
+        if (a.id != kontoID || !a.hasNewPostings())
+            continue;
+        geaendert = true;
+        // A posting added with a clock ahead of this one is seen now as well: left new, it
+        // would bring its mark back, and a save of the whole database, on every visit.
+        for (const Posting& p : a.postings) {
+            if (p.addedAt && a.isNew(p))
+                sekunden = std::max(sekunden, (p.addedAt->toMSecsSinceEpoch() + 999) / 1000);
         }
     }
     if (!geaendert)
         return QtFuture::makeReadyFuture();
+    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(sekunden, Qt::UTC);
     aendereRoot([&](AccountGroup& root) {
         root.updateAccountFields(kontoID, [&](BankAccount& a) {
             if (a.hasNewPostings())

@@ -9,6 +9,7 @@
 #include "model/Kontoeinstellungen.h"
 #include "model/MoneyMoneyUebernahme.h"
 #include "model/Posting.h"
+#include "model/Umsatzfilter.h"
 #include "model/Vorlage.h"
 #include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
@@ -20,10 +21,12 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <functional>
@@ -120,6 +123,10 @@ public:
 
     // Derived on every read.
     QList<BankAccount> accounts() const { return m_root.allAccounts(); }
+    // The account's postings as the open prepared them for its posting list (ordered, split
+    // into days) on the queue's thread, while they are still the account's very list in
+    // `zone`; otherwise none, and the caller prepares them itself.
+    std::shared_ptr<const Umsatzfilter> vorbereiteteUmsaetze(const BankAccount& konto, const QTimeZone& zone) const;
     QList<Zahlungsauftrag> ausgangskorb() const;
     QList<Zahlungsauftrag> daueraufraege() const;
     QString datenbankDatei() const { return m_store.url(); }
@@ -299,14 +306,20 @@ private:
         bool verworfen(quint64 nummer) const;
     };
 
+    // Each account's postings prepared for its posting list, by account id.
+    using Vorbereitet = QHash<QString, std::shared_ptr<const Umsatzfilter>>;
+
     struct Entsperrt
     {
         QByteArray key;
         Database database;
+        Vorbereitet umsaetze;
     };
 
     void setzePhase(Phase phase);
     void setzeRoot(const AccountGroup& root);
+    // Drops the prepared postings of accounts whose list has changed.
+    void vergissVeraltetVorbereitete();
     void setzeCategories(const QList<Category>& categories);
     void setzeAuftraege(const QList<Zahlungsauftrag>& auftraege);
     void setzeEmpfaenger(const QList<Empfaenger>& empfaenger);
@@ -347,6 +360,7 @@ private:
 
     Phase m_phase = Phase::starting;
     AccountGroup m_root = AccountGroup::leereWurzel();
+    Vorbereitet m_vorbereitet;
     QList<Category> m_categories;
     QList<Zahlungsauftrag> m_auftraege;
     QList<Empfaenger> m_empfaenger;

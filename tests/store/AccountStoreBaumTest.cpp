@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QThread>
 
 using namespace pq;
@@ -255,4 +256,88 @@ TEST(AccountStoreBaum, CredentialsAreRemovedOffTheGuiThread)
     EXPECT_FALSE(schluesselbund.loeschThreads().contains(QThread::currentThread()));
     // Put back before the store goes, which must not outlive its keychain.
     store.verwendeSchluesselbund(o.schluesselbund);
+}
+
+// Looking at an account ends its new marks for good, also for a posting whose time added lies
+// ahead of this machine's clock (another machine's, or a bank's): it would otherwise come back
+// as new, and save the whole database, on every visit.
+TEST(AccountStoreBaum, AnAccountSeenStaysSeenAlsoWithAPostingAddedAheadOfTheClock)
+{
+    Database db = Database::empty(false);
+    BankAccount konto = kontoAccountStoreBaum(QStringLiteral("1"));
+    Posting frueher = test::umsatz(test::tag(1), "-5", QStringLiteral("Brot"), QStringLiteral("Bäcker"), {});
+    frueher.addedAt = QDateTime::currentDateTimeUtc().addDays(-1);
+    Posting voraus = test::umsatz(test::tag(2), "-7", QStringLiteral("Milch"), QStringLiteral("Laden"), {});
+    voraus.addedAt = QDateTime::currentDateTimeUtc().addSecs(2 * 86400).addMSecs(250);
+    konto.postings = { frueher, voraus };
+    db.root.accounts.append(konto);
+    test::OffenerStore s(db);
+    AccountStore& store = s.store();
+    ASSERT_TRUE(store.accounts().value(0).hasNewPostings());
+
+    warte(store.markSeen(konto.id));
+    const BankAccount gesehen = store.accounts().value(0);
+    EXPECT_FALSE(gesehen.hasNewPostings());
+    ASSERT_TRUE(gesehen.lastSeen);
+    EXPECT_EQ(gesehen.lastSeen->time().msec(), 0); // whole seconds, as the file keeps them
+
+    // The next visit finds nothing new: no change, no write.
+    const QByteArray vorher = s.dateiBytes();
+    QSignalSpy rootSpy(&store, &AccountStore::rootChanged);
+    warte(store.markSeen(konto.id));
+    EXPECT_EQ(rootSpy.count(), 0);
+    EXPECT_EQ(s.dateiBytes(), vorher);
+
+    // So it reads back from the file.
+    store.lock();
+    warte(store.unlockWithPassword(test::storePasswort));
+    EXPECT_FALSE(store.accounts().value(0).hasNewPostings());
+}
+
+// The open prepares each account's postings for its list; they are handed out only while they
+// are the account's very list in the zone asked for, and a lock drops them.
+TEST(AccountStoreBaum, PreparedPostingsAreHandedOutOnlyForTheListTheyWereMadeFrom)
+{
+    Database db = Database::empty(false);
+    BankAccount giro = kontoAccountStoreBaum(QStringLiteral("1"));
+    giro.postings = { test::umsatz(test::tag(1), "-5", QStringLiteral("Brot"), QStringLiteral("Bäcker"), {}),
+        test::umsatz(test::tag(3), "20", QStringLiteral("Erstattung"), QStringLiteral("Laden"), {}) };
+    BankAccount leer = kontoAccountStoreBaum(QStringLiteral("2"));
+    db.root.accounts = { giro, leer };
+    test::OffenerStore s(db);
+    AccountStore& store = s.store();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+
+    const BankAccount offen = store.accounts().value(0);
+    const std::shared_ptr<const Umsatzfilter> vorbereitet = store.vorbereiteteUmsaetze(offen, zone);
+    ASSERT_NE(vorbereitet, nullptr);
+    EXPECT_TRUE(vorbereitet->postings().isSharedWith(offen.postings));
+    // Ordered newest first, as the list shows them.
+    ASSERT_EQ(vorbereitet->postings().size(), 2);
+    EXPECT_EQ(vorbereitet->fruehesteBuchung(), test::tag(1));
+    EXPECT_EQ(store.vorbereiteteUmsaetze(store.accounts().value(1), zone), nullptr); // nothing to prepare
+    EXPECT_EQ(store.vorbereiteteUmsaetze(offen, QTimeZone(3600 * 5)), nullptr);
+    // An equal list that is not the account's own (a copy that was changed back) is not it.
+    BankAccount kopie = offen;
+    kopie.postings = QList<Posting>(offen.postings.cbegin(), offen.postings.cend());
+    EXPECT_EQ(store.vorbereiteteUmsaetze(kopie, zone), nullptr);
+
+    // A change of another field keeps the list; a change of the postings ends what was prepared.
+    warte(store.setzeAbrufFehler(QStringLiteral("Bank nicht erreichbar"), { offen.id }));
+    ASSERT_FALSE(store.accounts().value(0) == offen);
+    EXPECT_EQ(store.vorbereiteteUmsaetze(store.accounts().value(0), zone), vorbereitet);
+
+    // A lock drops it; the next open prepares the list it reads.
+    store.lock();
+    EXPECT_EQ(store.vorbereiteteUmsaetze(offen, zone), nullptr);
+    warte(store.unlockWithPassword(test::storePasswort));
+    const BankAccount wieder = store.accounts().value(0);
+    const std::shared_ptr<const Umsatzfilter> neu = store.vorbereiteteUmsaetze(wieder, zone);
+    ASSERT_NE(neu, nullptr);
+    EXPECT_NE(neu, vorbereitet);
+    EXPECT_TRUE(neu->postings().isSharedWith(wieder.postings));
+
+    warte(store.deletePostings(wieder.id));
+    EXPECT_EQ(store.vorbereiteteUmsaetze(wieder, zone), nullptr);
+    EXPECT_EQ(store.vorbereiteteUmsaetze(store.accounts().value(0), zone), nullptr);
 }

@@ -86,7 +86,12 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
     Nachlass nachlass;
     nachlass.konto = std::exchange(m_konto, konto);
     if (neueUmsaetzeListe) {
-        nachlass.umsatzfilter = std::exchange(m_umsatzfilter, std::make_shared<Umsatzfilter>(konto.postings, m_zone));
+        // As a rule the open has prepared them on its thread already.
+        std::shared_ptr<const Umsatzfilter> neu
+            = m_aktionen.vorbereiteteUmsaetze ? m_aktionen.vorbereiteteUmsaetze(konto, m_zone) : nullptr;
+        if (!neu)
+            neu = std::make_shared<Umsatzfilter>(konto.postings, m_zone);
+        nachlass.umsatzfilter = std::exchange(m_umsatzfilter, std::move(neu));
         nachlass.zwischenstand = std::exchange(m_zwischenstand, std::nullopt);
         nachlass.verlauf = std::exchange(m_verlauf, std::nullopt);
     }

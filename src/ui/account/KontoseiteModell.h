@@ -48,6 +48,9 @@ public:
     {
         std::function<void(const QString& postingID, const std::optional<QString>& categoryID)> assign;
         std::function<void(const QString& kontoID)> markiereGesehen;
+        // The account's postings prepared elsewhere for the list in the zone given, if any.
+        std::function<std::shared_ptr<const Umsatzfilter>(const BankAccount& konto, const QTimeZone& zone)>
+            vorbereiteteUmsaetze;
         std::function<void(const QString& kontoID, const Posting& umsatz)> erfasseUmsatz;
         std::function<void(const QString& kontoID, const Posting& umsatz)> aendereUmsatz;
         std::function<void(const QString& kontoID, const QString& postingID)> loescheUmsatz;

@@ -376,6 +376,18 @@ AnteilsGrafik::AnteilsGrafik(
     spalte->addWidget(m_hinweis);
 }
 
+void AnteilsGrafik::setzeAufteilung(Anteil::Aufteilung aufteilung, QString waehrung, std::optional<QString> hinweis)
+{
+    m_aufteilung = std::move(aufteilung);
+    m_waehrung = std::move(waehrung);
+    m_hinweis->setVisible(hinweis.has_value());
+    m_hinweis->setText(hinweis.value_or(QString()));
+    m_zeichnung->updateGeometry();
+    m_zeichnung->update();
+    // The height may follow (bars, legend lines): whoever places this widget asks again.
+    updateGeometry();
+}
+
 void AnteilsGrafik::setzeArt(Art art)
 {
     if (art == m_art)

@@ -49,6 +49,8 @@ public:
 
     Art art() const { return m_art; }
     void setzeArt(Art art);
+    // Another split in the same widget, as when a balance changed: no widget is made anew.
+    void setzeAufteilung(Anteil::Aufteilung aufteilung, QString waehrung, std::optional<QString> hinweis);
     const Anteil::Aufteilung& aufteilung() const { return m_aufteilung; }
     const QString& waehrung() const { return m_waehrung; }
     QLabel* hinweisLabel() const { return m_hinweis; }

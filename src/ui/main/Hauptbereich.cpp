@@ -845,6 +845,8 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
     a.assign
         = [this](const QString& umsatz, const std::optional<QString>& kategorie) { m_store.assign(kategorie, umsatz); };
     a.markiereGesehen = [this](const QString& konto) { m_store.markSeen(konto); };
+    a.vorbereiteteUmsaetze
+        = [this](const BankAccount& konto, const QTimeZone& zone) { return m_store.vorbereiteteUmsaetze(konto, zone); };
     // The page names its own account: a sheet still open when the selection moves on keeps
     // acting on the account it was opened for.
     a.erfasseUmsatz = [this](const QString& konto, const Posting& umsatz) { m_store.erfasse(umsatz, konto); };

@@ -2,6 +2,7 @@
 #include "platform/Anzahltext.h"
 
 #include "model/Geldformat.h"
+#include "model/Gleichstand.h"
 #include "model/IBAN.h"
 #include "platform/Einstellungen.h"
 #include "platform/NebenbeiFreigeben.h"
@@ -9,6 +10,7 @@
 #include "ui/sidebar/Sidebartexte.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pq {
 
@@ -90,10 +92,18 @@ void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
     AccountGroup vorher = m_gruppe;
     m_gruppe = gruppe;
     gibNebenbeiFrei(std::move(vorher));
-    const QList<AccountGroup::Eintrag> eintraege = gruppe.eintraege();
+    QList<AccountGroup::Eintrag> eintraege = gruppe.eintraege();
     QList<Karte> karten;
     karten.reserve(eintraege.size());
-    for (const AccountGroup::Eintrag& e : eintraege) {
+    for (qsizetype i = 0; i < eintraege.size(); ++i) {
+        const AccountGroup::Eintrag& e = eintraege[i];
+        // An account as it was in the same place keeps its card: a change of one account
+        // among thousands formats one amount, not all of them.
+        if (i < m_eintraege.size() && m_eintraege[i].herkunft == e.herkunft
+            && gleicherStand(m_eintraege[i].konto, e.konto)) {
+            karten.append(m_karten[i]);
+            continue;
+        }
         Karte k;
         k.kontoID = e.konto.id;
         k.name = e.konto.displayName;
@@ -107,6 +117,7 @@ void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
         karten.append(k);
     }
     Anteil::Aufteilung neu = aufteilung(eintraege);
+    gibNebenbeiFrei(std::exchange(m_eintraege, std::move(eintraege)));
     const bool gleicheKonten = karten.size() == m_karten.size()
         && std::equal(karten.cbegin(), karten.cend(), m_karten.cbegin(),
             [](const Karte& a, const Karte& b) { return a.kontoID == b.kontoID; });

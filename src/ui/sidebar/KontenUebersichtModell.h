@@ -83,6 +83,7 @@ private:
     std::function<void(const QString&)> m_oeffne;
     AccountGroup m_gruppe;
     QList<Karte> m_karten;
+    QList<AccountGroup::Eintrag> m_eintraege; // the accounts of the cards, in the same order
     Anteil::Aufteilung m_aufteilung;
 };
 

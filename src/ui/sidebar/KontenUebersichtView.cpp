@@ -331,7 +331,12 @@ void KontenUebersichtView::zeigeKarten(const QList<int>& zeilen, bool grafik)
     zeigeKopf();
     bool verschoben = false;
     if (grafik) {
-        baueGrafik();
+        const KontenUebersichtModell& m = *m_modell;
+        // A balance moved: the chart there takes the new split in place.
+        if (m_grafik && m.zeigtGrafik())
+            m_grafik->setzeAufteilung(m.aufteilung(), m.waehrung(), m.hinweis());
+        else
+            baueGrafik();
         verschoben = true;
     }
     const QList<KontenUebersichtModell::Karte>& karten = m_modell->karten();

@@ -219,6 +219,11 @@ TEST(KontoseiteModell, UnveraenderteUmsaetzeWerdenNichtNeuVorbereitet)
     s.modell.setzeKonto(k);
     EXPECT_NE(&s.modell.umsatzfilter(), vorher);
     EXPECT_EQ(s.modell.umsatzfilter().postings().size(), 2);
+    // Postings the open has prepared already are taken as they are.
+    const BankAccount anderes = girokonto("b:2", { umsatz("c", lokal(2026, 5, 3), "-2") });
+    s.vorbereitet = std::make_shared<const Umsatzfilter>(anderes.postings, berlin);
+    s.modell.setzeKonto(anderes);
+    EXPECT_EQ(&s.modell.umsatzfilter(), s.vorbereitet.get());
 }
 
 // The page set to an account while hidden takes the period it will open with at once, so the

@@ -65,6 +65,7 @@ struct Seite
     QStringList abgerufen;
     QStringList kopiert;
     QList<std::pair<QString, std::optional<QString>>> fenster;
+    std::shared_ptr<const Umsatzfilter> vorbereitet; // what the store would hand out
     KontoseiteModell modell { ui, einstellungen, aktionen(), [this] { return jetzt; }, berlin };
 
     Seite()
@@ -86,6 +87,7 @@ struct Seite
         a.bankAbrufen = [this](const BankAccount& k) { abgerufen.append(QStringLiteral("bank:") + k.id); };
         a.oeffneFenster = [this](const QString& id, const std::optional<QString>& w) { fenster.append({ id, w }); };
         a.kopiere = [this](const QString& t) { kopiert.append(t); };
+        a.vorbereiteteUmsaetze = [this](const BankAccount&, const QTimeZone&) { return vorbereitet; };
         return a;
     }
 

@@ -158,6 +158,18 @@ TEST(KontenUebersicht, SeiteMitKartenUndGrafik)
     erste.grafik()->knopf(AnteilsGrafik::Art::balken)->click();
     EXPECT_EQ(u.einstellungen.text(u"grafik.konten"_s), u"balken"_s);
     EXPECT_EQ(zweite.grafik()->art(), AnteilsGrafik::Art::balken);
+    // A balance that moves gives the same chart its new split, and the cards stay below it.
+    AnteilsGrafik* grafik = erste.grafik();
+    erste.modell().setzeGruppe(gruppe("g", "Haushalt", { konto("Giro", "10"), konto("Spar", "50") }));
+    ASSERT_EQ(erste.grafik(), grafik);
+    ASSERT_EQ(namen(grafik->aufteilung()), (QStringList { u"Spar"_s, u"Giro"_s }));
+    EXPECT_EQ(grafik->aufteilung().stuecke[0].wert, d("50"));
+    EXPECT_FALSE(grafik->hinweisLabel()->isVisibleTo(&erste));
+    auto* grafikkarte = erste.findChild<QWidget*>(u"grafikkarte"_s);
+    ASSERT_NE(grafikkarte, nullptr);
+    EXPECT_EQ(grafikkarte->height(), grafikkarte->heightForWidth(grafikkarte->width()));
+    ASSERT_EQ(erste.karten().size(), 2);
+    EXPECT_EQ(erste.karten()[0]->geometry().top(), grafikkarte->geometry().bottom() + 1 + 8 + 6);
     // A new value of the group redraws the page; the kind stays.
     erste.modell().setzeGruppe(gruppe("g", "Haushalt", { konto("Giro", "10") }));
     EXPECT_EQ(erste.grafik(), nullptr);
