@@ -190,13 +190,7 @@ QWidget* FremdwaehrungFenster::baueBetragKarte()
         new AuftragsFeld(QStringLiteral("Gebühren"), fremdwaehrungfenster::mitRest(m_gebuehren, 340, false), karte));
 
     QWidget* zweck = Auftragszeilen::zweck(m_zweck, 60);
-    connect(m_zweck, &QPlainTextEdit::textChanged, m, [this, m] {
-        const QString text = m_zweck->toPlainText();
-        if (text == m->zweck)
-            return;
-        m->zweck = text;
-        m->geaendert();
-    });
+    bindeZweck(m_zweck, m);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
     return karte;
 }

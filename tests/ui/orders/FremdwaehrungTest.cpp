@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -214,4 +215,16 @@ TEST(FremdwaehrungFenster, SavesOnlyInTheOutbox)
     ASSERT_TRUE(speichern->isEnabled());
     QTest::keyClick(&fenster, Qt::Key_Return);
     EXPECT_EQ(p.schritte, (QStringList { u"speichern"_s, u"close"_s }));
+}
+
+// Pasted text loses its control characters and direction marks before it reaches the order,
+// as in the other order windows.
+TEST(FremdwaehrungFenster, PastedPurposeIsCleaned)
+{
+    FwMitschrift p;
+    FremdwaehrungFenster fenster(fwModell(fwArgumente(p)).release());
+    fenster.show();
+    fenster.zweckFeld()->insertPlainText(u"Rechnung\u202E\x07 4711\u2066"_s + QChar(0x200F));
+    EXPECT_EQ(fenster.modell().zweck, u"Rechnung 4711"_s);
+    EXPECT_EQ(fenster.zweckFeld()->toPlainText(), u"Rechnung 4711"_s);
 }
