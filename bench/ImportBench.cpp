@@ -19,6 +19,7 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/main/Importsteuerung.h"
 #include "ui/main/Programm.h"
 
 #include <QDialog>
@@ -161,7 +162,7 @@ void ibMiss(benchmark::State& state, const QString& pfad, const QString& blatt)
             zuletzt = jetzt;
         });
         takt.start();
-        p.bereich().importiere(pfad);
+        p.programm->importsteuerung().importiere(pfad);
         const bool gezeigt = ibBisZu(
             [&] {
                 QDialog* d = p.bereich().dialog(blatt);

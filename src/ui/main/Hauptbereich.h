@@ -4,14 +4,11 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
-#include "model/Kategorienbericht.h"
-#include "model/Kontenbericht.h"
 #include "model/Kontoeinstellungen.h"
 #include "model/MoneyMoneyUebernahme.h"
 #include "model/PayPalZugang.h"
 #include "model/Spaltenzuordnung.h"
 #include "store/AccountStore.h"
-#include "ui/main/Ausgabe.h"
 #include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/orders/Auftragsargumente.h"
@@ -32,25 +29,24 @@ class QToolBar;
 
 namespace pq {
 
-template <class T> class Hintergrundauftrag;
-class Arbeitsplatz;
-class KontoauszuegeView;
 class AuftragsListe;
 class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
 class Kontodrucker;
 class Kontoseite;
-class Schluesselbund;
 class SidebarView;
 class TanCoordinator;
 class KategorienUebersicht;
 class Kategorieumsaetze;
 
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
-// page the selection chooses and the band of sample data. It hosts the questions about accounts
-// and groups and the sheets of the account editors, which later parts of the program register
-// as factories; without a factory a set field opens nothing and is cleared.
+// page the selection chooses and the band of sample data. It routes the selection to its page and
+// hosts the sheets of the window by name: the controllers beside it (Kontenblaetter,
+// Importsteuerung, Ausgabesteuerung, Auftragssteuerung, Vorlagensteuerung, Auszugssteuerung)
+// build theirs through `baueBlatt`, from the factories the program registers; without a factory a
+// set field opens nothing and is cleared. The template page and the statement archive come from
+// their controllers; without them those rows show only their title.
 class Hauptbereich : public QSplitter
 {
     Q_OBJECT
@@ -114,6 +110,8 @@ public:
         std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
             std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
             spaltenzuordnung;
+        // The sheet "Datei wird gelesen" of a read that takes longer than a moment.
+        std::function<QDialog*(QWidget& eltern, const QString& dateiname)> importLesen;
         // The take-over from MoneyMoney, shown while `UIState::zeigeMoneyMoney` is set; `eltern`
         // outlives the sheet and may own a take-over that goes on after it has closed.
         using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
@@ -122,43 +120,6 @@ public:
             MoneyMoneyUebernehmen uebernehmen, Schliessen close)>
             moneyMoney;
     };
-
-    // The export sheet: the tree, the preselected account, the chosen accounts and format
-    // (each written back through its setter), `exportieren` and `close`.
-    struct Exportbindung
-    {
-        QSet<QString> gewaehlt;
-        Exportformat format;
-        std::function<void(const QSet<QString>&)> setzeGewaehlt;
-        std::function<void(const Exportformat&)> setzeFormat;
-        std::function<void()> exportieren;
-        std::function<void()> close;
-    };
-    using Exportfabrik = std::function<QDialog*(
-        QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl, Exportbindung bindung)>;
-    // The report sheets hand back the report and its output.
-    using Kontenberichtfabrik = std::function<QDialog*(QWidget& eltern, const AccountGroup& wurzel,
-        std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
-    using Kategorienberichtfabrik = std::function<QDialog*(QWidget& eltern, const QList<Category>& kategorien,
-        const QList<BankAccount>& konten,
-        std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern, std::function<void()> close)>;
-    struct Ausgabefabriken
-    {
-        Exportfabrik exportieren;
-        Kontenberichtfabrik kontenbericht;
-        Kategorienberichtfabrik kategorienbericht;
-    };
-    // The print functions of the two reports (the system's print dialog by default).
-    struct Berichtsdrucker
-    {
-        std::function<void(const Kontenbericht::Bericht&)> konten;
-        std::function<void(const Kategorienbericht::Bericht&)> kategorien;
-    };
-
-    // Asks for the one file to import (`filter`: the dialog's name filters); calls `gewaehlt`
-    // with its path, or not at all when the user cancels.
-    using Dateiwaehler = std::function<void(
-        QWidget& eltern, const QStringList& filter, std::function<void(const QString& pfad)> gewaehlt)>;
 
     // What the bank wizard needs of the main window's bank actions.
     struct Bankaktionen
@@ -174,13 +135,24 @@ public:
         std::function<void(const Zahlungsauftrag&)> aendereBeiDerBank;
     };
 
-    // Builds the order window of one kind over its arguments, as a child of the given window.
-    using Auftragsfabrik = std::function<QDialog*(QWidget& eltern, Auftragsargumente argumente)>;
+    // The order window of a new order of this kind from the account page's account, as a child
+    // of the given window; null opens nothing.
+    using Kontoauftragsfabrik
+        = std::function<QDialog*(QWidget& eltern, const BankAccount& konto, Zahlungsauftrag::Art art)>;
+    // The page of the selected template, built into the detail area and shown (`zeige`), and
+    // its end when the selection turns elsewhere (`verwirf`).
+    struct Vorlagenseite
+    {
+        std::function<void(const Vorlage& vorlage)> zeige;
+        std::function<void()> verwirf;
+    };
 
     Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& einstellungen, QWidget* parent = nullptr);
     ~Hauptbereich() override;
 
     Hauptzustand& zustand() { return m_zustand; }
+    // The settings the pages and sheets of the split view read.
+    Einstellungen& einstellungen() const { return m_einstellungen; }
     SidebarView* seitenleiste() const { return m_seitenleiste; }
     QStackedWidget* detail() const { return m_detail; }
     QToolBar* werkzeuge() const { return m_werkzeuge; }
@@ -199,56 +171,16 @@ public:
     // The accounts whose last fetch brought nothing new (AbrufSteuerung::ohneNeues), for the
     // account page's fetch line.
     void setzeOhneNeues(const QHash<QString, QDateTime>& ohneNeues);
-    // The file dialog of "Umsätze importieren …" (a QFileDialog by default).
-    void setzeDateiwaehler(Dateiwaehler waehler) { m_dateiwaehler = std::move(waehler); }
-    // Reads the file on a worker thread and shows the preview, the mapping or the alert; a
-    // read that ends after a lock or a newer import is dropped. `gelesen` (tests) runs after.
-    void importiere(const QString& pfad);
-    // True while a file is being read.
-    bool liestImport() const { return m_importLaeuft; }
-    // How long a file is read before its sheet "Datei wird gelesen" shows, in milliseconds.
-    void setzeLesenZeigenNach(int millisekunden) { m_lesenZeigenNach = millisekunden; }
-    void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
-    const Ausgabefabriken& ausgabefabriken() const { return m_ausgabefabriken; }
-    // The save panel of exports and reports; it must outlive this (the system's by default).
-    void verwendeSichern(Sichern& sichern) { m_sichern = &sichern; }
-    void setzeBerichtsdrucker(Berichtsdrucker drucker) { m_drucker = std::move(drucker); }
-    // Builds the export file of the chosen accounts in tree order and offers it for saving.
-    void exportVorbereiten(const QSet<QString>& konten, const Exportformat& format);
-    // Prints a report or offers its PDF or CSV for saving, under the report's title.
-    void berichtAusgeben(const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe);
-    void berichtAusgeben(const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe);
-    // Offers content under `berichtName` once the current action has finished.
-    void zeigeSichern(const QByteArray& daten, const Dateityp& typ);
     const Bankaktionen& bankaktionen() const { return m_bankaktionen; }
-    // The window the account page opens for a new order of this kind; none: it opens nothing.
-    void setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik);
-    // The arguments of an order window for a new order from `konto`, wired to the store and
-    // the bank actions.
-    Auftragsargumente auftragsargumente(const BankAccount& konto);
-    // The arguments of the window that shows a stored order (`ausVorlage` false: saving
-    // replaces it in place) or a template's order (true: every save files a copy under a new
-    // id, and a send hands the bank that copy). A template's order opens without the bank's id
-    // of a standing order. `beimSchliessen` runs when the window closes.
-    Auftragsargumente auftragsargumente(
-        const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen);
-    // The order window of the order's kind (an order without kind: the transfer window) over
-    // those arguments, as a child of `eltern`; null when no window of that kind is registered.
-    QDialog* auftragsfenster(
-        QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen);
-    // The template page on show, or null; its order window, or null.
-    QWidget* vorlagenseite() const { return m_vorlagenseite; }
+    // The order windows the account page opens; none: it opens none.
+    void setzeKontoauftraege(Kontoauftragsfabrik fabrik) { m_kontoauftraege = std::move(fabrik); }
+    // Without it a template's row shows only its name.
+    void setzeVorlagenseite(Vorlagenseite seite) { m_vorlagenseite = std::move(seite); }
     // The page of the outbox or the planned orders on show, or null.
     AuftragsListe* auftragsliste() const { return m_auftragsliste; }
-    QDialog* vorlagenfenster() const;
-    // The statement switch of one account: an account that is gone changes nothing.
-    void setzeAuszugsabruf(const QString& id, bool wert);
-    // Opens and reveals the filed statements (the desktop's by default); it must outlive this.
-    void verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz);
-    // The statement archive page, once it has been shown; else null.
-    KontoauszuegeView* auszugsseite() const { return m_auszugsseite; }
-    // The keychain the PayPal credentials go to (the system's by default); it must outlive this.
-    void verwendeSchluesselbund(Schluesselbund& schluesselbund) { m_schluesselbund = &schluesselbund; }
+    // Shows the statement archive in the detail area for that selection; without it the
+    // statements' rows show only their title.
+    void setzeAuszugsseite(std::function<void(const Detailwahl& wahl)> zeige) { m_auszugsseite = std::move(zeige); }
     // Opens a window of the application by its id ("empfaenger").
     void setzeFensteroeffner(std::function<void(const QString&)> oeffne) { m_fensteroeffner = std::move(oeffne); }
     // Opens a window of the application by its id and value ("diagramm" with an account id).
@@ -267,6 +199,15 @@ public:
     // Where the statements of the account page and of the category pages go; it must outlive
     // this. None prints nothing.
     void setzeKontodrucker(Kontodrucker* drucker);
+    // Ties the sheet `name` to its field: `fabrik` builds it when `gesetzt` turns true (never
+    // while the database is locked), `leeren` clears the field when it closes. `dialog(name)`
+    // finds it, and a lock closes it with the others.
+    Blattsteuerung& baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
+        std::function<QDialog*(QWidget&)> fabrik);
+
+Q_SIGNALS:
+    // The database is being locked; the sheets close right after.
+    void wirdGesperrt();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -275,38 +216,13 @@ private:
     QWidget* baueDetailspalte();
     QWidget* baueLeerenAnfang();
     void baueDialoge();
-    void baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
-        std::function<QDialog*(QWidget&)> fabrik);
-    QDialog* frage(QWidget& eltern, const QString& titel, const QString& text, const QString& knopf,
-        std::function<void()> bestaetigt);
-    QDialog* namensfrage(QWidget& eltern);
-    QDialog* ordnernamensfrage(QWidget& eltern, const QString& titel, std::function<void(const QString&)> bestaetigt);
-    void baueVorlagendialoge();
-    void baueImportdialoge();
-    void oeffneImport();
-    void zeigeGelesen(Dateiimport::Gelesen gelesen);
-    // Reads on a worker thread; the result shows in the import sheets, an error in the alert.
-    void liesImHintergrund(std::function<Dateiimport::Gelesen()> lesen);
-    void importAbbrechen();
-    void zeigeNaechstenImport();
-    void baueAusgabedialoge();
-    void sichereSpaeter(const QByteArray& daten, const QString& name, const Dateityp& typ);
-    template <class Bericht>
-    void gibAus(const Bericht& bericht, Berichtsausgabe ausgabe, const std::function<void(const Bericht&)>& drucken,
-        const std::function<std::optional<QByteArray>(const Bericht&)>& pdf,
-        const std::function<QString(const Bericht&)>& csv);
-    void zeigeVorlage(const Vorlage& vorlage);
-    void verwirfVorlagenseite();
     void zeigeAuftragsliste(Detailwahl::Seite seite);
     void verwirfAuftragsliste();
     void aktualisiereSeitenleiste();
     void aktualisiereDetail();
-    void sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang);
     Kontoseite* baueKontoseite(QWidget* eltern);
     void zeigeKonto(const BankAccount& konto);
     void zeigeKategorieumsaetze(const std::optional<Category>& kategorie);
-    void baueAuszugsblaetter();
-    void zeigeAuszuege(const Detailwahl& wahl);
 
     AccountStore& m_store;
     UIState& m_ui;
@@ -314,7 +230,6 @@ private:
     Hauptzustand m_zustand;
     Blattfabriken m_fabriken;
     Bankaktionen m_bankaktionen;
-    Schluesselbund* m_schluesselbund;
     std::function<void(const QString&)> m_fensteroeffner;
     std::function<void(const QString&, const std::optional<QString>&)> m_wertfensteroeffner;
     SidebarView* m_seitenleiste;
@@ -334,25 +249,11 @@ private:
     QLabel* m_band = nullptr;
     QWidget* m_meldungsplatz = nullptr;
     QHash<QString, Blattsteuerung*> m_blaetter;
-    QHash<int, Auftragsfabrik> m_auftragsfenster;
-    QWidget* m_vorlagenseite = nullptr;
+    Kontoauftragsfabrik m_kontoauftraege;
+    Vorlagenseite m_vorlagenseite;
     AuftragsListe* m_auftragsliste = nullptr;
     Detailwahl::Seite m_auftragslisteFuer = Detailwahl::Seite::leer;
-    QString m_vorlagenseiteFuer;
-    // Cleared before the page goes, so its window's close action does not move the selection.
-    std::shared_ptr<bool> m_vorlagenseiteAktiv;
-    Dateiwaehler m_dateiwaehler;
-    // The reads started; one that is dropped runs to its end on its own thread.
-    std::vector<std::unique_ptr<Hintergrundauftrag<Dateiimport::Gelesen>>> m_importe;
-    int m_importLauf = 0;
-    bool m_importLaeuft = false;
-    QString m_importDatei; // the name of the file read last, for the sheet of a long read
-    int m_lesenZeigenNach = 800;
-    Ausgabefabriken m_ausgabefabriken;
-    Sichern* m_sichern;
-    Berichtsdrucker m_drucker;
-    Arbeitsplatz* m_arbeitsplatz;
-    KontoauszuegeView* m_auszugsseite = nullptr;
+    std::function<void(const Detailwahl&)> m_auszugsseite;
 };
 
 } // namespace pq

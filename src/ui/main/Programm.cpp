@@ -26,9 +26,15 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Sperrwache.h"
 #include "ui/reports/Druckauftrag.h"
+#include "ui/main/Auftragssteuerung.h"
+#include "ui/main/Ausgabesteuerung.h"
+#include "ui/main/Auszugssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/main/Importsteuerung.h"
+#include "ui/main/Kontenblaetter.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/FremdwaehrungFenster.h"
@@ -44,6 +50,7 @@
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Sichern.h"
 #include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportLesen.h"
 #include "ui/exchange/ImportView.h"
 #include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/exchange/KontoauszugsEinstellungen.h"
@@ -92,7 +99,6 @@ Programm::Programm(Eingaben e, QObject* parent)
     m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
     ContentView& inhalt = *m_hauptfenster->inhalt();
     inhalt.inhalt()->setzeKontodrucker(m_auszugsdrucker.get());
-    inhalt.inhalt()->verwendeSchluesselbund(m_schluesselbund);
     if (e.meldungen)
         inhalt.verwendeMeldungen(*e.meldungen);
 
@@ -170,6 +176,8 @@ void Programm::registriereFenster()
 void Programm::registriereBlaetter()
 {
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
+    m_konten = new Kontenblaetter(m_store, bereich);
+    m_konten->verwendeSchluesselbund(m_schluesselbund);
     Hauptbereich::Blattfabriken fabriken;
     fabriken.paypalZugang = [](QWidget& eltern, const QString& kontoname,
                                 const std::optional<PayPal::Zugang>& vorhanden,
@@ -238,7 +246,8 @@ void Programm::registriereBlaetter()
         return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
     };
     bereich.setzeBlattfabriken(std::move(fabriken));
-    bereich.verwendeArbeitsplatz(m_arbeitsplatz);
+    m_auszuege = new Auszugssteuerung(m_store, bereich);
+    m_auszuege->verwendeArbeitsplatz(m_arbeitsplatz);
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
@@ -250,7 +259,8 @@ void Programm::registriereBlaetter()
         if (auto* v = qobject_cast<KontoauszugsEinstellungen*>(hb->dialog(QStringLiteral("auszugseinstellungen"))))
             v->setzeKonten(m_store.accounts());
     });
-    Hauptbereich::Ausgabefabriken ausgabe;
+    m_ausgabe = new Ausgabesteuerung(m_store, m_ui, bereich);
+    Ausgabesteuerung::Ausgabefabriken ausgabe;
     ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
                                 std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern,
                                 std::function<void()> schliessen) -> QDialog* {
@@ -262,32 +272,40 @@ void Programm::registriereBlaetter()
               std::function<void()> schliessen) -> QDialog* {
         return new KategorienberichtView(kategorien, konten, std::move(sichern), std::move(schliessen), {}, &eltern);
     };
-    bereich.setzeAusgabefabriken(std::move(ausgabe));
+    m_ausgabe->setzeAusgabefabriken(std::move(ausgabe));
     // The order windows take their arguments whole, so a stored order or a template can open
     // in them as well as a new order from the account page.
-    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
+    m_auftraege = new Auftragssteuerung(m_store, bereich);
+    Auftragssteuerung* auftraege = m_auftraege;
+    // A template's page shows its order in the window of the order's kind.
+    m_vorlagen = new Vorlagensteuerung(m_store, bereich,
+        [auftraege](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage,
+            std::function<void()> beimSchliessen) {
+            return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(beimSchliessen));
+        });
+    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UeberweisungFenster(std::move(argumente), &eltern);
         });
-    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::umbuchung,
+    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::umbuchung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UmbuchungFenster(std::move(argumente), &eltern);
         });
     // The standing-order window reads the bank's rhythms and days from the program's settings.
-    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
+    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
         [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Direct debits are prepared and kept in the outbox, never sent; the window reads the
     // creditor identifier and the bank's lead times from the program's settings.
-    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
+    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
         [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             argumente.absenden = {};
             argumente.aendern = {};
             return new LastschriftView(new LastschriftModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Foreign-currency orders are prepared and kept, never sent.
-    bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
+    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             argumente.absenden = {};
             argumente.aendern = {};
@@ -297,8 +315,10 @@ void Programm::registriereBlaetter()
 
 void Programm::registriereAustausch()
 {
-    // Import preview, column mapping, export sheet and the save dialog of exports and reports.
+    // Import preview, column mapping, the sheet of a long read, export sheet and the save dialog
+    // of exports and reports.
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
+    m_import = new Importsteuerung(m_store, m_ui, bereich);
     Hauptbereich::Blattfabriken fabriken = bereich.blattfabriken();
     fabriken.importVorschau = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
                                   const QList<BankAccount>& konten, const QString& waehrung,
@@ -312,16 +332,19 @@ void Programm::registriereAustausch()
                                     std::function<void()> schliessen) -> QDialog* {
         return new SpaltenzuordnungView(kopf, proben, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
+    fabriken.importLesen = [](QWidget& eltern, const QString& dateiname) -> QDialog* {
+        return new ImportLesen(dateiname, &eltern);
+    };
     bereich.setzeBlattfabriken(std::move(fabriken));
-    Hauptbereich::Ausgabefabriken ausgabe = bereich.ausgabefabriken();
+    Ausgabesteuerung::Ausgabefabriken ausgabe = m_ausgabe->ausgabefabriken();
     ausgabe.exportieren = [](QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl,
-                              Hauptbereich::Exportbindung b) -> QDialog* {
+                              Ausgabesteuerung::Exportbindung b) -> QDialog* {
         return new ExportView({ wurzel, vorauswahl, b.gewaehlt, b.format, std::move(b.setzeGewaehlt),
                                   std::move(b.setzeFormat), std::move(b.exportieren), std::move(b.close) },
             &eltern);
     };
-    bereich.setzeAusgabefabriken(std::move(ausgabe));
-    bereich.verwendeSichern(*m_sichern);
+    m_ausgabe->setzeAusgabefabriken(std::move(ausgabe));
+    m_ausgabe->verwendeSichern(*m_sichern);
 }
 
 void Programm::registriereTanAbfrage()

@@ -10,12 +10,17 @@ namespace pq {
 class AbrufSteuerung;
 class AccountStore;
 class Arbeitsplatz;
+class Auftragssteuerung;
 class Auszugsdrucker;
+class Auszugssteuerung;
+class Ausgabesteuerung;
 class AutoLock;
 class Bankdienst;
 class Einstellungen;
 class Fensterregister;
 class Hauptfenster;
+class Importsteuerung;
+class Kontenblaetter;
 class Meldungsquelle;
 class Protokoll;
 class Ruhesignale;
@@ -24,6 +29,7 @@ class Sperrwache;
 class SystemSichern;
 class TanCoordinator;
 class UIState;
+class Vorlagensteuerung;
 
 // The program as it runs: the main window with every sheet factory, window and hook it
 // offers, the window registry, the automatic lock and the accent colour. main() builds one
@@ -67,6 +73,13 @@ public:
     AutoLock& autoLock() const { return *m_autoLock; }
     Sperrwache& sperrwache() const { return *m_sperrwache; }
     const FinTSDienst::Umgebung& umgebung() const { return m_umgebung; }
+    // The concerns of the split view beside its detail column; each lives as long as the main window.
+    Importsteuerung& importsteuerung() const { return *m_import; }
+    Ausgabesteuerung& ausgabesteuerung() const { return *m_ausgabe; }
+    Auftragssteuerung& auftragssteuerung() const { return *m_auftraege; }
+    Vorlagensteuerung& vorlagensteuerung() const { return *m_vorlagen; }
+    Auszugssteuerung& auszugssteuerung() const { return *m_auszuege; }
+    Kontenblaetter& kontenblaetter() const { return *m_konten; }
 
     // Shows the main window and starts the idle timer of the automatic lock.
     void zeige();
@@ -92,6 +105,12 @@ private:
     std::unique_ptr<SystemSichern> m_sichern;
     std::unique_ptr<Hauptfenster> m_hauptfenster;
     std::unique_ptr<Sperrwache> m_sperrwache;
+    Importsteuerung* m_import = nullptr;
+    Ausgabesteuerung* m_ausgabe = nullptr;
+    Auftragssteuerung* m_auftraege = nullptr;
+    Vorlagensteuerung* m_vorlagen = nullptr;
+    Auszugssteuerung* m_auszuege = nullptr;
+    Kontenblaetter* m_konten = nullptr;
 };
 
 } // namespace pq

@@ -14,6 +14,7 @@
 #include "ui/common/IbanFeld.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/main/Menuleiste.h"
@@ -282,10 +283,10 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     v.auftrag.iban = u"DE60120300000000000130"_s;
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
-    auto* seite = qobject_cast<QScrollArea*>(bereich().vorlagenseite());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    auto* seite = qobject_cast<QScrollArea*>(programm->vorlagensteuerung().vorlagenseite());
     ASSERT_TRUE(seite);
-    QDialog* fenster = bereich().vorlagenfenster();
+    QDialog* fenster = programm->vorlagensteuerung().vorlagenfenster();
     // The main window widens when the layout catches up, which may take a while on a busy machine.
     test::warteBis([&] { return haupt.width() >= haupt.minimumSizeHint().width() && haupt.width() > 820; }, 30'000);
     EXPECT_FALSE(seite->horizontalScrollBar()->isVisible());

@@ -2,6 +2,7 @@
 #include "model/MoneyMoneyImport.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
+#include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
 
@@ -51,18 +52,19 @@ struct AgBereich
     OffenerStore o;
     UIState ui;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
+    Ausgabesteuerung& ausgabe = *new Ausgabesteuerung(o.store(), ui, bereich);
     AgSichern sichern;
-    QList<Hauptbereich::Exportbindung> exportblaetter;
+    QList<Ausgabesteuerung::Exportbindung> exportblaetter;
     std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> kontenSichern;
     QList<QString> gedruckt;
 
     AgBereich()
     {
         bereich.zustand().setzeProgrammordner(o.tmp.filePath(u"programm"_s));
-        bereich.verwendeSichern(sichern);
-        Hauptbereich::Ausgabefabriken f;
+        ausgabe.verwendeSichern(sichern);
+        Ausgabesteuerung::Ausgabefabriken f;
         f.exportieren = [this](QWidget& eltern, const AccountGroup&, const std::optional<QString>&,
-                            Hauptbereich::Exportbindung b) {
+                            Ausgabesteuerung::Exportbindung b) {
             exportblaetter.append(b);
             return new QDialog(&eltern);
         };
@@ -72,8 +74,8 @@ struct AgBereich
                   kontenSichern = s;
                   return new QDialog(&eltern);
               };
-        bereich.setzeAusgabefabriken(std::move(f));
-        bereich.setzeBerichtsdrucker({ [this](const Kontenbericht::Bericht& b) { gedruckt.append(b.titel); }, {} });
+        ausgabe.setzeAusgabefabriken(std::move(f));
+        ausgabe.setzeBerichtsdrucker({ [this](const Kontenbericht::Bericht& b) { gedruckt.append(b.titel); }, {} });
         bereich.resize(900, 600);
         bereich.show();
     }

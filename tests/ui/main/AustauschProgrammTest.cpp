@@ -15,6 +15,7 @@
 #include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Importsteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
@@ -52,7 +53,7 @@ struct ApKomponiert
 
     ApKomponiert()
     {
-        bereich().setzeDateiwaehler([this](QWidget&, const QStringList&, std::function<void(const QString&)> gewaehlt) {
+        programm.importsteuerung().setzeDateiwaehler([this](QWidget&, const QStringList&, std::function<void(const QString&)> gewaehlt) {
             if (!waehle.isEmpty())
                 gewaehlt(waehle.takeFirst());
         });

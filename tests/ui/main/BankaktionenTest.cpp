@@ -9,7 +9,9 @@
 #include "ui/common/MeldungBand.h"
 #include "ui/common/MeldungBlatt.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Auszugssteuerung.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/setup/SetupView.h"
@@ -429,6 +431,8 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     if (testing::Test::HasFatalFailure())
         return;
     Hauptbereich* bereich = inhalt->inhalt();
+    new Auszugssteuerung(f.store, *bereich);
+    new Kontenblaetter(f.store, *bereich);
     Hauptzustand& zustand = bereich->zustand();
     const BankAccount giro = BankAccount::neu(u"10020030"_s, u"1"_s, u"Giro"_s);
     const BankAccount tages = BankAccount::neu(u"10020030"_s, u"2"_s, u"Tagesgeld"_s);

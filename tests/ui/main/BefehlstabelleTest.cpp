@@ -2,6 +2,7 @@
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
+#include "support/Befehlswege.h"
 #include "support/ModelTestHilfen.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
@@ -144,155 +145,7 @@ struct Anblick
     }
 };
 
-// One way to give a command: its name in failure messages, and how to find and run it in a
-// program (false: not there or not enabled in this state).
-struct Weg
-{
-    QString name;
-    std::function<bool(Befehlsprogramm&)> ausloesen;
-};
-
-bool toolbarAktion(Befehlsprogramm& p, const QString& text, bool ausfuehren)
-{
-    QToolBar* leiste = p.bereich().werkzeuge();
-    if (!leiste)
-        return false;
-    for (QAction* a : leiste->actions()) {
-        QWidget* w = leiste->widgetForAction(a);
-        if (!a->isVisible() || !a->isEnabled() || (w && !w->isVisible()))
-            continue;
-        auto* knopf = qobject_cast<QToolButton*>(w);
-        if (knopf && knopf->menu()) {
-            for (QAction* e : knopf->menu()->actions()) {
-                if (!e->isSeparator() && e->isEnabled() && !e->menu() && u"Werkzeugleiste › "_s + e->text() == text) {
-                    if (ausfuehren)
-                        e->trigger();
-                    return true;
-                }
-            }
-            continue;
-        }
-        const QString name = u"Werkzeugleiste › "_s + (a->text().isEmpty() ? a->toolTip() : a->text());
-        if (name == text) {
-            if (ausfuehren)
-                a->trigger();
-            return true;
-        }
-    }
-    return false;
-}
-
-QList<Weg> wegeIn(Befehlsprogramm& p)
-{
-    QList<Weg> wege;
-    // The menu bar.
-    for (const Menubefehle::Eintrag& e : Menubefehle::eintraege()) {
-        if (e.befehl == Menubefehle::Befehl::kategorieZuweisen)
-            continue; // a submenu; its entries are below
-        QAction* a = p.programm.hauptfenster().menues()->aktion(e.befehl);
-        if (!a || !a->isEnabled())
-            continue;
-        const Menubefehle::Befehl befehl = e.befehl;
-        wege.append({ e.menue + u" › "_s + e.titel, [befehl](Befehlsprogramm& q) {
-                         QAction* b = q.programm.hauptfenster().menues()->aktion(befehl);
-                         if (!b || !b->isEnabled())
-                             return false;
-                         b->trigger();
-                         return true;
-                     } });
-    }
-    if (QAction* zuweisen = p.programm.hauptfenster().menues()->aktion(Menubefehle::Befehl::kategorieZuweisen);
-        zuweisen && zuweisen->isEnabled() && p.programm.hauptfenster().menues()->kategorieMenue()) {
-        QMenu* menue = p.programm.hauptfenster().menues()->kategorieMenue();
-        Q_EMIT menue->aboutToShow();
-        for (QAction* a : menue->actions()) {
-            if (a->isSeparator())
-                continue;
-            const QString text = a->text();
-            wege.append({ u"Kategorie zuweisen › "_s + text, [text](Befehlsprogramm& q) {
-                             QMenu* m = q.programm.hauptfenster().menues()->kategorieMenue();
-                             Q_EMIT m->aboutToShow();
-                             for (QAction* b : m->actions()) {
-                                 if (b->text() == text && b->isEnabled()) {
-                                     b->trigger();
-                                     return true;
-                                 }
-                             }
-                             return false;
-                         } });
-        }
-    }
-    // The toolbar, its buttons and their menus.
-    if (QToolBar* leiste = p.bereich().werkzeuge()) {
-        for (QAction* a : leiste->actions()) {
-            QWidget* w = leiste->widgetForAction(a);
-            if (!a->isVisible() || !a->isEnabled() || (w && !w->isVisible()) || a->isSeparator())
-                continue;
-            auto* knopf = qobject_cast<QToolButton*>(w);
-            QStringList namen;
-            if (knopf && knopf->menu()) {
-                for (QAction* e : knopf->menu()->actions()) {
-                    if (!e->isSeparator() && e->isEnabled() && !e->menu())
-                        namen.append(u"Werkzeugleiste › "_s + e->text());
-                }
-            } else if (!w || qobject_cast<QToolButton*>(w)) {
-                namen.append(u"Werkzeugleiste › "_s + (a->text().isEmpty() ? a->toolTip() : a->text()));
-            }
-            for (const QString& name : namen)
-                wege.append({ name, [name](Befehlsprogramm& q) { return toolbarAktion(q, name, true); } });
-        }
-    }
-    // The buttons of the page shown (the empty start page among them).
-    for (QPushButton* knopf : p.bereich().findChildren<QPushButton*>()) {
-        if (!knopf->isVisible() || !knopf->isEnabled() || knopf->objectName().isEmpty()
-            || knopf->window() != &p.programm.hauptfenster())
-            continue;
-        const QString objekt = knopf->objectName();
-        wege.append({ u"Knopf › "_s + knopf->text() + u" ("_s + objekt + u')', [objekt](Befehlsprogramm& q) {
-                         for (QPushButton* b : q.bereich().findChildren<QPushButton*>(objekt)) {
-                             if (b->isVisible() && b->isEnabled()) {
-                                 b->click();
-                                 return true;
-                             }
-                         }
-                         return false;
-                     } });
-    }
-    // The context menu of the selected sidebar row.
-    SidebarView* seitenleiste = p.bereich().seitenleiste();
-    if (const std::optional<SidebarItem> auswahl = p.bereich().zustand().selection(); seitenleiste && auswahl) {
-        std::function<void(const QList<Menueintrag>&, const QString&)> sammle;
-        sammle = [&](const QList<Menueintrag>& menue, const QString& pfad) {
-            for (const Menueintrag& e : menue) {
-                if (e.art == Menueintrag::Art::aktion && e.aktiv) {
-                    const QString name = pfad + e.text;
-                    wege.append({ u"Zeilenmenü › "_s + name, [name](Befehlsprogramm& q) {
-                                     SidebarView* l = q.bereich().seitenleiste();
-                                     const auto item = q.bereich().zustand().selection();
-                                     if (!item)
-                                         return false;
-                                     std::function<bool(const QList<Menueintrag>&, const QString&)> finde;
-                                     finde = [&](const QList<Menueintrag>& m, const QString& pf) {
-                                         for (const Menueintrag& f : m) {
-                                             if (f.art == Menueintrag::Art::aktion && f.aktiv && pf + f.text == name) {
-                                                 f.aktion();
-                                                 return true;
-                                             }
-                                             if (finde(f.eintraege, pf + f.text + u" › "_s))
-                                                 return true;
-                                         }
-                                         return false;
-                                     };
-                                     return finde(l->menue(l->modell().index(*item)), QString());
-                                 } });
-                }
-                sammle(e.eintraege, pfad + e.text + u" › "_s);
-            }
-        };
-        sammle(seitenleiste->menue(seitenleiste->modell().index(*auswahl)), QString());
-    }
-    return wege;
-}
+using Weg = Befehlsweg;
 
 BankAccount befehlskonto(const char* id, const char* name)
 {
@@ -393,7 +246,7 @@ Wirkung loeseAus(Befehlsprogramm& p, const Weg& weg)
         }
     });
     waechter.start(50);
-    EXPECT_TRUE(weg.ausloesen(p)) << weg.name.toStdString();
+    EXPECT_TRUE(weg.ausloesen(p.programm)) << weg.name.toStdString();
     QApplication::processEvents();
     QTest::qWait(30);
     waechter.stop();
@@ -409,7 +262,7 @@ void pruefeBefehle(const Lagebild& lage)
     {
         Befehlsprogramm p(lage.daten, lage.beispiel);
         lage.waehle(p);
-        for (const Weg& w : wegeIn(p))
+        for (const Weg& w : befehlswege(p.programm))
             namen.append(w.name);
     }
     ASSERT_FALSE(namen.isEmpty());
@@ -420,7 +273,7 @@ void pruefeBefehle(const Lagebild& lage)
         SCOPED_TRACE(name.toStdString());
         Befehlsprogramm p(lage.daten, lage.beispiel);
         lage.waehle(p);
-        QList<Weg> wege = wegeIn(p);
+        QList<Weg> wege = befehlswege(p.programm);
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
         ASSERT_NE(weg, wege.end());
         const Wirkung w = loeseAus(p, *weg);
@@ -466,7 +319,7 @@ TEST(Befehlstabelle, Gesperrt)
         Befehlsprogramm p(lage.daten, lage.beispiel);
         lage.waehle(p);
         sperre(p);
-        for (const Weg& w : wegeIn(p))
+        for (const Weg& w : befehlswege(p.programm))
             namen.append(w.name);
     }
     ASSERT_FALSE(namen.isEmpty());
@@ -478,7 +331,7 @@ TEST(Befehlstabelle, Gesperrt)
         Befehlsprogramm p(lage.daten, lage.beispiel);
         lage.waehle(p);
         sperre(p);
-        QList<Weg> wege = wegeIn(p);
+        QList<Weg> wege = befehlswege(p.programm);
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
         if (weg == wege.end())
             continue;

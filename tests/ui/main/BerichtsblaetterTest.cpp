@@ -8,6 +8,7 @@
 #include "ui/common/Kontenauswahl.h"
 #include "ui/main/Ausgabe.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
@@ -55,7 +56,7 @@ struct BbKomponiert
 
     BbKomponiert()
     {
-        bereich().verwendeSichern(sichern);
+        programm.ausgabesteuerung().verwendeSichern(sichern);
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
     }

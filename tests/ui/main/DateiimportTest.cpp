@@ -4,7 +4,9 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
+#include "ui/exchange/ImportLesen.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Importsteuerung.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/exchange/ImportLesen.h"
 
@@ -294,6 +296,7 @@ struct DiBereich
     OffenerStore o;
     UIState ui;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
+    Importsteuerung& steuerung = *new Importsteuerung(o.store(), ui, bereich);
     QStringList waehle; // the paths the file dialog answers, in turn
     int dateidialoge = 0;
     QList<std::pair<MoneyMoneyImport::Ergebnis, std::optional<Importvorschlag>>> vorschauen;
@@ -302,7 +305,7 @@ struct DiBereich
     DiBereich()
     {
         bereich.zustand().setzeProgrammordner(o.tmp.filePath(u"programm"_s));
-        bereich.setzeDateiwaehler(
+        steuerung.setzeDateiwaehler(
             [this](QWidget&, const QStringList& filter, std::function<void(const QString&)> gewaehlt) {
                 ++dateidialoge;
                 EXPECT_EQ(filter.last(), u"Alle Dateien (*)"_s);
@@ -321,6 +324,7 @@ struct DiBereich
             zuordnungen.append(CSV::Zeilen { kopf } + proben);
             return new QDialog(&eltern);
         };
+        f.importLesen = [](QWidget& eltern, const QString& dateiname) { return new ImportLesen(dateiname, &eltern); };
         bereich.setzeBlattfabriken(std::move(f));
         bereich.resize(900, 600);
         bereich.show();
@@ -332,7 +336,7 @@ struct DiBereich
     }
     bool gelesen()
     {
-        return QTest::qWaitFor([&] { return !bereich.liestImport(); }, 30'000);
+        return QTest::qWaitFor([&] { return !steuerung.liestImport(); }, 30'000);
     }
 };
 
@@ -392,7 +396,7 @@ TEST(Dateiimport, MenueOeffnetDenImportUndDieBlaetter)
     // Cancelling the file dialog reads nothing.
     b.ui.setzeZeigeImport(true);
     EXPECT_EQ(b.dateidialoge, 5);
-    EXPECT_FALSE(b.bereich.liestImport());
+    EXPECT_FALSE(b.steuerung.liestImport());
 }
 
 // A read that takes longer than a moment shows its sheet; "Abbrechen" there imports nothing.
@@ -407,8 +411,8 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     const QString pfad = diSchreibe(ordner, u"<b>viel<i>.csv"_s, viel);
 
     // Shown at once here; the program waits 0.8 s.
-    b.bereich.setzeLesenZeigenNach(0);
-    b.bereich.importiere(pfad);
+    b.steuerung.setzeLesenZeigenNach(0);
+    b.steuerung.importiere(pfad);
     ImportLesen* blatt = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         blatt = qobject_cast<ImportLesen*>(b.bereich.dialog(u"importLiest"_s));
@@ -418,7 +422,7 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     EXPECT_EQ(blatt->text()->textFormat(), Qt::PlainText);
     EXPECT_EQ(blatt->balken()->maximum(), 0); // running, without a share
     blatt->abbrechenKnopf()->click();
-    EXPECT_FALSE(b.bereich.liestImport());
+    EXPECT_FALSE(b.steuerung.liestImport());
     EXPECT_FALSE(b.bereich.zustand().felder().importLiest);
     EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
     // The reader ends on its own; its postings go nowhere.
@@ -427,7 +431,7 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
 
     // Left alone, the sheet goes when the read ends and the preview follows.
-    b.bereich.importiere(pfad);
+    b.steuerung.importiere(pfad);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.vorschauen.size() == 1; }, 30'000));
     EXPECT_EQ(b.vorschauen[0].first.umsaetze.size(), 20000);
     EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
@@ -441,7 +445,7 @@ TEST(Dateiimport, NachDemSperrenVerworfen)
     QByteArray viel = diKopf;
     for (int i = 0; i < 5000; ++i)
         viel += "02.03.2026;;;Markt;Obst " + QByteArray::number(i) + ";;;-2,00;EUR\n";
-    b.bereich.importiere(diSchreibe(ordner, u"viel.csv"_s, viel));
+    b.steuerung.importiere(diSchreibe(ordner, u"viel.csv"_s, viel));
     b.o.store().lock();
     QTest::qWait(1000);
     EXPECT_TRUE(b.vorschauen.isEmpty());

@@ -5,6 +5,7 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarDelegate.h"
 #include "ui/sidebar/SidebarView.h"
@@ -71,13 +72,14 @@ struct Bereich
     OffenerStore o;
     UIState ui;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
+    Kontenblaetter& konten = *new Kontenblaetter(o.store(), bereich);
     QStringList abgerufen;
     QStringList hinweise;
 
     Bereich()
     {
         bereich.zustand().setzeProgrammordner(o.tmp.filePath(u"programm"_s));
-        bereich.verwendeSchluesselbund(o.schluesselbund);
+        konten.verwendeSchluesselbund(o.schluesselbund);
         bereich.zustand().setzeAbruf([this](const QList<BankAccount>& konten) {
             QStringList namen;
             for (const BankAccount& k : konten)

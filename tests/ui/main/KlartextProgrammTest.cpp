@@ -8,6 +8,7 @@
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
+#include "support/Befehlswege.h"
 #include "support/ModelTestHilfen.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
@@ -179,97 +180,21 @@ struct Klarprogramm
     }
 };
 
-// The commands of a state: the menu bar, the toolbar and its menus, the page's named buttons and
-// the selected sidebar row's menu, each by a name that finds it again in a fresh program.
-struct KlarWeg
+// The commands of a state (test::befehlswege), but those that leave the program: the mail
+// program, the browser, the download of the bank list, quitting; and the category assignments,
+// which open nothing.
+QList<Befehlsweg> klarWege(Klarprogramm& p)
 {
-    QString name;
-    std::function<bool(Klarprogramm&)> ausloesen;
-};
-
-QList<KlarWeg> klarWege(Klarprogramm& p)
-{
-    QList<KlarWeg> wege;
-    for (const Menubefehle::Eintrag& e : Menubefehle::eintraege()) {
-        // Outside the program: the mail program, the browser, the download of the bank list.
-        if (e.befehl == Menubefehle::Befehl::kategorieZuweisen || e.befehl == Menubefehle::Befehl::emailSupport
-            || e.befehl == Menubefehle::Befehl::kontaktformular || e.befehl == Menubefehle::Befehl::bankdaten
-            || e.befehl == Menubefehle::Befehl::beenden)
-            continue;
-        QAction* a = p.programm.hauptfenster().menues()->aktion(e.befehl);
-        if (!a || !a->isEnabled())
-            continue;
-        const Menubefehle::Befehl befehl = e.befehl;
-        wege.append({ e.menue + u" › "_s + e.titel, [befehl](Klarprogramm& q) {
-                         QAction* b = q.programm.hauptfenster().menues()->aktion(befehl);
-                         if (!b || !b->isEnabled())
-                             return false;
-                         b->trigger();
-                         return true;
-                     } });
+    QStringList aussen;
+    for (auto b : { Menubefehle::Befehl::emailSupport, Menubefehle::Befehl::kontaktformular,
+             Menubefehle::Befehl::bankdaten, Menubefehle::Befehl::beenden }) {
+        const Menubefehle::Eintrag e = Menubefehle::eintrag(b);
+        aussen.append(e.menue + u" › "_s + e.titel);
     }
-    if (QToolBar* leiste = p.bereich().werkzeuge()) {
-        for (QAction* a : leiste->actions()) {
-            auto* knopf = qobject_cast<QToolButton*>(leiste->widgetForAction(a));
-            if (!knopf || !knopf->menu() || !a->isVisible() || !a->isEnabled())
-                continue;
-            for (QAction* e : knopf->menu()->actions()) {
-                if (e->isSeparator() || !e->isEnabled() || e->menu())
-                    continue;
-                const QString text = e->text();
-                const QString knopfName = a->text();
-                wege.append({ u"Werkzeugleiste › "_s + text, [knopfName, text](Klarprogramm& q) {
-                                 for (QAction* b : q.bereich().werkzeuge()->actions()) {
-                                     auto* k = qobject_cast<QToolButton*>(q.bereich().werkzeuge()->widgetForAction(b));
-                                     if (!k || !k->menu() || b->text() != knopfName)
-                                         continue;
-                                     for (QAction* f : k->menu()->actions()) {
-                                         if (f->text() == text && f->isEnabled()) {
-                                             f->trigger();
-                                             return true;
-                                         }
-                                     }
-                                 }
-                                 return false;
-                             } });
-            }
-        }
-    }
-    for (QPushButton* knopf : p.bereich().findChildren<QPushButton*>()) {
-        if (!knopf->isVisible() || !knopf->isEnabled() || knopf->objectName().isEmpty()
-            || knopf->window() != &p.programm.hauptfenster())
-            continue;
-        const QString objekt = knopf->objectName();
-        wege.append({ u"Knopf › "_s + objekt, [objekt](Klarprogramm& q) {
-                         for (QPushButton* b : q.bereich().findChildren<QPushButton*>(objekt)) {
-                             if (b->isVisible() && b->isEnabled()) {
-                                 b->click();
-                                 return true;
-                             }
-                         }
-                         return false;
-                     } });
-    }
-    SidebarView* leiste = p.bereich().seitenleiste();
-    if (const std::optional<SidebarItem> auswahl = p.bereich().zustand().selection(); leiste && auswahl) {
-        for (const Menueintrag& e : leiste->menue(leiste->modell().index(*auswahl))) {
-            if (e.art != Menueintrag::Art::aktion || !e.aktiv)
-                continue;
-            const QString text = e.text;
-            wege.append({ u"Zeilenmenü › "_s + text, [text](Klarprogramm& q) {
-                             SidebarView* l = q.bereich().seitenleiste();
-                             const auto item = q.bereich().zustand().selection();
-                             if (!item)
-                                 return false;
-                             for (const Menueintrag& f : l->menue(l->modell().index(*item))) {
-                                 if (f.art == Menueintrag::Art::aktion && f.aktiv && f.text == text) {
-                                     f.aktion();
-                                     return true;
-                                 }
-                             }
-                             return false;
-                         } });
-        }
+    QList<Befehlsweg> wege;
+    for (const Befehlsweg& w : befehlswege(p.programm)) {
+        if (!aussen.contains(w.name) && !w.name.startsWith(u"Kategorie zuweisen › "_s))
+            wege.append(w);
     }
     return wege;
 }
@@ -280,8 +205,8 @@ QStringList klarNachBefehl(const QString& name)
 {
     Klarprogramm p;
     p.waehleKonto();
-    const QList<KlarWeg> wege = klarWege(p);
-    const auto weg = std::find_if(wege.begin(), wege.end(), [&](const KlarWeg& w) { return w.name == name; });
+    const QList<Befehlsweg> wege = klarWege(p);
+    const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Befehlsweg& w) { return w.name == name; });
     if (weg == wege.end())
         return { u"nicht gefunden"_s };
     QStringList verstoesse;
@@ -293,7 +218,7 @@ QStringList klarNachBefehl(const QString& name)
         }
     });
     waechter.start(50);
-    if (!weg->ausloesen(p))
+    if (!weg->ausloesen(p.programm))
         return { u"nicht auslösbar"_s };
     QApplication::processEvents();
     QTest::qWait(60);
@@ -313,7 +238,7 @@ TEST(KlartextProgramm, FenstereUndBlaetterDerBefehle)
         Klarprogramm p;
         p.waehleKonto();
         EXPECT_EQ(klarVerstoesse(), QStringList {}) << "main window";
-        for (const KlarWeg& w : klarWege(p))
+        for (const Befehlsweg& w : klarWege(p))
             namen.append(w.name);
     }
     ASSERT_FALSE(namen.isEmpty());

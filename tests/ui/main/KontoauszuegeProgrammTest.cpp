@@ -10,6 +10,7 @@
 #include "ui/exchange/KontoauszugsVorschau.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Auszugssteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
@@ -104,7 +105,7 @@ TEST(KontoauszuegeProgramm, StatementEntriesShowTheArchiveAndItsButtonsOpenTheSe
 
     b.zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::kontoauszuege));
     QTest::qWait(10);
-    KontoauszuegeView* seite = b.auszugsseite();
+    KontoauszuegeView* seite = k.programm.auszugssteuerung().auszugsseite();
     ASSERT_NE(seite, nullptr);
     EXPECT_EQ(b.detail()->currentWidget(), seite);
     EXPECT_EQ(seite->titel()->text(), u"Kontoauszüge"_s);

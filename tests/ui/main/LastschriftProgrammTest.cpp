@@ -17,6 +17,7 @@
 #include "ui/common/Menueintrag.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/main/Menuleiste.h"
@@ -320,8 +321,8 @@ TEST_F(LastschriftProgrammTest, MandatsvorlageAufIhrerSeite)
     v.auftrag.sequenz = Zahlungsauftrag::Sequenz::erste;
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
-    auto* f = qobject_cast<LastschriftView*>(bereich().vorlagenfenster());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    auto* f = qobject_cast<LastschriftView*>(programm->vorlagensteuerung().vorlagenfenster());
     ASSERT_TRUE(f);
     EXPECT_EQ(f->modell().sequenz, Zahlungsauftrag::Sequenz::wiederkehrend);
     QTest::mouseClick(f->fusszeile()->rechterKnopf(), Qt::LeftButton);
@@ -332,8 +333,8 @@ TEST_F(LastschriftProgrammTest, MandatsvorlageAufIhrerSeite)
     EXPECT_EQ(o->store().vorlagen().first().auftrag, v.auftrag);
 
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().vorlagenfenster() != nullptr; }));
-    QPointer<QDialog> offen = bereich().vorlagenfenster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    QPointer<QDialog> offen = programm->vorlagensteuerung().vorlagenfenster();
     QTest::keyClicks(qobject_cast<LastschriftView*>(offen.data())->zweckFeld(), u"neu"_s);
     warte(o->store().save(AccountStore::Speicherart::nebenbei));
     o->store().lock();

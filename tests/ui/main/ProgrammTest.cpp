@@ -17,6 +17,7 @@
 #include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/main/Menuleiste.h"
@@ -347,10 +348,10 @@ TEST(Programm, VorlagenordnerUndVorlagenseite)
     leiste.baum()->scrollTo(zeile);
     QTest::mouseClick(leiste.baum()->viewport(), Qt::LeftButton, {}, leiste.baum()->visualRect(zeile).center());
     EXPECT_EQ(b.zustand().selection(), SidebarItem::vorlage(v.id));
-    ASSERT_NE(b.vorlagenseite(), nullptr);
-    ASSERT_NE(b.vorlagenfenster(), nullptr);
-    EXPECT_TRUE(b.vorlagenfenster()->isVisible());
-    EXPECT_EQ(b.vorlagenfenster()->objectName(), u"vorlagenfenster"_s);
+    ASSERT_NE(k.programm.vorlagensteuerung().vorlagenseite(), nullptr);
+    ASSERT_NE(k.programm.vorlagensteuerung().vorlagenfenster(), nullptr);
+    EXPECT_TRUE(k.programm.vorlagensteuerung().vorlagenfenster()->isVisible());
+    EXPECT_EQ(k.programm.vorlagensteuerung().vorlagenfenster()->objectName(), u"vorlagenfenster"_s);
 }
 
 TEST(Programm, UmsaetzeImportierenOeffnetDieDateiauswahl)

@@ -23,7 +23,9 @@
 #include "ui/common/Sichern.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Importsteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
@@ -221,7 +223,7 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     ASSERT_TRUE(warteBis([] { return spDateidialog(u"importdialog"_s) != nullptr; }));
 
     // A report's CSV in the save dialog, waiting for a name.
-    k.bereich().zeigeSichern("Giro;" + spIban.toUtf8() + ";1234,56\n", Dateityp::csv());
+    k.programm.ausgabesteuerung().zeigeSichern("Giro;" + spIban.toUtf8() + ";1234,56\n", Dateityp::csv());
     ASSERT_TRUE(warteBis([] { return spDateidialog(u"sichern"_s) != nullptr; }));
     QFileDialog* sichern = spDateidialog(u"sichern"_s);
     sichern->setDirectory(ablage.path());
@@ -241,7 +243,7 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     ASSERT_TRUE(k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible());
 
     // And a file read into the import preview.
-    k.bereich().importiere(csv);
+    k.programm.importsteuerung().importiere(csv);
     ASSERT_TRUE(warteBis([&] { return k.bereich().dialog(u"spaltenzuordnung"_s) != nullptr; }, 30'000));
 
     // The writes asked for so far (the account page marks postings seen) are on the disk.
@@ -265,11 +267,11 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     for (auto b : { Menubefehle::Befehl::protokollAnsehen, Menubefehle::Befehl::exportieren,
              Menubefehle::Befehl::kontenDrucken, Menubefehle::Befehl::importieren })
         EXPECT_FALSE(k.aktion(b)->isEnabled()) << Menubefehle::eintrag(b).titel.toStdString();
-    k.bereich().importiere(csv);
-    EXPECT_FALSE(k.bereich().liestImport());
+    k.programm.importsteuerung().importiere(csv);
+    EXPECT_FALSE(k.programm.importsteuerung().liestImport());
     const int fragen = k.arbeitsplatz.speicherfragen;
-    k.bereich().zeigeSichern("geheim", Dateityp::csv());
-    k.bereich().exportVorbereiten({ k.giro.id }, Exportformat {});
+    k.programm.ausgabesteuerung().zeigeSichern("geheim", Dateityp::csv());
+    k.programm.ausgabesteuerung().exportVorbereiten({ k.giro.id }, Exportformat {});
     AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
     steuerung.aktualisiere({ k.giro });
     Zahlungsauftrag auftrag;

@@ -1,7 +1,9 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UeberweisungModell.h"
 #include "ui/sidebar/SidebarView.h"
@@ -56,10 +58,10 @@ struct VbFenster
 {
     QList<std::pair<Zahlungsauftrag::Art, Auftragsargumente>> geoeffnet;
 
-    void registriere(Hauptbereich& bereich, const QList<Zahlungsauftrag::Art>& arten)
+    void registriere(Auftragssteuerung& auftraege, const QList<Zahlungsauftrag::Art>& arten)
     {
         for (Zahlungsauftrag::Art art : arten) {
-            bereich.setzeAuftragsfenster(art, [this, art](QWidget& eltern, Auftragsargumente a) -> QDialog* {
+            auftraege.setzeAuftragsfenster(art, [this, art](QWidget& eltern, Auftragsargumente a) -> QDialog* {
                 geoeffnet.append({ art, a });
                 auto* d = new QDialog(&eltern);
                 d->setObjectName(u"fenster:"_s + rawValue(art));
@@ -79,6 +81,11 @@ struct VbBereich
     OffenerStore o;
     UIState ui;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
+    Auftragssteuerung& auftraege = *new Auftragssteuerung(o.store(), bereich);
+    Vorlagensteuerung& vorlagen = *new Vorlagensteuerung(o.store(), bereich,
+        [this](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> schliessen) {
+            return auftraege.auftragsfenster(eltern, auftrag, ausVorlage, std::move(schliessen));
+        });
     VbFenster fenster;
     QList<Zahlungsauftrag> erteilt;
     QList<Zahlungsauftrag> geaendert;
@@ -114,7 +121,7 @@ TEST(Vorlagenbereich, AuftragsfensterJeArt)
 {
     using A = Zahlungsauftrag::Art;
     VbBereich b;
-    b.fenster.registriere(b.bereich, { A::ueberweisung, A::umbuchung, A::fremdwaehrung, A::dauerauftrag });
+    b.fenster.registriere(b.auftraege, { A::ueberweisung, A::umbuchung, A::fremdwaehrung, A::dauerauftrag });
     struct Fall
     {
         const char* name;
@@ -137,7 +144,7 @@ TEST(Vorlagenbereich, AuftragsfensterJeArt)
         b.fenster.geoeffnet.clear();
         int geschlossen = 0;
         QWidget eltern;
-        QDialog* d = b.bereich.auftragsfenster(eltern, vbAuftrag(f.art), f.ausVorlage, [&] { ++geschlossen; });
+        QDialog* d = b.auftraege.auftragsfenster(eltern, vbAuftrag(f.art), f.ausVorlage, [&] { ++geschlossen; });
         if (!f.fenster) {
             EXPECT_EQ(d, nullptr);
             EXPECT_TRUE(b.fenster.geoeffnet.isEmpty());
@@ -169,7 +176,7 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     v.name = u"Miete"_s;
     v.auftrag = vbAuftrag(Zahlungsauftrag::Art::ueberweisung);
     warte(b.store().lege(v));
-    const Auftragsargumente a = b.bereich.auftragsargumente(v.auftrag, true, {});
+    const Auftragsargumente a = b.auftraege.auftragsargumente(v.auftrag, true, {});
     a.speichern(*a.vorlage);
     a.speichern(*a.vorlage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 2; }, 30'000));
@@ -182,7 +189,7 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     // A send from the template's window, which saves and then sends: the bank gets the copy
     // just filed, never the template's own order; each send files and sends a copy of its own.
     for (int gesendet = 1; gesendet <= 2; ++gesendet) {
-        const Auftragsargumente fenster = b.bereich.auftragsargumente(v.auftrag, true, {});
+        const Auftragsargumente fenster = b.auftraege.auftragsargumente(v.auftrag, true, {});
         fenster.speichern(*fenster.vorlage);
         fenster.absenden(*fenster.vorlage);
         ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 2 + gesendet; }, 30'000));
@@ -196,12 +203,12 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     const QString imKorb = u"Liegt im Ausgangskorb und ist nicht abgeschickt. Speichern übernimmt die Änderungen, "
                            u"Esc verwirft sie."_s;
     EXPECT_NE(UeberweisungModell(a).fusszeilenHinweis(), imKorb);
-    EXPECT_EQ(UeberweisungModell(b.bereich.auftragsargumente(v.auftrag, false, {})).fusszeilenHinweis(), imKorb);
+    EXPECT_EQ(UeberweisungModell(b.auftraege.auftragsargumente(v.auftrag, false, {})).fusszeilenHinweis(), imKorb);
 
     // A stored order (ausVorlage false) is replaced under its own id.
     Zahlungsauftrag gespeichert = b.store().auftraege().last();
     gespeichert.zweck = u"Miete Dezember"_s;
-    const Auftragsargumente bearbeiten = b.bereich.auftragsargumente(gespeichert, false, {});
+    const Auftragsargumente bearbeiten = b.auftraege.auftragsargumente(gespeichert, false, {});
     bearbeiten.speichern(gespeichert);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().last().zweck == u"Miete Dezember"_s; }, 30'000));
     EXPECT_EQ(b.store().auftraege().size(), 4);
@@ -221,7 +228,7 @@ TEST(Vorlagenbereich, VorlageOhneBankauftrag)
     Database db = Database::empty();
     db.vorlagen = QList<Vorlage> { alt };
     VbBereich b(db);
-    b.fenster.registriere(b.bereich, { Zahlungsauftrag::Art::dauerauftrag });
+    b.fenster.registriere(b.auftraege, { Zahlungsauftrag::Art::dauerauftrag });
     ASSERT_EQ(b.store().vorlagen().size(), 1);
     EXPECT_EQ(b.store().vorlagen()[0].auftrag.bankauftrag, std::optional(u"DA-4711"_s));
 
@@ -235,7 +242,7 @@ TEST(Vorlagenbereich, VorlageOhneBankauftrag)
     EXPECT_FALSE(b.store().vorlagen()[0].auftrag.bankauftrag);
 
     // The older file's template opens without it; its change action reaches no bank.
-    const Auftragsargumente a = b.bereich.auftragsargumente(alt.auftrag, true, {});
+    const Auftragsargumente a = b.auftraege.auftragsargumente(alt.auftrag, true, {});
     ASSERT_TRUE(a.vorlage);
     EXPECT_FALSE(a.vorlage->bankauftrag);
     a.speichern(gehalten);
@@ -245,7 +252,7 @@ TEST(Vorlagenbereich, VorlageOhneBankauftrag)
         a.aendern(gehalten);
     EXPECT_TRUE(b.geaendert.isEmpty());
     // A stored held order keeps its change action.
-    const Auftragsargumente gespeichert = b.bereich.auftragsargumente(gehalten, false, {});
+    const Auftragsargumente gespeichert = b.auftraege.auftragsargumente(gehalten, false, {});
     ASSERT_TRUE(gespeichert.aendern);
     gespeichert.aendern(gehalten);
     ASSERT_EQ(b.geaendert.size(), 1);
@@ -255,7 +262,7 @@ TEST(Vorlagenbereich, VorlageOhneBankauftrag)
 TEST(Vorlagenbereich, VorlagenseiteBettetDasFensterEin)
 {
     VbBereich b;
-    b.fenster.registriere(b.bereich, { Zahlungsauftrag::Art::ueberweisung });
+    b.fenster.registriere(b.auftraege, { Zahlungsauftrag::Art::ueberweisung });
     warte(b.store().lege(QList<BankAccount> { BankAccount::neu(u"100"_s, u"Giro"_s, u"Giro"_s) }, u"Bank"_s));
     const QString konto = b.store().accounts().first().id;
     b.bereich.zustand().setzeSelection(SidebarItem::account(konto));
@@ -271,10 +278,10 @@ TEST(Vorlagenbereich, VorlagenseiteBettetDasFensterEin)
     // "Verwenden" selects the template; the page shows the title and the window, for the order.
     ASSERT_TRUE(vbWaehle(b.menue(SidebarModell::schluessel(SidebarItem::vorlage(v.id))), u"Verwenden"_s));
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::vorlage(v.id));
-    ASSERT_NE(b.bereich.vorlagenseite(), nullptr);
-    EXPECT_EQ(b.bereich.detail()->currentWidget(), b.bereich.vorlagenseite());
-    EXPECT_EQ(b.bereich.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Miete"_s);
-    QDialog* fenster = b.bereich.vorlagenfenster();
+    ASSERT_NE(b.vorlagen.vorlagenseite(), nullptr);
+    EXPECT_EQ(b.bereich.detail()->currentWidget(), b.vorlagen.vorlagenseite());
+    EXPECT_EQ(b.vorlagen.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Miete"_s);
+    QDialog* fenster = b.vorlagen.vorlagenfenster();
     ASSERT_NE(fenster, nullptr);
     EXPECT_FALSE(fenster->isWindow());
     EXPECT_TRUE(fenster->isVisible());
@@ -286,20 +293,20 @@ TEST(Vorlagenbereich, VorlagenseiteBettetDasFensterEin)
     Vorlage neu = v;
     neu.name = u"Warmmiete"_s;
     warte(b.store().aktualisiere(neu));
-    EXPECT_EQ(b.bereich.vorlagenfenster(), fenster);
-    EXPECT_EQ(b.bereich.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Warmmiete"_s);
+    EXPECT_EQ(b.vorlagen.vorlagenfenster(), fenster);
+    EXPECT_EQ(b.vorlagen.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Warmmiete"_s);
 
     // Closing the window goes back to the account.
     fenster->reject();
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(konto));
     QTest::qWait(10);
-    EXPECT_EQ(b.bereich.vorlagenseite(), nullptr);
+    EXPECT_EQ(b.vorlagen.vorlagenseite(), nullptr);
 
     // A kind without window: the title alone. Moving on from a page does not go back.
     b.bereich.zustand().setzeSelection(SidebarItem::vorlage(l.id));
-    ASSERT_NE(b.bereich.vorlagenseite(), nullptr);
-    EXPECT_EQ(b.bereich.vorlagenfenster(), nullptr);
-    EXPECT_EQ(b.bereich.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Beitrag"_s);
+    ASSERT_NE(b.vorlagen.vorlagenseite(), nullptr);
+    EXPECT_EQ(b.vorlagen.vorlagenfenster(), nullptr);
+    EXPECT_EQ(b.vorlagen.vorlagenseite()->findChild<QLabel*>(u"vorlagentitel"_s)->text(), u"Vorlage für Beitrag"_s);
     b.bereich.zustand().setzeSelection(SidebarItem::vorlage(v.id));
     b.bereich.zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::ausgangskorb));
     QTest::qWait(10);
@@ -309,7 +316,7 @@ TEST(Vorlagenbereich, VorlagenseiteBettetDasFensterEin)
     b.bereich.zustand().setzeSelection(SidebarItem::vorlage(v.id));
     ASSERT_TRUE(vbWaehle(b.menue(SidebarModell::schluessel(SidebarItem::vorlage(v.id))), u"Vorlage entfernen"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().vorlagen().size() == 1; }, 30'000));
-    EXPECT_EQ(b.bereich.vorlagenseite(), nullptr);
+    EXPECT_EQ(b.vorlagen.vorlagenseite(), nullptr);
 }
 
 // The folder name alert, the rename alert, the removal question and the folder editor.
@@ -320,7 +327,7 @@ TEST(Vorlagenbereich, VorlagenseitePasstInDieSpalte)
     for (const QSize groesse : { QSize(800, 600), QSize(1440, 900) }) {
         SCOPED_TRACE(groesse.width());
         VbBereich b;
-        b.bereich.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
+        b.auftraege.setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
             [](QWidget& eltern, Auftragsargumente a) -> QDialog* { return new UeberweisungFenster(std::move(a), &eltern); });
         b.bereich.resize(groesse);
         warte(b.store().lege(QList<BankAccount> { BankAccount::neu(u"100"_s, u"Giro"_s, u"Giro"_s) }, u"Bank"_s));
@@ -329,9 +336,9 @@ TEST(Vorlagenbereich, VorlagenseitePasstInDieSpalte)
         v.auftrag = vbAuftrag(Zahlungsauftrag::Art::ueberweisung);
         warte(b.store().lege(v));
         b.bereich.zustand().setzeSelection(SidebarItem::vorlage(v.id));
-        auto* seite = qobject_cast<QScrollArea*>(b.bereich.vorlagenseite());
+        auto* seite = qobject_cast<QScrollArea*>(b.vorlagen.vorlagenseite());
         ASSERT_NE(seite, nullptr);
-        QDialog* fenster = b.bereich.vorlagenfenster();
+        QDialog* fenster = b.vorlagen.vorlagenfenster();
         ASSERT_NE(fenster, nullptr);
         QTest::qWait(50);
         EXPECT_EQ(seite->horizontalScrollBar()->maximum(), 0);

@@ -33,7 +33,9 @@
 #include "ui/common/ProtokollView.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/common/Arbeitsplatz.h"
@@ -360,9 +362,16 @@ bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
 bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
 {
     Hauptbereich* bereich = haupt.inhalt()->inhalt();
-    bereich->setzeAuftragsfenster(
+    // The template page and the order windows as the program composes them.
+    auto* auftraege = new Auftragssteuerung(store, *bereich);
+    auftraege->setzeAuftragsfenster(
         Zahlungsauftrag::Art::ueberweisung, [](QWidget& eltern, Auftragsargumente a) -> QDialog* {
             return new UeberweisungFenster(std::move(a), &eltern);
+        });
+    new Vorlagensteuerung(store, *bereich,
+        [auftraege](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage,
+            std::function<void()> schliessen) {
+            return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(schliessen));
         });
     auto warte = [](const auto& job) { return QTest::qWaitFor([&] { return job.isFinished(); }, 60'000); };
     if (!warte(store.legeVorlagenordner(QStringLiteral("Wohnung"), std::nullopt))

@@ -1,0 +1,100 @@
+#include "ui/main/Auszugssteuerung.h"
+
+#include "store/AccountStore.h"
+#include "store/Kontoauszugsablage.h"
+#include "ui/common/Arbeitsplatz.h"
+#include "ui/exchange/KontoauszuegeView.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/sidebar/SidebarView.h"
+
+#include <QDialog>
+#include <QStackedWidget>
+
+namespace pq {
+
+Auszugssteuerung::Auszugssteuerung(AccountStore& store, Hauptbereich& bereich)
+    : QObject(&bereich)
+    , m_store(store)
+    , m_bereich(bereich)
+    , m_zustand(bereich.zustand())
+    , m_arbeitsplatz(&Arbeitsplatz::system())
+{
+    using F = Hauptzustand::Felder;
+    bereich.seitenleiste()->setzeAuszugsaktionen(
+        [this] { m_zustand.aendere([](F& f) { f.zeigtAuszugseinstellungen = true; }); },
+        [this](const std::optional<BankAccount>& konto) {
+            m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
+        });
+    bereich.setzeAuszugsseite([this](const Detailwahl& wahl) { zeigeAuszuege(wahl); });
+    // Statements filed by a fetch show on the archive page at once.
+    connect(&m_zustand, &Hauptzustand::auszuegeChanged, this, [this] {
+        if (gezeigt())
+            zeigeAuszuege(m_zustand.detailseite());
+    });
+    const F* f = &m_zustand.felder();
+    bereich.baueBlatt(
+        QStringLiteral("auszugseinstellungen"), [f] { return f->zeigtAuszugseinstellungen; },
+        [this] { m_zustand.aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); },
+        [this](QWidget& eltern) -> QDialog* {
+            const auto& fabrik = m_bereich.blattfabriken().auszugseinstellungen;
+            if (!fabrik)
+                return nullptr;
+            return fabrik(
+                eltern, m_store.accounts(), [this](const QString& id, bool wert) { setzeAuszugsabruf(id, wert); },
+                [this] { m_zustand.aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); });
+        });
+}
+
+bool Auszugssteuerung::gezeigt() const
+{
+    return m_auszugsseite && m_bereich.detail()->currentWidget() == m_auszugsseite;
+}
+
+void Auszugssteuerung::setzeAuszugsabruf(const QString& id, bool wert)
+{
+    for (const BankAccount& konto : m_store.accounts()) {
+        if (konto.id != id)
+            continue;
+        BankAccount kopie = konto;
+        kopie.holeKontoauszuege = wert;
+        m_store.updateAccount(kopie);
+        return;
+    }
+}
+
+void Auszugssteuerung::verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz)
+{
+    m_arbeitsplatz = &arbeitsplatz;
+    if (!m_auszugsseite)
+        return;
+    // The page is made anew with it when it shows next.
+    const bool warGezeigt = gezeigt();
+    delete m_auszugsseite;
+    m_auszugsseite = nullptr;
+    if (warGezeigt)
+        zeigeAuszuege(m_zustand.detailseite());
+}
+
+void Auszugssteuerung::zeigeAuszuege(const Detailwahl& wahl)
+{
+    QStackedWidget* detail = m_bereich.detail();
+    if (!m_auszugsseite) {
+        KontoauszuegeView::Eingaben e;
+        e.ordner = m_zustand.programmordner();
+        e.arbeitsplatz = m_arbeitsplatz;
+        e.einstellungen
+            = [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); };
+        m_auszugsseite = new KontoauszuegeView(std::move(e), detail);
+        detail->addWidget(m_auszugsseite);
+    }
+    std::optional<QString> nurKonto;
+    if (wahl.seite == Detailwahl::Seite::kontoauszuegeFuer)
+        nurKonto = wahl.id;
+    m_auszugsseite->setzeOrdner(m_zustand.programmordner());
+    m_auszugsseite->setze(m_store.accounts(), nurKonto);
+    detail->setCurrentWidget(m_auszugsseite);
+}
+
+} // namespace pq
+
+#include "moc_Auszugssteuerung.cpp"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/main/Hauptzustand.h"
+
+#include <QObject>
+#include <QString>
+
+namespace pq {
+
+class AccountStore;
+class Arbeitsplatz;
+class Hauptbereich;
+class KontoauszuegeView;
+
+// The statements: the archive page of the filed statements (all of them or one account's),
+// the sidebar's statement actions, and the sheet of each account's statement switch. It lives
+// as long as the split view it serves.
+class Auszugssteuerung : public QObject
+{
+    Q_OBJECT
+
+public:
+    Auszugssteuerung(AccountStore& store, Hauptbereich& bereich);
+
+    // Opens and reveals the filed statements (the desktop's by default); it must outlive this.
+    void verwendeArbeitsplatz(Arbeitsplatz& arbeitsplatz);
+    // The statement archive page, once it has been shown; else null.
+    KontoauszuegeView* auszugsseite() const { return m_auszugsseite; }
+    // The statement switch of one account: an account that is gone changes nothing.
+    void setzeAuszugsabruf(const QString& id, bool wert);
+
+private:
+    void zeigeAuszuege(const Detailwahl& wahl);
+    bool gezeigt() const;
+
+    AccountStore& m_store;
+    Hauptbereich& m_bereich;
+    Hauptzustand& m_zustand;
+    Arbeitsplatz* m_arbeitsplatz;
+    KontoauszuegeView* m_auszugsseite = nullptr;
+};
+
+} // namespace pq

@@ -1,0 +1,210 @@
+#include "ui/main/Kontenblaetter.h"
+
+#include "app/AppConfig.h"
+#include "fints/dialog/FinTSDienst.h"
+#include "platform/NachErfolg.h"
+#include "platform/Schluesselbund.h"
+#include "platform/UserError.h"
+#include "store/AccountStore.h"
+#include "store/PayPalZugang.h"
+#include "ui/main/Hauptbereich.h"
+#include "ui/main/Rueckfragen.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+namespace pq {
+
+Kontenblaetter::Kontenblaetter(AccountStore& store, Hauptbereich& bereich)
+    : QObject(&bereich)
+    , m_store(store)
+    , m_bereich(bereich)
+    , m_zustand(bereich.zustand())
+    , m_schluesselbund(&Schluesselbund::system())
+{
+    baueBlaetter();
+}
+
+void Kontenblaetter::baueBlaetter()
+{
+    using F = Hauptzustand::Felder;
+    auto leere
+        = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
+    const Hauptzustand::Felder* f = &m_zustand.felder();
+
+    m_bereich.baueBlatt(
+        QStringLiteral("umsaetzeLoeschen"), [f] { return f->kontoZumLeeren.has_value(); },
+        leere([](F& x) { x.kontoZumLeeren.reset(); }),
+        [this, f](QWidget& eltern) {
+            return Rueckfragen::frage(eltern,
+                QStringLiteral("Umsätze von „") + (f->kontoZumLeeren ? f->kontoZumLeeren->displayName : QString())
+                    + QStringLiteral("“ löschen?"),
+                Hauptzustand::umsaetzeLoeschenText(f->kontoZumLeeren), QStringLiteral("Löschen"),
+                [this] { m_zustand.leerenBestaetigt(); });
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("kontoEntfernen"), [f] { return f->kontoZumEntfernen.has_value(); },
+        leere([](F& x) { x.kontoZumEntfernen.reset(); }),
+        [this, f](QWidget& eltern) {
+            return Rueckfragen::frage(eltern,
+                QStringLiteral("Konto „") + (f->kontoZumEntfernen ? f->kontoZumEntfernen->displayName : QString())
+                    + QStringLiteral("“ entfernen?"),
+                Hauptzustand::kontoEntfernenText(f->kontoZumEntfernen), QStringLiteral("Entfernen"),
+                [this] { m_zustand.kontoEntfernenBestaetigt(); });
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("gruppeEntfernen"), [f] { return f->gruppeZumEntfernen.has_value(); },
+        leere([](F& x) { x.gruppeZumEntfernen.reset(); }),
+        [this, f](QWidget& eltern) {
+            return Rueckfragen::frage(eltern,
+                QStringLiteral("Bereich „") + (f->gruppeZumEntfernen ? f->gruppeZumEntfernen->name : QString())
+                    + QStringLiteral("“ entfernen?"),
+                Hauptzustand::gruppeEntfernenText(f->gruppeZumEntfernen), QStringLiteral("Entfernen"),
+                [this] { m_zustand.gruppeEntfernenBestaetigt(); });
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("gruppeAnlegen"), [f] { return f->zeigtGruppeAnlegen; },
+        leere([](F& x) { x.zeigtGruppeAnlegen = false; }),
+        [this, f](QWidget& eltern) {
+            return Rueckfragen::namensfrage(eltern,
+                { .titel = QStringLiteral("Kontengruppe hinzufügen"),
+                    .text = Hauptzustand::gruppeAnlegenText(f->neueGruppeIn, m_store.root()),
+                    .name = f->neuerGruppenname,
+                    .knopf = QStringLiteral("Anlegen"),
+                    .knopfName = QStringLiteral("anlegen") },
+                [this](const QString& name) { m_zustand.gruppeAnlegenBestaetigt(name); });
+        });
+
+    // The editors' sheets come from factories of later parts of the program.
+    auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
+    m_bereich.baueBlatt(
+        QStringLiteral("kontoAnlegen"), [f] { return f->kontoAnlegen.has_value(); },
+        leere([](F& x) { x.kontoAnlegen.reset(); }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_bereich.blattfabriken().kontoAnlegen || !f->kontoAnlegen)
+                return nullptr;
+            QStringList gruppen;
+            for (const AccountGroup& g : m_store.root().groups)
+                gruppen.append(g.name);
+            QPointer<Kontenblaetter> selbst(this);
+            auto anlegen = [selbst](const BankAccount& konto, const QString& gruppe) {
+                if (!selbst)
+                    return;
+                nachErfolg(selbst->m_store.lege(konto, gruppe), selbst.data(),
+                    [selbst, konto](const std::optional<QString>& fehler) {
+                        if (!selbst)
+                            return;
+                        if (fehler)
+                            selbst->m_zustand.melde(QStringLiteral("Nicht angelegt"), *fehler);
+                        else if (konto.istPayPal())
+                            selbst->m_zustand.aendere([&](F& x) { x.paypalZugangFuer = konto; });
+                    });
+            };
+            return m_bereich.blattfabriken().kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart,
+                m_store.accounts(), anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("paypalZugang"), [f] { return f->paypalZugangFuer.has_value(); },
+        leere([](F& x) { x.paypalZugangFuer.reset(); }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_bereich.blattfabriken().paypalZugang || !f->paypalZugangFuer)
+                return nullptr;
+            const BankAccount konto = *f->paypalZugangFuer;
+            return m_bereich.blattfabriken().paypalZugang(
+                eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
+                [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); },
+                schliessen([](F& x) { x.paypalZugangFuer.reset(); }));
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("gruppeBearbeiten"), [f] { return f->gruppeZumBearbeiten.has_value(); },
+        leere([](F& x) { x.gruppeZumBearbeiten.reset(); }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_bereich.blattfabriken().gruppeBearbeiten || !f->gruppeZumBearbeiten)
+                return nullptr;
+            return m_bereich.blattfabriken().gruppeBearbeiten(
+                eltern, *f->gruppeZumBearbeiten, [this](const AccountGroup& g) { return m_store.updateGroup(g); },
+                schliessen([](F& x) { x.gruppeZumBearbeiten.reset(); }));
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("kontoBearbeiten"), [f] { return f->kontoZumBearbeiten.has_value(); },
+        leere([](F& x) { x.kontoZumBearbeiten.reset(); }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            if (!m_bereich.blattfabriken().kontoBearbeiten || !f->kontoZumBearbeiten)
+                return nullptr;
+            // The edited fields go onto the account as stored when saving, not the copy taken
+            // here: a fetch merged while the sheet is open keeps what it brought.
+            const QString id = f->kontoZumBearbeiten->id;
+            return m_bereich.blattfabriken().kontoBearbeiten(
+                eltern, *f->kontoZumBearbeiten,
+                [this, id](const Kontoeinstellungen& e) { return m_store.updateAccountSettings(id, e); },
+                schliessen([](F& x) { x.kontoZumBearbeiten.reset(); }));
+        });
+    m_bereich.baueBlatt(
+        QStringLiteral("bankassistent"), [f] { return f->showingWizard || f->zugangErneuern.has_value(); },
+        leere([](F& x) {
+            x.showingWizard = false;
+            x.zugangErneuern.reset();
+        }),
+        [this, f, schliessen](QWidget& eltern) -> QDialog* {
+            // The wizard's dialogue asks through the one prompt, which a running action holds.
+            const Hauptbereich::Bankaktionen& bank = m_bereich.bankaktionen();
+            if (!m_bereich.blattfabriken().bankassistent || !bank.tan || (bank.weigere && bank.weigere()))
+                return nullptr;
+            // "Zugangsdaten bearbeiten …": the login the account is fetched with is renewed.
+            std::optional<Bankzugang> bisher;
+            if (f->zugangErneuern) {
+                FinTSDienst::Umgebung umgebung;
+                umgebung.schluesselbund = m_schluesselbund;
+                umgebung.einstellungen = &m_bereich.einstellungen();
+                bisher = FinTSDienst::zugangFuer(*f->zugangErneuern, umgebung);
+            }
+            QPointer<Kontenblaetter> selbst(this);
+            auto fertig = [selbst, erneuert = bisher.has_value()](const BankEinrichtung& einrichtung) {
+                if (!selbst)
+                    return;
+                // The sheet closes first; the take-over runs with the window back to normal.
+                selbst->m_zustand.aendere([](F& x) {
+                    x.showingWizard = false;
+                    x.zugangErneuern.reset();
+                });
+                QTimer::singleShot(0, selbst.data(), [selbst, einrichtung, erneuert] {
+                    if (!selbst)
+                        return;
+                    if (erneuert && einrichtung.konten.isEmpty()) {
+                        selbst->m_zustand.melde(QStringLiteral("Zugangsdaten erneuert"),
+                            QStringLiteral("Die Zugangsdaten für „")
+                                + einrichtung.zugang.institut.value_or(einrichtung.bank.name)
+                                + QStringLiteral("“ sind im Schlüsselbund hinterlegt."));
+                    } else if (selbst->m_bereich.bankaktionen().uebernehme) {
+                        selbst->m_bereich.bankaktionen().uebernehme(einrichtung);
+                    }
+                });
+            };
+            return m_bereich.blattfabriken().bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan,
+                m_store.accounts(), bisher, fertig, schliessen([](F& x) {
+                    x.showingWizard = false;
+                    x.zugangErneuern.reset();
+                }));
+        });
+}
+
+void Kontenblaetter::sichereZugang(const BankAccount& konto, const PayPal::Zugang& zugang)
+{
+    try {
+        PayPalZugang::sichere(zugang, konto.id, *m_schluesselbund);
+    } catch (const UserError& fehler) {
+        m_zustand.melde(QStringLiteral("Nicht gesichert"), fehler.text());
+        return;
+    }
+    // The sheet closes first; the fetch of the account follows a moment later.
+    QPointer<Kontenblaetter> selbst(this);
+    QTimer::singleShot(400, this, [selbst, konto] {
+        if (selbst)
+            selbst->m_zustand.aktualisiere({ konto });
+    });
+}
+
+} // namespace pq
+
+#include "moc_Kontenblaetter.cpp"
