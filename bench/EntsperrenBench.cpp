@@ -224,11 +224,12 @@ int kind(int argc, char** argv, const QString& ordner, bool uebersicht)
 
     // The key derivation alone, as the unlock runs it.
     const QString datei = QDir(ordner).filePath(Datenbankort::dateiname());
-    const EncryptedStore::Teile teile = EncryptedStore::parse(Dateien::lies(datei));
+    // Only the header: a copy of the payload kept alive here would count in the memory figures.
+    const auto kopf = EncryptedStore::parse(Dateien::lies(datei)).kopf;
     std::vector<double> kdf;
     for (int i = 0; i < 3; ++i) {
         const qint64 t = jetztNs();
-        PasswordKey::derive(passwort, teile.kopf.salt, teile.kopf.iterations);
+        PasswordKey::derive(passwort, kopf.salt, kopf.iterations);
         kdf.push_back(double(jetztNs() - t) / 1e6);
     }
     std::sort(kdf.begin(), kdf.end());

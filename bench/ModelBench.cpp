@@ -84,6 +84,15 @@ void BM_Vorbereiten(benchmark::State& state)
     melde(state);
 }
 
+// What an unlock prepares for every account: the ordering, the days and their sums, no
+// search texts.
+void BM_Oeffnen(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Umsatzfilter(umsaetze(), berlin()));
+    melde(state);
+}
+
 // One keystroke: the day sections (as indexes, what the list model takes) with closing
 // balances for a changed filter.
 void BM_Tastendruck(benchmark::State& state)
@@ -128,6 +137,7 @@ void BM_NachTagen(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Vorbereiten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Oeffnen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tastendruck)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOhneCache)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NachTagen)->Unit(benchmark::kMillisecond);

@@ -82,16 +82,15 @@ public:
 
     void bereite(Vorgelesen& liste, qsizetype anzahl) const override
     {
-        static_cast<VorgeleseneUmsaetze&>(liste).liste.resize(anzahl);
+        static_cast<VorgeleseneUmsaetze&>(liste).bereite(anzahl);
     }
 
     qsizetype platzJeElement() const override { return sizeof(Posting); }
 
     void liesAn(Vorgelesen& liste, qsizetype index, const Value& element, Textvorrat& vorrat) const override
     {
-        // The list is unshared and keeps its size while the threads read, so data() neither
-        // detaches nor moves, and each thread writes only its own places.
-        Codec<Posting>::read(element, vorrat, static_cast<VorgeleseneUmsaetze&>(liste).liste.data()[index]);
+        // Each thread builds only its own places of the room.
+        Codec<Posting>::read(element, vorrat, static_cast<VorgeleseneUmsaetze&>(liste).baue(index));
     }
 };
 

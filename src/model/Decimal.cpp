@@ -105,6 +105,50 @@ void ablegen(decNumber& ziel, const decNumber& wert, std::uint32_t bisherigerSta
         decNumberZero(&ziel);
 }
 
+// Addition of two numbers whose coefficients, aligned to the smaller exponent, have at most
+// 18 digits (every amount), as whole numbers: several times faster than decNumber's general
+// addition with its reduction, and the same stored form (no trailing zeros, zero as 0E0).
+// False where it does not apply; the general path then decides, errors included.
+bool addiereKlein(const decNumber& a, const decNumber& b, bool bNegativ, decNumber& ziel)
+{
+    constexpr int grenze = 18;
+    if (decNumberIsSpecial(&a) || decNumberIsSpecial(&b) || a.digits > grenze || b.digits > grenze
+        || a.exponent < -grenze || a.exponent > grenze || b.exponent < -grenze || b.exponent > grenze)
+        return false;
+    const int e = std::min(a.exponent, b.exponent);
+    if (a.digits + (a.exponent - e) > grenze || b.digits + (b.exponent - e) > grenze)
+        return false;
+    const auto ganz = [e](const decNumber& z, bool negativ) {
+        std::int64_t k = 0;
+        std::int64_t stelle = 1;
+        for (int i = 0; i < anzahlUnits(z); ++i, stelle *= 1000)
+            k += std::int64_t(z.lsu[i]) * stelle;
+        for (int i = e; i < z.exponent; ++i)
+            k *= 10;
+        return negativ ? -k : k;
+    };
+    // Each below 10^18, so the sum stays below 2 * 10^18 < 2^63.
+    const std::int64_t summe = ganz(a, decNumberIsNegative(&a)) + ganz(b, decNumberIsNegative(&b) != bNegativ);
+    decNumberZero(&ziel);
+    if (summe == 0)
+        return true;
+    std::uint64_t u = summe < 0 ? std::uint64_t(-summe) : std::uint64_t(summe);
+    int exponent = e;
+    while (u % 10 == 0) {
+        u /= 10;
+        ++exponent;
+    }
+    int stellen = 0;
+    for (std::uint64_t rest = u; rest != 0; rest /= 10)
+        ++stellen;
+    ziel.digits = stellen;
+    ziel.exponent = exponent;
+    ziel.bits = summe < 0 ? DECNEG : 0;
+    for (int i = 0; u != 0; ++i, u /= 1000)
+        ziel.lsu[i] = static_cast<decNumberUnit>(u % 1000);
+    return true;
+}
+
 template <class Char> bool istZiffer(Char c)
 {
     return c >= Char('0') && c <= Char('9');
@@ -325,20 +369,24 @@ QString Decimal::toFixed(int places) const
 
 Decimal Decimal::operator+(const Decimal& other) const
 {
+    Decimal ergebnis;
+    if (addiereKlein(zahlVon(m_storage), zahlVon(other.m_storage), false, zahlVon(ergebnis.m_storage)))
+        return ergebnis;
     decContext ctx = engerKontext();
     decNumber summe;
     decNumberAdd(&summe, &zahlVon(m_storage), &zahlVon(other.m_storage), &ctx);
-    Decimal ergebnis;
     ablegen(zahlVon(ergebnis.m_storage), summe, ctx.status);
     return ergebnis;
 }
 
 Decimal Decimal::operator-(const Decimal& other) const
 {
+    Decimal ergebnis;
+    if (addiereKlein(zahlVon(m_storage), zahlVon(other.m_storage), true, zahlVon(ergebnis.m_storage)))
+        return ergebnis;
     decContext ctx = engerKontext();
     decNumber differenz;
     decNumberSubtract(&differenz, &zahlVon(m_storage), &zahlVon(other.m_storage), &ctx);
-    Decimal ergebnis;
     ablegen(zahlVon(ergebnis.m_storage), differenz, ctx.status);
     return ergebnis;
 }

@@ -742,6 +742,13 @@ public:
                 zuletzt = l.liste;
             }
         }
+        zuletzt = nullptr;
+        for (const Lauf& l : m_laeufe) {
+            if (l.liste != zuletzt) {
+                l.liste->fertig();
+                zuletzt = l.liste;
+            }
+        }
     }
 
 private:

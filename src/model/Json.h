@@ -250,6 +250,9 @@ class Vorgelesen
 {
 public:
     virtual ~Vorgelesen() = default;
+    // Called once the threads that read the list's elements have all finished, before the
+    // document is handed out (not when the parse fails first).
+    virtual void fertig() { }
     std::optional<QString> fehler;
     qsizetype gelesen = 0; // elements read so far
 };

@@ -90,10 +90,16 @@ icu::SimpleDateFormat* datumsformat(const QString& ort, const QString& skelett)
         return it->get();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale locale = icuLocale(ort);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status))
-        return nullptr;
+    // One pattern generator per locale: making one is the costly part, finding a pattern is not.
+    thread_local QHash<QString, std::shared_ptr<icu::DateTimePatternGenerator>> generatoren;
+    std::shared_ptr<icu::DateTimePatternGenerator>& generator = generatoren[ort];
+    if (!generator) {
+        generator.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status)) {
+            generatoren.remove(ort);
+            return nullptr;
+        }
+    }
     const icu::UnicodeString muster = generator->getBestPattern(alsIcu(skelett), status);
     auto format = std::make_shared<icu::SimpleDateFormat>(muster, locale, status);
     if (U_FAILURE(status))

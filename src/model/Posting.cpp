@@ -1,6 +1,7 @@
 #include "model/Posting.h"
 
 #include "model/Sha256.h"
+#include "platform/Arbeitsspeicher.h"
 
 #include <QTimeZone>
 #include <QVarLengthArray>
@@ -249,6 +250,59 @@ Posting Codec<Posting>::read(const Value& v)
 void Codec<Posting>::read(const Value& v, Textvorrat& vorrat, Posting& p)
 {
     liesUmsatz(v, &vorrat, p);
+}
+
+VorgeleseneUmsaetze::~VorgeleseneUmsaetze()
+{
+    raeume();
+}
+
+void VorgeleseneUmsaetze::bereite(qsizetype anzahl)
+{
+    raeume();
+    if (anzahl <= 0)
+        return;
+    auto [kopf, daten] = QTypedArrayData<Posting>::allocate(anzahl);
+    if (!kopf)
+        throw std::bad_alloc();
+    m_platz = QArrayDataPointer<Posting>(kopf, daten, 0);
+    // Huge pages before the first touch: a page fault per 4 KiB costs more than the read.
+    Arbeitsspeicher::grosseSeiten(daten, std::size_t(anzahl) * sizeof(Posting));
+    m_gebaut.assign(std::size_t(anzahl), 0);
+}
+
+Posting& VorgeleseneUmsaetze::baue(qsizetype index)
+{
+    Q_ASSERT(index >= 0 && std::size_t(index) < m_gebaut.size() && !m_gebaut[std::size_t(index)]);
+    Posting* p = new (m_platz.data() + index) Posting();
+    m_gebaut[std::size_t(index)] = 1;
+    return *p;
+}
+
+void VorgeleseneUmsaetze::fertig()
+{
+    if (m_gebaut.empty())
+        return;
+    if (std::find(m_gebaut.cbegin(), m_gebaut.cend(), 0) != m_gebaut.cend()) {
+        raeume();
+        return;
+    }
+    m_platz.size = qsizetype(m_gebaut.size());
+    m_gebaut.clear();
+    liste = QList<Posting>(std::move(m_platz));
+    m_platz = {};
+}
+
+void VorgeleseneUmsaetze::raeume() noexcept
+{
+    // The room's size is 0 until `fertig`: what was built is destroyed here, the room
+    // itself goes with the data pointer.
+    for (std::size_t i = 0; i < m_gebaut.size(); ++i) {
+        if (m_gebaut[i])
+            m_platz.data()[i].~Posting();
+    }
+    m_gebaut.clear();
+    m_platz = {};
 }
 
 QList<Posting> Codec<QList<Posting>>::read(const Value& v)

@@ -11,6 +11,7 @@
 #include <QTimeZone>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace pq {
 
@@ -131,11 +132,34 @@ template <> struct Codec<Posting>
     static void read(const Value& v, Textvorrat& vorrat, Posting& p);
 };
 
-// The postings of one account, read while the database document was parsed.
+// The postings of one account, read while the database document was parsed. Threads that
+// read a long list build its postings in room made for all of them at once, each posting
+// where it belongs and in any order; `fertig` makes them the list once every one is there.
+// Building them there, rather than in a list of default postings made first on one thread,
+// spreads the first touch of that memory over the threads.
 class VorgeleseneUmsaetze : public Vorgelesen
 {
 public:
+    VorgeleseneUmsaetze() = default;
+    ~VorgeleseneUmsaetze() override;
+    VorgeleseneUmsaetze(const VorgeleseneUmsaetze&) = delete;
+    VorgeleseneUmsaetze& operator=(const VorgeleseneUmsaetze&) = delete;
+
+    // Room for `anzahl` postings, none of them built.
+    void bereite(qsizetype anzahl);
+    // The posting at `index` of the room, built fresh; each index once, from any thread.
+    Posting& baue(qsizetype index);
+    // With every posting of the room built, they become `liste`; otherwise (the read
+    // stopped early) those built are dropped and `liste` stays as it is.
+    void fertig() override;
+
     QList<Posting> liste;
+
+private:
+    void raeume() noexcept;
+
+    QArrayDataPointer<Posting> m_platz;
+    std::vector<unsigned char> m_gebaut; // per place of the room: whether built
 };
 
 // A list of postings as any list, or, read ahead, the postings already read (or their error).

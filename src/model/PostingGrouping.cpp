@@ -1,6 +1,7 @@
 #include "model/PostingGrouping.h"
 
 #include "model/Umsatzfilter.h"
+#include "platform/Auffaecherung.h"
 
 #include <algorithm>
 #include <numeric>
@@ -15,35 +16,98 @@ bool hatReferenz(const Posting& p)
 
 } // namespace
 
-QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, QList<qsizetype> auswahl)
+QList<qsizetype> neuesteZuerstIndizes(
+    const QList<Posting>& postings, QList<qsizetype> auswahl, std::vector<qint64>* zeiten)
 {
-    QList<qint64> zeit(postings.size());
-    for (qsizetype i : auswahl)
-        zeit[i] = postings[i].bookingDate.toMSecsSinceEpoch();
-    std::sort(auswahl.begin(), auswahl.end(),
-        [&](qsizetype a, qsizetype b) { return zeit[a] != zeit[b] ? zeit[a] > zeit[b] : a > b; });
-    QList<qsizetype> plaetze;
-    QList<qsizetype> mitReferenz;
-    for (qsizetype anfang = 0; anfang < auswahl.size();) {
-        qsizetype ende = anfang + 1;
-        while (ende < auswahl.size() && zeit[auswahl[ende]] == zeit[auswahl[anfang]])
-            ++ende;
-        if (ende - anfang > 1) {
-            plaetze.clear();
-            mitReferenz.clear();
-            for (qsizetype k = anfang; k < ende; ++k) {
-                if (hatReferenz(postings[auswahl[k]])) {
-                    plaetze.append(k);
-                    mitReferenz.append(auswahl[k]);
+    std::vector<Zeitpunkt> zeitpunkte;
+    zeitpunkte.reserve(static_cast<std::size_t>(auswahl.size()));
+    for (qsizetype i : std::as_const(auswahl))
+        zeitpunkte.push_back({ postings[i].bookingDate.toMSecsSinceEpoch(), i });
+    // Not necessarily in rising index order: then sorted below, as any order is.
+    return neuesteZuerstIndizes(postings, std::move(zeitpunkte), zeiten, 0);
+}
+
+QList<qsizetype> neuesteZuerstIndizes(
+    const QList<Posting>& postings, std::vector<Zeitpunkt> zeitpunkte, std::vector<qint64>* zeiten, int helfer)
+{
+    // Ordered as (time, index) pairs side by side, not as indexes that look their time up:
+    // the comparisons then stay within one contiguous array. A list kept newest first (as
+    // merges and imports store it) needs no sort: only its runs of one instant turn round.
+    bool gereiht = true;
+    for (std::size_t k = 1; gereiht && k < zeitpunkte.size(); ++k)
+        gereiht = zeitpunkte[k - 1].zeit >= zeitpunkte[k].zeit && zeitpunkte[k - 1].index < zeitpunkte[k].index;
+    if (gereiht) {
+        for (auto anfang = zeitpunkte.begin(); anfang != zeitpunkte.end();) {
+            const auto ende = std::find_if(
+                anfang, zeitpunkte.end(), [zeit = anfang->zeit](const Zeitpunkt& z) { return z.zeit != zeit; });
+            std::reverse(anfang, ende);
+            anfang = ende;
+        }
+    } else {
+        std::sort(zeitpunkte.begin(), zeitpunkte.end(), [](const Zeitpunkt& a, const Zeitpunkt& b) {
+            return a.zeit != b.zeit ? a.zeit > b.zeit : a.index > b.index;
+        });
+    }
+    const qsizetype n = qsizetype(zeitpunkte.size());
+    QList<qsizetype> auswahl(n);
+    for (qsizetype k = 0; k < n; ++k)
+        auswahl[k] = zeitpunkte[std::size_t(k)].index;
+
+    // Postings of one instant with a reference take their places by reference. Each run of
+    // one instant on its own, so pieces of whole runs go to the threads.
+    qsizetype* const plaetzeDerAuswahl = auswahl.data();
+    const auto ordneLaeufe = [&postings, &zeitpunkte, plaetzeDerAuswahl](qsizetype von, qsizetype bis) {
+        const auto referenzGroesser
+            = [&postings](qsizetype a, qsizetype b) { return *postings[a].bankReference > *postings[b].bankReference; };
+        QList<qsizetype> plaetze;
+        QList<qsizetype> mitReferenz;
+        for (qsizetype anfang = von; anfang < bis;) {
+            qsizetype ende = anfang + 1;
+            while (ende < bis && zeitpunkte[std::size_t(ende)].zeit == zeitpunkte[std::size_t(anfang)].zeit)
+                ++ende;
+            if (ende - anfang > 1) {
+                plaetze.clear();
+                mitReferenz.clear();
+                for (qsizetype k = anfang; k < ende; ++k) {
+                    if (hatReferenz(postings[plaetzeDerAuswahl[k]])) {
+                        plaetze.append(k);
+                        mitReferenz.append(plaetzeDerAuswahl[k]);
+                    }
+                }
+                // Stable: equal references keep reverse input order. References already in
+                // order need no sort.
+                if (!std::is_sorted(mitReferenz.cbegin(), mitReferenz.cend(), referenzGroesser)) {
+                    std::stable_sort(mitReferenz.begin(), mitReferenz.end(), referenzGroesser);
+                    for (qsizetype k = 0; k < plaetze.size(); ++k)
+                        plaetzeDerAuswahl[plaetze[k]] = mitReferenz[k];
                 }
             }
-            // Stable: equal references keep reverse input order.
-            std::stable_sort(mitReferenz.begin(), mitReferenz.end(),
-                [&](qsizetype a, qsizetype b) { return *postings[a].bankReference > *postings[b].bankReference; });
-            for (qsizetype k = 0; k < plaetze.size(); ++k)
-                auswahl[plaetze[k]] = mitReferenz[k];
+            anfang = ende;
         }
-        anfang = ende;
+    };
+    const int stuecke = helfer + 1;
+    if (stuecke <= 1 || n < 2 * stuecke) {
+        ordneLaeufe(0, n);
+    } else {
+        Auffaecherung faecher(helfer);
+        qsizetype von = 0;
+        for (int i = 1; i <= stuecke && von < n; ++i) {
+            // A piece ends where a run of one instant ends.
+            qsizetype bis = i == stuecke ? n : std::max(von, n * i / stuecke);
+            while (bis > von && bis < n && zeitpunkte[std::size_t(bis)].zeit == zeitpunkte[std::size_t(bis - 1)].zeit)
+                ++bis;
+            if (bis > von)
+                faecher.gib([&ordneLaeufe, von, bis](int) { ordneLaeufe(von, bis); });
+            von = bis;
+        }
+        faecher.warte();
+    }
+    if (zeiten) {
+        // Postings of one instant only change places among themselves: the times stay.
+        zeiten->clear();
+        zeiten->reserve(zeitpunkte.size());
+        for (const Zeitpunkt& z : zeitpunkte)
+            zeiten->push_back(z.zeit);
     }
     return auswahl;
 }

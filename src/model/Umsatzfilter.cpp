@@ -1,6 +1,7 @@
 #include "model/Umsatzfilter.h"
 
 #include "model/Suchtext.h"
+#include "platform/Auffaecherung.h"
 
 #include <QHash>
 #include <QVarLengthArray>
@@ -129,6 +130,23 @@ void jederTreffer(const Sucher& sucher, const std::u16string& texte, const std::
     }
 }
 
+// Postings from which the preparation runs on several threads.
+constexpr qsizetype vieleUmsaetze = 20'000;
+
+// Runs `stueck(i)` for i in [0, stuecke), on `helfer` threads besides the calling one.
+template <class Fn> void nebeneinander(int helfer, int stuecke, Fn&& stueck)
+{
+    if (helfer <= 0) {
+        for (int i = 0; i < stuecke; ++i)
+            stueck(i);
+        return;
+    }
+    Auffaecherung faecher(helfer);
+    for (int i = 0; i < stuecke; ++i)
+        faecher.gib([&stueck, i](int) { stueck(i); });
+    faecher.warte();
+}
+
 } // namespace
 
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
@@ -139,50 +157,92 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     // Read only through the const list: the postings are as a rule shared with the store's
     // tree, and a non-const access would copy every one of them.
     const QList<Posting>& alle = m_postings;
-    QList<qsizetype> gebucht;
-    QList<qsizetype> vorgemerkt;
-    gebucht.reserve(alle.size());
-    for (qsizetype i = 0; i < alle.size(); ++i)
-        (alle[i].isPending ? vorgemerkt : gebucht).append(i);
-    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht));
-    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt));
-    const auto zeiten = [&alle](const QList<qsizetype>& indizes) {
-        std::vector<qint64> z;
-        z.reserve(static_cast<std::size_t>(indizes.size()));
-        for (qsizetype i : indizes)
-            z.push_back(alle[i].bookingDate.toMSecsSinceEpoch());
-        return z;
-    };
-    m_zeitGebucht = zeiten(m_gebucht);
-    m_zeitVorgemerkt = zeiten(m_vorgemerkt);
+    const qsizetype n = alle.size();
+    // A long list is read in pieces side by side, each piece's results joined in order.
+    const int helfer = n >= vieleUmsaetze ? Auffaecherung::helferFuer(std::size_t(n / (vieleUmsaetze / 4))) : 0;
+    const int stuecke = helfer + 1;
+    const auto grenze = [n, stuecke](int i) { return n * i / stuecke; };
 
-    // Newest first, so the days come out latest first; one day is one run. The day of a
-    // posting is looked up in the zone only when its time leaves the current day's span, so
-    // the calendar work is once per day, not once per posting.
+    using PostingGrouping::Zeitpunkt;
+    std::vector<std::vector<Zeitpunkt>> gebucht(std::size_t(stuecke), std::vector<Zeitpunkt> {});
+    std::vector<std::vector<Zeitpunkt>> vorgemerkt(std::size_t(stuecke), std::vector<Zeitpunkt> {});
+    const auto lies = [&](int i) {
+        std::vector<Zeitpunkt>& g = gebucht[std::size_t(i)];
+        g.reserve(std::size_t(grenze(i + 1) - grenze(i)));
+        for (qsizetype k = grenze(i); k < grenze(i + 1); ++k) {
+            const Posting& p = alle[k];
+            (p.isPending ? vorgemerkt[std::size_t(i)] : g).push_back({ p.bookingDate.toMSecsSinceEpoch(), k });
+        }
+    };
+    nebeneinander(helfer, stuecke, lies);
+    const auto verbunden = [](std::vector<std::vector<Zeitpunkt>>& teile) {
+        std::vector<Zeitpunkt> alle = std::move(teile.front());
+        for (std::size_t i = 1; i < teile.size(); ++i)
+            alle.insert(alle.end(), teile[i].cbegin(), teile[i].cend());
+        return alle;
+    };
+    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, verbunden(gebucht), &m_zeitGebucht, helfer);
+    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, verbunden(vorgemerkt), &m_zeitVorgemerkt, 0);
+
+    // The days of pieces of the booked postings side by side, joined where a day spans two.
+    std::vector<QList<Tag>> tage(static_cast<std::size_t>(stuecke));
+    const qsizetype anzahlGebucht = m_gebucht.size();
+    const auto teiltage = [&](int i) {
+        // A time zone of its own for each piece: one QTimeZone is not to be used by two threads.
+        const QTimeZone zone = helfer > 0 ? QTimeZone(m_zone.id()) : m_zone;
+        tage[std::size_t(i)] = tageVon(anzahlGebucht * i / stuecke, anzahlGebucht * (i + 1) / stuecke, zone);
+    };
+    nebeneinander(helfer, stuecke, teiltage);
+    m_tage = std::move(tage.front());
+    for (std::size_t i = 1; i < tage.size(); ++i) {
+        QList<Tag>& teil = tage[i];
+        qsizetype erster = 0;
+        if (!teil.isEmpty() && !m_tage.isEmpty() && teil.first().tag == m_tage.last().tag) {
+            Tag& t = m_tage.last();
+            t.bis = teil.first().bis;
+            for (const auto& [code, summe] : std::as_const(teil.first().summen))
+                addiere(t.summen, code, summe);
+            erster = 1;
+        }
+        m_tage.append(teil.sliced(erster));
+    }
+}
+
+void Umsatzfilter::addiere(QList<std::pair<QString, Decimal>>& summen, const QString& code, const Decimal& betrag)
+{
+    auto summe = std::find_if(summen.begin(), summen.end(), [&](const auto& s) { return s.first == code; });
+    if (summe == summen.end())
+        summen.append({ code, betrag });
+    else
+        summe->second += betrag;
+}
+
+// The days of the booked postings [von, bis) of the newest-first order, latest first; one
+// day is one run. The day of a posting is looked up in the zone only when its time leaves the
+// current day's span, so the calendar work is once per day, not once per posting.
+QList<Umsatzfilter::Tag> Umsatzfilter::tageVon(qsizetype von, qsizetype bis, const QTimeZone& zone) const
+{
+    QList<Tag> tage;
     qint64 tagVon = 0;
     qint64 tagBis = 0; // the current day's span [tagVon, tagBis) in milliseconds since the epoch
-    for (qsizetype k = 0; k < m_gebucht.size(); ++k) {
-        const Posting& p = alle[m_gebucht[k]];
+    for (qsizetype k = von; k < bis; ++k) {
+        const Posting& p = m_postings.at(m_gebucht[k]);
         const qint64 zeit = m_zeitGebucht[static_cast<std::size_t>(k)];
-        if (m_tage.isEmpty() || !p.bookingDate.isValid() || zeit < tagVon || zeit >= tagBis) {
-            const QDate tag = p.bookingDate.toTimeZone(m_zone).date();
-            if (m_tage.isEmpty() || tag != m_tage.last().tag) {
-                const QDateTime beginn = tag.startOfDay(m_zone);
-                const QDateTime ende = tag.addDays(1).startOfDay(m_zone);
-                m_tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
+        if (tage.isEmpty() || !p.bookingDate.isValid() || zeit < tagVon || zeit >= tagBis) {
+            const QDate tag = p.bookingDate.toTimeZone(zone).date();
+            if (tage.isEmpty() || tag != tage.last().tag) {
+                const QDateTime beginn = tag.startOfDay(zone);
+                const QDateTime ende = tag.addDays(1).startOfDay(zone);
+                tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
                 tagVon = beginn.isValid() ? beginn.toMSecsSinceEpoch() : 0;
                 tagBis = ende.isValid() && p.bookingDate.isValid() ? ende.toMSecsSinceEpoch() : tagVon;
             }
         }
-        Tag& t = m_tage.last();
+        Tag& t = tage.last();
         t.bis = k + 1;
-        auto summe
-            = std::find_if(t.summen.begin(), t.summen.end(), [&](const auto& s) { return s.first == p.currencyCode; });
-        if (summe == t.summen.end())
-            t.summen.append({ p.currencyCode, p.amount });
-        else
-            summe->second += p.amount;
+        addiere(t.summen, p.currencyCode, p.amount);
     }
+    return tage;
 }
 
 QHash<QDate, Decimal> Umsatzfilter::tagessummen(const QDate& von, const QDate& bis, const QString& waehrung) const

@@ -82,6 +82,8 @@ private:
     enum class Auswahl { gebucht, vorgemerkt, alle };
 
     Treffer passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const;
+    QList<Tag> tageVon(qsizetype von, qsizetype bis, const QTimeZone& zone) const;
+    static void addiere(QList<std::pair<QString, Decimal>>& summen, const QString& code, const Decimal& betrag);
     const Faltung& faltung() const;
 
     QList<Posting> m_postings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <cstddef>
 
 namespace pq {
@@ -25,6 +27,17 @@ void gibUngenutztesZurueck() noexcept;
 // nothing for the pages already there. Buffers under a few MiB are left alone, and a system
 // without (or with disabled) huge pages simply ignores the advice.
 void grosseSeiten(void* daten, std::size_t laenge) noexcept;
+
+// Makes room for `anzahl` more elements of a list at once, backed by huge pages where the
+// system offers them: fresh memory otherwise costs a page fault per 4 KiB on its first
+// touch, which for 100,000 postings weighs more than reading them.
+template <class T> void reserviere(QList<T>& liste, qsizetype anzahl)
+{
+    if (anzahl <= 0)
+        return;
+    liste.reserve(liste.size() + anzahl);
+    grosseSeiten(liste.data(), std::size_t(liste.capacity()) * sizeof(T));
+}
 
 } // namespace Arbeitsspeicher
 

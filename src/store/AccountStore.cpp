@@ -2,6 +2,7 @@
 
 #include "model/Empfaengerbuch.h"
 #include "platform/Arbeitsspeicher.h"
+#include "platform/Auffaecherung.h"
 #include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
 #include "platform/NebenbeiFreigeben.h"
@@ -100,16 +101,29 @@ Database ladeUndSichere(const EncryptedStore& es, EncryptedStore::Datei& datei, 
     return db;
 }
 
-// Every account's postings prepared for its posting list, on the queue's thread: the GUI
-// thread then shows an account of 100,000 postings without ordering them first.
+// Every account's postings prepared for its posting list, on the queue's thread and, for
+// several accounts, side by side on more: the GUI thread then shows an account of 100,000
+// postings without ordering them first.
 QHash<QString, std::shared_ptr<const Umsatzfilter>> bereiteUmsaetzeVor(const AccountGroup& root)
 {
-    QHash<QString, std::shared_ptr<const Umsatzfilter>> vorbereitet;
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    for (const BankAccount& konto : root.allAccounts()) {
-        if (!konto.postings.isEmpty())
-            vorbereitet.insert(konto.id, std::make_shared<const Umsatzfilter>(konto.postings, zone));
+    QList<BankAccount> konten = root.allAccounts();
+    konten.removeIf([](const BankAccount& k) { return k.postings.isEmpty(); });
+    std::vector<std::shared_ptr<const Umsatzfilter>> filter(std::size_t(konten.size()));
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    {
+        Auffaecherung faecher(Auffaecherung::helferFuer(filter.size()));
+        for (qsizetype i = 0; i < konten.size(); ++i) {
+            faecher.gib([&konten, &filter, &zone, i](int) {
+                // A time zone of its own for each: one QTimeZone is not to be used by two
+                // threads at once.
+                filter[std::size_t(i)] = std::make_shared<const Umsatzfilter>(konten[i].postings, QTimeZone(zone));
+            });
+        }
+        faecher.warte();
     }
+    QHash<QString, std::shared_ptr<const Umsatzfilter>> vorbereitet;
+    for (qsizetype i = 0; i < konten.size(); ++i)
+        vorbereitet.insert(konten[i].id, std::move(filter[std::size_t(i)]));
     return vorbereitet;
 }
 
@@ -414,8 +428,8 @@ QFuture<void> AccountStore::unlockWithPassword(const QString& password)
             return versuche<Entsperrt>([&] {
                 // One read serves the key, the document and the day's backup.
                 const EncryptedStore es(ziel->ort());
-                EncryptedStore::Datei datei = es.lies();
-                const QByteArray key = EncryptedStore::dataKey(datei.teile, password);
+                QByteArray key;
+                EncryptedStore::Datei datei = es.liesMitSchluessel(password, key);
                 Entsperrt entsperrt { key, ergaenzt(ladeUndSichere(es, datei, key)), {} };
                 entsperrt.umsaetze = bereiteUmsaetzeVor(entsperrt.database.root);
                 ziel->verwirfAb(std::nullopt);

@@ -6,9 +6,12 @@
 #include "platform/PasswordKey.h"
 #include "store/Datenbankort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QtEndian>
+
+#include <future>
 
 #include <openssl/crypto.h>
 
@@ -160,6 +163,67 @@ EncryptedStore::Datei EncryptedStore::lies() const
     Datei datei;
     datei.bytes = Dateien::lies(m_url, hoechsteDateigroesse, datei.stand);
     datei.teile = teile(datei.bytes, false);
+    return datei;
+}
+
+namespace {
+
+// The header of the file alone, read from its start, or nullopt where that is not plainly
+// possible (no regular file, a short or foreign start, a header beyond any this program
+// writes): the whole read then says what is wrong.
+std::optional<EncryptedStore::StoreHeader> kopfVorab(const QString& pfad)
+{
+    constexpr quint32 hoechsteKopfgroesse = 64 * 1024;
+    const QFileInfo info(pfad);
+    // A pipe or a device would lose the bytes read here.
+    if (!info.isFile())
+        return std::nullopt;
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray anfang = datei.read(preambel);
+    if (anfang.size() != preambel || !anfang.startsWith(magic) || anfang.at(4) != formatByte)
+        return std::nullopt;
+    const quint32 n = qFromBigEndian<quint32>(anfang.constData() + 5);
+    if (n > hoechsteKopfgroesse)
+        return std::nullopt;
+    anfang += datei.read(n);
+    if (anfang.size() != preambel + qsizetype(n))
+        return std::nullopt;
+    try {
+        return EncryptedStore::parse(anfang).kopf;
+    } catch (const EncryptedStore::StoreError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+EncryptedStore::Datei EncryptedStore::liesMitSchluessel(const QString& password, QByteArray& dataKey) const
+{
+    const std::optional<StoreHeader> kopf = exists() ? kopfVorab(m_url) : std::nullopt;
+    if (!kopf) {
+        Datei datei = lies();
+        dataKey = EncryptedStore::dataKey(datei.teile, password);
+        return datei;
+    }
+    std::future<QByteArray> schluessel
+        = std::async(std::launch::async, [&kopf, &password] { return oeffneSchluessel(*kopf, password); });
+    Datei datei;
+    try {
+        datei = lies();
+    } catch (...) {
+        // The derivation's own failure does not matter once the read has failed.
+        schluessel.wait();
+        throw;
+    }
+    if (datei.teile.kopf == *kopf) {
+        dataKey = schluessel.get();
+        return datei;
+    }
+    // The file was replaced between the two reads: the key belongs to the bytes read last.
+    schluessel.wait();
+    dataKey = EncryptedStore::dataKey(datei.teile, password);
     return datei;
 }
 

@@ -101,6 +101,11 @@ public:
     // Reads the file once, for an unlock that needs the key, the document and a backup
     // of the same bytes. Throws `noDatabase`, `wrongFormat` or DateiFehler.
     Datei lies() const;
+    // `lies` and `dataKey` in one: the key derivation, which needs only the header, runs on a
+    // thread of its own while the whole file is read (checked against the header read, and
+    // derived again if the file changed in between). Throws what they throw, the read's
+    // errors first.
+    Datei liesMitSchluessel(const QString& password, QByteArray& dataKey) const;
     // `dataKey` and `load` on parts already read.
     static QByteArray dataKey(const Teile& teile, const QString& password);
     static Database load(const Teile& teile, const QByteArray& dataKey);

@@ -365,6 +365,14 @@ TEST(Decimal, ArithmeticNeverRoundsSilently)
         { q("0.") + wiederholt('0', 999) + q("1"), '*', q("0.1"), q("ERR") },
         { q("0.") + wiederholt('0', 999) + q("5"), '*', q("2"), q("0.") + wiederholt('0', 998) + q("1") },
         { q("0.") + wiederholt('0', 999) + q("1"), '-', q("0.") + wiederholt('0', 999) + q("1"), q("0") },
+        // Around 18 digits, where sums of amounts leave whole-number arithmetic.
+        { q("999999999999999999"), '+', q("1"), q("1000000000000000000") },
+        { q("-999999999999999999"), '-', q("999999999999999999"), q("-1999999999999999998") },
+        { q("123456789012345678"), '+', q("0.1"), q("123456789012345678.1") },
+        { q("0.000000000000000001"), '-', q("1"), q("-0.999999999999999999") },
+        { q("0.5"), '+', q("0.5"), q("1") },
+        { q("100"), '-', q("100.00"), q("0") },
+        { q("-0.01"), '+', q("1000000"), q("999999.99") },
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(QString(fall.a.left(40) + u' ' + QLatin1Char(fall.op) + u' ' + fall.b.left(40)).toStdString());

@@ -90,6 +90,27 @@ TEST(PostingGrouping, NewestFirstIsATotalOrder)
     }
 }
 
+// A list kept newest first (as stored) is ordered without a sort; it must come out exactly as
+// the same postings do when one out of place forces the sort.
+TEST(PostingGrouping, NewestFirstIsTheSameForAListKeptInOrder)
+{
+    QList<Posting> gereiht;
+    for (int tag = 9; tag >= 1; --tag) {
+        for (int i = 0; i < tag % 4 + 1; ++i) {
+            const QString id = QStringLiteral("%1-%2").arg(tag).arg(i);
+            const std::optional<QString> ref
+                = (tag + i) % 3 == 0 ? std::nullopt : std::optional<QString>(QString::number((tag * 7 + i * 5) % 4));
+            gereiht.append(umsatzPostingGrouping(id, lokal(2026, 3, tag, 12), "1", ref));
+        }
+    }
+    const QStringList ohneSort = idsPostingGrouping(PostingGrouping::neuesteZuerst(gereiht));
+    QList<Posting> mitNachzuegler = gereiht;
+    mitNachzuegler.append(umsatzPostingGrouping(QStringLiteral("neu"), lokal(2026, 3, 20, 12), "1"));
+    const QStringList mitSort = idsPostingGrouping(PostingGrouping::neuesteZuerst(mitNachzuegler));
+    EXPECT_EQ(mitSort, QStringList { QStringLiteral("neu") } + ohneSort);
+    EXPECT_EQ(ohneSort.size(), gereiht.size());
+}
+
 TEST(PostingGrouping, DaysAndClosingBalances)
 {
     const QList<Posting> maerz = {
@@ -346,6 +367,77 @@ TEST(Umsatzfilter, DaysAroundMidnightAndSummerTime)
     EXPECT_TRUE(filter.tagessummen(QDate(2026, 4, 1), QDate(2026, 10, 1), u"EUR"_s).isEmpty());
     EXPECT_EQ(filter.tagessummen(QDate(2020, 1, 1), QDate(2030, 1, 1), u"USD"_s),
         (QHash<QDate, Decimal> { { QDate(2026, 3, 29), d("16") } }));
+}
+
+// A list long enough to be prepared in pieces on several threads gives the order, the days
+// and the day sums of one pass through it, for a list kept newest first and for one in any
+// order; pieces begin and end inside days and inside runs of one instant.
+TEST(Umsatzfilter, ALongListPreparedInPiecesAgreesWithOnePass)
+{
+    std::mt19937 zufall(5);
+    QList<Posting> gereiht;
+    for (int tag = 70; tag >= 1; --tag) {
+        for (int stunde = 23; stunde >= 0; stunde -= 1 + int(zufall() % 3)) {
+            for (int i = 0, n = 1 + int(zufall() % 50); i < n; ++i) {
+                const QString id = QString::number(gereiht.size());
+                Posting p = umsatzPostingGrouping(id, lokal(2026, 1, 1, stunde).addDays(tag - 1), "0",
+                    zufall() % 3 ? std::optional<QString>(QString::number(zufall() % 50)) : std::nullopt,
+                    zufall() % 7 ? u"EUR"_s : u"USD"_s);
+                p.amount = Decimal(int(zufall() % 200000) - 100000).geteilt(Decimal(100), 2);
+                p.isPending = zufall() % 25 == 0;
+                gereiht.append(p);
+            }
+        }
+    }
+    ASSERT_GT(gereiht.size(), 20'000);
+    QList<Posting> gemischt = gereiht;
+    std::shuffle(gemischt.begin(), gemischt.end(), zufall);
+
+    for (const QList<Posting>* liste : { &gereiht, &gemischt }) {
+        const Umsatzfilter filter(*liste, berlin);
+        // The booked postings are ordered among themselves, without the pending ones.
+        QList<Posting> nurGebucht;
+        for (const Posting& p : *liste) {
+            if (!p.isPending)
+                nurGebucht.append(p);
+        }
+        const QList<Posting> gebucht = PostingGrouping::neuesteZuerst(nurGebucht);
+        QList<QStringList> erwartet;
+        QList<QDate> erwarteteTage;
+        QHash<QDate, Decimal> erwarteteSummen;
+        for (const Posting& p : gebucht) {
+            const QDate tag = p.bookingDate.toTimeZone(berlin).date();
+            if (erwarteteTage.isEmpty() || erwarteteTage.last() != tag) {
+                erwarteteTage.append(tag);
+                erwartet.append(QStringList());
+            }
+            erwartet.last().append(p.id);
+            if (p.currencyCode == u"EUR"_s)
+                erwarteteSummen[tag] += p.amount;
+        }
+        QList<QStringList> ids;
+        QList<QDate> tage;
+        for (const PostingDay& t : filter.tage(PostingFilter(), std::nullopt, u"EUR"_s)) {
+            tage.append(t.date.toTimeZone(berlin).date());
+            ids.append(idsPostingGrouping(t.postings));
+        }
+        EXPECT_EQ(tage, erwarteteTage);
+        ASSERT_EQ(ids.size(), erwartet.size());
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            // The first day that differs, briefly: the lists are long.
+            if (ids[i] != erwartet[i]) {
+                qsizetype k = 0;
+                while (k < ids[i].size() && k < erwartet[i].size() && ids[i][k] == erwartet[i][k])
+                    ++k;
+                ADD_FAILURE() << "Tag " << i << ", Stelle " << k << " von " << ids[i].size() << ": "
+                              << ids[i].mid(k, 8).join(u',').toStdString() << "\n  erwartet "
+                              << erwartet[i].mid(k, 8).join(u',').toStdString();
+                break;
+            }
+        }
+        EXPECT_EQ(filter.tagessummen(QDate(2025, 1, 1), QDate(2027, 1, 1), u"EUR"_s), erwarteteSummen);
+        EXPECT_EQ(filter.anzahl(PostingFilter()), liste->size());
+    }
 }
 
 TEST(DayTitle, TodayYesterdayAndWeekday)

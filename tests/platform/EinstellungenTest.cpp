@@ -131,9 +131,16 @@ TEST_F(EinstellungenTest, SignalsOnlyRealChanges)
     QSignalSpy spy(&e, &Einstellungen::geaendert);
 
     e.setzen(QStringLiteral("autoLockMinutes"), 15); // equals the default
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(pfad()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t vorher = inode();
     e.setzen(QStringLiteral("druckSummen"), true);
     e.setzen(QStringLiteral("defaultPeriodDays"), 30);
     EXPECT_EQ(spy.count(), 0);
+    // Values the file holds already are not written again (a write replaces the file).
+    EXPECT_EQ(inode(), vorher);
 
     e.setzen(QStringLiteral("autoLockMinutes"), 5);
     e.setzen(QStringLiteral("autoLockMinutes"), 5);

@@ -96,16 +96,8 @@ private:
 // more than maxEintraege, whatever a hostile document promises.
 qsizetype vorkommenGeschaetzt(QByteArrayView daten, QByteArrayView muster);
 
-// Makes room for `anzahl` more elements at once. A large list is backed by transparent huge
-// pages where the system offers them: fresh memory otherwise costs a page fault per 4 KiB on
-// its first touch, which for 100,000 postings weighs more than reading them.
-template <class T> void reserviere(QList<T>& liste, qsizetype anzahl)
-{
-    if (anzahl <= 0)
-        return;
-    liste.reserve(liste.size() + anzahl);
-    Arbeitsspeicher::grosseSeiten(liste.data(), std::size_t(liste.capacity()) * sizeof(T));
-}
+// Makes room for `anzahl` more elements at once (see Arbeitsspeicher::reserviere).
+using Arbeitsspeicher::reserviere;
 
 // Gives back what a list reserved beyond its elements when that is much (a file of many
 // statements reserves the postings of all of them for the first).
