@@ -229,8 +229,21 @@ QList<Umsatzfilter::Tag> Umsatzfilter::tageVon(qsizetype von, qsizetype bis, con
         const Posting& p = m_postings.at(m_gebucht[k]);
         const qint64 zeit = m_zeitGebucht[static_cast<std::size_t>(k)];
         if (tage.isEmpty() || !p.bookingDate.isValid() || zeit < tagVon || zeit >= tagBis) {
-            const QDate tag = p.bookingDate.toTimeZone(zone).date();
-            if (tage.isEmpty() || tag != tage.last().tag) {
+            // Newest first, the next day is most often the one before the current day: its
+            // end is the current day's start, so one look-up for its start tells.
+            bool vortag = false;
+            if (!tage.isEmpty() && p.bookingDate.isValid() && tagBis > tagVon && zeit < tagVon) {
+                const QDate tag = tage.last().tag.addDays(-1);
+                const QDateTime beginn = tag.startOfDay(zone);
+                if (beginn.isValid() && zeit >= beginn.toMSecsSinceEpoch()) {
+                    tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
+                    tagBis = tagVon;
+                    tagVon = beginn.toMSecsSinceEpoch();
+                    vortag = true;
+                }
+            }
+            const QDate tag = vortag ? tage.last().tag : p.bookingDate.toTimeZone(zone).date();
+            if (!vortag && (tage.isEmpty() || tag != tage.last().tag)) {
                 const QDateTime beginn = tag.startOfDay(zone);
                 const QDateTime ende = tag.addDays(1).startOfDay(zone);
                 tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
