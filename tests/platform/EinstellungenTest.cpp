@@ -132,7 +132,7 @@ TEST_F(EinstellungenTest, SignalsOnlyRealChanges)
 
     e.setzen(QStringLiteral("autoLockMinutes"), 15); // equals the default
     const auto inode = [this] {
-        struct stat st {};
+        struct stat st = {};
         return ::stat(QFile::encodeName(pfad()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
     };
     const ino_t vorher = inode();
