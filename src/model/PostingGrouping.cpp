@@ -85,23 +85,18 @@ QList<qsizetype> neuesteZuerstIndizes(
             anfang = ende;
         }
     };
-    const int stuecke = helfer + 1;
-    if (stuecke <= 1 || n < 2 * stuecke) {
-        ordneLaeufe(0, n);
-    } else {
-        Auffaecherung faecher(helfer);
-        qsizetype von = 0;
-        for (int i = 1; i <= stuecke && von < n; ++i) {
-            // A piece ends where a run of one instant ends.
-            qsizetype bis = i == stuecke ? n : std::max(von, n * i / stuecke);
-            while (bis > von && bis < n && zeitpunkte[std::size_t(bis)].zeit == zeitpunkte[std::size_t(bis - 1)].zeit)
-                ++bis;
-            if (bis > von)
-                faecher.gib([&ordneLaeufe, von, bis](int) { ordneLaeufe(von, bis); });
-            von = bis;
-        }
-        faecher.warte();
+    // Pieces of whole runs, one for each thread.
+    const int stuecke = n < 2 * (helfer + 1) ? 1 : helfer + 1;
+    std::vector<qsizetype> grenzen { 0 };
+    for (int i = 1; i <= stuecke && grenzen.back() < n; ++i) {
+        qsizetype bis = i == stuecke ? n : std::max(grenzen.back(), n * i / stuecke);
+        while (bis < n && bis > grenzen.back() && zeitpunkte[std::size_t(bis)].zeit == zeitpunkte[std::size_t(bis - 1)].zeit)
+            ++bis;
+        if (bis > grenzen.back())
+            grenzen.push_back(bis);
     }
+    auffaechern(
+        grenzen.size() - 1, [&](std::size_t i, int) { ordneLaeufe(grenzen[i], grenzen[i + 1]); }, [](std::size_t) {});
     if (zeiten) {
         // Postings of one instant only change places among themselves: the times stay.
         zeiten->clear();

@@ -133,20 +133,6 @@ void jederTreffer(const Sucher& sucher, const std::u16string& texte, const std::
 // Postings from which the preparation runs on several threads.
 constexpr qsizetype vieleUmsaetze = 20'000;
 
-// Runs `stueck(i)` for i in [0, stuecke), on `helfer` threads besides the calling one.
-template <class Fn> void nebeneinander(int helfer, int stuecke, Fn&& stueck)
-{
-    if (helfer <= 0) {
-        for (int i = 0; i < stuecke; ++i)
-            stueck(i);
-        return;
-    }
-    Auffaecherung faecher(helfer);
-    for (int i = 0; i < stuecke; ++i)
-        faecher.gib([&stueck, i](int) { stueck(i); });
-    faecher.warte();
-}
-
 } // namespace
 
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
@@ -164,48 +150,52 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     const auto grenze = [n, stuecke](int i) { return n * i / stuecke; };
 
     using PostingGrouping::Zeitpunkt;
-    std::vector<std::vector<Zeitpunkt>> gebucht(std::size_t(stuecke), std::vector<Zeitpunkt> {});
-    std::vector<std::vector<Zeitpunkt>> vorgemerkt(std::size_t(stuecke), std::vector<Zeitpunkt> {});
-    const auto lies = [&](int i) {
-        std::vector<Zeitpunkt>& g = gebucht[std::size_t(i)];
-        g.reserve(std::size_t(grenze(i + 1) - grenze(i)));
-        for (qsizetype k = grenze(i); k < grenze(i + 1); ++k) {
-            const Posting& p = alle[k];
-            (p.isPending ? vorgemerkt[std::size_t(i)] : g).push_back({ p.bookingDate.toMSecsSinceEpoch(), k });
-        }
-    };
-    nebeneinander(helfer, stuecke, lies);
-    const auto verbunden = [](std::vector<std::vector<Zeitpunkt>>& teile) {
-        std::vector<Zeitpunkt> alle = std::move(teile.front());
-        for (std::size_t i = 1; i < teile.size(); ++i)
-            alle.insert(alle.end(), teile[i].cbegin(), teile[i].cend());
-        return alle;
-    };
-    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, verbunden(gebucht), &m_zeitGebucht, helfer);
-    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, verbunden(vorgemerkt), &m_zeitVorgemerkt, 0);
+    std::vector<std::vector<Zeitpunkt>> gebuchtJeStueck(std::size_t(stuecke), std::vector<Zeitpunkt> {});
+    std::vector<std::vector<Zeitpunkt>> vorgemerktJeStueck(std::size_t(stuecke), std::vector<Zeitpunkt> {});
+    std::vector<Zeitpunkt> gebucht;
+    std::vector<Zeitpunkt> vorgemerkt;
+    gebucht.reserve(std::size_t(n));
+    auffaechern(
+        std::size_t(stuecke),
+        [&](std::size_t i, int) {
+            std::vector<Zeitpunkt>& g = gebuchtJeStueck[i];
+            g.reserve(std::size_t(grenze(int(i) + 1) - grenze(int(i))));
+            for (qsizetype k = grenze(int(i)); k < grenze(int(i) + 1); ++k) {
+                const Posting& p = alle[k];
+                (p.isPending ? vorgemerktJeStueck[i] : g).push_back({ p.bookingDate.toMSecsSinceEpoch(), k });
+            }
+        },
+        [&](std::size_t i) {
+            gebucht.insert(gebucht.end(), gebuchtJeStueck[i].cbegin(), gebuchtJeStueck[i].cend());
+            vorgemerkt.insert(vorgemerkt.end(), vorgemerktJeStueck[i].cbegin(), vorgemerktJeStueck[i].cend());
+            gebuchtJeStueck[i] = {};
+        });
+    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht), &m_zeitGebucht, helfer);
+    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt), &m_zeitVorgemerkt, 0);
 
     // The days of pieces of the booked postings side by side, joined where a day spans two.
     std::vector<QList<Tag>> tage(static_cast<std::size_t>(stuecke));
     const qsizetype anzahlGebucht = m_gebucht.size();
-    const auto teiltage = [&](int i) {
-        // A time zone of its own for each piece: one QTimeZone is not to be used by two threads.
-        const QTimeZone zone = helfer > 0 ? QTimeZone(m_zone.id()) : m_zone;
-        tage[std::size_t(i)] = tageVon(anzahlGebucht * i / stuecke, anzahlGebucht * (i + 1) / stuecke, zone);
-    };
-    nebeneinander(helfer, stuecke, teiltage);
-    m_tage = std::move(tage.front());
-    for (std::size_t i = 1; i < tage.size(); ++i) {
-        QList<Tag>& teil = tage[i];
-        qsizetype erster = 0;
-        if (!teil.isEmpty() && !m_tage.isEmpty() && teil.first().tag == m_tage.last().tag) {
-            Tag& t = m_tage.last();
-            t.bis = teil.first().bis;
-            for (const auto& [code, summe] : std::as_const(teil.first().summen))
-                addiere(t.summen, code, summe);
-            erster = 1;
-        }
-        m_tage.append(teil.sliced(erster));
-    }
+    auffaechern(
+        std::size_t(stuecke),
+        [&](std::size_t i, int) {
+            // A time zone of its own for each piece: one QTimeZone is not to be used by two threads.
+            const QTimeZone zone = stuecke > 1 ? QTimeZone(m_zone.id()) : m_zone;
+            tage[i] = tageVon(anzahlGebucht * qsizetype(i) / stuecke, anzahlGebucht * qsizetype(i + 1) / stuecke, zone);
+        },
+        [&](std::size_t i) {
+            QList<Tag>& teil = tage[i];
+            qsizetype erster = 0;
+            if (!teil.isEmpty() && !m_tage.isEmpty() && teil.first().tag == m_tage.last().tag) {
+                Tag& t = m_tage.last();
+                t.bis = teil.first().bis;
+                for (const auto& [code, summe] : std::as_const(teil.first().summen))
+                    addiere(t.summen, code, summe);
+                erster = 1;
+            }
+            m_tage.append(teil.sliced(erster));
+            teil = {};
+        });
 }
 
 void Umsatzfilter::addiere(QList<std::pair<QString, Decimal>>& summen, const QString& code, const Decimal& betrag)

@@ -308,10 +308,10 @@ void Einstellungen::setzen(const QString& key, const QVariant& wert)
         QMutexLocker sperre(&m_mutex);
         // A value the file holds already is not written again: no write (and no wait for the
         // disk) where a window only restores a state.
-        if (const QVariant gespeichertVorher = gespeichert(key);
-            gespeichertVorher.isValid() && gleichwertig(gespeichertVorher, wert))
+        const QVariant gespeichertVorher = gespeichert(key);
+        if (gespeichertVorher.isValid() && gleichwertig(gespeichertVorher, wert))
             return;
-        const QVariant vorher = wirksam(key);
+        const QVariant vorher = gespeichertVorher.isValid() ? gespeichertVorher : m_standardwerte.value(key);
         bereiteDateiVor(m_dateipfad);
         QSettings settings(m_dateipfad, QSettings::NativeFormat);
         settings.setValue(key, wert);

@@ -110,20 +110,15 @@ QHash<QString, std::shared_ptr<const Umsatzfilter>> bereiteUmsaetzeVor(const Acc
     konten.removeIf([](const BankAccount& k) { return k.postings.isEmpty(); });
     std::vector<std::shared_ptr<const Umsatzfilter>> filter(std::size_t(konten.size()));
     const QByteArray zone = QTimeZone::systemTimeZoneId();
-    {
-        Auffaecherung faecher(Auffaecherung::helferFuer(filter.size()));
-        for (qsizetype i = 0; i < konten.size(); ++i) {
-            faecher.gib([&konten, &filter, &zone, i](int) {
-                // A time zone of its own for each: one QTimeZone is not to be used by two
-                // threads at once.
-                filter[std::size_t(i)] = std::make_shared<const Umsatzfilter>(konten[i].postings, QTimeZone(zone));
-            });
-        }
-        faecher.warte();
-    }
     QHash<QString, std::shared_ptr<const Umsatzfilter>> vorbereitet;
-    for (qsizetype i = 0; i < konten.size(); ++i)
-        vorbereitet.insert(konten[i].id, std::move(filter[std::size_t(i)]));
+    auffaechern(
+        filter.size(),
+        [&](std::size_t i, int) {
+            // A time zone of its own for each: one QTimeZone is not to be used by two threads
+            // at once.
+            filter[i] = std::make_shared<const Umsatzfilter>(konten[qsizetype(i)].postings, QTimeZone(zone));
+        },
+        [&](std::size_t i) { vorbereitet.insert(konten[qsizetype(i)].id, std::move(filter[i])); });
     return vorbereitet;
 }
 
