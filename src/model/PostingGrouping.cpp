@@ -90,7 +90,8 @@ QList<qsizetype> neuesteZuerstIndizes(
     std::vector<qsizetype> grenzen { 0 };
     for (int i = 1; i <= stuecke && grenzen.back() < n; ++i) {
         qsizetype bis = i == stuecke ? n : std::max(grenzen.back(), n * i / stuecke);
-        while (bis < n && bis > grenzen.back() && zeitpunkte[std::size_t(bis)].zeit == zeitpunkte[std::size_t(bis - 1)].zeit)
+        while (bis < n && bis > grenzen.back()
+            && zeitpunkte[std::size_t(bis)].zeit == zeitpunkte[std::size_t(bis - 1)].zeit)
             ++bis;
         if (bis > grenzen.back())
             grenzen.push_back(bis);
