@@ -230,7 +230,7 @@ template <class Vorrat> void liesUmsatz(const Value& v, Vorrat* vorrat, Posting&
     p.currencyCode = text(currencyCode);
     p.counterpartyName = text(counterpartyName);
     p.counterpartyIBAN = vielleicht(counterpartyIBAN);
-    p.purpose = r.required<QString>(purpose);
+    p.purpose = text(purpose);
     p.transactionText = vielleicht(transactionText);
     p.isPending = r.required<bool>(isPending);
     p.categoryID = vielleicht(categoryID);
@@ -267,7 +267,8 @@ void VorgeleseneUmsaetze::bereite(qsizetype anzahl)
         throw std::bad_alloc();
     m_platz = QArrayDataPointer<Posting>(kopf, daten, 0);
     // Huge pages before the first touch: a page fault per 4 KiB costs more than the read.
-    Arbeitsspeicher::grosseSeiten(daten, std::size_t(anzahl) * sizeof(Posting));
+    // The lists of one read lie one after the other: several small ones share their pages.
+    Arbeitsspeicher::grosseSeitenInFolge(daten, std::size_t(anzahl) * sizeof(Posting));
     m_gebaut.assign(std::size_t(anzahl), 0);
 }
 

@@ -16,19 +16,17 @@ bool hatReferenz(const Posting& p)
 
 } // namespace
 
-QList<qsizetype> neuesteZuerstIndizes(
-    const QList<Posting>& postings, QList<qsizetype> auswahl, std::vector<qint64>* zeiten)
+QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, QList<qsizetype> auswahl)
 {
     std::vector<Zeitpunkt> zeitpunkte;
     zeitpunkte.reserve(static_cast<std::size_t>(auswahl.size()));
     for (qsizetype i : std::as_const(auswahl))
         zeitpunkte.push_back({ postings[i].bookingDate.toMSecsSinceEpoch(), i });
     // Not necessarily in rising index order: then sorted below, as any order is.
-    return neuesteZuerstIndizes(postings, std::move(zeitpunkte), zeiten, 0);
+    return neuesteZuerstIndizes(postings, std::move(zeitpunkte), 0);
 }
 
-QList<qsizetype> neuesteZuerstIndizes(
-    const QList<Posting>& postings, std::vector<Zeitpunkt> zeitpunkte, std::vector<qint64>* zeiten, int helfer)
+QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, std::vector<Zeitpunkt> zeitpunkte, int helfer)
 {
     // Ordered as (time, index) pairs side by side, not as indexes that look their time up:
     // the comparisons then stay within one contiguous array. A list kept newest first (as
@@ -98,13 +96,6 @@ QList<qsizetype> neuesteZuerstIndizes(
     }
     auffaechern(
         grenzen.size() - 1, [&](std::size_t i, int) { ordneLaeufe(grenzen[i], grenzen[i + 1]); }, [](std::size_t) {});
-    if (zeiten) {
-        // Postings of one instant only change places among themselves: the times stay.
-        zeiten->clear();
-        zeiten->reserve(zeitpunkte.size());
-        for (const Zeitpunkt& z : zeitpunkte)
-            zeiten->push_back(z.zeit);
-    }
     return auswahl;
 }
 

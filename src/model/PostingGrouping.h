@@ -34,10 +34,8 @@ namespace PostingGrouping {
 // else the later in the list first", and three or more never depend on the sort's luck.
 QList<Posting> neuesteZuerst(const QList<Posting>& postings);
 
-// The same order as indexes into `postings`, of the postings `auswahl` names. With `zeiten`,
-// also their booking times in milliseconds since the epoch, in that order.
-QList<qsizetype> neuesteZuerstIndizes(
-    const QList<Posting>& postings, QList<qsizetype> auswahl, std::vector<qint64>* zeiten = nullptr);
+// The same order as indexes into `postings`, of the postings `auswahl` names.
+QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, QList<qsizetype> auswahl);
 
 // A posting's place in its list and its booking time in milliseconds since the epoch.
 struct Zeitpunkt
@@ -49,8 +47,7 @@ struct Zeitpunkt
 // The same for postings whose times are taken already, `zeitpunkte` in rising index order.
 // With `helfer` threads besides the calling one, the postings of one instant are ordered
 // by reference side by side.
-QList<qsizetype> neuesteZuerstIndizes(
-    const QList<Posting>& postings, std::vector<Zeitpunkt> zeitpunkte, std::vector<qint64>* zeiten, int helfer);
+QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, std::vector<Zeitpunkt> zeitpunkte, int helfer);
 
 // The sections of the posting list, newest day first: booked postings only, grouped by their
 // day in `zone`, each day's postings that pass `filter` (at `now`), and the running balance

@@ -133,6 +133,62 @@ void jederTreffer(const Sucher& sucher, const std::u16string& texte, const std::
 // Postings from which the preparation runs on several threads.
 constexpr qsizetype vieleUmsaetze = 20'000;
 
+// The start of the day before a day whose start is known, in a zone: 24 hours earlier, when
+// no change of the zone's offset lies between, and otherwise what the zone says. Asking the
+// zone for every day of an account costs more than the rest of the preparation, so its
+// changes are fetched once for a year at a time.
+class Vortage
+{
+public:
+    explicit Vortage(const QTimeZone& zone)
+        : m_zone(zone)
+        , m_wechselnd(zone.hasTransitions())
+        // A zone without a list of its changes is taken at its word only when its offset is fixed.
+        , m_kennt(m_wechselnd || (!zone.hasDaylightTime() && zone.id().startsWith("UTC")))
+    {
+    }
+
+    // The start of the day before `tag`, which starts at `beginn` (milliseconds since the epoch).
+    QDateTime beginnVor(const QDate& tag, qint64 beginn)
+    {
+        const qint64 vorher = beginn - tagMs;
+        if (m_kennt && ohneWechsel(vorher, beginn))
+            return QDateTime::fromMSecsSinceEpoch(vorher, QTimeZone::utc());
+        return tag.addDays(-1).startOfDay(m_zone);
+    }
+
+private:
+    static constexpr qint64 tagMs = 24 * 3600 * 1000;
+
+    // Whether no offset change lies in [von, bis].
+    bool ohneWechsel(qint64 von, qint64 bis)
+    {
+        if (!m_wechselnd)
+            return true;
+        if (von < m_fensterVon || bis > m_fensterBis) {
+            // Going back a day at a time, the next year's question is answered by one fetch.
+            m_fensterVon = von - 366 * tagMs;
+            m_fensterBis = bis + tagMs;
+            m_wechsel.clear();
+            const auto liste
+                = m_zone.transitions(QDateTime::fromMSecsSinceEpoch(m_fensterVon - tagMs, QTimeZone::utc()),
+                    QDateTime::fromMSecsSinceEpoch(m_fensterBis + tagMs, QTimeZone::utc()));
+            for (const QTimeZone::OffsetData& w : liste)
+                m_wechsel.push_back(w.atUtc.toMSecsSinceEpoch());
+            std::sort(m_wechsel.begin(), m_wechsel.end());
+        }
+        const auto erster = std::lower_bound(m_wechsel.cbegin(), m_wechsel.cend(), von);
+        return erster == m_wechsel.cend() || *erster > bis;
+    }
+
+    const QTimeZone& m_zone;
+    const bool m_wechselnd;
+    const bool m_kennt;
+    qint64 m_fensterVon = 0;
+    qint64 m_fensterBis = -1;
+    std::vector<qint64> m_wechsel;
+};
+
 } // namespace
 
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
@@ -152,26 +208,36 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     using PostingGrouping::Zeitpunkt;
     std::vector<std::vector<Zeitpunkt>> gebuchtJeStueck(std::size_t(stuecke), std::vector<Zeitpunkt> {});
     std::vector<std::vector<Zeitpunkt>> vorgemerktJeStueck(std::size_t(stuecke), std::vector<Zeitpunkt> {});
+    std::vector<const QDateTime*> zuletztJeStueck(std::size_t(stuecke), nullptr);
     std::vector<Zeitpunkt> gebucht;
     std::vector<Zeitpunkt> vorgemerkt;
     gebucht.reserve(std::size_t(n));
+    const auto spaeter = [](const QDateTime* a, const QDateTime* b) { return !a || (b && *a < *b) ? b : a; };
     auffaechern(
         std::size_t(stuecke),
         [&](std::size_t i, int) {
             std::vector<Zeitpunkt>& g = gebuchtJeStueck[i];
             g.reserve(std::size_t(grenze(int(i) + 1) - grenze(int(i))));
+            const QDateTime* zuletzt = nullptr;
             for (qsizetype k = grenze(int(i)); k < grenze(int(i) + 1); ++k) {
                 const Posting& p = alle[k];
                 (p.isPending ? vorgemerktJeStueck[i] : g).push_back({ p.bookingDate.toMSecsSinceEpoch(), k });
+                if (p.addedAt)
+                    zuletzt = spaeter(zuletzt, &*p.addedAt);
             }
+            zuletztJeStueck[i] = zuletzt;
         },
         [&](std::size_t i) {
             gebucht.insert(gebucht.end(), gebuchtJeStueck[i].cbegin(), gebuchtJeStueck[i].cend());
             vorgemerkt.insert(vorgemerkt.end(), vorgemerktJeStueck[i].cbegin(), vorgemerktJeStueck[i].cend());
             gebuchtJeStueck[i] = {};
         });
-    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht), &m_zeitGebucht, helfer);
-    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt), &m_zeitVorgemerkt, 0);
+    const QDateTime* zuletzt = std::accumulate(
+        zuletztJeStueck.cbegin(), zuletztJeStueck.cend(), static_cast<const QDateTime*>(nullptr), spaeter);
+    if (zuletzt)
+        m_zuletztAufgenommen = *zuletzt;
+    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht), helfer);
+    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt), 0);
 
     // The days of pieces of the booked postings side by side, joined where a day spans two.
     std::vector<QList<Tag>> tage(static_cast<std::size_t>(stuecke));
@@ -189,8 +255,7 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
             if (!teil.isEmpty() && !m_tage.isEmpty() && teil.first().tag == m_tage.last().tag) {
                 Tag& t = m_tage.last();
                 t.bis = teil.first().bis;
-                for (const auto& [code, summe] : std::as_const(teil.first().summen))
-                    addiere(t.summen, code, summe);
+                t.summen.addiere(teil.first().summen);
                 erster = 1;
             }
             m_tage.append(teil.sliced(erster));
@@ -198,13 +263,38 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
         });
 }
 
-void Umsatzfilter::addiere(QList<std::pair<QString, Decimal>>& summen, const QString& code, const Decimal& betrag)
+void Umsatzfilter::Summen::addiere(const QString& code, const Decimal& betrag)
 {
-    auto summe = std::find_if(summen.begin(), summen.end(), [&](const auto& s) { return s.first == code; });
-    if (summe == summen.end())
-        summen.append({ code, betrag });
-    else
-        summe->second += betrag;
+    if (m_code.isNull()) {
+        // An empty code is kept as an empty, not a null text: it compares equal to both.
+        m_code = code.isNull() ? QStringLiteral("") : code;
+        m_summe = betrag;
+    } else if (code == m_code) {
+        m_summe += betrag;
+    } else {
+        auto summe = std::find_if(m_weitere.begin(), m_weitere.end(), [&](const auto& s) { return s.first == code; });
+        if (summe == m_weitere.end())
+            m_weitere.append({ code, betrag });
+        else
+            summe->second += betrag;
+    }
+}
+
+void Umsatzfilter::Summen::addiere(const Summen& andere)
+{
+    if (!andere.m_code.isNull())
+        addiere(andere.m_code, andere.m_summe);
+    for (const auto& [code, summe] : andere.m_weitere)
+        addiere(code, summe);
+}
+
+const Decimal* Umsatzfilter::Summen::in(const QString& code) const
+{
+    if (!m_code.isNull() && code == m_code)
+        return &m_summe;
+    const auto summe
+        = std::find_if(m_weitere.cbegin(), m_weitere.cend(), [&](const auto& s) { return s.first == code; });
+    return summe == m_weitere.cend() ? nullptr : &summe->second;
 }
 
 // The days of the booked postings [von, bis) of the newest-first order, latest first; one
@@ -215,18 +305,19 @@ QList<Umsatzfilter::Tag> Umsatzfilter::tageVon(qsizetype von, qsizetype bis, con
     QList<Tag> tage;
     qint64 tagVon = 0;
     qint64 tagBis = 0; // the current day's span [tagVon, tagBis) in milliseconds since the epoch
+    Vortage vortage(zone);
     for (qsizetype k = von; k < bis; ++k) {
         const Posting& p = m_postings.at(m_gebucht[k]);
-        const qint64 zeit = m_zeitGebucht[static_cast<std::size_t>(k)];
+        const qint64 zeit = p.bookingDate.toMSecsSinceEpoch();
         if (tage.isEmpty() || !p.bookingDate.isValid() || zeit < tagVon || zeit >= tagBis) {
             // Newest first, the next day is most often the one before the current day: its
             // end is the current day's start, so one look-up for its start tells.
             bool vortag = false;
             if (!tage.isEmpty() && p.bookingDate.isValid() && tagBis > tagVon && zeit < tagVon) {
                 const QDate tag = tage.last().tag.addDays(-1);
-                const QDateTime beginn = tag.startOfDay(zone);
+                const QDateTime beginn = vortage.beginnVor(tage.last().tag, tagVon);
                 if (beginn.isValid() && zeit >= beginn.toMSecsSinceEpoch()) {
-                    tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
+                    tage.append(Tag { tag, beginn.toUTC(), qint32(k), qint32(k), {} });
                     tagBis = tagVon;
                     tagVon = beginn.toMSecsSinceEpoch();
                     vortag = true;
@@ -236,14 +327,14 @@ QList<Umsatzfilter::Tag> Umsatzfilter::tageVon(qsizetype von, qsizetype bis, con
             if (!vortag && (tage.isEmpty() || tag != tage.last().tag)) {
                 const QDateTime beginn = tag.startOfDay(zone);
                 const QDateTime ende = tag.addDays(1).startOfDay(zone);
-                tage.append(Tag { tag, beginn.toUTC(), k, k, {} });
+                tage.append(Tag { tag, beginn.toUTC(), qint32(k), qint32(k), {} });
                 tagVon = beginn.isValid() ? beginn.toMSecsSinceEpoch() : 0;
                 tagBis = ende.isValid() && p.bookingDate.isValid() ? ende.toMSecsSinceEpoch() : tagVon;
             }
         }
         Tag& t = tage.last();
-        t.bis = k + 1;
-        addiere(t.summen, p.currencyCode, p.amount);
+        t.bis = qint32(k + 1);
+        t.summen.addiere(p.currencyCode, p.amount);
     }
     return tage;
 }
@@ -254,10 +345,8 @@ QHash<QDate, Decimal> Umsatzfilter::tagessummen(const QDate& von, const QDate& b
     // The days are newest first: skip those after `bis`, stop at the first before `von`.
     auto it = std::partition_point(m_tage.cbegin(), m_tage.cend(), [&](const Tag& t) { return t.tag > bis; });
     for (; it != m_tage.cend() && it->tag >= von; ++it) {
-        for (const auto& [code, summe] : it->summen) {
-            if (code == waehrung)
-                ergebnis.insert(it->tag, summe);
-        }
+        if (const Decimal* summe = it->summen.in(waehrung))
+            ergebnis.insert(it->tag, *summe);
     }
     return ergebnis;
 }
@@ -307,21 +396,31 @@ Umsatzfilter::Treffer Umsatzfilter::Faltung::alleMit(const Suchtext::Begriff& wo
 // category. Each word is then searched through the whole buffer while many postings are
 // left, and text by text once few are: a period or a status can leave a tiny share of the
 // account to search. Longer words go first, being as a rule the rarer ones.
-Umsatzfilter::Treffer Umsatzfilter::passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const
+Umsatzfilter::Treffer Umsatzfilter::passend(
+    const PostingFilter::Pruefung& pruefung, Auswahl auswahl, std::pair<qsizetype, qsizetype>* gebuchtBereich) const
 {
     Treffer ergebnis(m_postings.size());
     qsizetype uebrig = 0;
     const bool einzeln = pruefung.prueftBetragOderKategorie();
     const auto zeitraum = pruefung.zeitraum();
-    const auto pruefe = [&](const QList<qsizetype>& indizes, const std::vector<qint64>& zeiten) {
-        auto von = zeiten.begin();
-        auto bis = zeiten.end();
+    const auto pruefe = [&](const QList<qsizetype>& indizes, std::pair<qsizetype, qsizetype>* bereich) {
+        // The lists are newest first: the period is one stretch of each. The first place from
+        // `anfang` on booked before `grenze`:
+        const auto davor = [&](qsizetype anfang, qint64 grenze) {
+            return std::partition_point(indizes.cbegin() + anfang, indizes.cend(), [&](qsizetype i) {
+                return m_postings[i].bookingDate.toMSecsSinceEpoch() >= grenze;
+            }) - indizes.cbegin();
+        };
+        qsizetype von = 0;
+        qsizetype bis = indizes.size();
         if (zeitraum) {
-            von = std::partition_point(zeiten.begin(), zeiten.end(), [&](qint64 t) { return t >= zeitraum->second; });
-            bis = std::partition_point(von, zeiten.end(), [&](qint64 t) { return t >= zeitraum->first; });
+            von = davor(0, zeitraum->second);
+            bis = davor(von, zeitraum->first);
         }
-        for (auto it = von; it != bis; ++it) {
-            const qsizetype i = indizes[it - zeiten.begin()];
+        if (bereich)
+            *bereich = { von, bis };
+        for (qsizetype k = von; k < bis; ++k) {
+            const qsizetype i = indizes[k];
             if (!einzeln || pruefung.passtOhneSuche(m_postings[i])) {
                 ergebnis.setze(i);
                 ++uebrig;
@@ -329,10 +428,12 @@ Umsatzfilter::Treffer Umsatzfilter::passend(const PostingFilter::Pruefung& pruef
         }
     };
     const PostingFilter::Status status = pruefung.status();
+    if (gebuchtBereich)
+        *gebuchtBereich = { 0, 0 };
     if (auswahl != Auswahl::vorgemerkt && status != PostingFilter::Status::pending)
-        pruefe(m_gebucht, m_zeitGebucht);
+        pruefe(m_gebucht, gebuchtBereich);
     if (auswahl != Auswahl::gebucht && status != PostingFilter::Status::booked)
-        pruefe(m_vorgemerkt, m_zeitVorgemerkt);
+        pruefe(m_vorgemerkt, nullptr);
     if (!pruefung.hatSuche())
         return ergebnis;
 
@@ -369,12 +470,16 @@ QList<Umsatzfilter::Abschnitt> Umsatzfilter::abschnitte(const PostingFilter& fil
     const std::optional<Decimal>& startingFrom, const QString& waehrung, const QDateTime& now) const
 {
     const PostingFilter::Pruefung pruefung(filter, now, m_zone);
-    const Treffer gezeigt = passend(pruefung, Auswahl::gebucht);
+    std::pair<qsizetype, qsizetype> bereich;
+    const Treffer gezeigt = passend(pruefung, Auswahl::gebucht, &bereich);
     QList<Abschnitt> ergebnis;
     std::optional<Decimal> saldo = startingFrom;
     for (const Tag& tag : m_tage) {
+        // Older days than the stretch looked at show nothing, nor need their balance.
+        if (tag.von >= bereich.second)
+            break;
         QList<qsizetype> passend;
-        for (qsizetype k = tag.von; k < tag.bis; ++k) {
+        for (qsizetype k = std::max<qsizetype>(tag.von, bereich.first); k < tag.bis; ++k) {
             if (gezeigt.hat(m_gebucht[k])) {
                 // One allocation per shown day, not one per doubling.
                 if (passend.isEmpty())
@@ -385,12 +490,8 @@ QList<Umsatzfilter::Abschnitt> Umsatzfilter::abschnitte(const PostingFilter& fil
         if (!passend.isEmpty())
             ergebnis.append(Abschnitt { tag.beginn, std::move(passend), saldo });
         // Every booked posting of the day moves the balance, shown or not.
-        if (saldo) {
-            for (const auto& [code, summe] : tag.summen) {
-                if (code == waehrung)
-                    *saldo -= summe;
-            }
-        }
+        if (const Decimal* summe = saldo ? tag.summen.in(waehrung) : nullptr)
+            *saldo -= *summe;
     }
     return ergebnis;
 }
@@ -426,6 +527,22 @@ std::optional<QDateTime> Umsatzfilter::fruehesteBuchung() const
     if (m_gebucht.isEmpty())
         return std::nullopt;
     return m_postings[m_gebucht.last()].bookingDate;
+}
+
+bool Umsatzfilter::hatNeue(const BankAccount& konto) const
+{
+    if (!konto.postings.isSharedWith(m_postings))
+        return konto.hasNewPostings();
+    // BankAccount::isNew: a posting added later than last looked at, or any added one when
+    // never looked at; the latest one decides.
+    return m_zuletztAufgenommen && (!konto.lastSeen || *m_zuletztAufgenommen > *konto.lastSeen);
+}
+
+QSet<QString> Umsatzfilter::neue(const BankAccount& konto) const
+{
+    if (konto.postings.isSharedWith(m_postings) && !hatNeue(konto))
+        return {};
+    return konto.newPostingIDs();
 }
 
 QList<qsizetype> Umsatzfilter::indizes(const PostingFilter& filter, const QDateTime& now) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BankAccount.h"
 #include "model/Posting.h"
 #include "model/PostingFilter.h"
 #include "model/PostingGrouping.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
 #include <memory>
@@ -66,33 +68,54 @@ public:
     // The booking date of the earliest booked posting; none without booked postings.
     std::optional<QDateTime> fruehesteBuchung() const;
 
+    // Whether the account has new postings, and which (BankAccount::hasNewPostings and
+    // newPostingIDs). While the account's list is the one prepared here, the latest time added,
+    // found on construction, answers without looking at the postings; any other list is walked.
+    bool hatNeue(const BankAccount& konto) const;
+    QSet<QString> neue(const BankAccount& konto) const;
+
 private:
+    // The day's booked amounts added per currency: the first currency in place (an account
+    // keeps one as a rule, and a list per day would cost an allocation on each of thousands of
+    // days), any further one in a list.
+    class Summen
+    {
+    public:
+        void addiere(const QString& code, const Decimal& betrag);
+        void addiere(const Summen& andere);
+        const Decimal* in(const QString& code) const;
+
+    private:
+        QString m_code; // null until the first amount: never null after it
+        Decimal m_summe;
+        QList<std::pair<QString, Decimal>> m_weitere;
+    };
     struct Tag
     {
         QDate tag;
         QDateTime beginn;
-        qsizetype von = 0; // range in m_gebucht
-        qsizetype bis = 0;
-        // The day's booked amounts added per currency.
-        QList<std::pair<QString, Decimal>> summen;
+        // Range in m_gebucht; a list of postings never comes near 2^31.
+        qint32 von = 0;
+        qint32 bis = 0;
+        Summen summen;
     };
     struct Faltung;
     class Treffer;
 
     enum class Auswahl { gebucht, vorgemerkt, alle };
 
-    Treffer passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl) const;
+    // `gebuchtBereich`, when given, receives the stretch [first, second) of `m_gebucht` that
+    // was looked at: no booked posting outside it passes.
+    Treffer passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl,
+        std::pair<qsizetype, qsizetype>* gebuchtBereich = nullptr) const;
     QList<Tag> tageVon(qsizetype von, qsizetype bis, const QTimeZone& zone) const;
-    static void addiere(QList<std::pair<QString, Decimal>>& summen, const QString& code, const Decimal& betrag);
     const Faltung& faltung() const;
 
     QList<Posting> m_postings;
     QList<qsizetype> m_gebucht; // booked postings, newest first
     QList<qsizetype> m_vorgemerkt; // pending postings, newest first
-    // Their booking times in milliseconds since the epoch, in the same order (never rising).
-    std::vector<qint64> m_zeitGebucht;
-    std::vector<qint64> m_zeitVorgemerkt;
     QList<Tag> m_tage; // newest first
+    std::optional<QDateTime> m_zuletztAufgenommen; // the latest `addedAt`
     QTimeZone m_zone;
     std::shared_ptr<Faltung> m_faltung;
 };

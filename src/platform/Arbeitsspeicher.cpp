@@ -49,4 +49,19 @@ void grosseSeiten(void* daten, std::size_t laenge) noexcept
 #endif
 }
 
+void grosseSeitenInFolge(void* daten, std::size_t laenge) noexcept
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t seite = 2 * 1024 * 1024;
+    if (!daten || laenge < seite / 2)
+        return;
+    const auto anfang = reinterpret_cast<std::uintptr_t>(daten) & ~(seite - 1);
+    const auto ende = (reinterpret_cast<std::uintptr_t>(daten) + laenge + seite - 1) & ~(seite - 1);
+    ::madvise(reinterpret_cast<void*>(anfang), ende - anfang, MADV_HUGEPAGE);
+#else
+    (void)daten;
+    (void)laenge;
+#endif
+}
+
 } // namespace pq::Arbeitsspeicher

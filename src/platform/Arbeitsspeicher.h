@@ -28,6 +28,12 @@ void gibUngenutztesZurueck() noexcept;
 // without (or with disabled) huge pages simply ignores the advice.
 void grosseSeiten(void* daten, std::size_t laenge) noexcept;
 
+// As grosseSeiten, for one of several buffers of a megabyte or two taken from the heap one
+// after the other (the lists of one read): the advice covers every 2 MiB page the buffer
+// reaches into, so that buffers too small for a page of their own are backed together.
+// Pages already written keep their size; at most one page reaches past the last buffer.
+void grosseSeitenInFolge(void* daten, std::size_t laenge) noexcept;
+
 // Makes room for `anzahl` more elements of a list at once, backed by huge pages where the
 // system offers them: fresh memory otherwise costs a page fault per 4 KiB on its first
 // touch, which for 100,000 postings weighs more than reading them.

@@ -467,6 +467,12 @@ std::shared_ptr<const Umsatzfilter> AccountStore::vorbereiteteUmsaetze(
     return filter;
 }
 
+bool AccountStore::hatNeueUmsaetze(const BankAccount& konto) const
+{
+    const std::shared_ptr<const Umsatzfilter> filter = m_vorbereitet.value(konto.id);
+    return filter ? filter->hatNeue(konto) : konto.hasNewPostings();
+}
+
 void AccountStore::vergissVeraltetVorbereitete()
 {
     if (m_vorbereitet.isEmpty())

@@ -127,6 +127,8 @@ public:
     // into days) on the queue's thread, while they are still the account's very list in
     // `zone`; otherwise none, and the caller prepares them itself.
     std::shared_ptr<const Umsatzfilter> vorbereiteteUmsaetze(const BankAccount& konto, const QTimeZone& zone) const;
+    // BankAccount::hasNewPostings, answered from the prepared postings where there are any.
+    bool hatNeueUmsaetze(const BankAccount& konto) const;
     QList<Zahlungsauftrag> ausgangskorb() const;
     QList<Zahlungsauftrag> daueraufraege() const;
     QString datenbankDatei() const { return m_store.url(); }

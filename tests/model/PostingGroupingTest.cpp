@@ -369,6 +369,91 @@ TEST(Umsatzfilter, DaysAroundMidnightAndSummerTime)
         (QHash<QDate, Decimal> { { QDate(2026, 3, 29), d("16") } }));
 }
 
+// Each day starts where the zone says it does, over years of its offset changes: changes at
+// 2 or 3 at night, at midnight (the day then starts at 1 or, falling back, at the first of
+// two midnights), by half an hour, and none; days without postings in between.
+TEST(Umsatzfilter, DaysStartWhereTheZoneSaysOverYearsOfChanges)
+{
+    for (const char* id :
+        { "Europe/Berlin", "America/Santiago", "Asia/Beirut", "America/Havana", "Australia/Lord_Howe", "UTC" }) {
+        const QTimeZone zone(id);
+        if (!zone.isValid()) {
+            ADD_FAILURE() << "Zeitzone fehlt: " << id;
+            continue;
+        }
+        QList<Posting> postings;
+        QList<QDate> erwarteteTage;
+        for (QDate tag(2023, 1, 1); tag <= QDate(2025, 12, 31); tag = tag.addDays(1)) {
+            // Every seventh day without postings.
+            if (tag.dayOfYear() % 7 == 3)
+                continue;
+            erwarteteTage.prepend(tag);
+            const QDateTime beginn = tag.startOfDay(zone);
+            const QDateTime ende = tag.addDays(1).startOfDay(zone);
+            for (const QDateTime& zeit : { beginn, QDateTime(tag, QTime(12, 0), zone), ende.addMSecs(-1) }) {
+                postings.append(
+                    umsatzPostingGrouping(QString::number(postings.size()), zeit.toUTC(), "1", std::nullopt, u"EUR"_s));
+            }
+        }
+        const Umsatzfilter filter(postings, zone);
+        QList<QDate> tage;
+        for (const PostingDay& t : filter.tage(PostingFilter(), std::nullopt, u"EUR"_s)) {
+            const QDate tag = t.date.toTimeZone(zone).date();
+            tage.append(tag);
+            EXPECT_EQ(t.date, tag.startOfDay(zone)) << id << " " << tag.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(t.postings.size(), 3) << id << " " << tag.toString(Qt::ISODate).toStdString();
+        }
+        EXPECT_EQ(tage, erwarteteTage) << id;
+    }
+}
+
+// Whether an account has new postings, and which, answered from the prepared list as the
+// account's own walk over its postings answers it; a list other than the prepared one is walked.
+TEST(Umsatzfilter, NewPostingsAsTheAccountCountsThem)
+{
+    const QDateTime t0 = lokal(2026, 5, 1, 9);
+    QList<Posting> postings;
+    for (int i = 0; i < 6; ++i) {
+        Posting p = umsatzPostingGrouping(QString::number(i), t0.addDays(-i), "1");
+        if (i % 3 != 2)
+            p.addedAt = t0.addSecs(3600 * i);
+        postings.append(p);
+    }
+    QList<Posting> ohneAufnahme = postings;
+    for (Posting& p : ohneAufnahme)
+        p.addedAt.reset();
+    struct Fall
+    {
+        const QList<Posting>* liste;
+        std::optional<QDateTime> gesehen;
+    };
+    const std::vector<Fall> faelle {
+        { &ohneAufnahme, std::nullopt },
+        { &ohneAufnahme, t0 },
+        { &postings, std::nullopt },
+        { &postings, t0.addSecs(3600 * 3) },
+        { &postings, t0.addSecs(3600 * 4 - 1) },
+        { &postings, t0.addSecs(3600 * 4) }, // the latest added: nothing is later
+        { &postings, t0.addDays(30) },
+        { &postings, QDateTime() },
+    };
+    for (const Fall& fall : faelle) {
+        const Umsatzfilter filter(*fall.liste, berlin);
+        BankAccount konto = BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s);
+        konto.postings = *fall.liste;
+        konto.lastSeen = fall.gesehen;
+        const std::string fallText = fall.gesehen ? fall.gesehen->toString(Qt::ISODate).toStdString() : "nie";
+        EXPECT_EQ(filter.hatNeue(konto), konto.hasNewPostings()) << fallText;
+        EXPECT_EQ(filter.neue(konto), konto.newPostingIDs()) << fallText;
+
+        // A list changed since (one more posting added now) is not the prepared one.
+        konto.postings.append(umsatzPostingGrouping(u"neu"_s, t0, "1"));
+        konto.postings.last().addedAt = t0.addDays(60);
+        EXPECT_TRUE(filter.hatNeue(konto)) << fallText;
+        EXPECT_EQ(filter.neue(konto), konto.newPostingIDs()) << fallText;
+    }
+}
+
 // A list long enough to be prepared in pieces on several threads gives the order, the days
 // and the day sums of one pass through it, for a list kept newest first and for one in any
 // order; pieces begin and end inside days and inside runs of one instant.

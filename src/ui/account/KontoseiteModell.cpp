@@ -110,7 +110,7 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
             zeitraumVorgabeAnwenden();
         Q_EMIT idChanged();
     } else if (konto.postings.size() > vorher) {
-        const QSet<QString> neu = konto.newPostingIDs();
+        const QSet<QString> neu = m_umsatzfilter->neue(konto);
         if (!neu.isEmpty())
             markiereNeue(m_neueUmsaetze | neu);
     }
@@ -443,7 +443,7 @@ void KontoseiteModell::oeffnen()
     zeitraumVorgabeAnwenden();
     zeitraumOeffnenWennLeer();
     m_neueUmsaetze.clear();
-    markiereNeue(m_konto->newPostingIDs());
+    markiereNeue(m_umsatzfilter->neue(*m_konto));
     Q_EMIT neueUmsaetzeChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -47,12 +48,22 @@ QImage zeichne(const QString& name, int kante)
 QPixmap pixmap(const QString& name, qreal groesse, const QColor& farbe)
 {
     const int kante = std::max(1, int(std::lround(groesse * Symbolmass::ausgleich(name))));
+    // Lists draw the same few symbols on every paint: each is drawn from its image once.
+    const QString schluessel = QStringLiteral("pq-symbol:%1:%2:%3")
+                                   .arg(name)
+                                   .arg(kante)
+                                   .arg(quint64(farbe.rgba64()), 16, 16, QLatin1Char('0'));
+    QPixmap fertig;
+    if (QPixmapCache::find(schluessel, &fertig))
+        return fertig;
     QImage bild = zeichne(name, kante);
     QPainter maler(&bild);
     maler.setCompositionMode(QPainter::CompositionMode_SourceIn);
     maler.fillRect(bild.rect(), farbe);
     maler.end();
-    return QPixmap::fromImage(bild);
+    fertig = QPixmap::fromImage(bild);
+    QPixmapCache::insert(schluessel, fertig);
+    return fertig;
 }
 
 } // namespace Symbolbild

@@ -392,6 +392,7 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.vorlagenordner = m_store.vorlagenordner();
     e.auszuege = m_zustand.auszugsbestand();
     e.imAbruf = m_zustand.kontoImAbruf();
+    e.hatNeue = [this](const BankAccount& konto) { return m_store.hatNeueUmsaetze(konto); };
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
     Vorlagenaktionen vorlagenaktionen = m_zustand.vorlagenaktionen();
     if (m_fabriken.sammellastschrift)

@@ -44,7 +44,7 @@ QString eindeutig(const QString& schluessel, QSet<QString>& vergeben)
     return s;
 }
 
-Knoten kontoknoten(const QString& schluessel, const BankAccount& k, bool imAbruf)
+Knoten kontoknoten(const QString& schluessel, const BankAccount& k, bool imAbruf, bool neu)
 {
     Knoten n;
     n.schluessel = schluessel;
@@ -57,7 +57,7 @@ Knoten kontoknoten(const QString& schluessel, const BankAccount& k, bool imAbruf
     z.hilfe = Sidebartexte::kontohilfe(k, z.imAbruf);
     z.betrag = formattedMoney(k.balance, k.currencyCode);
     z.betragRot = k.balance.signum() < 0;
-    z.neu = k.hasNewPostings();
+    z.neu = neu;
     z.fehler = k.abrufFehler;
     z.aufgeloest = k.istAufgeloest();
     z.tag = SidebarItem::account(k.id);
@@ -127,6 +127,7 @@ namespace {
 struct Kontenbau
 {
     const std::optional<QString>& imAbruf;
+    const std::function<bool(const BankAccount&)>& hatNeue;
     QSet<QString>& vergeben;
     SidebarModell::Vorrat* vorrat; // null: build every row afresh
 };
@@ -140,7 +141,7 @@ Knoten kontoknoten(const BankAccount& k, Kontenbau& bau)
         if (it != bau.vorrat->konten.cend() && it->imAbruf == imAbruf && it->knoten.konto == k)
             return it->knoten;
     }
-    Knoten n = kontoknoten(schluessel, k, imAbruf);
+    Knoten n = kontoknoten(schluessel, k, imAbruf, bau.hatNeue ? bau.hatNeue(k) : k.hasNewPostings());
     if (bau.vorrat)
         bau.vorrat->konten.insert(schluessel, { imAbruf, n });
     return n;
@@ -329,7 +330,7 @@ QList<SidebarModell::Knoten> SidebarModell::baue(const Eingaben& e, const Vorlag
     QList<Knoten> sektionen;
 
     Knoten konten = sektion(QStringLiteral("sektion:konten"), QStringLiteral("Konten"));
-    Kontenbau bau { e.imAbruf, vergeben, vorrat };
+    Kontenbau bau { e.imAbruf, e.hatNeue, vergeben, vorrat };
     konten.kinder.append(gruppenknoten(e.root, 0, 0, 1, bau).knoten);
     sektionen.append(konten);
 

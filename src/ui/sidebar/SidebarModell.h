@@ -90,6 +90,8 @@ public:
         QList<Vorlagenordner> vorlagenordner;
         QList<Auszugsbestand> auszuege;
         std::optional<QString> imAbruf;
+        // Whether an account has new postings; BankAccount::hasNewPostings when not given.
+        std::function<bool(const BankAccount&)> hatNeue;
     };
 
     // The rows of the template tree under "Vorlagen"; by default the folders and templates of
