@@ -191,6 +191,8 @@ Messung entsperre(Messapp& app, QWidget& fenster, double kdfMs)
 
 int kind(int argc, char** argv, const QString& ordner, bool uebersicht)
 {
+    // The allocator set up as main() sets it up, before any thread starts.
+    Arbeitsspeicher::richteEin();
     Messapp app(argc, argv);
     app.uebersicht = uebersicht;
     Lokalisierung::setzeGebietsschema(QStringLiteral("de_DE"));

@@ -20,12 +20,17 @@
 #include <QFuture>
 #include <QMutexLocker>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
 namespace pq {
 
 namespace {
+
+// Milliseconds after an open until its leftovers go back to the system: the first paint of the
+// opened database is done by then as a rule.
+constexpr int nachDemOeffnen = 100;
 
 template <class T> struct Ausgang
 {
@@ -454,8 +459,11 @@ void AccountStore::oeffne(const Entsperrt& entsperrt)
     // The day's backup was made on the queue right after the file had been read.
     setzePhase(Phase::unlocked);
     // What reading the file took and has let go of (its text, the parser's tables) goes back
-    // to the system once the open is done; the database itself stays.
-    m_schlange.reiheEin([] { Arbeitsspeicher::gibUngenutztesZurueck(); });
+    // to the system once the open is done; the database itself stays. Not at once: handing
+    // pages back stops every thread of the process a moment (and the GUI thread's page faults
+    // wait for it), and the window paints the opened database right now.
+    QTimer::singleShot(
+        nachDemOeffnen, this, [this] { m_schlange.reiheEin([] { Arbeitsspeicher::gibUngenutztesZurueck(); }); });
 }
 
 std::shared_ptr<const Umsatzfilter> AccountStore::vorbereiteteUmsaetze(
