@@ -274,10 +274,14 @@ TEST(AccountStoreBaum, AnAccountSeenStaysSeenAlsoWithAPostingAddedAheadOfTheCloc
     test::OffenerStore s(db);
     AccountStore& store = s.store();
     ASSERT_TRUE(store.accounts().value(0).hasNewPostings());
+    // The sidebar's answer, from the postings the open prepared, is the same.
+    ASSERT_NE(store.vorbereiteteUmsaetze(store.accounts().value(0), QTimeZone::systemTimeZone()), nullptr);
+    EXPECT_TRUE(store.hatNeueUmsaetze(store.accounts().value(0)));
 
     warte(store.markSeen(konto.id));
     const BankAccount gesehen = store.accounts().value(0);
     EXPECT_FALSE(gesehen.hasNewPostings());
+    EXPECT_FALSE(store.hatNeueUmsaetze(gesehen));
     ASSERT_TRUE(gesehen.lastSeen);
     EXPECT_EQ(gesehen.lastSeen->time().msec(), 0); // whole seconds, as the file keeps them
 
@@ -292,6 +296,7 @@ TEST(AccountStoreBaum, AnAccountSeenStaysSeenAlsoWithAPostingAddedAheadOfTheCloc
     store.lock();
     warte(store.unlockWithPassword(test::storePasswort));
     EXPECT_FALSE(store.accounts().value(0).hasNewPostings());
+    EXPECT_FALSE(store.hatNeueUmsaetze(store.accounts().value(0)));
 }
 
 // The open prepares each account's postings for its list; they are handed out only while they
