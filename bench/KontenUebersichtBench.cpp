@@ -63,12 +63,15 @@ struct Seite
         view->show();
         zeige();
     }
-    // As the main window does on every change of the store.
+    // As the main window does on every change of the store; then the window paints what the
+    // change marked, as its event loop does (a forced repaint of the whole page would paint
+    // every card on screen, which no change does).
     void gib(const AccountGroup& gruppe)
     {
         if (!(view->modell().gruppe() == gruppe))
             view->modell().setzeGruppe(gruppe);
-        zeige();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
     }
     void zeige()
     {
