@@ -30,16 +30,26 @@ QString eigenesBild(const QString& name)
 namespace {
 
 // The bare image at `kante` pixels, black on transparent; the neutral image when nothing fits.
+// Each image file is read once per size: the same symbol in many colours (the accounts of a
+// sidebar) is only tinted anew. Kept by file, so that names from the data add no entries.
 QImage zeichne(const QString& name, int kante)
 {
-    QImage bild(kante, kante, QImage::Format_ARGB32_Premultiplied);
-    bild.fill(Qt::transparent);
     QString pfad = eigenesBild(name);
     if (pfad.isEmpty())
         pfad = fallback();
+    static QMutex sperre;
+    static QHash<std::pair<QString, int>, QImage> gezeichnet;
+    QMutexLocker halter(&sperre);
+    const auto da = gezeichnet.constFind({ pfad, kante });
+    if (da != gezeichnet.constEnd())
+        return *da;
+    QImage bild(kante, kante, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
     QSvgRenderer leser(pfad);
     QPainter maler(&bild);
     leser.render(&maler, QRectF(0, 0, kante, kante));
+    maler.end();
+    gezeichnet.insert({ pfad, kante }, bild);
     return bild;
 }
 
