@@ -29,27 +29,43 @@ QString eigenesBild(const QString& name)
 
 namespace {
 
-// The bare image at `kante` pixels, black on transparent; the neutral image when nothing fits.
-// Each image file is read once per size: the same symbol in many colours (the accounts of a
-// sidebar) is only tinted anew. Kept by file, so that names from the data add no entries.
-QImage zeichne(const QString& name, int kante)
+// The image file for `name`: its own, or the neutral one.
+QString datei(const QString& name)
 {
-    QString pfad = eigenesBild(name);
-    if (pfad.isEmpty())
-        pfad = fallback();
-    static QMutex sperre;
-    static QHash<std::pair<QString, int>, QImage> gezeichnet;
-    QMutexLocker halter(&sperre);
-    const auto da = gezeichnet.constFind({ pfad, kante });
-    if (da != gezeichnet.constEnd())
-        return *da;
+    const QString pfad = eigenesBild(name);
+    return pfad.isEmpty() ? fallback() : pfad;
+}
+
+// The bare image of a file at `kante` pixels, black on transparent.
+QImage male(const QString& pfad, int kante)
+{
     QImage bild(kante, kante, QImage::Format_ARGB32_Premultiplied);
     bild.fill(Qt::transparent);
     QSvgRenderer leser(pfad);
     QPainter maler(&bild);
     leser.render(&maler, QRectF(0, 0, kante, kante));
-    maler.end();
-    gezeichnet.insert({ pfad, kante }, bild);
+    return bild;
+}
+
+// The bare image at `kante` pixels; the neutral image when nothing fits.
+QImage zeichne(const QString& name, int kante)
+{
+    return male(datei(name), kante);
+}
+
+// The same, each file drawn once per size: the same symbol in many colours (the accounts of a
+// sidebar) is only tinted anew. Kept by file, so that names from the data add no entries.
+QImage gezeichnet(const QString& name, int kante)
+{
+    const QString pfad = datei(name);
+    static QMutex sperre;
+    static QHash<std::pair<QString, int>, QImage> bilder;
+    QMutexLocker halter(&sperre);
+    const auto da = bilder.constFind({ pfad, kante });
+    if (da != bilder.constEnd())
+        return *da;
+    const QImage bild = male(pfad, kante);
+    bilder.insert({ pfad, kante }, bild);
     return bild;
 }
 
@@ -66,7 +82,7 @@ QPixmap pixmap(const QString& name, qreal groesse, const QColor& farbe)
     QPixmap fertig;
     if (QPixmapCache::find(schluessel, &fertig))
         return fertig;
-    QImage bild = zeichne(name, kante);
+    QImage bild = gezeichnet(name, kante);
     QPainter maler(&bild);
     maler.setCompositionMode(QPainter::CompositionMode_SourceIn);
     maler.fillRect(bild.rect(), farbe);
