@@ -22,6 +22,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimeZone>
 #include <QTreeView>
 
 using namespace pq;
@@ -346,6 +347,40 @@ TEST(Hauptbereich, ZugeklappteGruppeUndAuswahlBleiben)
     warte(b.o.store().entferneKonto(kontoHauptbereich("Giro").id));
     EXPECT_EQ(b.bereich.zustand().selection(), SidebarItem::account(kontoHauptbereich("Giro").id));
     EXPECT_EQ(b.bereich.detail()->currentWidget()->objectName(), u"leererAnfang"_s);
+}
+
+// The sidebar marks an account with new postings, after a new unlock from the postings the open
+// prepared, and the mark goes once the account has been looked at.
+TEST(Hauptbereich, NeueUmsaetzeMarkierenDasKontoBisEsGesehenIst)
+{
+    Bereich b;
+    BankAccount giro = kontoHauptbereich("Giro");
+    Posting p;
+    p.id = u"milch"_s;
+    p.bookingDate = QDateTime::currentDateTimeUtc().addDays(-1);
+    p.amount = d("-7");
+    p.currencyCode = u"EUR"_s;
+    p.counterpartyName = u"Laden"_s;
+    p.purpose = u"Milch"_s;
+    p.addedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    giro.postings = { p };
+    // Shown elsewhere: an account page that shows marks its postings seen.
+    b.bereich.zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::ausgangskorb));
+    warte(b.o.store().lege(giro, u"Bank"_s));
+    b.o.store().lock();
+    warte(b.o.store().unlockWithPassword(storePasswort));
+    const BankAccount offen = b.o.store().accounts().value(0);
+    ASSERT_NE(b.o.store().vorbereiteteUmsaetze(offen, QTimeZone::systemTimeZone()), nullptr);
+    const auto neu = [&] {
+        const auto* z = b.leiste().modell().zeile(b.zeile(SidebarItem::account(offen.id)));
+        return z && z->neu;
+    };
+    ASSERT_TRUE(offen.hasNewPostings());
+    ASSERT_NE(b.leiste().modell().zeile(b.zeile(SidebarItem::account(offen.id))), nullptr);
+    EXPECT_TRUE(neu());
+
+    warte(b.o.store().markSeen(offen.id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !neu(); }, 5'000));
 }
 
 TEST(Hauptbereich, AbrufZeigtDenKreisel)
