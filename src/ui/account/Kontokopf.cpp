@@ -196,8 +196,14 @@ Kontokopf::Kontokopf(KontoseiteModell& seite, QWidget* parent)
 
 void Kontokopf::aktualisiere()
 {
-    if (!m_seite.hatKonto())
+    if (!m_seite.hatKonto()) {
+        // The page let go of its account (the lock): nothing of it stays in the header.
+        for (QLabel* text : { m_name, m_nummer, m_produkt, m_saldo, m_vorgemerkt, m_abruf, m_fehler })
+            text->clear();
+        m_bild->clear();
+        m_diagramm->setzeVerlauf({});
         return;
+    }
     const BankAccount& k = m_seite.konto();
     const Anzeigefarbe f = k.color();
     m_bild->setPixmap(Symbolbild::pixmap(k.symbolName, 17, QColor(f.rot, f.gruen, f.blau)));

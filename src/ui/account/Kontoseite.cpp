@@ -213,8 +213,11 @@ QDialog* Kontoseite::dialog(const QString& name) const
 
 void Kontoseite::aktualisiere()
 {
-    if (!m_modell->hatKonto())
+    if (!m_modell->hatKonto()) {
+        m_depotliste->setze({}, QString());
+        aktualisiereAktionen();
         return;
+    }
     if (m_modell->zeigtDepot()) {
         m_depotliste->setzeKonto(m_modell->konto());
         m_koerper->setCurrentWidget(m_depot);

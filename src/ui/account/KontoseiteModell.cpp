@@ -120,6 +120,36 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
     gibNebenbeiFrei(std::move(nachlass));
 }
 
+void KontoseiteModell::leere()
+{
+    if (!m_konto && m_alleKonten.isEmpty() && m_kategorien.isEmpty())
+        return;
+    setzeOffenerUmsatz(std::nullopt);
+    setzeMarkiert({});
+    m_ui.setzeMarkierte(0);
+    setzeUmsatzZumLoeschen(std::nullopt);
+    setzeHinweis(std::nullopt);
+    setzeAuftragsfenster(std::nullopt);
+    setzeUmsatzfenster(std::nullopt);
+    if (uebernimm(m_neueUmsaetze, QSet<QString> {}))
+        Q_EMIT neueUmsaetzeChanged();
+    // A whole tree's postings, freed on a worker thread like those of a switch.
+    Nachlass nachlass;
+    nachlass.konto = std::exchange(m_konto, std::nullopt);
+    nachlass.alleKonten = std::exchange(m_alleKonten, {});
+    nachlass.umsatzfilter = std::exchange(m_umsatzfilter, std::make_shared<Umsatzfilter>(QList<Posting> {}, m_zone));
+    nachlass.zwischenstand = std::exchange(m_zwischenstand, std::nullopt);
+    nachlass.verlauf = std::exchange(m_verlauf, std::nullopt);
+    m_kategorien.clear();
+    m_empfaengerbuch.clear();
+    m_vorlagenordner.clear();
+    Q_EMIT idChanged();
+    Q_EMIT kontoChanged();
+    Q_EMIT kategorienChanged();
+    Q_EMIT listeChanged();
+    gibNebenbeiFrei(std::move(nachlass));
+}
+
 void KontoseiteModell::setzeKategorien(const QList<Category>& kategorien)
 {
     if (uebernimm(m_kategorien, kategorien))

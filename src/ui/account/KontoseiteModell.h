@@ -110,6 +110,9 @@ public:
 
     // A fresh value of the account; another id runs the opening steps for it.
     void setzeKonto(const BankAccount& konto);
+    // Lets go of the account and everything the page holds of the database (the lock): the page
+    // is as newly made but for its filter, and the next account runs the opening steps.
+    void leere();
     void setzeKategorien(const QList<Category>& kategorien);
     void setzeAlleKonten(const QList<BankAccount>& konten);
     // The payee book and the template folders the order windows offer.

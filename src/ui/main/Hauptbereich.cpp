@@ -124,6 +124,7 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
         if (m_store.phase() != AccountStore::Phase::unlocked) {
             Q_EMIT wirdGesperrt();
             schliesseBlaetter();
+            leereSeiten();
         }
     });
     baueDialoge();
@@ -146,6 +147,29 @@ void Hauptbereich::schliesseBlaetter()
         seite.setzeAuftragsfenster(std::nullopt);
         seite.setzeUmsatzfenster(std::nullopt);
         seite.setzeUmsatzZumLoeschen(std::nullopt);
+    }
+}
+
+void Hauptbereich::leereSeiten()
+{
+    if (m_kontoseite)
+        m_kontoseite->modell().leere();
+    m_uebersicht->modell().setzeGruppe(AccountGroup::leereWurzel());
+    if (m_vorlagenseite.verwirf)
+        m_vorlagenseite.verwirf();
+    verwirfAuftragsliste();
+    m_detail->setCurrentWidget(m_leer);
+    // Later: a lock may come from inside one of these pages' own dialogs.
+    if (m_kategorienSeite) {
+        m_detail->removeWidget(m_kategorienSeite);
+        m_kategorienSeite->deleteLater();
+        m_kategorienSeite = nullptr;
+    }
+    if (m_kategorieumsaetze) {
+        removeAction(m_kategorieumsaetze->druckaktion());
+        m_detail->removeWidget(m_kategorieumsaetze);
+        m_kategorieumsaetze->deleteLater();
+        m_kategorieumsaetze = nullptr;
     }
 }
 

@@ -191,6 +191,9 @@ public:
     // Clears every sheet field of the window and of the account page, so each open sheet
     // closes (done when the database is locked).
     void schliesseBlaetter();
+    // Lets every page go of the database's data: the account page and the overview empty, the
+    // pages made on demand go (done when the database is locked, after the sheets closed).
+    void leereSeiten();
     // The page of the selected account, one for successive accounts.
     Kontoseite* kontoseite() const { return m_kontoseite; }
     // The page of one category's postings (or of the uncategorised ones), or null before the

@@ -22,14 +22,16 @@
 #include "ui/common/Fensterregister.h"
 #include "ui/common/Sichern.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
-#include "ui/main/ContentView.h"
 #include "ui/main/Ausgabesteuerung.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
-#include "ui/main/Importsteuerung.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/main/Importsteuerung.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
 #include "ui/reports/Druckauftrag.h"
+#include "ui/sidebar/KontenUebersichtModell.h"
+#include "ui/sidebar/KontenUebersichtView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -379,6 +382,54 @@ TEST(SperreProgramm, WhatALockCutsShortIsToldAfterUnlocking)
 
 // An editor closed, or locked away, while its save runs: its end calls nothing back (the
 // watcher went with it), and what it saved is stored.
+// The pages keep nothing of the database while locked: the account page, the overview and the
+// category pages let go of the postings (the store's tree is then the last holder, and goes),
+// no label keeps a name or an amount, and the unlock builds the page afresh.
+TEST(SperreProgramm, ALockLetsEveryPageGoOfTheData)
+{
+    SpKomponiert k;
+    Hauptzustand& z = k.bereich().zustand();
+    z.setzeSelection(SidebarItem::gruppe(u"alle"_s));
+    z.setzeSelection(SidebarItem::nur(SidebarItem::Art::unkategorisiert));
+    ASSERT_TRUE(k.bereich().kategorieumsaetze());
+    z.setzeSelection(SidebarItem::account(k.giro.id));
+    Kontoseite* seite = k.bereich().kontoseite();
+    ASSERT_TRUE(seite->modell().hatKonto());
+    const auto texte = [&] {
+        QStringList t;
+        for (const QLabel* l : k.bereich().findChildren<QLabel*>())
+            t.append(l->text());
+        return t.join(u'|');
+    };
+    ASSERT_TRUE(texte().contains(u"1.234,56"_s)) << texte().toStdString();
+    QList<Posting> probe = k.o.store().accounts().value(0).postings;
+    ASSERT_EQ(probe.size(), 2);
+    k.giro.postings.clear(); // the list the store was given may be the same
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    // The last other holder lets go on a worker thread.
+    EXPECT_TRUE(warteBis([&] { return probe.isDetached(); })) << "a page still holds the postings";
+    EXPECT_FALSE(seite->modell().hatKonto());
+    EXPECT_TRUE(seite->modell().alleKonten().isEmpty());
+    EXPECT_TRUE(seite->modell().umsatzfilter().postings().isEmpty());
+    EXPECT_TRUE(k.bereich().uebersicht()->modell().gruppe().allAccounts().isEmpty());
+    EXPECT_FALSE(k.bereich().kategorieumsaetze());
+    const QString gesperrt = texte();
+    for (const QString& daten : { u"Giro"_s, u"1.234,56"_s, u"Bäcker"_s, spIban })
+        EXPECT_FALSE(gesperrt.contains(daten)) << daten.toStdString() << " in " << gesperrt.toStdString();
+    EXPECT_FALSE(seite->druckaktion()->isEnabled());
+
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(warteBis([&] { return seite->modell().hatKonto(); }));
+    EXPECT_EQ(seite->modell().konto().id, k.giro.id);
+    EXPECT_EQ(seite->modell().konto().postings.size(), 2);
+    EXPECT_TRUE(texte().contains(u"1.234,56"_s)) << texte().toStdString();
+}
+
 TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
 {
     enum class Wie { schliessen, sperren };
