@@ -95,6 +95,13 @@ struct Umsatzfilter::Faltung
     }
 };
 
+// The days of the booked postings, made once.
+struct Umsatzfilter::Tage
+{
+    std::once_flag einmal;
+    QList<Tag> liste;
+};
+
 namespace {
 
 using Suchtext::Sucher;
@@ -128,6 +135,15 @@ void jederTreffer(const Sucher& sucher, const std::u16string& texte, const std::
             ++pos;
         }
     }
+}
+
+// Indexes of a list of postings in 32 bits: no list comes near 2^31 postings (a posting
+// alone takes 300 bytes), and the index lists of every account stay with the database.
+QList<qint32> schmal(const QList<qsizetype>& indizes)
+{
+    QList<qint32> ergebnis(indizes.size());
+    std::transform(indizes.cbegin(), indizes.cend(), ergebnis.begin(), [](qsizetype i) { return qint32(i); });
+    return ergebnis;
 }
 
 // Postings from which the preparation runs on several threads.
@@ -194,6 +210,7 @@ private:
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     : m_postings(std::move(postings))
     , m_zone(zone)
+    , m_tage(std::make_shared<Tage>())
     , m_faltung(std::make_shared<Faltung>())
 {
     // Read only through the const list: the postings are as a rule shared with the store's
@@ -236,31 +253,53 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
         zuletztJeStueck.cbegin(), zuletztJeStueck.cend(), static_cast<const QDateTime*>(nullptr), spaeter);
     if (zuletzt)
         m_zuletztAufgenommen = *zuletzt;
-    m_gebucht = PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht), helfer);
-    m_vorgemerkt = PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt), 0);
+    m_gebucht = schmal(PostingGrouping::neuesteZuerstIndizes(alle, std::move(gebucht), helfer));
+    m_vorgemerkt = schmal(PostingGrouping::neuesteZuerstIndizes(alle, std::move(vorgemerkt), 0));
 
-    // The days of pieces of the booked postings side by side, joined where a day spans two.
-    std::vector<QList<Tag>> tage(static_cast<std::size_t>(stuecke));
-    const qsizetype anzahlGebucht = m_gebucht.size();
-    auffaechern(
-        std::size_t(stuecke),
-        [&](std::size_t i, int) {
-            // A time zone of its own for each piece: one QTimeZone is not to be used by two threads.
-            const QTimeZone zone = stuecke > 1 ? QTimeZone(m_zone.id()) : m_zone;
-            tage[i] = tageVon(anzahlGebucht * qsizetype(i) / stuecke, anzahlGebucht * qsizetype(i + 1) / stuecke, zone);
-        },
-        [&](std::size_t i) {
-            QList<Tag>& teil = tage[i];
-            qsizetype erster = 0;
-            if (!teil.isEmpty() && !m_tage.isEmpty() && teil.first().tag == m_tage.last().tag) {
-                Tag& t = m_tage.last();
-                t.bis = teil.first().bis;
-                t.summen.addiere(teil.first().summen);
-                erster = 1;
-            }
-            m_tage.append(teil.sliced(erster));
-            teil = {};
-        });
+    // A long list is split into days now, on the threads that prepare it; a short one when
+    // its days are first asked for, which takes a moment on any thread.
+    if (helfer > 0)
+        teileInTage(helfer);
+}
+
+const QList<Umsatzfilter::Tag>& Umsatzfilter::tage() const
+{
+    teileInTage(0);
+    return m_tage->liste;
+}
+
+// The days of pieces of the booked postings side by side, joined where a day spans two.
+void Umsatzfilter::teileInTage(int helfer) const
+{
+    Tage& t = *m_tage;
+    std::call_once(t.einmal, [&] {
+        const int stuecke = helfer + 1;
+        std::vector<QList<Tag>> tage(static_cast<std::size_t>(stuecke));
+        const qsizetype anzahlGebucht = m_gebucht.size();
+        auffaechern(
+            std::size_t(stuecke),
+            [&](std::size_t i, int) {
+                // A time zone of its own for each piece: one QTimeZone is not to be used by two
+                // threads, and a list shared already may be in use on another.
+                QTimeZone zone(m_zone.id());
+                if (!zone.isValid())
+                    zone = m_zone; // a zone of its own making, not known by its name
+                tage[i]
+                    = tageVon(anzahlGebucht * qsizetype(i) / stuecke, anzahlGebucht * qsizetype(i + 1) / stuecke, zone);
+            },
+            [&](std::size_t i) {
+                QList<Tag>& teil = tage[i];
+                qsizetype erster = 0;
+                if (!teil.isEmpty() && !t.liste.isEmpty() && teil.first().tag == t.liste.last().tag) {
+                    Tag& letzter = t.liste.last();
+                    letzter.bis = teil.first().bis;
+                    letzter.summen.addiere(teil.first().summen);
+                    erster = 1;
+                }
+                t.liste.append(teil.sliced(erster));
+                teil = {};
+            });
+    });
 }
 
 void Umsatzfilter::Summen::addiere(const QString& code, const Decimal& betrag)
@@ -343,8 +382,9 @@ QHash<QDate, Decimal> Umsatzfilter::tagessummen(const QDate& von, const QDate& b
 {
     QHash<QDate, Decimal> ergebnis;
     // The days are newest first: skip those after `bis`, stop at the first before `von`.
-    auto it = std::partition_point(m_tage.cbegin(), m_tage.cend(), [&](const Tag& t) { return t.tag > bis; });
-    for (; it != m_tage.cend() && it->tag >= von; ++it) {
+    const QList<Tag>& alle = tage();
+    auto it = std::partition_point(alle.cbegin(), alle.cend(), [&](const Tag& t) { return t.tag > bis; });
+    for (; it != alle.cend() && it->tag >= von; ++it) {
         if (const Decimal* summe = it->summen.in(waehrung))
             ergebnis.insert(it->tag, *summe);
     }
@@ -403,11 +443,11 @@ Umsatzfilter::Treffer Umsatzfilter::passend(
     qsizetype uebrig = 0;
     const bool einzeln = pruefung.prueftBetragOderKategorie();
     const auto zeitraum = pruefung.zeitraum();
-    const auto pruefe = [&](const QList<qsizetype>& indizes, std::pair<qsizetype, qsizetype>* bereich) {
+    const auto pruefe = [&](const QList<qint32>& indizes, std::pair<qsizetype, qsizetype>* bereich) {
         // The lists are newest first: the period is one stretch of each. The first place from
         // `anfang` on booked before `grenze`:
         const auto davor = [&](qsizetype anfang, qint64 grenze) {
-            return std::partition_point(indizes.cbegin() + anfang, indizes.cend(), [&](qsizetype i) {
+            return std::partition_point(indizes.cbegin() + anfang, indizes.cend(), [&](qint32 i) {
                 return m_postings[i].bookingDate.toMSecsSinceEpoch() >= grenze;
             }) - indizes.cbegin();
         };
@@ -474,7 +514,7 @@ QList<Umsatzfilter::Abschnitt> Umsatzfilter::abschnitte(const PostingFilter& fil
     const Treffer gezeigt = passend(pruefung, Auswahl::gebucht, &bereich);
     QList<Abschnitt> ergebnis;
     std::optional<Decimal> saldo = startingFrom;
-    for (const Tag& tag : m_tage) {
+    for (const Tag& tag : tage()) {
         // Older days than the stretch looked at show nothing, nor need their balance.
         if (tag.von >= bereich.second)
             break;

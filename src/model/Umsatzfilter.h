@@ -22,8 +22,9 @@ namespace pq {
 // days once, and the search text of every posting folded once. A view keeps one per
 // account revision; every change of the filter (every keystroke in the search field) then
 // only tests the postings, without sorting, calendar work or folding. Immutable after
-// construction apart from the folded texts, which are made on the first search; safe to
-// share between threads.
+// construction apart from the folded texts, made on the first search, and the days of a
+// short list, made when first asked for (a list prepared for every account of a database
+// holds them only for the accounts looked at); safe to share between threads.
 class Umsatzfilter
 {
 public:
@@ -100,6 +101,7 @@ private:
         Summen summen;
     };
     struct Faltung;
+    struct Tage;
     class Treffer;
 
     enum class Auswahl { gebucht, vorgemerkt, alle };
@@ -109,12 +111,15 @@ private:
     Treffer passend(const PostingFilter::Pruefung& pruefung, Auswahl auswahl,
         std::pair<qsizetype, qsizetype>* gebuchtBereich = nullptr) const;
     QList<Tag> tageVon(qsizetype von, qsizetype bis, const QTimeZone& zone) const;
+    void teileInTage(int helfer) const;
+    const QList<Tag>& tage() const;
     const Faltung& faltung() const;
 
     QList<Posting> m_postings;
-    QList<qsizetype> m_gebucht; // booked postings, newest first
-    QList<qsizetype> m_vorgemerkt; // pending postings, newest first
-    QList<Tag> m_tage; // newest first
+    // Indexes into `m_postings`, 32 bits like the days' ranges.
+    QList<qint32> m_gebucht; // booked postings, newest first
+    QList<qint32> m_vorgemerkt; // pending postings, newest first
+    std::shared_ptr<Tage> m_tage; // newest first
     std::optional<QDateTime> m_zuletztAufgenommen; // the latest `addedAt`
     QTimeZone m_zone;
     std::shared_ptr<Faltung> m_faltung;

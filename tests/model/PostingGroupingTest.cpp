@@ -7,7 +7,9 @@
 #include "support/ModelTestHilfen.h"
 
 #include <gtest/gtest.h>
+#include <latch>
 #include <random>
+#include <thread>
 
 namespace pq {
 namespace {
@@ -522,6 +524,42 @@ TEST(Umsatzfilter, ALongListPreparedInPiecesAgreesWithOnePass)
         }
         EXPECT_EQ(filter.tagessummen(QDate(2025, 1, 1), QDate(2027, 1, 1), u"EUR"_s), erwarteteSummen);
         EXPECT_EQ(filter.anzahl(PostingFilter()), liste->size());
+    }
+}
+
+// A short list makes its days when first asked: a list shared between threads that all ask at
+// once makes them once, and each gets what a list of its own gives.
+TEST(Umsatzfilter, DaysOfASharedListAskedForOnSeveralThreadsAtOnce)
+{
+    QList<Posting> liste;
+    for (int i = 0; i < 2'000; ++i) {
+        Posting p = umsatzPostingGrouping(QString::number(i), lokal(2026, 1, 1, i % 24).addDays(i / 20), "0");
+        p.amount = Decimal(i % 97 - 48);
+        liste.append(p);
+    }
+    const PostingFilter alle;
+    const auto abschnitte = [&](const Umsatzfilter& f) { return f.abschnitte(alle, d("1000"), u"EUR"_s); };
+    const QList<Umsatzfilter::Abschnitt> erwartet = abschnitte(Umsatzfilter(liste, berlin));
+    ASSERT_EQ(erwartet.size(), 100);
+
+    for (int runde = 0; runde < 20; ++runde) {
+        const auto geteilt = std::make_shared<const Umsatzfilter>(liste, berlin);
+        std::latch start(4);
+        std::vector<QList<Umsatzfilter::Abschnitt>> ergebnisse(4);
+        std::vector<std::thread> faeden;
+        for (std::size_t t = 0; t < ergebnisse.size(); ++t) {
+            faeden.emplace_back([&, t] {
+                start.arrive_and_wait();
+                // Half of them reach the days through the sums first.
+                if (t % 2 == 0)
+                    EXPECT_EQ(geteilt->tagessummen(QDate(2026, 1, 1), QDate(2026, 12, 31), u"EUR"_s).size(), 100);
+                ergebnisse[t] = abschnitte(*geteilt);
+            });
+        }
+        for (std::thread& f : faeden)
+            f.join();
+        for (const auto& e : ergebnisse)
+            EXPECT_EQ(e, erwartet) << "Runde " << runde;
     }
 }
 
