@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <compare>
+#include <vector>
 
 namespace pq {
 namespace {
@@ -67,29 +69,47 @@ Anteil::Aufteilung Anteil::aufteilung(const QList<Anteil>& roh, int grenze, cons
             ergebnis.waehrung = erste->waehrung;
     }
 
-    QList<Anteil> behalten;
-    for (const Anteil& a : roh) {
+    // The slices kept, by place in `roh`: thousands of accounts are ordered as places, not
+    // as slices with their texts.
+    std::vector<qsizetype> behalten;
+    behalten.reserve(std::size_t(roh.size()));
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        const Anteil& a = roh[i];
         if (a.waehrung && ergebnis.waehrung && *a.waehrung != *ergebnis.waehrung)
             ++ergebnis.andereWaehrung;
         else if (a.wert.signum() > 0)
-            behalten.append(a);
+            behalten.push_back(i);
         else
             ++ergebnis.ausgelassen;
     }
-    std::stable_sort(
-        behalten.begin(), behalten.end(), [](const Anteil& a, const Anteil& b) { return a.wert > b.wert; });
+    // Largest first, equal values in their order in `roh`.
+    const auto vorher = [&roh](qsizetype a, qsizetype b) {
+        const std::strong_ordering c = roh[a].wert <=> roh[b].wert;
+        return c > 0 || (c == 0 && a < b);
+    };
+    const auto stuecke = [&roh](auto von, auto bis) {
+        QList<Anteil> liste;
+        liste.reserve(bis - von);
+        for (auto i = von; i != bis; ++i)
+            liste.append(roh[*i]);
+        return liste;
+    };
 
-    if (grenze >= 2 && behalten.size() > grenze) {
-        QList<Anteil> gezeigt = eingefaerbt(behalten.mid(0, grenze - 1));
+    if (grenze >= 2 && qsizetype(behalten.size()) > grenze) {
+        // Only the largest are drawn on their own: the rest is summed in any order.
+        const auto gezeigtBis = behalten.begin() + (grenze - 1);
+        std::partial_sort(behalten.begin(), gezeigtBis, behalten.end(), vorher);
+        QList<Anteil> gezeigt = eingefaerbt(stuecke(behalten.begin(), gezeigtBis));
         Decimal rest;
-        for (qsizetype i = grenze - 1; i < behalten.size(); ++i)
-            rest += behalten[i].wert;
-        const qsizetype gefaltet = behalten.size() - (grenze - 1);
+        for (auto i = gezeigtBis; i != behalten.end(); ++i)
+            rest += roh[*i].wert;
+        const qsizetype gefaltet = qsizetype(behalten.end() - gezeigtBis);
         gezeigt.append(Anteil {
             uebrigeID, QStringLiteral("Übrige (") + QString::number(gefaltet) + u')', rest, grau, ergebnis.waehrung });
         ergebnis.stuecke = eindeutig(gezeigt);
     } else {
-        ergebnis.stuecke = eindeutig(eingefaerbt(behalten));
+        std::sort(behalten.begin(), behalten.end(), vorher);
+        ergebnis.stuecke = eindeutig(eingefaerbt(stuecke(behalten.begin(), behalten.end())));
     }
     return ergebnis;
 }

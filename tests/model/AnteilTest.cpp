@@ -8,6 +8,7 @@ namespace pq {
 namespace {
 
 using namespace test;
+using namespace Qt::StringLiterals;
 
 Anteil stueck(const QString& id, int wert, std::optional<QString> farbe = std::nullopt,
     std::optional<QString> waehrung = std::nullopt)
@@ -91,6 +92,12 @@ TEST(Anteil, SplitAndRestSlice)
     // Equal values keep the caller's order.
     const auto gleich = Anteil::aufteilung({ stueck(QStringLiteral("x"), 5), stueck(QStringLiteral("y"), 5) });
     EXPECT_EQ(feld(gleich.stuecke, idVon), (QStringList { QStringLiteral("x"), QStringLiteral("y") }));
+    // Also where the rest slice cuts through equal values: the earlier ones are drawn.
+    QList<Anteil> zwoelfGleiche;
+    for (int i = 0; i < 12; ++i)
+        zwoelfGleiche.append(stueck(QString::number(i), i == 9 ? 6 : 5));
+    EXPECT_EQ(feld(Anteil::aufteilung(zwoelfGleiche).stuecke, idVon),
+        (QStringList { u"9"_s, u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"anteil.uebrige"_s }));
     const auto viertel = Anteil::aufteilung({ stueck(QStringLiteral("x"), 25), stueck(QStringLiteral("y"), 75) });
     EXPECT_DOUBLE_EQ(viertel.anteil(viertel.stuecke.last()), 0.25);
 }

@@ -25,16 +25,37 @@ KontenUebersichtModell::KontenUebersichtModell(
     setzeGruppe(m_gruppe);
 }
 
-QString KontenUebersichtModell::untertitel(const AccountGroup::Eintrag& e)
+namespace {
+
+void sammle(const AccountGroup& gruppe, const QString& herkunft, QList<KontenUebersichtModell::Stelle>& liste)
 {
+    for (const BankAccount& a : gruppe.accounts)
+        liste.append({ &a, &herkunft });
+    for (const AccountGroup& g : gruppe.groups)
+        sammle(g, g.name, liste);
+}
+
+} // namespace
+
+QList<KontenUebersichtModell::Stelle> KontenUebersichtModell::stellen(const AccountGroup& gruppe)
+{
+    static const QString direkt;
+    QList<Stelle> liste;
+    sammle(gruppe, direkt, liste);
+    return liste;
+}
+
+QString KontenUebersichtModell::untertitel(const Stelle& s)
+{
+    const BankAccount& konto = *s.konto;
     QStringList teile;
-    if (e.konto.iban && !e.konto.iban->isEmpty())
-        teile.append(IBAN::formatted(*e.konto.iban));
-    if (!e.herkunft.isEmpty())
-        teile.append(e.herkunft);
-    if (e.konto.istOffline())
+    if (konto.iban && !konto.iban->isEmpty())
+        teile.append(IBAN::formatted(*konto.iban));
+    if (!s.herkunft->isEmpty())
+        teile.append(*s.herkunft);
+    if (konto.istOffline())
         teile.append(QStringLiteral("Offline"));
-    if (e.konto.istAufgeloest())
+    if (konto.istAufgeloest())
         teile.append(QStringLiteral("Aufgelöst"));
     return teile.join(QStringLiteral(" · "));
 }
@@ -48,15 +69,16 @@ QString KontenUebersichtModell::anzahlText(int konten)
     return Anzahltext::mit(konten, u"Konto", u"Konten");
 }
 
-Anteil::Aufteilung KontenUebersichtModell::aufteilung(const QList<AccountGroup::Eintrag>& eintraege)
+Anteil::Aufteilung KontenUebersichtModell::aufteilung(const QList<Stelle>& stellen)
 {
     QList<Anteil> stuecke;
+    stuecke.reserve(stellen.size());
     std::optional<QString> waehrung;
-    for (const AccountGroup::Eintrag& e : eintraege) {
-        if (e.konto.istAufgeloest())
+    for (const Stelle& s : stellen) {
+        const BankAccount& k = *s.konto;
+        if (k.istAufgeloest())
             continue;
-        stuecke.append(
-            Anteil::neu(e.konto.id, e.konto.displayName, e.konto.balance, e.konto.colorName, e.konto.currencyCode));
+        stuecke.append(Anteil::neu(k.id, k.displayName, k.balance, k.colorName, k.currencyCode));
     }
     // Euros when any live account keeps them, else the first live account's currency.
     const bool euro = std::any_of(
@@ -88,42 +110,45 @@ std::optional<QString> KontenUebersichtModell::hinweis(const Anteil::Aufteilung&
 
 void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
 {
-    // The group before may hold the last reference to a tree replaced by a new unlock.
+    // The cards so far point into the group before: it stays until they are compared, and then
+    // goes on a worker thread, as it may hold the last reference to a tree replaced by a new
+    // unlock.
     AccountGroup vorher = m_gruppe;
     m_gruppe = gruppe;
-    gibNebenbeiFrei(std::move(vorher));
-    QList<AccountGroup::Eintrag> eintraege = gruppe.eintraege();
+    QList<Stelle> neu = stellen(m_gruppe);
     QList<Karte> karten;
-    karten.reserve(eintraege.size());
-    for (qsizetype i = 0; i < eintraege.size(); ++i) {
-        const AccountGroup::Eintrag& e = eintraege[i];
+    karten.reserve(neu.size());
+    for (qsizetype i = 0; i < neu.size(); ++i) {
+        const Stelle& s = neu[i];
+        const BankAccount& konto = *s.konto;
         // An account as it was in the same place keeps its card: a change of one account
         // among thousands formats one amount, not all of them.
-        if (i < m_eintraege.size() && m_eintraege[i].herkunft == e.herkunft
-            && gleicherStand(m_eintraege[i].konto, e.konto)) {
+        if (i < m_stellen.size() && *m_stellen[i].herkunft == *s.herkunft
+            && (m_stellen[i].konto == s.konto || gleicherStand(*m_stellen[i].konto, konto))) {
             karten.append(m_karten[i]);
             continue;
         }
         Karte k;
-        k.kontoID = e.konto.id;
-        k.name = e.konto.displayName;
-        k.untertitel = untertitel(e);
-        k.betrag = formattedMoney(e.konto.balance, e.konto.currencyCode);
-        k.betragRot = e.konto.balance.signum() < 0;
-        k.aufgeloest = e.konto.istAufgeloest();
-        k.symbol = e.konto.symbolName;
-        k.farbname = e.konto.farbname();
-        k.hilfe = e.konto.displayName + QStringLiteral(" – anklicken für die Umsätze");
+        k.kontoID = konto.id;
+        k.name = konto.displayName;
+        k.untertitel = untertitel(s);
+        k.betrag = formattedMoney(konto.balance, konto.currencyCode);
+        k.betragRot = konto.balance.signum() < 0;
+        k.aufgeloest = konto.istAufgeloest();
+        k.symbol = konto.symbolName;
+        k.farbname = konto.farbname();
+        k.hilfe = konto.displayName + QStringLiteral(" – anklicken für die Umsätze");
         karten.append(k);
     }
-    Anteil::Aufteilung neu = aufteilung(eintraege);
-    gibNebenbeiFrei(std::exchange(m_eintraege, std::move(eintraege)));
+    Anteil::Aufteilung aufgeteilt = aufteilung(neu);
+    m_stellen = std::move(neu);
+    gibNebenbeiFrei(std::move(vorher));
     const bool gleicheKonten = karten.size() == m_karten.size()
         && std::equal(karten.cbegin(), karten.cend(), m_karten.cbegin(),
             [](const Karte& a, const Karte& b) { return a.kontoID == b.kontoID; });
     if (!gleicheKonten) {
         m_karten = std::move(karten);
-        m_aufteilung = std::move(neu);
+        m_aufteilung = std::move(aufgeteilt);
         Q_EMIT geaendert();
         return;
     }
@@ -133,9 +158,9 @@ void KontenUebersichtModell::setzeGruppe(const AccountGroup& gruppe)
         if (!(karten[i] == m_karten[i]))
             zeilen.append(int(i));
     }
-    const bool grafik = !(neu == m_aufteilung);
+    const bool grafik = !(aufgeteilt == m_aufteilung);
     m_karten = std::move(karten);
-    m_aufteilung = std::move(neu);
+    m_aufteilung = std::move(aufgeteilt);
     Q_EMIT kartenGeaendert(zeilen, grafik);
 }
 

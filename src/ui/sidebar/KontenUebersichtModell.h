@@ -65,10 +65,20 @@ public:
     // Called when a card is clicked.
     void oeffne(const QString& kontoID) const;
 
-    static QString untertitel(const AccountGroup::Eintrag& eintrag);
+    // An account of the group's subtree and the name of the group it was found in (empty
+    // directly in the group), pointing into the group: a change of one account among
+    // thousands copies none of them.
+    struct Stelle
+    {
+        const BankAccount* konto;
+        const QString* herkunft;
+    };
+    static QList<Stelle> stellen(const AccountGroup& gruppe);
+
+    static QString untertitel(const Stelle& stelle);
     static QString anzahlText(int konten);
     static std::optional<QString> hinweis(const Anteil::Aufteilung& aufteilung);
-    static Anteil::Aufteilung aufteilung(const QList<AccountGroup::Eintrag>& eintraege);
+    static Anteil::Aufteilung aufteilung(const QList<Stelle>& stellen);
 
 Q_SIGNALS:
     // Another list of accounts (added, removed, moved): the page is drawn anew.
@@ -83,7 +93,7 @@ private:
     std::function<void(const QString&)> m_oeffne;
     AccountGroup m_gruppe;
     QList<Karte> m_karten;
-    QList<AccountGroup::Eintrag> m_eintraege; // the accounts of the cards, in the same order
+    QList<Stelle> m_stellen; // the accounts of the cards in `m_gruppe`, in the same order
     Anteil::Aufteilung m_aufteilung;
 };
 
