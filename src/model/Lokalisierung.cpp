@@ -230,6 +230,11 @@ QString datum(const QDate& tag, const QString& skelett, const QString& gebietssc
     return alsQt(text);
 }
 
+void bereiteDatumVor(const QString& gebietsschema)
+{
+    datumsformat(kennung(gebietsschema), QStringLiteral("dMMM"));
+}
+
 QString zeitpunktNachSkelett(const QDateTime& wann, const QString& skelett, const QString& gebietsschema)
 {
     if (!wann.isValid())

@@ -47,6 +47,10 @@ QString prozentMitVorzeichen(const Decimal& anteil, int stellen, const QString& 
 // in the order and with the separators of the locale.
 QString datum(const QDate& tag, const QString& skelett, const QString& gebietsschema = {});
 
+// Makes what the first date of the locale costs on this thread (ICU's pattern generator, a
+// few milliseconds) now: for a moment when nothing waits, before the first page with dates.
+void bereiteDatumVor(const QString& gebietsschema = {});
+
 // A point in time in the local time zone, in the locale's medium date and short time styles
 // ("10.12.2026, 14:41" in de_DE).
 QString zeitpunkt(const QDateTime& wann, const QString& gebietsschema = {});

@@ -1,31 +1,40 @@
 #include "ui/main/Programm.h"
 
 #include "app/AbrufSteuerung.h"
+#include "app/AppConfig.h"
 #include "app/AutoLock.h"
-#include "app/Sperrhinweis.h"
 #include "app/Bankdienst.h"
+#include "app/Sperrhinweis.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
+#include "model/Lokalisierung.h"
 #include "platform/Einstellungen.h"
 #include "platform/Einstellungsschluessel.h"
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
-#include "app/AppConfig.h"
 #include "ui/account/ListenansichtZugang.h"
-#include "ui/bank/BankWizardView.h"
 #include "ui/bank/AccountEditView.h"
+#include "ui/bank/BankWizardView.h"
 #include "ui/bank/GroupEditView.h"
 #include "ui/bank/KontoAnlegenView.h"
 #include "ui/bank/PayPalZugangView.h"
 #include "ui/bank/TanPromptHost.h"
+#include "ui/categories/KategorienVerwaltung.h"
 #include "ui/common/AboutView.h"
+#include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/HandbuchView.h"
 #include "ui/common/ProtokollView.h"
+#include "ui/common/Sichern.h"
 #include "ui/common/Sperrwache.h"
-#include "ui/reports/Druckauftrag.h"
+#include "ui/exchange/ExportView.h"
+#include "ui/exchange/ImportLesen.h"
+#include "ui/exchange/ImportView.h"
+#include "ui/exchange/KontoauszugsEinstellungen.h"
+#include "ui/exchange/MoneyMoneyUebernahmeView.h"
+#include "ui/exchange/SpaltenzuordnungView.h"
 #include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Auszugssteuerung.h"
@@ -42,23 +51,16 @@
 #include "ui/orders/SammellastschriftView.h"
 #include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
-#include "ui/categories/KategorienVerwaltung.h"
 #include "ui/reports/Auszugsdrucker.h"
+#include "ui/reports/Druckauftrag.h"
 #include "ui/reports/KategorienberichtView.h"
 #include "ui/reports/KontenberichtView.h"
 #include "ui/reports/SaldoverlaufFenster.h"
-#include "ui/common/Arbeitsplatz.h"
-#include "ui/common/Sichern.h"
-#include "ui/exchange/ExportView.h"
-#include "ui/exchange/ImportLesen.h"
-#include "ui/exchange/ImportView.h"
-#include "ui/exchange/SpaltenzuordnungView.h"
-#include "ui/exchange/KontoauszugsEinstellungen.h"
-#include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace pq {
 
@@ -153,6 +155,8 @@ void Programm::zeige()
 {
     m_hauptfenster->show();
     m_autoLock->start();
+    // While the password is typed: the unlocked window's first page shows dates.
+    QTimer::singleShot(0, m_hauptfenster.get(), [] { Lokalisierung::bereiteDatumVor(); });
 }
 
 void Programm::registriereFenster()
