@@ -209,8 +209,8 @@ private:
 
 Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     : m_postings(std::move(postings))
-    , m_zone(zone)
     , m_tage(std::make_shared<Tage>())
+    , m_zone(zone)
     , m_faltung(std::make_shared<Faltung>())
 {
     // Read only through the const list: the postings are as a rule shared with the store's

@@ -1,5 +1,7 @@
 #include "platform/Arbeitsspeicher.h"
 
+#include "platform/Auffaecherung.h"
+
 #include <cstdint>
 
 #if defined(__GLIBC__)
@@ -62,6 +64,31 @@ void grosseSeitenInFolge(void* daten, std::size_t laenge) noexcept
     (void)daten;
     (void)laenge;
 #endif
+}
+
+void beruehreVorab(void* daten, std::size_t laenge)
+{
+    constexpr std::size_t seite = 2 * 1024 * 1024;
+    if (!daten || laenge < 4 * seite)
+        return;
+    // Pieces of whole huge pages, so that no two threads fault the same one. A piece writes
+    // one byte in each small page back as it was read.
+    auto* anfang = static_cast<char*>(daten);
+    const auto stueckAnfang = [&](std::size_t i) {
+        const auto a = reinterpret_cast<std::uintptr_t>(anfang);
+        return i == 0 ? anfang : reinterpret_cast<char*>(((a + i * seite) & ~(seite - 1)));
+    };
+    const std::size_t stuecke = (laenge + seite - 1) / seite;
+    auffaechern(
+        stuecke,
+        [&](std::size_t i, int) {
+            char* von = stueckAnfang(i);
+            char* bis = i + 1 < stuecke ? stueckAnfang(i + 1) : anfang + laenge;
+            for (auto* p = reinterpret_cast<volatile unsigned char*>(von); p < reinterpret_cast<unsigned char*>(bis);
+                 p += 4096)
+                *p = *p;
+        },
+        [](std::size_t) {});
 }
 
 } // namespace pq::Arbeitsspeicher

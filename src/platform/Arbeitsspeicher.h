@@ -34,6 +34,13 @@ void grosseSeiten(void* daten, std::size_t laenge) noexcept;
 // Pages already written keep their size; at most one page reaches past the last buffer.
 void grosseSeitenInFolge(void* daten, std::size_t laenge) noexcept;
 
+// Has the kernel back every page of a fresh buffer now, on several threads at once: the first
+// touch of a page is the expensive part of fresh memory (on a virtual machine far more than
+// the zeroing), and a buffer that one thread then fills (a read) would pay it all on that
+// thread. Buffers under a few MiB are left alone. Call it after grosseSeiten, before the
+// buffer is written; the contents stay as they were.
+void beruehreVorab(void* daten, std::size_t laenge);
+
 // Makes room for `anzahl` more elements of a list at once, backed by huge pages where the
 // system offers them: fresh memory otherwise costs a page fault per 4 KiB on its first
 // touch, which for 100,000 postings weighs more than reading them.

@@ -1,10 +1,69 @@
 #include "platform/Auffaecherung.h"
 
 #include <QThread>
+
 #include <algorithm>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace pq {
+
+namespace {
+
+// Threads kept for fan-outs: an idle one takes the next job, and a job that finds none idle
+// starts another. They live as long as the process (never joined: a thread still busy when
+// main() returns must not hold up the exit), so the object is never destroyed either.
+class Faedenvorrat
+{
+public:
+    static Faedenvorrat& prozess()
+    {
+        static Faedenvorrat* vorrat = new Faedenvorrat;
+        return *vorrat;
+    }
+
+    // Hands the job to an idle thread, or to a new one; false when none could be started.
+    bool starte(std::function<void()> auftrag)
+    {
+        std::unique_lock sperre(m_sperre);
+        if (std::ssize(m_auftraege) >= m_wartend) {
+            try {
+                std::thread([this] { arbeite(); }).detach();
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        m_auftraege.push_back(std::move(auftrag));
+        sperre.unlock();
+        m_bedingung.notify_one();
+        return true;
+    }
+
+private:
+    void arbeite()
+    {
+        std::unique_lock sperre(m_sperre);
+        for (;;) {
+            ++m_wartend;
+            m_bedingung.wait(sperre, [this] { return !m_auftraege.empty(); });
+            --m_wartend;
+            std::function<void()> auftrag = std::move(m_auftraege.front());
+            m_auftraege.pop_front();
+            sperre.unlock();
+            auftrag();
+            auftrag = nullptr;
+            sperre.lock();
+        }
+    }
+
+    std::mutex m_sperre;
+    std::condition_variable m_bedingung;
+    std::deque<std::function<void()>> m_auftraege;
+    std::ptrdiff_t m_wartend = 0;
+};
+
+} // namespace
 
 Auffaecherung::Auffaecherung(int helfer)
     : m_helfer(std::max(helfer, 0))
@@ -13,12 +72,10 @@ Auffaecherung::Auffaecherung(int helfer)
 
 Auffaecherung::~Auffaecherung()
 {
-    {
-        const std::lock_guard sperre(m_sperre);
-        m_ende = true;
-    }
+    std::unique_lock sperre(m_sperre);
+    m_ende = true;
     m_bedingung.notify_all();
-    m_faeden.clear(); // joins
+    m_bedingung.wait(sperre, [this] { return m_dabei == 0; });
 }
 
 int Auffaecherung::helferFuer(std::size_t stuecke)
@@ -36,8 +93,20 @@ std::size_t Auffaecherung::gib(Stueck stueck)
         m_eintraege.push_back(Eintrag { std::move(stueck), nullptr, false });
         // A thread for each piece, up to the helpers: the calling thread is often busy with
         // work of its own until it waits.
-        if (const int faden = static_cast<int>(m_faeden.size()); faden < m_helfer)
-            m_faeden.emplace_back([this, faden] { arbeite(faden + 1); });
+        // The job waits for this lock before it does anything, so the counts are right by then.
+        if (m_genommen < m_helfer) {
+            const int faden = m_genommen + 1;
+            const bool genommen = Faedenvorrat::prozess().starte([this, faden] {
+                arbeite(faden);
+                const std::lock_guard sperre(m_sperre);
+                --m_dabei;
+                // Under the lock: the destructor, waiting for this, cannot end before it is said.
+                m_bedingung.notify_all();
+            });
+            // Without a thread the pieces still run, on the threads there are.
+            m_genommen = genommen ? faden : m_helfer;
+            m_dabei += genommen ? 1 : 0;
+        }
     }
     m_bedingung.notify_one();
     return nummer;

@@ -6,7 +6,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace pq {
@@ -18,9 +17,12 @@ namespace pq {
 // every later piece that has not begun, and waiting throws that piece's exception: the error a
 // single thread going through the pieces in order would have met first.
 //
-// The threads are started as pieces come and end with the object: its destructor drops the
-// pieces not begun, lets the running ones finish and joins every thread, so nothing a piece
-// uses may go before the Auffaecherung does (declare it after what the pieces touch).
+// The threads are taken as pieces come, from threads the process keeps for this (starting and
+// ending a thread costs more than many a piece; a fan-out within a piece of another takes
+// further threads, so none waits for a thread that waits for it). The destructor drops the
+// pieces not begun and waits until the running ones are done and every thread taken has left
+// this object, so nothing a piece uses may go before the Auffaecherung does (declare it after
+// what the pieces touch).
 class Auffaecherung
 {
 public:
@@ -60,6 +62,8 @@ private:
     void arbeite(int faden);
 
     const int m_helfer;
+    int m_genommen = 0; // threads taken from the process's threads
+    int m_dabei = 0; // of them, those not yet gone from this object
     std::mutex m_sperre;
     std::condition_variable m_bedingung;
     std::deque<Eintrag> m_eintraege; // stable places while more are added
@@ -68,7 +72,6 @@ private:
     std::size_t m_ersterFehler = 0; // with m_fehler: the lowest piece that threw
     bool m_fehler = false;
     bool m_ende = false;
-    std::vector<std::jthread> m_faeden; // last: joined before the rest goes
 };
 
 // Runs `arbeit(stueck, faden)` for the pieces 0 … anzahl-1 on up to QThread::idealThreadCount()

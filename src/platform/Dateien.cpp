@@ -245,6 +245,9 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>&
     QByteArray inhalt;
     inhalt.reserve(qsizetype(datei.size()) + 1);
     Arbeitsspeicher::grosseSeiten(inhalt.data(), std::size_t(inhalt.capacity()));
+    // The pages backed on several threads before the read fills them: the read itself
+    // would fault them one by one.
+    Arbeitsspeicher::beruehreVorab(inhalt.data(), std::size_t(inhalt.capacity()));
     for (;;) {
         const qsizetype bisher = inhalt.size();
         // The room reserved first, down to the one byte that finds the end of a file of the

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -247,6 +249,42 @@ TEST(Auffaecherung, GoingAwayWithPiecesLeftJoinsEveryThread)
     }
     EXPECT_EQ(begonnen.load(), beendet.load());
     EXPECT_LE(begonnen.load(), 1000);
+}
+
+// Fan-outs inside the pieces of another, every thread busy at once: each inner fan-out gets
+// threads of its own instead of waiting for threads that wait for it. All twenty pieces must
+// be running at the same moment before any may end; twice, so the second round runs on the
+// threads the first one left.
+TEST(Auffaecherung, FanOutsInsidePiecesGetThreadsWhileAllAreBusy)
+{
+    constexpr int aussen = 5; // the calling thread and four helpers
+    constexpr int innen = 4; // each outer piece's thread and three helpers
+    for (int runde = 0; runde < 2; ++runde) {
+        SCOPED_TRACE("round " + std::to_string(runde));
+        std::mutex sperre;
+        std::condition_variable bedingung;
+        int da = 0;
+        int verpasst = 0; // pieces that gave up waiting for the others
+        const auto stueck = [&](int) {
+            std::unique_lock s(sperre);
+            if (++da == aussen * innen)
+                bedingung.notify_all();
+            if (!bedingung.wait_for(s, std::chrono::seconds(20), [&] { return da >= aussen * innen; }))
+                ++verpasst;
+        };
+        Auffaecherung faecher(aussen - 1);
+        for (int i = 0; i < aussen; ++i) {
+            faecher.gib([&](int) {
+                Auffaecherung drinnen(innen - 1);
+                for (int k = 0; k < innen; ++k)
+                    drinnen.gib(stueck);
+                drinnen.warte();
+            });
+        }
+        faecher.warte();
+        EXPECT_EQ(verpasst, 0);
+        EXPECT_EQ(da, aussen * innen);
+    }
 }
 
 } // namespace
