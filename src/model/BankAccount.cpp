@@ -44,9 +44,9 @@ bool BankAccount::isNew(const Posting& posting) const
     return !lastSeen || *posting.addedAt > *lastSeen;
 }
 
-QSet<QString> BankAccount::newPostingIDs() const
+QSet<Umsatzkennung> BankAccount::newPostingIDs() const
 {
-    QSet<QString> ids;
+    QSet<Umsatzkennung> ids;
     for (const Posting& p : postings) {
         if (isNew(p))
             ids.insert(p.id);

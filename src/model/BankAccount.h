@@ -63,7 +63,7 @@ struct BankAccount
 
     // A posting is new when it carries a time added later than the account was last looked at.
     bool isNew(const Posting& posting) const;
-    QSet<QString> newPostingIDs() const;
+    QSet<Umsatzkennung> newPostingIDs() const;
     bool hasNewPostings() const;
 
     // The colour name the account is shown in ("grau" when absent or unknown).

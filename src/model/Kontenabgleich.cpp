@@ -90,7 +90,7 @@ struct Abgleich
     // content ids) are taken one after another, so each keeps its own category.
     QList<std::optional<int>> nachKennung(const QList<Posting>& gebuchte)
     {
-        QHash<QString, QList<int>> positionen;
+        QHash<Umsatzkennung, QList<int>> positionen;
         for (int i = 0; i < fenster.size(); ++i)
             positionen[fenster[i].id].append(i);
         QList<std::optional<int>> treffer(gebuchte.size());

@@ -245,7 +245,7 @@ private:
     // which Kennungsvergabe gives the first), and the ids of the repeats: as one
     // Kennungsvergabe over all postings in order numbers them, without its digest of every
     // first content again.
-    QHash<QString, int> m_vorkommen;
+    QHash<Umsatzkennung, int> m_vorkommen;
     Kennungsvergabe m_wiederholungen;
     Ergebnis m_ergebnis;
 };

@@ -147,18 +147,18 @@ QString Posting::inhaltsKennung() const
     return stableID(bookingDate, amount, counterpartyName, purpose, bankReference);
 }
 
-QString Kennungsvergabe::kennung(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
-    const QString& purpose, const std::optional<QString>& bankReference)
+Umsatzkennung Kennungsvergabe::kennung(const QDateTime& bookingDate, const Decimal& amount,
+    const QString& counterpartyName, const QString& purpose, const std::optional<QString>& bankReference)
 {
     return kennungAmTag(bookingDate.toLocalTime().date(), amount, counterpartyName, purpose, bankReference);
 }
 
-QString Kennungsvergabe::kennung(const QDate& lokalerTag, const Posting& p)
+Umsatzkennung Kennungsvergabe::kennung(const QDate& lokalerTag, const Posting& p)
 {
     return kennungAmTag(lokalerTag, p.amount, p.counterpartyName, p.purpose, p.bankReference);
 }
 
-QString Kennungsvergabe::kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
+Umsatzkennung Kennungsvergabe::kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
     const QString& purpose, const std::optional<QString>& bankReference)
 {
     Inhaltsbytes text;
@@ -166,10 +166,10 @@ QString Kennungsvergabe::kennungAmTag(const QDate& tag, const Decimal& amount, c
     const Sha256::Roh erster = Sha256::roh(ansicht(text));
     const int n = ++m_anzahl[Inhalt { erster }];
     if (n == 1)
-        return Sha256::hex(erster);
+        return Umsatzkennung::ausDigest(erster);
     const QByteArray nummer = '|' + QByteArray::number(n);
     text.append(nummer.constData(), nummer.size());
-    return Sha256::hex(Sha256::roh(ansicht(text)));
+    return Umsatzkennung::ausDigest(Sha256::roh(ansicht(text)));
 }
 
 namespace json {
@@ -223,7 +223,7 @@ template <class Vorrat> void liesUmsatz(const Value& v, Vorrat* vorrat, Posting&
     const Feldleser r(v, u"Umsatz", feldnamen, felder);
     const auto text = [&](Feld f) { return vorrat ? r.requiredText(f, *vorrat) : r.required<QString>(f); };
     const auto vielleicht = [&](Feld f) { return vorrat ? r.optionalText(f, *vorrat) : r.optional<QString>(f); };
-    p.id = r.required<QString>(id);
+    p.id = r.required<Umsatzkennung>(id);
     p.bookingDate = r.required<QDateTime>(bookingDate);
     p.valueDate = r.optional<QDateTime>(valueDate);
     p.amount = r.required<Decimal>(amount);

@@ -3,6 +3,7 @@
 #include "model/Decimal.h"
 #include "model/Json.h"
 #include "model/Sha256.h"
+#include "model/Umsatzkennung.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,7 +21,7 @@ namespace pq {
 // entered by hand, or otherwise the content digest (`stableID`).
 struct Posting
 {
-    QString id;
+    Umsatzkennung id;
     QDateTime bookingDate;
     std::optional<QDateTime> valueDate;
     Decimal amount;
@@ -80,15 +81,15 @@ namespace pq {
 class Kennungsvergabe
 {
 public:
-    QString kennung(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
+    Umsatzkennung kennung(const QDateTime& bookingDate, const Decimal& amount, const QString& counterpartyName,
         const QString& purpose, const std::optional<QString>& bankReference);
-    QString kennung(const Posting& p)
+    Umsatzkennung kennung(const Posting& p)
     {
         return kennung(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference);
     }
     // The same for a reader that knows the booking's calendar day in the system's time zone
     // (the day it read), which spares converting the booking date back into local time.
-    QString kennung(const QDate& lokalerTag, const Posting& p);
+    Umsatzkennung kennung(const QDate& lokalerTag, const Posting& p);
     // Makes room for the contents of `anzahl` more postings at once, for a reader that can
     // tell how many will come.
     void erwarte(qsizetype anzahl)
@@ -106,7 +107,7 @@ public:
     };
 
 private:
-    QString kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
+    Umsatzkennung kennungAmTag(const QDate& tag, const Decimal& amount, const QString& counterpartyName,
         const QString& purpose, const std::optional<QString>& bankReference);
 
     QHash<Inhalt, int> m_anzahl;

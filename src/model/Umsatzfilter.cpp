@@ -578,7 +578,7 @@ bool Umsatzfilter::hatNeue(const BankAccount& konto) const
     return m_zuletztAufgenommen && (!konto.lastSeen || *m_zuletztAufgenommen > *konto.lastSeen);
 }
 
-QSet<QString> Umsatzfilter::neue(const BankAccount& konto) const
+QSet<Umsatzkennung> Umsatzfilter::neue(const BankAccount& konto) const
 {
     if (konto.postings.isSharedWith(m_postings) && !hatNeue(konto))
         return {};

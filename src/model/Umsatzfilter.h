@@ -73,7 +73,7 @@ public:
     // newPostingIDs). While the account's list is the one prepared here, the latest time added,
     // found on construction, answers without looking at the postings; any other list is walked.
     bool hatNeue(const BankAccount& konto) const;
-    QSet<QString> neue(const BankAccount& konto) const;
+    QSet<Umsatzkennung> neue(const BankAccount& konto) const;
 
 private:
     // The day's booked amounts added per currency: the first currency in place (an account

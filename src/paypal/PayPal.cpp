@@ -284,7 +284,7 @@ QUrl adresse(const QString& text)
 QList<Posting> ohneDoppelte(const QList<Posting>& umsaetze)
 {
     QList<Posting> ergebnis;
-    QSet<QString> gesehen;
+    QSet<Umsatzkennung> gesehen;
     for (const Posting& umsatz : umsaetze) {
         if (gesehen.contains(umsatz.id))
             continue;

@@ -16,7 +16,7 @@ namespace {
 // The postings of `umsaetze` that the first account `kontoID` of the tree does not hold yet.
 QList<Posting> nochNichtDa(const AccountGroup& root, const QString& kontoID, const QList<Posting>& umsaetze)
 {
-    QSet<QString> vorhanden;
+    QSet<Umsatzkennung> vorhanden;
     for (const BankAccount& konto : root.allAccounts()) {
         if (konto.id == kontoID) {
             for (const Posting& p : konto.postings)

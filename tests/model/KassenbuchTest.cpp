@@ -58,8 +58,8 @@ TEST(Kassenbuch, NewPosting)
     EXPECT_EQ(p.addedAt, jetzt);
     EXPECT_FALSE(p.isPending);
     EXPECT_FALSE(p.valueDate || p.counterpartyIBAN || p.transactionText || p.bankReference);
-    EXPECT_TRUE(Uuid::parse(p.id).has_value());
-    EXPECT_EQ(p.id, p.id.toUpper());
+    EXPECT_TRUE(Uuid::parse(p.id.text()).has_value());
+    EXPECT_EQ(p.id.text(), p.id.text().toUpper());
     const Posting q = Kassenbuch::neuerUmsatz(mai(4), Decimal(-20), QStringLiteral("  Bäckerei \n"),
         QStringLiteral("\tBrötchen "), QStringLiteral("essen"), QStringLiteral("EUR"), jetzt);
     EXPECT_NE(p.id, q.id);

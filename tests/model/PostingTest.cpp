@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QSet>
 #include <QTimeZone>
 
 using namespace pq;
@@ -156,6 +157,61 @@ TEST(PostingKennung, EigeneKennungNimmtNurDigestForm)
     for (const auto& f : faelle)
         EXPECT_EQ(Posting::eigeneKennung(f.eingabe), f.erwartet)
             << f.eingabe.value_or(QStringLiteral("<absent>")).toStdString();
+}
+
+TEST(Umsatzkennung, KeepsEveryTextAndComparesAsIt)
+{
+    const QString hex64 = QStringLiteral("0123456789abcdef").repeated(4);
+    struct
+    {
+        QString text;
+        bool digest;
+    } const faelle[] = {
+        { hex64, true },
+        { QStringLiteral("f").repeated(64), true },
+        { hex64.toUpper(), false }, // kept as written, not folded to the digest's form
+        { hex64.left(63), false },
+        { hex64 + u'0', false },
+        { hex64.left(63) + u'g', false },
+        { hex64.left(63) + QChar(0x00e4), false },
+        { QStringLiteral("3f2504e0-4f89-11d3-9a0c-0305e82c3301"), false },
+        { QStringLiteral("PAYID-ABC"), false },
+        { QString(), false },
+    };
+    QSet<Umsatzkennung> alle;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text.toStdString());
+        const Umsatzkennung k(f.text);
+        EXPECT_EQ(k.digest() != nullptr, f.digest);
+        EXPECT_EQ(k.text(), f.text);
+        EXPECT_EQ(k.isEmpty(), f.text.isEmpty());
+        EXPECT_TRUE(k == f.text);
+        EXPECT_TRUE(f.text == k);
+        const QByteArray utf8 = f.text.toUtf8();
+        const Umsatzkennung gelesen = Umsatzkennung::ausUtf8(utf8);
+        EXPECT_EQ(gelesen, k);
+        EXPECT_EQ(qHash(gelesen, 7), qHash(k, 7));
+        k.mitText([&](QStringView text) { EXPECT_EQ(text, f.text); });
+
+        // Through a document and back, with the same text in it.
+        Posting p;
+        p.id = k;
+        p.bookingDate = utc("2026-03-07T09:30:00Z");
+        p.currencyCode = QStringLiteral("EUR");
+        const QByteArray dokument = json::encode(p);
+        EXPECT_TRUE(dokument.contains(QByteArray("\"id\":\"" + utf8 + '"')));
+        EXPECT_EQ(json::decode<Posting>(dokument).id, k);
+        alle.insert(k);
+    }
+    EXPECT_EQ(alle.size(), qsizetype(std::size(faelle)));
+    for (const auto& f : faelle) {
+        for (const auto& g : faelle)
+            EXPECT_EQ(Umsatzkennung(f.text) == Umsatzkennung(g.text), f.text == g.text);
+    }
+    // A digest made without its text equals the same digest read as text.
+    const Sha256::Roh roh = Sha256::roh("Miete");
+    EXPECT_EQ(Umsatzkennung::ausDigest(roh), Umsatzkennung(Sha256::hex(roh)));
+    EXPECT_EQ(Umsatzkennung::ausDigest(roh).text(), Sha256::hex(roh));
 }
 
 TEST(PostingJson, OptionaleFelderFehlenDuerfenPflichtfelderNicht)

@@ -107,9 +107,9 @@ TEST(BankAccount, NeueUmsaetze)
     konto.postings = { alt, frueh, genau, spaet };
 
     EXPECT_EQ(konto.newPostingIDs(),
-        (QSet<QString> { QStringLiteral("frueh"), QStringLiteral("genau"), QStringLiteral("spaet") }));
+        (QSet<Umsatzkennung> { QStringLiteral("frueh"), QStringLiteral("genau"), QStringLiteral("spaet") }));
     konto.lastSeen = utc("2026-03-02T10:00:00Z");
-    EXPECT_EQ(konto.newPostingIDs(), QSet<QString> { QStringLiteral("spaet") });
+    EXPECT_EQ(konto.newPostingIDs(), QSet<Umsatzkennung> { QStringLiteral("spaet") });
     EXPECT_TRUE(konto.hasNewPostings());
     konto.lastSeen = utc("2026-03-03T00:00:00Z");
     EXPECT_FALSE(konto.hasNewPostings());

@@ -252,9 +252,10 @@ void eintrag(Ausgabe& ziel, Fassung fassung, const Posting& p, const Eigen& eige
     if (zweck)
         ziel.ascii("</RmtInf>\n");
     // The posting's own id is 64 characters long, more than NtryRef (35) may hold.
-    if (hatLesbares(p.id)) {
+    const QString kennung = p.id.text();
+    if (hatLesbares(kennung)) {
         ziel.ascii("\t\t\t\t\t<AddtlTxInf>");
-        gekuerztIn(ziel, p.id, max500);
+        gekuerztIn(ziel, kennung, max500);
         ziel.ascii("</AddtlTxInf>\n");
     }
     ziel.ascii("\t\t\t\t</TxDtls></NtryDtls>\n");

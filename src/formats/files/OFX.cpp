@@ -424,7 +424,7 @@ private:
     // order numbers them, while the digest of a first content can be made on any thread.
     struct Zaehlung
     {
-        QHash<QString, int> vorkommen;
+        QHash<Umsatzkennung, int> vorkommen;
         Kennungsvergabe wiederholungen;
     };
 

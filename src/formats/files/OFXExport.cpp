@@ -91,7 +91,7 @@ void eintrag(Ausgabe& ziel, const Posting& p, Fassung fassung)
     if (p.valueDate)
         tagZeile(12, "DTAVAIL", *p.valueDate);
     b(12, "TRNAMT", betragText(p.amount));
-    b(12, "FITID", p.id);
+    b(12, "FITID", p.id.text());
     b(12, "NAME", Graphem::erste(QStringView(p.counterpartyName).trimmed(), nameLaenge));
     // The format orders the payee's account before the memo, and its BANKID must not be
     // empty: only a German IBAN has a bank code to write.

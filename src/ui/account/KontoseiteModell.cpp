@@ -110,7 +110,7 @@ void KontoseiteModell::setzeKonto(const BankAccount& konto)
             zeitraumVorgabeAnwenden();
         Q_EMIT idChanged();
     } else if (konto.postings.size() > vorher) {
-        const QSet<QString> neu = m_umsatzfilter->neue(konto);
+        const QSet<Umsatzkennung> neu = m_umsatzfilter->neue(konto);
         if (!neu.isEmpty())
             markiereNeue(m_neueUmsaetze | neu);
     }
@@ -131,7 +131,7 @@ void KontoseiteModell::leere()
     setzeHinweis(std::nullopt);
     setzeAuftragsfenster(std::nullopt);
     setzeUmsatzfenster(std::nullopt);
-    if (uebernimm(m_neueUmsaetze, QSet<QString> {}))
+    if (uebernimm(m_neueUmsaetze, QSet<Umsatzkennung> {}))
         Q_EMIT neueUmsaetzeChanged();
     // A whole tree's postings, freed on a worker thread like those of a switch.
     Nachlass nachlass;
@@ -477,7 +477,7 @@ void KontoseiteModell::oeffnen()
     Q_EMIT neueUmsaetzeChanged();
 }
 
-void KontoseiteModell::markiereNeue(const QSet<QString>& neu)
+void KontoseiteModell::markiereNeue(const QSet<Umsatzkennung>& neu)
 {
     if (uebernimm(m_neueUmsaetze, neu))
         Q_EMIT neueUmsaetzeChanged();

@@ -81,7 +81,7 @@ public:
         QString kontoID;
         std::optional<Posting> aendern;
         bool operator==(const Umsatzfenster&) const = default;
-        QString kennung() const { return aendern ? aendern->id : QStringLiteral("neu"); }
+        QString kennung() const { return aendern ? aendern->id.text() : QStringLiteral("neu"); }
         QString titel() const;
     };
 
@@ -142,7 +142,7 @@ public:
     void setzeZeigeVerlauf(bool an);
     Granularitaet granularity() const { return m_granularity; }
     void setzeGranularity(Granularitaet g);
-    const QSet<QString>& neueUmsaetze() const override { return m_neueUmsaetze; }
+    const QSet<Umsatzkennung>& neueUmsaetze() const override { return m_neueUmsaetze; }
     const QSet<QString>& markiert() const override { return m_markiert; }
     void setzeMarkiert(const QSet<QString>& ids);
     const std::optional<QString>& offenerUmsatz() const override { return m_offenerUmsatz; }
@@ -246,7 +246,7 @@ private:
     void druckWunschPruefen();
     void auftragswunschPruefen();
     void umsatzbefehlPruefen();
-    void markiereNeue(const QSet<QString>& neu);
+    void markiereNeue(const QSet<Umsatzkennung>& neu);
     void oeffneEditor(const std::optional<Posting>& umsatz);
     std::optional<QString> kategorienname(const std::optional<QString>& id) const;
     KontoDruck::Zeile druckzeile(const Posting& p) const;
@@ -271,7 +271,7 @@ private:
 
     PostingFilter m_filter;
     Granularitaet m_granularity = Granularitaet::days;
-    QSet<QString> m_neueUmsaetze;
+    QSet<Umsatzkennung> m_neueUmsaetze;
     QSet<QString> m_markiert;
     std::optional<QString> m_offenerUmsatz;
     std::optional<Hinweis> m_hinweis;

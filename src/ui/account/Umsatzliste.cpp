@@ -173,7 +173,7 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
         return int(m_zeilen[index.row()].art);
     case kennungRolle:
         if (const Posting* p = umsatz(index.row()))
-            return p->id;
+            return p->id.text();
         return {};
     default:
         return {};

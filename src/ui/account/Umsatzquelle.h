@@ -62,7 +62,7 @@ public:
     virtual const QList<Category>& kategorien() const = 0;
     virtual const BankDirectory& verzeichnis() const = 0;
     virtual bool showDailyBalance() const = 0;
-    virtual const QSet<QString>& neueUmsaetze() const = 0;
+    virtual const QSet<Umsatzkennung>& neueUmsaetze() const = 0;
     virtual const QSet<QString>& markiert() const = 0;
     virtual const std::optional<QString>& offenerUmsatz() const = 0;
     // Whether rows carry the print-mark check box.

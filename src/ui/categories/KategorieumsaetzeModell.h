@@ -94,7 +94,7 @@ public:
     const QList<Category>& kategorien() const override { return m_kategorien; }
     const BankDirectory& verzeichnis() const override { return m_verzeichnis; }
     bool showDailyBalance() const override { return false; }
-    const QSet<QString>& neueUmsaetze() const override { return m_keine; }
+    const QSet<Umsatzkennung>& neueUmsaetze() const override { return m_keineNeuen; }
     const QSet<QString>& markiert() const override { return m_keine; }
     const std::optional<QString>& offenerUmsatz() const override { return m_offen; }
     bool druckmarken() const override { return false; }
@@ -125,6 +125,7 @@ private:
     BankDirectory m_verzeichnis;
     Umsatzlistensignale m_listensignale;
     QSet<QString> m_keine;
+    QSet<Umsatzkennung> m_keineNeuen;
     std::optional<QString> m_offen;
 
     QList<BankAccount> m_konten;

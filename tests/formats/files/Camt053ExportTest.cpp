@@ -129,7 +129,7 @@ TEST(Camt053Export, WritesStatementsWithBalancesAndEntries)
         "</DbtrAcct><Cdtr><Nm>Laden</Nm></Cdtr><CdtrAcct><Id><IBAN>AT611904300234573201</IBAN></Id></CdtrAcct>"
         "</RltdPties>"_s,
         u"\t\t\t\t\t<RmtInf><Ustrd>Kauf</Ustrd></RmtInf>"_s,
-        u"\t\t\t\t\t<AddtlTxInf>"_s + soll.id + u"</AddtlTxInf>"_s,
+        u"\t\t\t\t\t<AddtlTxInf>"_s + soll.id.text() + u"</AddtlTxInf>"_s,
         u"\t\t\t\t<AddtlNtryInf>Kartenzahlung</AddtlNtryInf>"_s,
         u"\t\t\t<Id>M-2</Id>"_s,
         u"\t\t\t\t<Id><Othr><Id>1:2</Id></Othr></Id>"_s,

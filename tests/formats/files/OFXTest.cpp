@@ -488,7 +488,7 @@ TEST(OFX, TextReadInPiecesReadsAsOnOneThread)
                 if (!p.bankReference || p.bankReference->size() != 64) {
                     EXPECT_EQ(p.id, vergaben[*a.kontonummer].kennung(p));
                 }
-                ids.insert(*a.kontonummer + u'/' + p.id);
+                ids.insert(*a.kontonummer + u'/' + p.id.text());
             }
         }
         EXPECT_EQ(ids.size(), e.umsaetze().size()); // ids of their own within each account

@@ -181,13 +181,13 @@ TEST(KontoseiteModell, NeueUmsaetzeBeiWachstumNichtBeimSchrumpfen)
     k.lastSeen = lokal(2026, 5, 10).toUTC();
     k.postings[0].addedAt = lokal(2026, 5, 12).toUTC();
     s.zeige(k);
-    EXPECT_EQ(s.modell.neueUmsaetze(), QSet<QString> { u"alt"_s });
+    EXPECT_EQ(s.modell.neueUmsaetze(), QSet<Umsatzkennung> { u"alt"_s });
     EXPECT_EQ(s.gesehen, QStringList { u"b:1"_s });
 
     // The store marks the account seen; the highlight stays.
     k.lastSeen = lokal(2026, 5, 13).toUTC();
     s.modell.setzeKonto(k);
-    EXPECT_EQ(s.modell.neueUmsaetze(), QSet<QString> { u"alt"_s });
+    EXPECT_EQ(s.modell.neueUmsaetze(), QSet<Umsatzkennung> { u"alt"_s });
 
     // A fetch brings two more.
     for (const char* id : { "n1", "n2" }) {
@@ -196,7 +196,7 @@ TEST(KontoseiteModell, NeueUmsaetzeBeiWachstumNichtBeimSchrumpfen)
         k.postings.append(p);
     }
     s.modell.setzeKonto(k);
-    EXPECT_EQ(s.modell.neueUmsaetze(), (QSet<QString> { u"alt"_s, u"n1"_s, u"n2"_s }));
+    EXPECT_EQ(s.modell.neueUmsaetze(), (QSet<Umsatzkennung> { u"alt"_s, u"n1"_s, u"n2"_s }));
     EXPECT_EQ(s.gesehen.size(), 2);
 
     // Removing one changes neither the highlight nor the seen mark.

@@ -129,7 +129,7 @@ struct KzSeite
         const Umsatzlistenmodell& m = seite->liste()->liste();
         for (int i = 0; i < m.rowCount(); ++i) {
             const Posting* p = m.umsatz(i);
-            liste.append(p ? p->id : u"|"_s);
+            liste.append(p ? p->id.text() : u"|"_s);
         }
         return liste;
     }

@@ -23,7 +23,7 @@ BankAccount emKonto(const QString& id, int gebucht, int vorgemerkt)
         p.bookingDate = QDateTime(QDate(2026, 3, 1 + i), QTime(12, 0));
         p.amount = d("1");
         p.isPending = i >= gebucht;
-        p.id = id + QString::number(i);
+        p.id = QString(id + QString::number(i));
         k.postings.append(p);
     }
     return k;
