@@ -14,7 +14,7 @@ Decimal wirkung(const Posting& posting, const BankAccount& konto)
     return posting.currencyCode == konto.currencyCode ? posting.amount : Decimal();
 }
 
-qsizetype finde(const QString& id, const BankAccount& konto)
+qsizetype finde(const Umsatzkennung& id, const BankAccount& konto)
 {
     const auto it
         = std::find_if(konto.postings.begin(), konto.postings.end(), [&](const Posting& p) { return p.id == id; });

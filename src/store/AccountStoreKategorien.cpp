@@ -135,8 +135,9 @@ QFuture<void> AccountStore::assign(std::optional<QString> categoryID, QString to
 {
     aendereRoot([&](AccountGroup& root) {
         // Posting ids are unique in the tree: the first hit is the posting.
+        const Umsatzkennung gesucht(to);
         root.updatePostings(
-            [&](const Posting& p) { return p.id == to; }, [&](Posting& p) { p.categoryID = categoryID; }, true);
+            [&](const Posting& p) { return p.id == gesucht; }, [&](Posting& p) { p.categoryID = categoryID; }, true);
     });
     return save(Speicherart::aenderung);
 }

@@ -567,8 +567,9 @@ const Posting* KontoseiteModell::umsatz(const QString& postingID) const
 {
     if (!m_konto)
         return nullptr;
+    const Umsatzkennung gesucht(postingID);
     for (const Posting& p : m_konto->postings) {
-        if (p.id == postingID)
+        if (p.id == gesucht)
             return &p;
     }
     return nullptr;
@@ -651,7 +652,7 @@ void KontoseiteModell::bestaetigeLoeschen()
 {
     if (!m_umsatzZumLoeschen || !m_konto)
         return;
-    const QString id = m_umsatzZumLoeschen->id;
+    const QString id = m_umsatzZumLoeschen->id.text();
     setzeUmsatzZumLoeschen(std::nullopt);
     if (m_aktionen.loescheUmsatz)
         m_aktionen.loescheUmsatz(m_konto->id, id);
@@ -750,7 +751,7 @@ KontoDruck::Auszug KontoseiteModell::auszug(const std::optional<QSet<QString>>& 
     if (!m_konto)
         return a;
     const BankAccount& k = *m_konto;
-    auto genommen = [&](const QString& id) { return !nur || nur->contains(id); };
+    auto genommen = [&](const Umsatzkennung& id) { return !nur || nur->contains(id.text()); };
     const QDateTime jetzt = m_uhr();
     for (const Posting& p : m_umsatzfilter->vorgemerkt(m_filter, jetzt)) {
         if (genommen(p.id))

@@ -86,8 +86,9 @@ UmsatzBearbeiten::UmsatzBearbeiten(
     const std::optional<BankAccount> konto = kontoMit(store, kontoID);
     m_waehrung = konto ? konto->currencyCode : QStringLiteral("EUR");
     if (konto && umsatzID) {
+        const Umsatzkennung gesucht(*umsatzID);
         for (const Posting& p : konto->postings) {
-            if (p.id == *umsatzID) {
+            if (p.id == gesucht) {
                 m_vorhanden = p;
                 break;
             }
@@ -292,7 +293,7 @@ QMessageBox* UmsatzBearbeiten::loeschfrage(
     frage->setEscapeButton(abbrechen);
     // The store and the account id are taken now: the deletion hits this account even when
     // another one has been selected while the question was open.
-    const QString umsatzID = umsatz.id;
+    const QString umsatzID = umsatz.id.text();
     QObject::connect(loeschen, &QPushButton::clicked, frage,
         [&store, kontoID, umsatzID] { store.entferneUmsatz(umsatzID, kontoID); });
     return frage;

@@ -96,9 +96,10 @@ const Posting* Umsatzlistenmodell::umsatz(int zeile) const
 int Umsatzlistenmodell::zeileVon(const QString& postingID) const
 {
     // Asked for the one open row after a change: a scan is cheaper than an index of all rows.
+    const Umsatzkennung gesucht(postingID);
     for (int i = 0; i < m_zeilen.size(); ++i) {
         const Posting* p = umsatz(i);
-        if (p && p->id == postingID)
+        if (p && p->id == gesucht)
             return i;
     }
     return -1;
@@ -167,7 +168,7 @@ QVariant Umsatzlistenmodell::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         // The print mark of a posting row.
         if (const Posting* p = umsatz(index.row()); p && m_seite.druckmarken())
-            return int(m_seite.markiert().contains(p->id) ? Qt::Checked : Qt::Unchecked);
+            return int(m_seite.markiert().contains(p->id.text()) ? Qt::Checked : Qt::Unchecked);
         return {};
     case artRolle:
         return int(m_zeilen[index.row()].art);
@@ -186,8 +187,8 @@ bool Umsatzlistenmodell::setData(const QModelIndex& index, const QVariant& value
     if (role != Qt::CheckStateRole || !p || !m_seite.druckmarken())
         return false;
     const bool an = value.toInt() == Qt::Checked;
-    if (m_seite.markiert().contains(p->id) != an)
-        m_seite.umschalte(p->id);
+    if (m_seite.markiert().contains(p->id.text()) != an)
+        m_seite.umschalte(p->id.text());
     return true;
 }
 
@@ -309,7 +310,7 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     const Posting* p = m_liste.umsatz(index.row());
     const bool neu = p && m_seite.neueUmsaetze().contains(p->id);
-    const bool markiert = p && m_seite.markiert().contains(p->id);
+    const bool markiert = p && m_seite.markiert().contains(p->id.text());
     if (d.vorgemerkt)
         painter->setOpacity(0.6);
     const QRect r = option.rect.adjusted(rand, 3, -rand, -3);
@@ -439,7 +440,7 @@ bool Umsatzdelegate::klick(QMouseEvent* event, const QRect& rect, const QModelIn
     const Posting* p = m_liste.umsatz(index.row());
     if (!p)
         return false;
-    const QString id = p->id;
+    const QString id = p->id.text();
     if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
         return false;
     QMouseEvent* maus = event;
@@ -616,7 +617,7 @@ void Umsatzliste::contextMenuEvent(QContextMenuEvent* event)
     const Posting* p = index.isValid() ? m_liste->umsatz(index.row()) : nullptr;
     if (!p)
         return;
-    QMenu* menue = baueMenue(m_seite.zeilenMenue(p->id), this);
+    QMenu* menue = baueMenue(m_seite.zeilenMenue(p->id.text()), this);
     menue->setObjectName(QStringLiteral("zeilenmenue"));
     menue->setAttribute(Qt::WA_DeleteOnClose);
     menue->popup(event->globalPos());
