@@ -41,8 +41,8 @@ public:
     bool isEmpty() const noexcept;
     // The digest when the id is one (64 lower-case hex digits), otherwise nullptr.
     const Sha256::Roh* digest() const noexcept { return std::get_if<Sha256::Roh>(&m_form); }
-    // Writes the text as UTF-16 into `ziel` and hands it to `f` as a view, without a heap
-    // block for a digest.
+    // Hands the text to `f` as a view; a digest's text is written on the stack for the call,
+    // without a heap block.
     template <class F> decltype(auto) mitText(F&& f) const
     {
         if (const auto* roh = digest()) {
