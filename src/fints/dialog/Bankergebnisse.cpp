@@ -115,13 +115,20 @@ std::optional<Fortschreibung> fortgeschrieben(
             continue;
         }
         for (const Camt053::Auszug& auszug : ergebnis.auszuege) {
+            const qsizetype erster = umsaetze.size();
             umsaetze.append(auszug.umsaetze);
+            // A statement that names no currency is in the account's: its "EUR" is the reader's
+            // default, and no posting of it names one of its own.
+            if (!auszug.waehrungAngegeben) {
+                for (qsizetype i = erster; i < umsaetze.size(); ++i)
+                    umsaetze[i].currencyCode = konto.currencyCode;
+            }
             if (auszug.schlusssaldo) {
                 schluss = std::pair(*auszug.schlusssaldo, auszug.schlusssaldoAm);
                 if (auszug.schlusssaldoAm)
                     verlauf.append({ *auszug.schlusssaldo, *auszug.schlusssaldoAm });
             }
-            if (!auszug.waehrung.isEmpty())
+            if (auszug.waehrungAngegeben && !auszug.waehrung.isEmpty())
                 waehrung = auszug.waehrung;
             for (const QString& fremd : auszug.fremdeSaldowaehrungen) {
                 const QString hinweis = u"Saldo in "_s + fremd + u" übergangen, das Konto führt "_s + auszug.waehrung;

@@ -492,14 +492,27 @@ private:
     std::thread m_faden;
 };
 
-// What libxml2 found wrong, in German: its own messages are English.
-QString camtXmlFehlertext(const xmlError& fehler)
+// Whether the bytes hold nothing but blanks and line breaks, after a UTF-8 byte order mark.
+bool nurLeerraum(const QByteArray& daten)
+{
+    QByteArrayView rest(daten);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    return std::all_of(
+        rest.begin(), rest.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+// What libxml2 found wrong, in German: its own messages are English. libxml2 reports an
+// empty document also for content that holds no element at all (a CSV or PDF file read as
+// camt): `daten` tells the two apart.
+QString camtXmlFehlertext(const xmlError& fehler, const QByteArray& daten)
 {
     QString text;
     switch (fehler.code) {
     case XML_ERR_DOCUMENT_EMPTY:
-        text = QStringLiteral("Die Datei ist leer.");
-        break;
+        // Where libxml2 gave up says nothing about either case.
+        return nurLeerraum(daten) ? QStringLiteral("Die Datei ist leer.")
+                                  : QStringLiteral("Die Datei enthält kein XML-Dokument.");
     case XML_ERR_DOCUMENT_START:
     case XML_ERR_DOCUMENT_END:
     case XML_ERR_EXTRA_CONTENT:
@@ -661,7 +674,8 @@ private:
     Auszug m_auszug; // its postings are in m_liste until it closes
     bool m_inAuszug = false;
 
-    // Whether the open statement's currency is settled, by Acct/Ccy or its first balance.
+    // Whether the open statement's currency is settled, by Acct/Ccy or its first balance (an
+    // entry's names it only until then: `Auszug::waehrungAngegeben`).
     bool m_waehrungFest = false;
     std::optional<QString> m_saldoArt;
     std::optional<QString> m_saldoBetrag;
@@ -792,7 +806,7 @@ void Sammler::lies(const QByteArray& daten)
             && std::string_view(fehler->message).starts_with("Excessive depth"))
             beschreibung = QStringLiteral("Die Elemente sind zu tief verschachtelt.");
         else if (fehler)
-            beschreibung = camtXmlFehlertext(*fehler);
+            beschreibung = camtXmlFehlertext(*fehler, daten);
     }
     lesehilfen::xmlSchliessen(ctxt);
     // The entries read before an error are made too: their ids count in the id assigners,
@@ -903,8 +917,14 @@ void Sammler::beginn(N name, int nAttribute, const xmlChar** attribute)
                 // The posting carries the entry's own amount, so only that amount's currency
                 // names it. Nested amounts (instructed amount, card transaction in another
                 // currency) must not relabel it: 100 EUR booked for a USD purchase stays EUR.
-                if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry)
+                if (m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Ntry) {
                     m_eintrag->setze(Feld::waehrung, ccy);
+                    // Without an account's or a balance's currency, the first entry names it.
+                    if (m_inAuszug && !m_auszug.waehrungAngegeben && !ccy.empty()) {
+                        m_auszug.waehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
+                        m_auszug.waehrungAngegeben = true;
+                    }
+                }
             } else if (m_inBal > 0 && m_pfad.size() >= 2 && m_pfad.at(m_pfad.size() - 2) == N::Bal) {
                 // Only the balance's own amount: a credit line or an availability names its own.
                 m_saldoWaehrung = m_vorrat.text(QByteArrayView(ccy.data(), qsizetype(ccy.size())));
@@ -947,6 +967,7 @@ bool Sammler::endeBeiAuszug(N name)
         if (endetMit({ N::Acct, N::Ccy })) {
             if (QString w = wert(); !w.isEmpty()) {
                 m_auszug.waehrung = std::move(w);
+                m_auszug.waehrungAngegeben = true;
                 m_waehrungFest = true;
             }
             return true;
@@ -1194,27 +1215,28 @@ std::optional<lesehilfen::Tagesteile> Sammler::tagAusText()
 
 void Sammler::schliesseSaldo()
 {
-    if (!m_saldoBetrag || !m_saldoArt)
-        return;
-    const std::optional<Decimal> wert = betrag(*m_saldoBetrag, m_saldoSoll);
-    if (!wert)
-        return;
-    const bool anfang = *m_saldoArt == L("PRCD") || *m_saldoArt == L("OPBD");
-    if (!anfang && *m_saldoArt != L("CLBD"))
-        return;
+    const std::optional<Decimal> wert = m_saldoBetrag ? betrag(*m_saldoBetrag, m_saldoSoll) : std::nullopt;
+    const bool anfang = m_saldoArt && (*m_saldoArt == L("PRCD") || *m_saldoArt == L("OPBD"));
+    const bool schluss = m_saldoArt && *m_saldoArt == L("CLBD");
+    // Every balance names the account's money, also an interim one, which is not taken: a
+    // camt.052 report may hold nothing else.
     if (m_saldoWaehrung && !m_saldoWaehrung->isEmpty()) {
         if (!m_waehrungFest) {
             m_auszug.waehrung = *m_saldoWaehrung;
+            m_auszug.waehrungAngegeben = true;
             m_waehrungFest = true;
         } else if (m_saldoWaehrung->compare(m_auszug.waehrung, Qt::CaseInsensitive) != 0) {
             // Not the account's money: neither its balance nor a label for its postings.
-            m_auszug.fremdeSaldowaehrungen.append(*m_saldoWaehrung);
+            if (wert && (anfang || schluss))
+                m_auszug.fremdeSaldowaehrungen.append(*m_saldoWaehrung);
             return;
         }
     }
+    if (!wert)
+        return;
     if (anfang) {
         m_auszug.anfangssaldo = wert;
-    } else if (*m_saldoArt == L("CLBD")) {
+    } else if (schluss) {
         m_auszug.schlusssaldo = wert;
         m_auszug.schlusssaldoAm = tag(m_saldoDatum, m_mittage);
     }

@@ -18,12 +18,17 @@
 namespace pq::Camt053 {
 
 // One statement (Stmt) or report (Rpt). Its currency is the account's (Acct/Ccy); without
-// one, the currency of its first opening or closing balance, else "EUR". Postings without a
-// currency of their own take it; a balance in another currency is left out.
+// one, the currency of its first balance of any kind (a camt.052 report may carry interim
+// balances only), else that of the first entry's own amount (Ntry/Amt, never a nested one),
+// else "EUR". Postings without a currency of their own take it; an opening or closing
+// balance in another currency is left out.
 struct Auszug
 {
     std::optional<QString> iban;
     QString waehrung = QStringLiteral("EUR");
+    // Whether the statement named its currency in one of those places: without, `waehrung` is
+    // only the default, and a fetch keeps the currency the account has (its postings too).
+    bool waehrungAngegeben = false;
     std::optional<QString> kontoname;
     std::optional<QString> inhaber;
     std::optional<QString> bic;

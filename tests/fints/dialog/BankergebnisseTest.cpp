@@ -175,6 +175,51 @@ TEST(Bankergebnisse, CamtAndMT940Statements)
     EXPECT_FALSE(FinTS::fortgeschriebenAusMT940(konto, u"kein MT940"_s, jetzt, berlin));
 }
 
+// A fetched camt report that names no currency leaves the account's; one that names it in
+// an interim balance only sets it.
+TEST(Bankergebnisse, CamtWithoutCurrencyKeepsTheAccounts)
+{
+    const QString ohneCcy = u"<Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>"_s;
+    const auto zwischen = [](const char* art, const char* ccy) -> QString {
+        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromLatin1(art) + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\""_s
+            + QString::fromLatin1(ccy) + u"\">50</Amt><CdtDbtInd>CRDT</CdtDbtInd></Bal>"_s;
+    };
+    const QString ohneWaehrung = u"<Ntry><Amt>4.20</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"
+                                 u"<BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s;
+    const auto bericht = [](const QString& inhalt) -> QByteArray {
+        return (u"<?xml version=\"1.0\"?><Document><BkToCstmrAcctRpt><Rpt>"_s + inhalt
+            + u"</Rpt></BkToCstmrAcctRpt></Document>"_s)
+            .toUtf8();
+    };
+    struct Fall
+    {
+        const char* name;
+        const char* konto;
+        QByteArray dokument;
+        QString waehrung;
+    };
+    const Fall faelle[] = {
+        { "camt.052 with interim balances in USD only", "EUR",
+            bericht(ohneCcy + zwischen("ITBD", "USD") + zwischen("ITAV", "USD") + ohneWaehrung), u"USD"_s },
+        { "no currency at all, a USD account", "USD", bericht(ohneCcy + ohneWaehrung), u"USD"_s },
+        { "no currency at all, a CHF account", "CHF", bericht(ohneCcy + ohneWaehrung), u"CHF"_s },
+        { "the account element names it", "USD",
+            bericht(u"<Acct><Id><IBAN>DE02120300000000202051</IBAN></Id><Ccy>EUR</Ccy></Acct>"_s + ohneWaehrung),
+            u"EUR"_s },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        BankAccount konto = gespeichert(u"12030000:DE02120300000000202051"_s);
+        konto.currencyCode = QString::fromLatin1(f.konto);
+        const auto fort = FinTS::fortgeschrieben(konto, { f.dokument }, jetzt, berlin);
+        ASSERT_TRUE(fort);
+        EXPECT_EQ(fort->konto.currencyCode, f.waehrung);
+        ASSERT_EQ(fort->konto.postings.size(), 1);
+        EXPECT_EQ(fort->konto.postings.first().currencyCode, f.waehrung);
+        EXPECT_EQ(fort->konto.postings.first().amount, Decimal::parse(u"-4.20").value());
+    }
+}
+
 TEST(Bankergebnisse, BalanceHoldingsAndHistoryLimit)
 {
     BankAccount konto = gespeichert(u"k"_s);

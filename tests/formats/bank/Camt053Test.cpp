@@ -315,6 +315,70 @@ TEST(Camt053, KontowaehrungVorSaldowaehrung)
     }
 }
 
+// Without Acct/Ccy a statement's currency comes from any of its balances, interim ones too,
+// else from an entry's own amount, never from a nested one; the reader says whether the
+// document named one at all.
+TEST(Camt053, WaehrungOhneKontoangabe)
+{
+    const auto saldo = [](const char* art, const char* ccy, const char* betrag) -> QString {
+        return u"<Bal><Tp><CdOrPrtry><Cd>"_s + QString::fromLatin1(art) + u"</Cd></CdOrPrtry></Tp><Amt Ccy=\""_s
+            + QString::fromLatin1(ccy) + u"\">"_s + QString::fromLatin1(betrag)
+            + u"</Amt><CdtDbtInd>CRDT</CdtDbtInd><Dt><DtTm>2026-03-02T10:00:00</DtTm></Dt></Bal>"_s;
+    };
+    const auto eintragIn = [](const char* ccy, const QString& innen = {}) -> QString {
+        const QString attribut = *ccy ? u" Ccy=\""_s + QString::fromLatin1(ccy) + u"\""_s : QString();
+        return u"<Ntry><Amt"_s + attribut + u">8.85</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts>"_s
+            + u"<BookgDt><Dt>2026-03-02</Dt></BookgDt>"_s + innen + u"</Ntry>"_s;
+    };
+    const QString nurInnen = u"<NtryDtls><TxDtls><AmtDtls><InstdAmt><Amt Ccy=\"GBP\">7.50</Amt></InstdAmt>"
+                             u"</AmtDtls></TxDtls></NtryDtls>"_s;
+    struct Fall
+    {
+        const char* name;
+        QString konto; // the Acct element
+        QString salden;
+        QString eintraege;
+        QString waehrung;
+        bool angegeben;
+        std::optional<Decimal> schluss;
+        QStringList umsatzwaehrungen;
+    };
+    const QString ohneCcy = u"<Acct><Id><IBAN>DE02120300000000202051</IBAN></Id></Acct>"_s;
+    const QString mitCcy = u"<Acct><Id><IBAN>DE02120300000000202051</IBAN></Id><Ccy>CHF</Ccy></Acct>"_s;
+    const Fall faelle[] = {
+        { "camt.052 with interim balances in USD only", ohneCcy,
+            saldo("ITBD", "USD", "120") + saldo("ITAV", "USD", "99"), eintragIn(""), u"USD"_s, true, std::nullopt,
+            { u"USD"_s } },
+        { "an interim balance names it, the closing one in it is taken", ohneCcy,
+            saldo("ITAV", "USD", "99") + saldo("CLBD", "USD", "120"), {}, u"USD"_s, true, Decimal(120), {} },
+        { "the account's currency before an interim balance's", mitCcy, saldo("ITBD", "USD", "120"), eintragIn(""),
+            u"CHF"_s, true, std::nullopt, { u"CHF"_s } },
+        { "no balance: the first entry's own amount", ohneCcy, {}, eintragIn("USD") + eintragIn(""), u"USD"_s, true,
+            std::nullopt, { u"USD"_s, u"USD"_s } },
+        { "a nested amount names nothing", ohneCcy, {}, eintragIn("", nurInnen), u"EUR"_s, false, std::nullopt,
+            { u"EUR"_s } },
+        { "no currency anywhere", ohneCcy, {}, eintragIn(""), u"EUR"_s, false, std::nullopt, { u"EUR"_s } },
+        { "balance without a currency", ohneCcy,
+            u"<Bal><Tp><CdOrPrtry><Cd>CLBD</Cd></CdOrPrtry></Tp><Amt>5</Amt><CdtDbtInd>CRDT</CdtDbtInd></Bal>"_s, {},
+            u"EUR"_s, false, Decimal(5), {} },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QByteArray daten = (u"<Document><BkToCstmrAcctRpt><Rpt>"_s + f.konto + f.salden + f.eintraege
+            + u"</Rpt></BkToCstmrAcctRpt></Document>"_s)
+                                     .toUtf8();
+        const Camt053::Auszug a = Camt053::lies(daten).auszuege.value(0);
+        EXPECT_EQ(a.waehrung, f.waehrung);
+        EXPECT_EQ(a.waehrungAngegeben, f.angegeben);
+        EXPECT_EQ(a.schlusssaldo, f.schluss);
+        EXPECT_TRUE(a.fremdeSaldowaehrungen.isEmpty());
+        QStringList umsatzwaehrungen;
+        for (const Posting& p : a.umsaetze)
+            umsatzwaehrungen.append(p.currencyCode);
+        EXPECT_EQ(umsatzwaehrungen, f.umsatzwaehrungen);
+    }
+}
+
 TEST(Camt053, PraefixeUndNamensraeumeZaehlenNicht)
 {
     const QByteArray daten = uR"(<doc:Document xmlns:doc="urn:falsch"><doc:BkToCstmrAcctRpt><doc:Rpt>
@@ -494,10 +558,20 @@ TEST(Camt053, XmlFehlerSindDeutsch)
         QByteArray daten;
         QString grund;
     } faelle[] = {
-        { "abgeschnitten", gut.left(gut.size() - 20), u"Die Datei endet, bevor alle Elemente geschlossen sind."_s },
+        { "abgeschnitten", gut.left(gut.size() - 20),
+            u"Die Datei endet, bevor alle Elemente geschlossen sind. (Zeile 1)"_s },
         { "falsch geschlossen", QByteArray("<Document>\n<a></b></Document>"),
             u"Ein Element wird unter einem anderen Namen geschlossen, als es geöffnet wurde. (Zeile 2)"_s },
-        { "kein XML", QByteArray("\x00\x01\xff binär", 10), u"Die Datei ist kein wohlgeformtes XML."_s },
+        { "binär", QByteArray("\x00\x01\xff binär", 10), u"Die Datei enthält kein XML-Dokument."_s },
+        // libxml2 calls all of these an empty document; only the first three are.
+        { "leer", QByteArray(), u"Die Datei ist leer."_s },
+        { "nur Leerzeilen", QByteArray(" \r\n\t\n\n"), u"Die Datei ist leer."_s },
+        { "nur Byte-Order-Mark", QByteArray("\xEF\xBB\xBF\n"), u"Die Datei ist leer."_s },
+        { "CSV", QByteArray("Buchungstag;Betrag\n02.03.2026;-12,50\n"), u"Die Datei enthält kein XML-Dokument."_s },
+        { "MT940", QByteArray(":20:STARTUMS\r\n:25:12030000/202051\r\n"), u"Die Datei enthält kein XML-Dokument."_s },
+        { "PDF", QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\n"), u"Die Datei enthält kein XML-Dokument."_s },
+        { "nur XML-Deklaration", QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"),
+            u"Die Datei enthält kein XML-Dokument."_s },
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -505,12 +579,9 @@ TEST(Camt053, XmlFehlerSindDeutsch)
             Camt053::lies(f.daten);
             ADD_FAILURE() << "kein Fehler";
         } catch (const Camt053::LeseFehler& e) {
-            EXPECT_TRUE(e.text().startsWith(u"Die XML-Datei ließ sich nicht lesen: Die "_s)
-                || e.text().startsWith(u"Die XML-Datei ließ sich nicht lesen: Ein "_s))
-                << e.text().toStdString() << " / " << f.grund.toStdString();
-            EXPECT_FALSE(e.text().contains(u"expected"_s) || e.text().contains(u"Premature"_s)
-                || e.text().contains(u"mismatch"_s) || e.text().contains(u"Document"_s))
-                << e.text().toStdString();
+            EXPECT_EQ(e.art(), Camt053::LeseFehler::Art::kaputt);
+            EXPECT_EQ(
+                e.text().toStdString(), QString(u"Die XML-Datei ließ sich nicht lesen: "_s + f.grund).toStdString());
         }
     }
 }
