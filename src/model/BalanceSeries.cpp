@@ -1,5 +1,7 @@
 #include "model/BalanceSeries.h"
 
+#include "model/Kontenbericht.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -90,6 +92,43 @@ QList<BalancePoint> monthly(const QHash<QDate, Decimal>& tagessummen, const Deci
     const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
 {
     return monatsweise(daily(tagessummen, currentBalance, from, to, stuetzpunkte, zone), zone);
+}
+
+std::pair<QDateTime, QDateTime> spanne(
+    const PostingFilter::Period& zeitraum, const QDateTime& jetzt, const QTimeZone& zone)
+{
+    QDateTime von = jetzt;
+    QDateTime bis = jetzt;
+    if (const std::optional<PostingFilter::Period::Range> bereich = zeitraum.range(jetzt, zone)) {
+        von = bereich->von;
+        const QDateTime letzterMoment = bereich->bis.addMSecs(-1);
+        if (letzterMoment < jetzt)
+            bis = letzterMoment;
+    } else if (const QDateTime vorJahr = jetzt.toTimeZone(zone).addMonths(-12); vorJahr.isValid()) {
+        von = vorJahr.toUTC();
+    }
+    return { von, bis };
+}
+
+Decimal saldoAmEnde(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDate& letzterTag, const QDate& heute, const QList<Saldostand>& stuetzpunkte, const QTimeZone& zone)
+{
+    if (!letzterTag.isValid() || !heute.isValid() || !(letzterTag < heute))
+        return currentBalance;
+    // The series walks back from today: the first stored balance it meets after the day
+    // replaces what it carried (of one day, the later one in the list).
+    std::optional<QDate> stuetztag;
+    Decimal stuetze;
+    for (const Saldostand& s : stuetzpunkte) {
+        const QDate tag = tagIn(s.tag, zone);
+        if (tag > letzterTag && tag <= heute && (!stuetztag || tag <= *stuetztag)) {
+            stuetztag = tag;
+            stuetze = s.betrag;
+        }
+    }
+    return Kontenbericht::zurueckgerechnet(
+        postings, stuetztag ? stuetze : currentBalance, letzterTag, stuetztag.value_or(heute), waehrung, zone)
+        .saldo;
 }
 
 } // namespace pq::BalanceSeries

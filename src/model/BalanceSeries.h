@@ -2,6 +2,7 @@
 
 #include "model/Decimal.h"
 #include "model/Posting.h"
+#include "model/PostingFilter.h"
 #include "model/Saldostand.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <utility>
 
 namespace pq {
 
@@ -51,6 +53,26 @@ QList<BalancePoint> monthly(const QList<Posting>& postings, const Decimal& curre
 
 QList<BalancePoint> monthly(const QHash<QDate, Decimal>& tagessummen, const Decimal& currentBalance,
     const QDateTime& from, const QDateTime& to, const QList<Saldostand>& stuetzpunkte = {},
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// What the account page's chart and the balance-history window draw for a chosen period:
+// `spanne` gives the first and the last moment, `saldoAmEnde` the balance the series starts
+// from, both windows alike.
+
+// From the period's start (without one, 12 months before `jetzt`) to the end of the period's
+// last day, or to `jetzt` when that is earlier. A period's range ends at the start of the day
+// after its last, which the chart does not show.
+std::pair<QDateTime, QDateTime> spanne(
+    const PostingFilter::Period& zeitraum, const QDateTime& jetzt, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+// The balance at the end of `letzterTag` when the account's balance is `currentBalance` on
+// `heute`: that balance itself on or after today; for an earlier day, the balance worked back
+// over the booked postings in `waehrung` dated after that day up to today, or, when a stored
+// day balance lies between (the earliest of them), from that one over the postings up to its
+// day. So a past period's series is the part of the series up to today that lies in it. One
+// pass over the postings, and none for a period that ends today.
+Decimal saldoAmEnde(const QList<Posting>& postings, const Decimal& currentBalance, const QString& waehrung,
+    const QDate& letzterTag, const QDate& heute, const QList<Saldostand>& stuetzpunkte = {},
     const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 } // namespace BalanceSeries

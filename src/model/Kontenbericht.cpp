@@ -59,20 +59,29 @@ QList<Zeile> zeilen(const QList<BankAccount>& konten, const std::optional<QDate>
 
 std::optional<Decimal> saldo(const BankAccount& konto, const QDate& am, const QTimeZone& zone)
 {
+    const Rueckrechnung r = zurueckgerechnet(konto.postings, konto.balance, am, std::nullopt, std::nullopt, zone);
+    if (!r.reichtZurueck)
+        return std::nullopt;
+    return r.saldo;
+}
+
+Rueckrechnung zurueckgerechnet(const QList<Posting>& postings, const Decimal& stand, const QDate& am,
+    const std::optional<QDate>& bis, const std::optional<QString>& waehrung, const QTimeZone& zone)
+{
     const QDateTime ende = tagesende(am, zone);
-    std::optional<QDateTime> frueheste;
+    const std::optional<QDateTime> grenze = bis ? std::optional(tagesende(*bis, zone)) : std::nullopt;
+    Rueckrechnung r;
     Decimal spaeter;
-    for (const Posting& p : konto.postings) {
-        if (p.isPending)
+    for (const Posting& p : postings) {
+        if (p.isPending || (waehrung && p.currencyCode != *waehrung))
             continue;
-        if (!frueheste || p.bookingDate < *frueheste)
-            frueheste = p.bookingDate;
-        if (p.bookingDate > ende)
+        if (!(p.bookingDate > ende))
+            r.reichtZurueck = true;
+        else if (!grenze || !(p.bookingDate > *grenze))
             spaeter += p.amount;
     }
-    if (!frueheste || *frueheste > ende)
-        return std::nullopt;
-    return konto.balance - spaeter;
+    r.saldo = stand - spaeter;
+    return r;
 }
 
 QDateTime tagesende(const QDate& tag, const QTimeZone& zone)

@@ -74,6 +74,19 @@ QList<Zeile> zeilen(const QList<BankAccount>& konten, const std::optional<QDate>
 std::optional<Decimal> saldo(
     const BankAccount& konto, const QDate& am, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
+// The balance at the end of day `am` worked back from `stand` over the booked postings dated
+// after that day. `stand` is the balance after all of them; with `bis`, the balance at the end
+// of that later day, and postings after it are not counted. With `waehrung` only postings in
+// that currency count (a foreign amount cannot be taken from the account's balance).
+struct Rueckrechnung
+{
+    Decimal saldo;
+    bool reichtZurueck = false; // a counted posting is dated on or before `am`
+};
+Rueckrechnung zurueckgerechnet(const QList<Posting>& postings, const Decimal& stand, const QDate& am,
+    const std::optional<QDate>& bis = std::nullopt, const std::optional<QString>& waehrung = std::nullopt,
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
+
 // The last second of the day: the start of the next day less one second, so that days with
 // a clock change (23 or 25 hours) end where the calendar says.
 QDateTime tagesende(const QDate& tag, const QTimeZone& zone = QTimeZone::systemTimeZone());

@@ -125,5 +125,55 @@ TEST(BalanceSeries, Monthly)
     EXPECT_EQ(amErsten[1].date, QDate(2026, 4, 1).startOfDay(berlin));
 }
 
+// A chart of a period runs from its first to its last day (a period's range ends at the start
+// of the next day) and never past now; a past period starts from the balance of its last day.
+TEST(BalanceSeries, SpanneUndSaldoAmEnde)
+{
+    using P = PostingFilter::Period;
+    const QDateTime jetzt = lokal(2026, 6, 15, 12);
+    struct Spanne
+    {
+        const char* name;
+        P zeitraum;
+        QDateTime von;
+        QDateTime bis;
+    };
+    const Spanne spannen[] = {
+        { "Vormonat", P::month(2026, 5), lokal(2026, 5, 1), lokal(2026, 6, 1).addMSecs(-1) },
+        { "Quartal", P::quarter(2026, 1), lokal(2026, 1, 1), lokal(2026, 4, 1).addMSecs(-1) },
+        { "dieser Monat endet jetzt", P::month(2026, 6), lokal(2026, 6, 1), jetzt },
+        { "eigener Zeitraum bis gestern", P::custom(lokal(2026, 6, 14, 9), lokal(2026, 6, 10, 9)), lokal(2026, 6, 10),
+            lokal(2026, 6, 15).addMSecs(-1) },
+        { "alles: zwölf Monate", P::all(), lokal(2025, 6, 15, 12), jetzt },
+    };
+    for (const Spanne& s : spannen) {
+        SCOPED_TRACE(s.name);
+        const auto [von, bis] = BalanceSeries::spanne(s.zeitraum, jetzt, berlin);
+        EXPECT_EQ(von, s.von);
+        EXPECT_EQ(bis, s.bis);
+    }
+
+    const QList<Posting> postings { umsatzBalanceSeries(lokal(2026, 6, 20, 12), 7),
+        umsatzBalanceSeries(lokal(2026, 6, 10, 12), -100), umsatzBalanceSeries(lokal(2026, 6, 9, 12), 3, true),
+        umsatzBalanceSeries(lokal(2026, 6, 8, 12), 999, false, QStringLiteral("USD")),
+        umsatzBalanceSeries(lokal(2026, 5, 31, 12), 50) };
+    const auto amEnde = [&](const QDate& tag, const QList<Saldostand>& staende = {}) {
+        return BalanceSeries::saldoAmEnde(postings, Decimal(1000), eur, tag, QDate(2026, 6, 15), staende, berlin);
+    };
+    // Today and later: the balance as it is, a posting booked for next week not taken off.
+    EXPECT_EQ(amEnde(QDate(2026, 6, 15)), Decimal(1000));
+    EXPECT_EQ(amEnde(QDate(2026, 6, 30)), Decimal(1000));
+    // Only booked postings in the account's currency after the day.
+    EXPECT_EQ(amEnde(QDate(2026, 6, 10)), Decimal(1000));
+    EXPECT_EQ(amEnde(QDate(2026, 6, 9)), Decimal(1100));
+    EXPECT_EQ(amEnde(QDate(2026, 5, 31)), Decimal(1100));
+    EXPECT_EQ(amEnde(QDate(2026, 5, 30)), Decimal(1050));
+    // A stored balance after the day replaces today's; one of the day itself is the series' own.
+    const QList<Saldostand> staende { Saldostand { lokal(2026, 6, 12, 18).toUTC(), Decimal(500) },
+        Saldostand { lokal(2026, 5, 31, 18).toUTC(), Decimal(1) } };
+    EXPECT_EQ(amEnde(QDate(2026, 6, 9), staende), Decimal(600));
+    EXPECT_EQ(amEnde(QDate(2026, 5, 31), staende), Decimal(600));
+}
+
 } // namespace
 } // namespace pq

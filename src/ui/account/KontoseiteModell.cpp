@@ -324,21 +324,15 @@ bool KontoseiteModell::zeigtDepot() const
 
 KontoseiteModell::Zeitspanne KontoseiteModell::chartRange() const
 {
-    const QDateTime jetzt = m_uhr();
-    Zeitspanne z { jetzt, jetzt };
-    if (const auto bereich = m_filter.period.range(jetzt, m_zone)) {
-        z.von = bereich->von;
-        z.bis = jetzt < bereich->bis ? jetzt : bereich->bis;
-    } else {
-        const QDateTime vorJahr = jetzt.toTimeZone(m_zone).addMonths(-12);
-        z.von = vorJahr.isValid() ? vorJahr.toUTC() : jetzt;
-    }
+    const auto [von, bis] = BalanceSeries::spanne(m_filter.period, m_uhr(), m_zone);
+    Zeitspanne z { von, bis };
     // The prepared postings know their earliest booking: no pass over all of them per keystroke.
+    // A period that ends before it keeps its start.
     const std::optional<QDateTime> frueheste
         = m_konto && m_umsatzfilter ? m_umsatzfilter->fruehesteBuchung() : std::nullopt;
     if (frueheste) {
         const QDateTime tagesbeginn = QDateTime(frueheste->toTimeZone(m_zone).date(), QTime(0, 0), m_zone).toUTC();
-        if (!(tagesbeginn < z.von))
+        if (!(tagesbeginn < z.von) && !(z.bis < tagesbeginn))
             z.von = tagesbeginn;
     }
     return z;
@@ -351,19 +345,24 @@ QList<BalancePoint> KontoseiteModell::chartPoints() const
     const Zeitspanne z = chartRange();
     const QDate von = z.von.toTimeZone(m_zone).date();
     const QDate bis = z.bis.toTimeZone(m_zone).date();
+    const QDate heute = m_uhr().toTimeZone(m_zone).date();
     const auto& stuetz = m_konto->saldostaende;
     if (m_verlauf && m_verlauf->quelle == m_umsatzfilter && m_verlauf->von == von && m_verlauf->bis == bis
-        && m_verlauf->granularity == m_granularity && m_verlauf->saldo == m_konto->balance
+        && m_verlauf->heute == heute && m_verlauf->granularity == m_granularity && m_verlauf->saldo == m_konto->balance
         && m_verlauf->stuetzpunkte == stuetz)
         return m_verlauf->punkte;
     const QList<Saldostand> punkte = stuetz.value_or(QList<Saldostand> {});
     // The prepared postings hold their sums per day: only the days the chart shows are read.
     const QHash<QDate, Decimal> summen
         = m_umsatzfilter->tagessummen(std::min(von, bis), std::max(von, bis), m_konto->currencyCode);
+    // A period in the past starts from its last day's balance (one pass over the postings, once
+    // per period chosen): what was booked since is not in it.
+    const Decimal amEnde = BalanceSeries::saldoAmEnde(
+        m_umsatzfilter->postings(), m_konto->balance, m_konto->currencyCode, std::max(von, bis), heute, punkte, m_zone);
     QList<BalancePoint> r = m_granularity == Granularitaet::days
-        ? BalanceSeries::daily(summen, m_konto->balance, z.von, z.bis, punkte, m_zone)
-        : BalanceSeries::monthly(summen, m_konto->balance, z.von, z.bis, punkte, m_zone);
-    m_verlauf = Verlauf { m_umsatzfilter, von, bis, m_granularity, m_konto->balance, stuetz, r };
+        ? BalanceSeries::daily(summen, amEnde, z.von, z.bis, punkte, m_zone)
+        : BalanceSeries::monthly(summen, amEnde, z.von, z.bis, punkte, m_zone);
+    m_verlauf = Verlauf { m_umsatzfilter, von, bis, heute, m_granularity, m_konto->balance, stuetz, r };
     return r;
 }
 

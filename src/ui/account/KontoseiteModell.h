@@ -296,6 +296,7 @@ private:
         std::shared_ptr<const Umsatzfilter> quelle;
         QDate von;
         QDate bis;
+        QDate heute;
         Granularitaet granularity;
         Decimal saldo;
         std::optional<QList<Saldostand>> stuetzpunkte;

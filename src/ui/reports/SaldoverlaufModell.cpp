@@ -43,29 +43,20 @@ void SaldoverlaufModell::setzeZeitraum(const PostingFilter::Period& zeitraum)
 std::pair<QDateTime, QDateTime> SaldoverlaufModell::spanne(
     const PostingFilter::Period& zeitraum, const QDateTime& jetzt)
 {
-    const std::optional<PostingFilter::Period::Range> r = zeitraum.range(jetzt);
-    QDateTime von;
-    if (r) {
-        von = r->von;
-    } else {
-        von = jetzt.toLocalTime().addMonths(-12);
-        if (!von.isValid())
-            von = jetzt;
-    }
-    QDateTime bis = r ? r->bis : jetzt;
-    if (bis > jetzt)
-        bis = jetzt;
-    return { von, bis };
+    return BalanceSeries::spanne(zeitraum, jetzt);
 }
 
 QList<BalancePoint> SaldoverlaufModell::punkteFuer(
     const BankAccount& konto, const PostingFilter::Period& zeitraum, BalanceChart::Granularity g, const QDateTime& jetzt)
 {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     const auto [von, bis] = spanne(zeitraum, jetzt);
     const QList<Saldostand> stuetzen = konto.saldostaende.value_or(QList<Saldostand> {});
+    const Decimal amEnde = BalanceSeries::saldoAmEnde(konto.postings, konto.balance, konto.currencyCode,
+        std::max(von, bis).toTimeZone(zone).date(), jetzt.toTimeZone(zone).date(), stuetzen, zone);
     return g == BalanceChart::Granularity::days
-        ? BalanceSeries::daily(konto.postings, konto.balance, konto.currencyCode, von, bis, stuetzen)
-        : BalanceSeries::monthly(konto.postings, konto.balance, konto.currencyCode, von, bis, stuetzen);
+        ? BalanceSeries::daily(konto.postings, amEnde, konto.currencyCode, von, bis, stuetzen, zone)
+        : BalanceSeries::monthly(konto.postings, amEnde, konto.currencyCode, von, bis, stuetzen, zone);
 }
 
 void SaldoverlaufModell::rechne()

@@ -37,7 +37,8 @@ public:
     // Choosing the chosen period again changes nothing.
     void setzeZeitraum(const PostingFilter::Period& zeitraum);
 
-    // Start and end of the series: the period's range, "all" as the last 12 months, never past now.
+    // Start and end of the series: the period's range up to its last day, "all" as the last 12
+    // months, never past now (BalanceSeries::spanne).
     static std::pair<QDateTime, QDateTime> spanne(const PostingFilter::Period& zeitraum, const QDateTime& jetzt);
     static QList<BalancePoint> punkteFuer(const BankAccount& konto, const PostingFilter::Period& zeitraum,
         BalanceChart::Granularity g, const QDateTime& jetzt);

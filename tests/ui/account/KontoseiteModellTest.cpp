@@ -1,5 +1,6 @@
 #include "KontoseiteTestHilfen.h"
 
+#include "support/Saldoreihen.h"
 #include "ui/account/Filterleiste.h"
 
 #include <QSignalSpy>
@@ -111,6 +112,28 @@ TEST(KontoseiteModell, Diagrammspanne)
         const auto spanne = s.modell.chartRange();
         EXPECT_EQ(spanne.von.toUTC(), f.von.toUTC());
         EXPECT_EQ(spanne.bis.toUTC(), f.bis.toUTC());
+    }
+}
+
+// The chart of a past period shows the balances its days had, as the balance-history window
+// does: it starts from the balance at the period's last day and ends on that day.
+TEST(KontoseiteModell, DiagrammVergangenerZeitraeume)
+{
+    for (const saldoreihen::Fall& f : saldoreihen::faelle()) {
+        SCOPED_TRACE(f.name);
+        Seite s;
+        s.jetzt = saldoreihen::jetzt();
+        BankAccount konto = saldoreihen::konto();
+        konto.saldostaende = f.staende;
+        s.zeige(konto);
+        PostingFilter filter;
+        filter.period = f.zeitraum;
+        s.modell.setzeFilter(filter);
+        s.modell.setzeGranularity(
+            f.monatlich ? KontoseiteModell::Granularitaet::months : KontoseiteModell::Granularitaet::days);
+        saldoreihen::pruefe(f, s.modell.chartPoints());
+        // Asked again (every paint asks): the same series.
+        EXPECT_EQ(s.modell.chartPoints(), s.modell.chartPoints());
     }
 }
 

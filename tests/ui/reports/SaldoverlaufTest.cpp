@@ -1,5 +1,7 @@
 #include "ui/reports/SaldoverlaufModell.h"
 
+#include "support/Saldoreihen.h"
+
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -36,4 +38,19 @@ TEST(Saldoverlauf, SpansAndPoints)
     EXPECT_GT(SaldoverlaufModell::punkteFuer(svKonto(), P::month(2026, 6), BalanceChart::Granularity::days, jetzt)
                   .size(),
         1);
+}
+
+// A past period shows the balances its days had: the series starts from the balance at the
+// period's last day, not from today's, and ends on that day.
+TEST(Saldoverlauf, VergangeneZeitraeumeZeigenIhreSalden)
+{
+    for (const test::saldoreihen::Fall& f : test::saldoreihen::faelle()) {
+        SCOPED_TRACE(f.name);
+        BankAccount konto = test::saldoreihen::konto();
+        konto.saldostaende = f.staende;
+        test::saldoreihen::pruefe(f,
+            SaldoverlaufModell::punkteFuer(konto, f.zeitraum,
+                f.monatlich ? BalanceChart::Granularity::months : BalanceChart::Granularity::days,
+                test::saldoreihen::jetzt()));
+    }
 }
