@@ -99,6 +99,10 @@ TEST(KontoseiteModell, Diagrammspanne)
             P::custom(lokal(2026, 4, 1), lokal(2026, 5, 22)), lokal(2026, 4, 1), jetzt },
         { "ohne gebuchte Umsätze bleibt der Anfang", { umsatz("v", lokal(2026, 5, 14), "-1", true) }, P::all(),
             lokal(2025, 5, 15, 12), jetzt },
+        { "Vormonat endet an seinem letzten Tag", fuenfJahre, P::month(2026, 4), lokal(2026, 4, 1),
+            lokal(2026, 5, 1).addMSecs(-1) },
+        { "ein Jahr vor dem ersten Umsatz behält seinen Anfang", { umsatz("a", lokal(2026, 2, 15, 17), "-1") },
+            P::year(2025), lokal(2025, 1, 1), lokal(2026, 1, 1).addMSecs(-1) },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

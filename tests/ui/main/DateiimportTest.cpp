@@ -244,6 +244,22 @@ TEST(Dateiimport, SaldenInFremderWaehrungBeschriftenNichtDasKonto)
     EXPECT_EQ(formattedMoney(v.ergebnis.summe(), v.waehrung), formattedMoney(d("-8.85"), u"EUR"_s));
 }
 
+// A camt file that names no currency anywhere: the preview is in euro.
+TEST(Dateiimport, CamtOhneWaehrungZeigtEuro)
+{
+    QTemporaryDir ordner;
+    QString auszug = diCamtAuszug(diIbanA, "8.85", "9", "2026-03-02");
+    for (const QString& weg : { u"<Ccy>EUR</Ccy>"_s, u" Ccy=\"EUR\""_s })
+        auszug.remove(weg);
+    const Dateiimport::Gelesen g = Dateiimport::lies(diSchreibe(ordner, u"ohne.xml"_s, diCamt({ auszug })), {});
+    ASSERT_EQ(g.vorschauen.size(), 1);
+    const Dateiimport::Vorschau& v = g.vorschauen[0];
+    EXPECT_EQ(v.waehrung, u"EUR"_s);
+    EXPECT_EQ(v.vorschlag->kontostand, d("9"));
+    ASSERT_EQ(v.ergebnis.umsaetze.size(), 1);
+    EXPECT_EQ(v.ergebnis.umsaetze.first().currencyCode, u"EUR"_s);
+}
+
 TEST(Dateiimport, Fehler)
 {
     QTemporaryDir ordner;
