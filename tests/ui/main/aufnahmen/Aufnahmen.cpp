@@ -255,6 +255,17 @@ bool nimmUebersichtAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
     }
     seite->modell().setzeMarkiert({});
     seite->modell().klick(QStringLiteral("alltag3"));
+    // Last month: the chart ends on its last day, with the balance of that day.
+    const PostingFilter bisher = seite->modell().filter();
+    PostingFilter vormonat = bisher;
+    const QDate imVormonat = QDate::currentDate().addMonths(-1);
+    vormonat.period = PostingFilter::Period::month(imVormonat.year(), imVormonat.month());
+    seite->modell().setzeFilter(vormonat);
+    for (const Groesse& g : { Groesse { "klein", QSize(820, 560) }, Groesse { "gross", QSize(1440, 900) } }) {
+        haupt.resize(g.groesse);
+        ok &= speichere(&haupt, ziel, QStringLiteral("konto-vormonat-") + QString::fromLatin1(g.name));
+    }
+    seite->modell().setzeFilter(bisher);
 
     // The account page after a failed fetch (the error beside the warning symbol), and of one
     // whose last fetch brought nothing new.
@@ -353,6 +364,9 @@ bool nimmKategorienAuf(AccountStore& store, Hauptfenster& haupt, const QDir& zie
         SaldoverlaufFenster fenster(store, k.id);
         fenster.show();
         beide(&fenster, QStringLiteral("saldoverlauf"), groessen);
+        const QDate imVormonat = QDate::currentDate().addMonths(-1);
+        fenster.modell().setzeZeitraum(PostingFilter::Period::month(imVormonat.year(), imVormonat.month()));
+        beide(&fenster, QStringLiteral("saldoverlauf-vormonat"), groessen);
     }
     return ok;
 }
