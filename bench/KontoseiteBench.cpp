@@ -1,6 +1,6 @@
 // The account page over one account with 100,000 postings of five years: one keystroke in the
 // search field end to end (filter, model reset, list layout, paint of the visible rows), opening
-// the page, scrolling to the end and opening a row.
+// the page, scrolling to the end, opening a row and choosing a period.
 
 #include "DatenbankGenerator.h"
 #include "QtBenchmarkMain.h"
@@ -146,6 +146,26 @@ void BM_ZeileOeffnen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZeileOeffnen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Choosing a period in the menu, list and chart: argument 0 this year, 1 a month and a year in
+// the past, whose chart starts from the balance of their last day (a pass over the postings).
+void BM_ZeitraumWaehlen(benchmark::State& state)
+{
+    Aufbau a(false);
+    a.oeffne();
+    using P = PostingFilter::Period;
+    const QList<P> folge = state.range(0) == 0 ? QList<P> { P::currentYears(1), P::days(90) }
+                                               : QList<P> { P::month(2025, 5), P::year(2023) };
+    qsizetype i = 0;
+    for (auto _ : state) {
+        PostingFilter f = a.seite->modell().filter();
+        f.period = folge[i++ % folge.size()];
+        a.seite->modell().setzeFilter(f);
+        benchmark::DoNotOptimize(a.seite->modell().chartPoints().size());
+        a.zeichne();
+    }
+}
+BENCHMARK(BM_ZeitraumWaehlen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
