@@ -303,3 +303,35 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     haupt.resize(820, 560);
     EXPECT_TRUE(test::warteBis([&] { return haupt.width() == 820; })) << haupt.width();
 }
+
+// The transfer window on a template's page sends: the bank gets the copy the window filed in
+// the outbox just before, never the template's own order, and the template stays as it was.
+TEST_F(AuftragsfensterTest, SendenAusDemFensterDerVorlagenseite)
+{
+    if (HasFatalFailure())
+        return;
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.kontoID = afGiro.id;
+    v.auftrag.empfaenger = u"Vermieterin"_s;
+    v.auftrag.iban = u"DE60120300000000000130"_s;
+    v.auftrag.betrag = d("750");
+    v.auftrag.zweck = u"Miete"_s;
+    warte(o->store().lege(v));
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    auto* fenster = qobject_cast<Auftragsdialog*>(programm->vorlagensteuerung().vorlagenfenster());
+    ASSERT_TRUE(fenster);
+    QPushButton* senden = fenster->findChild<AuftragsFusszeile*>()->rechterKnopf();
+    ASSERT_TRUE(senden->isEnabled());
+    senden->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return erteilt.size() == 1; }));
+    EXPECT_EQ(schritte, QStringList { u"erteile nach speichern"_s });
+    EXPECT_NE(erteilt[0].id, v.auftrag.id);
+    EXPECT_EQ(erteilt[0].empfaenger, u"Vermieterin"_s);
+    EXPECT_EQ(erteilt[0].betrag, d("750"));
+    ASSERT_EQ(o->store().auftraege().size(), 1);
+    EXPECT_EQ(o->store().auftraege()[0].id, erteilt[0].id);
+    EXPECT_EQ(o->store().vorlagen(), QList<Vorlage> { v });
+}
