@@ -4,8 +4,8 @@
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
 #include "model/Textvorrat.h"
-#include "platform/Arbeitsspeicher.h"
 #include "platform/Abgebrochen.h"
+#include "platform/Arbeitsspeicher.h"
 #include "platform/Auffaecherung.h"
 
 #include <QHash>

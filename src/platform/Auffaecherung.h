@@ -1,12 +1,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <stop_token>
 #include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace pq {
