@@ -46,7 +46,7 @@ std::optional<QDateTime> tag(const std::optional<QString>& text);
 
 // Version texts compared part by part, a missing part counting as 0 (1.2 == 1.2.0 < 1.10).
 std::strong_ordering vergleiche(const QString& a, const QString& b);
-// The numeric parts: pieces between points, each read from its leading decimal digits (0 when
+// The numeric parts: parts between points, each read from its leading decimal digits (0 when
 // there are none or they do not fit).
 QList<qint64> teile(const QString& version);
 

@@ -30,7 +30,7 @@ QString rumpf(const QString& fassung, const QString& system, const QDateTime& ze
 // can be formed.
 std::optional<QUrl> mailto(const QString& betreff, const QString& text, const QString& an = empfaenger());
 
-// How the mail leaves the program; tests replace each piece.
+// How the mail leaves the program; tests replace each part.
 struct Umgebung
 {
     std::function<void(const Systemdienste::Mailentwurf&, std::function<void()> ersatz)> verfasse

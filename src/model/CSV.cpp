@@ -1,6 +1,7 @@
 #include "model/CSV.h"
 
 #include "model/Suchtext.h"
+#include "platform/Abgebrochen.h"
 
 #include <QDate>
 #include <algorithm>
@@ -66,7 +67,7 @@ QStringView ohneBom(QStringView text)
 
 void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile)
 {
-    // A field is one piece of the text (also "a;b" in quotes), or pieces joined in the
+    // A field is one chunk of the text (also "a;b" in quotes), or chunks joined in the
     // buffer once a quote splits it: where it lies is known when its row ends.
     struct Feld
     {
@@ -102,7 +103,11 @@ void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(co
         feld = Feld {};
         hatStueck = false;
     };
+    // A long file's rows end early once the job reading them is stopped (Stoppbereich).
+    qsizetype zeilen = 0;
     const auto zeilenEnde = [&] {
+        if (zeilen++ % 1024 == 0)
+            pruefeStopp();
         feldEnde();
         ansichten.resize(0);
         bool hatInhalt = false;

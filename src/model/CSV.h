@@ -29,16 +29,16 @@ QStringView ohneBom(QStringView text);
 // The same rows one by one, without a string per field: `zeile` gets each row's fields as
 // views into the text, or into a buffer for a field whose quotes had to be taken out, valid
 // until it returns. The text is taken as it is: a leading byte order mark is for the caller
-// to drop (ohneBom), so that a piece of a text (`stuecke`) reads as it does in the whole.
+// to drop (ohneBom), so that a chunk of a text (`stuecke`) reads as it does in the whole.
 void jedeZeile(QStringView text, QChar trennzeichen, const std::function<void(const QList<QStringView>&)>& zeile);
 
 // Where the row that begins at `anfang` ends in the text: the index after its line end (CR
 // LF counts as one), or the text's size.
 qsizetype zeilenende(QStringView text, qsizetype anfang);
 
-// The text cut into at most `anzahl` pieces of about equal length, each cut right after an
-// LF outside quotes and never before a byte order mark, so that `jedeZeile` over the pieces
-// in order gives the rows it gives over the whole text. Fewer pieces when the text has
+// The text cut into at most `anzahl` chunks of about equal length, each cut right after an
+// LF outside quotes and never before a byte order mark, so that `jedeZeile` over the chunks
+// in order gives the rows it gives over the whole text. Fewer chunks when the text has
 // fewer such places.
 QList<QStringView> stuecke(QStringView text, qsizetype anzahl);
 

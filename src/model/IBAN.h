@@ -32,7 +32,7 @@ bool isValid(const QString& eingabe);
 // The modulo-97 remainder of a text of digits (0–9) and letters (A or a = 10 … Z = 35), as
 // the check digits of IBANs and SEPA creditor identifiers are computed; -1 when a character
 // is neither an ASCII digit nor an ASCII letter. `rest` is the remainder of text that stands
-// before this one, so a text can be checked in pieces.
+// before this one, so a text can be checked in chunks.
 int modulo97(QStringView text, int rest = 0);
 
 // The two leading letters (A–Z) of the normalised IBAN.

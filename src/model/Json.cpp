@@ -215,8 +215,8 @@ constexpr unsigned leseFlags
 
 namespace {
 
-// Where the parse of a piece of the text stopped early: why (`keiner` for a syntax error),
-// at which byte, and how many values the piece had counted before.
+// Where the parse of a chunk of the text stopped early: why (`keiner` for a syntax error),
+// at which byte, and how many values the chunk had counted before.
 struct Halt
 {
     Abbruch grund;
@@ -651,10 +651,10 @@ struct Knotenbau : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Knotenbau>
 namespace {
 
 // Reads runs of list elements on worker threads while the calling thread parses the rest of
-// the text. The text is cut into pieces in document order: the calling thread's stretches
-// between the lists it handed over, and the runs. Each piece counts its values and notes
+// the text. The text is cut into chunks in document order: the calling thread's stretches
+// between the lists it handed over, and the runs. Each chunk counts its values and notes
 // where it stopped, if it did; the document's error is then the one a single reader going
-// through the pieces in order would have met first, the value limit included.
+// through the chunks in order would have met first, the value limit included.
 class Verteilung
 {
 public:
@@ -669,13 +669,13 @@ public:
     }
 
     // Checks the UTF-8 of the whole text before anything is parsed in place, in as many
-    // pieces as there are threads, and throws for the first broken byte. Whether the text has
+    // chunks as there are threads, and throws for the first broken byte. Whether the text has
     // an escape that could stand for a surrogate (see kannSurrogatEnthalten).
     bool pruefeVorab(qsizetype n)
     {
         m_textEnde = m_text + n;
-        // Pieces begin at an ASCII byte, where a check of the whole text would begin a
-        // sequence too; a piece that finds none within reach is joined to the one before.
+        // Chunks begin at an ASCII byte, where a check of the whole text would begin a
+        // sequence too; a chunk that finds none within reach is joined to the one before.
         const qsizetype teile = m_helfer + 1;
         const char* anfang = m_text;
         for (qsizetype i = 1; i <= teile; ++i) {
@@ -773,7 +773,7 @@ private:
         Lauf* lauf; // or a stretch of the calling thread
     };
 
-    // A piece of the text whose UTF-8 is checked before the parse.
+    // A chunk of the text whose UTF-8 is checked before the parse.
     struct Stueck
     {
         const char* anfang;
@@ -787,7 +787,7 @@ private:
         const qsizetype fehler = ersterUtf8Fehler(QByteArrayView(s.anfang, s.ende - s.anfang));
         if (fehler >= 0)
             s.fehler = (s.anfang - m_text) + fehler;
-        // An escape that begins in this piece may end in the next one.
+        // An escape that begins in this chunk may end in the next one.
         const char* bis = std::min<const char*>(s.ende + 2, m_textEnde);
         s.surrogat = kannSurrogatEnthalten(s.anfang, static_cast<std::size_t>(bis - s.anfang));
     }
@@ -1138,7 +1138,7 @@ Writer::Writer(Abnehmer abnehmer)
 }
 
 // Hands the gathered text over once it reaches `ab` bytes and starts the buffer again; its
-// memory is kept (and overwritten by the next piece).
+// memory is kept (and overwritten by the next chunk).
 void Writer::gibAb(qsizetype ab)
 {
     auto& puffer = m_impl->buffer;

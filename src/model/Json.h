@@ -319,8 +319,8 @@ QString zitiert(QByteArrayView text);
 class Writer
 {
 public:
-    // Takes the text in pieces of about `Writer::stueck` bytes while it is written; the
-    // piece is only valid during the call.
+    // Takes the text in chunks of about `Writer::stueck` bytes while it is written; the
+    // chunk is only valid during the call.
     using Abnehmer = std::function<void(QByteArrayView stueck)>;
     static constexpr qsizetype stueck = 1024 * 1024;
 

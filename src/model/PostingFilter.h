@@ -108,7 +108,7 @@ struct PostingFilter
     // Anything differs from the default filter (a search text of blanks and tabs does not count).
     bool isActive() const;
 
-    // The search words: `searchText` split at U+0020 only, empty pieces dropped.
+    // The search words: `searchText` split at U+0020 only, empty parts dropped.
     QStringList suchwoerter() const;
 
     // The text a posting is searched in: name, purpose, booking text, IBAN and the amount's

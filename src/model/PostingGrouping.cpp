@@ -52,7 +52,7 @@ QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, std::vecto
         auswahl[k] = zeitpunkte[std::size_t(k)].index;
 
     // Postings of one instant with a reference take their places by reference. Each run of
-    // one instant on its own, so pieces of whole runs go to the threads.
+    // one instant on its own, so chunks of whole runs go to the threads.
     qsizetype* const plaetzeDerAuswahl = auswahl.data();
     const auto ordneLaeufe = [&postings, &zeitpunkte, plaetzeDerAuswahl](qsizetype von, qsizetype bis) {
         const auto referenzGroesser
@@ -83,7 +83,7 @@ QList<qsizetype> neuesteZuerstIndizes(const QList<Posting>& postings, std::vecto
             anfang = ende;
         }
     };
-    // Pieces of whole runs, one for each thread.
+    // Chunks of whole runs, one for each thread.
     const int stuecke = n < 2 * (helfer + 1) ? 1 : helfer + 1;
     std::vector<qsizetype> grenzen { 0 };
     for (int i = 1; i <= stuecke && grenzen.back() < n; ++i) {

@@ -217,7 +217,7 @@ Umsatzfilter::Umsatzfilter(QList<Posting> postings, const QTimeZone& zone)
     // tree, and a non-const access would copy every one of them.
     const QList<Posting>& alle = m_postings;
     const qsizetype n = alle.size();
-    // A long list is read in pieces side by side, each piece's results joined in order.
+    // A long list is read in chunks side by side, each chunk's results joined in order.
     const int helfer = n >= vieleUmsaetze ? Auffaecherung::helferFuer(std::size_t(n / (vieleUmsaetze / 4))) : 0;
     const int stuecke = helfer + 1;
     const auto grenze = [n, stuecke](int i) { return n * i / stuecke; };
@@ -268,7 +268,7 @@ const QList<Umsatzfilter::Tag>& Umsatzfilter::tage() const
     return m_tage->liste;
 }
 
-// The days of pieces of the booked postings side by side, joined where a day spans two.
+// The days of chunks of the booked postings side by side, joined where a day spans two.
 void Umsatzfilter::teileInTage(int helfer) const
 {
     Tage& t = *m_tage;
@@ -279,7 +279,7 @@ void Umsatzfilter::teileInTage(int helfer) const
         auffaechern(
             std::size_t(stuecke),
             [&](std::size_t i, int) {
-                // A time zone of its own for each piece: one QTimeZone is not to be used by two
+                // A time zone of its own for each chunk: one QTimeZone is not to be used by two
                 // threads, and a list shared already may be in use on another.
                 QTimeZone zone(m_zone.id());
                 if (!zone.isValid())

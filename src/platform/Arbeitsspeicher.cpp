@@ -71,7 +71,7 @@ void beruehreVorab(void* daten, std::size_t laenge)
     constexpr std::size_t seite = 2 * 1024 * 1024;
     if (!daten || laenge < 4 * seite)
         return;
-    // Pieces of whole huge pages, so that no two threads fault the same one. A piece writes
+    // Chunks of whole huge pages, so that no two threads fault the same one. A chunk writes
     // one byte in each small page back as it was read.
     auto* anfang = static_cast<char*>(daten);
     const auto stueckAnfang = [&](std::size_t i) {

@@ -18,7 +18,7 @@ namespace Arbeitsspeicher {
 void richteEin();
 
 // Gives the memory the allocator holds free back to the kernel, all of it, at once: for the
-// end of a large piece of work (opening the database) whose temporary memory would otherwise
+// end of a large chunk of work (opening the database) whose temporary memory would otherwise
 // stay with the process. Takes a few milliseconds on a large heap; call it off the GUI thread.
 void gibUngenutztesZurueck() noexcept;
 

@@ -1,5 +1,7 @@
 #include "platform/Auffaecherung.h"
 
+#include "platform/Abgebrochen.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -67,6 +69,7 @@ private:
 
 Auffaecherung::Auffaecherung(int helfer)
     : m_helfer(std::max(helfer, 0))
+    , m_stopp(Stoppbereich::aktuell())
 {
 }
 
@@ -91,7 +94,7 @@ std::size_t Auffaecherung::gib(Stueck stueck)
         const std::lock_guard sperre(m_sperre);
         nummer = m_eintraege.size();
         m_eintraege.push_back(Eintrag { std::move(stueck), nullptr, false });
-        // A thread for each piece, up to the helpers: the calling thread is often busy with
+        // A thread for each chunk, up to the helpers: the calling thread is often busy with
         // work of its own until it waits.
         // The job waits for this lock before it does anything, so the counts are right by then.
         if (m_genommen < m_helfer) {
@@ -103,7 +106,7 @@ std::size_t Auffaecherung::gib(Stueck stueck)
                 // Under the lock: the destructor, waiting for this, cannot end before it is said.
                 m_bedingung.notify_all();
             });
-            // Without a thread the pieces still run, on the threads there are.
+            // Without a thread the chunks still run, on the threads there are.
             m_genommen = genommen ? faden : m_helfer;
             m_dabei += genommen ? 1 : 0;
         }
@@ -124,13 +127,15 @@ void Auffaecherung::fuehreAus(std::unique_lock<std::mutex>& sperre, int faden)
     sperre.unlock();
     std::exception_ptr fehler;
     try {
+        const Stoppbereich bereich(m_stopp);
+        pruefeStopp();
         e.arbeit(faden);
     } catch (...) {
         fehler = std::current_exception();
     }
     sperre.lock();
     e.fertig = true;
-    e.arbeit = nullptr; // what the piece holds goes on its own thread
+    e.arbeit = nullptr; // what the chunk holds goes on its own thread
     if (fehler) {
         e.fehler = std::move(fehler);
         if (!m_fehler || nummer < m_ersterFehler)
@@ -157,7 +162,7 @@ void Auffaecherung::warteBis(std::size_t stueck)
 {
     std::unique_lock sperre(m_sperre);
     for (;;) {
-        // Pieces are begun in order, so those before the first error are all begun already;
+        // Chunks are begun in order, so those before the first error are all begun already;
         // only they and the erring one need to be done.
         if (m_eintraege.empty())
             return;

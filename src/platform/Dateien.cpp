@@ -239,7 +239,7 @@ QByteArray lies(const QString& pfad, qsizetype hoechstens, std::optional<Stand>&
     const std::optional<Stand> vorher = standVon(datei.handle());
     if (datei.size() > hoechstens)
         throw DateiFehler::zuGross(pfad, hoechstens);
-    // Read in pieces up to one byte past the bound, so that a larger file is recognised
+    // Read in chunks up to one byte past the bound, so that a larger file is recognised
     // without ever holding it; QIODevice::read(n) would allocate all n bytes up front.
     constexpr qsizetype stueck = 64 * 1024;
     QByteArray inhalt;

@@ -59,7 +59,7 @@ void schreibeAtomar(const QString& pfad, QByteArrayView inhalt);
 // nullopt when another file has already taken its place.
 void schreibeAtomar(const QString& pfad, QByteArrayView inhalt, std::optional<Stand>& geschrieben);
 
-// The same for content made piece by piece: `schreibe` gets a function that appends bytes
+// The same for content made chunk by chunk: `schreibe` gets a function that appends bytes
 // to the temporary file (throwing DateiFehler when it cannot). Whatever `schreibe` throws
 // leaves the previous file as it was and is passed on.
 using Anhaenger = std::function<void(QByteArrayView)>;

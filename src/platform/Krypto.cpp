@@ -24,7 +24,7 @@ struct KdfFrei
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// EVP update calls take an int length; large documents go through in pieces.
+// EVP update calls take an int length; large documents go through in chunks.
 constexpr qsizetype stueckgroesse = 1 << 24;
 
 int fehlercode()
@@ -35,7 +35,7 @@ int fehlercode()
     return code != 0 ? code : -1;
 }
 
-// Runs AES-256-GCM decryption over the ciphertext in pieces, straight into `ziel` (room for
+// Runs AES-256-GCM decryption over the ciphertext in chunks, straight into `ziel` (room for
 // the whole plaintext) or, when it is null, through a small buffer that is wiped and
 // dropped. True only when the tag verifies.
 bool entschluessele(QByteArrayView schluessel, QByteArrayView box, char* ziel)
@@ -62,7 +62,7 @@ bool entschluessele(QByteArrayView schluessel, QByteArrayView box, char* ziel)
     for (; pos < chiffrat.size() && echt; pos += stueck) {
         const int laenge = static_cast<int>(std::min(stueck, chiffrat.size() - pos));
         int raus = 0;
-        // GCM is a stream mode: each piece gives exactly as many bytes as went in.
+        // GCM is a stream mode: each chunk gives exactly as many bytes as went in.
         echt = EVP_DecryptUpdate(
                    ctx.get(), wohin(pos), &raus, reinterpret_cast<const unsigned char*>(chiffrat.data() + pos), laenge)
             == 1;

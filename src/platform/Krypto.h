@@ -44,8 +44,8 @@ QByteArray versiegele(QByteArrayView schluessel, QByteArrayView klartext);
 // (klartext.size() + nonceLaenge + tagLaenge bytes). False when sealing failed.
 bool versiegeleIn(QByteArrayView schluessel, QByteArrayView klartext, char* ziel);
 
-// Seals a text that arrives in pieces, for a box written piece by piece: the nonce first,
-// then each piece's ciphertext (as long as the piece), then the tag.
+// Seals a text that arrives in chunks, for a box written chunk by chunk: the nonce first,
+// then each chunk's ciphertext (as long as the chunk), then the tag.
 class Versiegelung
 {
 public:

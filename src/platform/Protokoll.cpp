@@ -287,8 +287,8 @@ QString maskiereStueck(const QString& stueck)
     return maskiereSchluesselwerte(stueck);
 }
 
-// A piece that is neither a FinTS segment nor holds one: its apostrophes are text, so a
-// secret in it may run on into the next piece.
+// A part that is neither a FinTS segment nor holds one: its apostrophes are text, so a
+// secret in it may run on into the next part.
 bool istFreitext(const QString& stueck)
 {
     const QString test = stueck.trimmed().toUpper();
@@ -300,7 +300,7 @@ QString maskiereText(const QString& text)
 {
     const QStringList stuecke = teileInSegmente(text);
     QStringList ergebnis;
-    std::optional<QString> frei; // consecutive free-text pieces, joined again by their apostrophes
+    std::optional<QString> frei; // consecutive free-text parts, joined again by their apostrophes
     const auto schliesseFreitext = [&] {
         if (frei)
             ergebnis.append(maskiereSchluesselwerte(*std::exchange(frei, std::nullopt)));

@@ -269,7 +269,7 @@ std::optional<Dateien::Stand> EncryptedStore::write(
 {
     Database kopie = database;
     kopie.savedAt = m_uhr();
-    // Encoded, sealed and written in pieces of about a megabyte: the whole document never
+    // Encoded, sealed and written in chunks of about a megabyte: the whole document never
     // stands in memory as text, and a large database needs no fresh memory of its size.
     QByteArray anfang;
     beginneDatei(anfang, header, 0);
@@ -290,7 +290,7 @@ std::optional<Dateien::Stand> EncryptedStore::write(
                     throw StoreError(StoreError::Fall::cannotDecrypt);
                 anhaengen(QByteArrayView(chiffrat.constData(), klartext.size()));
             });
-            // The plaintext pieces are wiped however the write ends.
+            // The plaintext chunks are wiped however the write ends.
             struct Wischen
             {
                 json::Writer& w;

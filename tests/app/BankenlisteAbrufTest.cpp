@@ -287,7 +287,7 @@ TEST(BankenlisteAbrufTexte, TitlesTextsAndStyleOfEveryOutcome)
         EXPECT_EQ(istWarnung(f.ergebnis), f.warnung);
     }
     EXPECT_EQ(signaturquelle().toString(), u"https://pennyquill.de/wp-content/pennyquill/banken.json.sig"_qs);
-    EXPECT_EQ(lesbar(u"2026--11-17"_qs), u"17.11.2026"_qs); // empty pieces are dropped
+    EXPECT_EQ(lesbar(u"2026--11-17"_qs), u"17.11.2026"_qs); // empty parts are dropped
     EXPECT_EQ(lesbar(u"26-11-17"_qs), u"26-11-17"_qs);
 }
 

@@ -109,10 +109,10 @@ TEST(CSV, ParseSplitsRowsAndFieldsWithQuoting)
     EXPECT_EQ(CSV::parse(u"a,b"_s, u','), zeilen({ { "a", "b" } }));
 }
 
-// A text cut into pieces reads, piece after piece, into the rows of the whole: cuts only
+// A text cut into chunks reads, chunk after chunk, into the rows of the whole: cuts only
 // at line feeds outside quotes (doubled quotes, quoted line breaks, an unclosed quote), never
 // before a byte order mark, which is part of a field inside the text.
-TEST(CSV, PiecesReadAsTheWholeText)
+TEST(CSV, ChunksReadAsTheWholeText)
 {
     const char* const texte[] = {
         "a;b\nc;d\n\ne;f",
@@ -157,7 +157,7 @@ TEST(CSV, PiecesReadAsTheWholeText)
             EXPECT_EQ(zeilenVon(stuecke), ganz);
         }
     }
-    // The most pieces there are line feeds outside quotes to cut after.
+    // The most chunks there are line feeds outside quotes to cut after.
     EXPECT_EQ(CSV::stuecke(u"a\nb\nc\nd"_s, 10).size(), 4);
     EXPECT_EQ(CSV::stuecke(u"\"a\nb\nc\"\nd"_s, 10).size(), 2);
 }

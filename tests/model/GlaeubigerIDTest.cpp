@@ -102,7 +102,7 @@ TEST(GlaeubigerID, FormAndCleaning)
     EXPECT_EQ(IBAN::modulo97(QStringLiteral("09999999999DE98")), 1);
     EXPECT_EQ(IBAN::modulo97(QStringLiteral("a")), 10);
     EXPECT_EQ(IBAN::modulo97(QStringLiteral("1-2")), -1);
-    // A text checked in pieces gives the remainder of the whole, at every cut.
+    // A text checked in chunks gives the remainder of the whole, at every cut.
     const QString ganz = QStringLiteral("370400440532013000DE89");
     for (qsizetype schnitt = 0; schnitt <= ganz.size(); ++schnitt)
         EXPECT_EQ(IBAN::modulo97(QStringView(ganz).mid(schnitt), IBAN::modulo97(QStringView(ganz).first(schnitt))),

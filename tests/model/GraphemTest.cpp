@@ -28,7 +28,7 @@ TEST(Graphem, CountsAndCutsUserPerceivedCharacters)
         SCOPED_TRACE(fall.text.toStdString());
         EXPECT_EQ(Graphem::anzahl(fall.text), fall.anzahl);
         EXPECT_EQ(Graphem::erste(fall.text, 2).size(), fall.ersteZwei);
-        // The pieces put together are the text, each piece at most n characters.
+        // The chunks put together are the text, each chunk at most n characters.
         const QList<QStringView> stuecke = Graphem::stuecke(fall.text, 2);
         QString zusammen;
         for (QStringView s : stuecke) {

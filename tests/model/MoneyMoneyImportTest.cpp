@@ -155,13 +155,13 @@ TEST(MoneyMoneyImport, EqualRowsKeepIdsOfTheirOwn)
         EXPECT_EQ(nochmal.umsaetze[i].id, e.umsaetze[i].id);
 }
 
-// A long text is read in pieces; the n-th row of equal content still gets the n-th id, as
+// A long text is read in chunks; the n-th row of equal content still gets the n-th id, as
 // one Kennungsvergabe over all rows in order gives them, also when its equals lie in other
-// pieces.
-TEST(MoneyMoneyImport, RepeatsAcrossPiecesAreNumberedInRowOrder)
+// chunks.
+TEST(MoneyMoneyImport, RepeatsAcrossChunksAreNumberedInRowOrder)
 {
     QString text = kopf;
-    constexpr int anzahl = 6000; // some 380,000 characters: pieces for four threads
+    constexpr int anzahl = 6000; // some 380,000 characters: chunks for four threads
     const QDate letzter(2024, 12, 31);
     for (int i = 0; i < anzahl; ++i) {
         // Newest first, as the export writes, so the rows keep their order.
@@ -302,9 +302,9 @@ TEST(MoneyMoneyImport, TablesKeepTheirCellsWhateverTheirCommas)
     }
 }
 
-// CSV text is read row by row as views, a long one in pieces on several threads; it must
+// CSV text is read row by row as views, a long one in chunks on several threads; it must
 // give what its table gives, also past the rows from which the posting list is sized and
-// with equal rows in different pieces.
+// with equal rows in different chunks.
 TEST(MoneyMoneyImport, TextReadsAsItsTable)
 {
     const char* const zeilen[] = {
@@ -318,7 +318,7 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         "04.02.2024;;;\"n\n\";\"\"\"\n\";;;1;\n",
     };
     QString text = kopf;
-    constexpr int anzahl = 5000; // some 300,000 characters: pieces for four threads
+    constexpr int anzahl = 5000; // some 300,000 characters: chunks for four threads
     for (int i = 0; i < anzahl; ++i)
         text += QString::fromUtf8(zeilen[i % std::size(zeilen)]);
     const MoneyMoneyImport::Ergebnis e = lies(text);

@@ -456,10 +456,10 @@ TEST(Umsatzfilter, NewPostingsAsTheAccountCountsThem)
     }
 }
 
-// A list long enough to be prepared in pieces on several threads gives the order, the days
+// A list long enough to be prepared in chunks on several threads gives the order, the days
 // and the day sums of one pass through it, for a list kept newest first and for one in any
-// order; pieces begin and end inside days and inside runs of one instant.
-TEST(Umsatzfilter, ALongListPreparedInPiecesAgreesWithOnePass)
+// order; chunks begin and end inside days and inside runs of one instant.
+TEST(Umsatzfilter, ALongListPreparedInChunksAgreesWithOnePass)
 {
     std::mt19937 zufall(5);
     QList<Posting> gereiht;

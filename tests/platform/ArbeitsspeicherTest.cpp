@@ -11,7 +11,7 @@ namespace {
 
 // The policy, the advice and the touch ahead change no byte: a buffer advised before its first
 // write holds what is written into it, whatever its size and where it starts, bytes written
-// before the touch (on several threads, in pieces that begin anywhere in a page) are still
+// before the touch (on several threads, in chunks that begin anywhere in a page) are still
 // there after it, and a buffer too small or absent is left alone. The policy may be set more
 // than once.
 TEST(Arbeitsspeicher, RatschlagLaesstDatenUnveraendert)

@@ -1,4 +1,5 @@
 #include "platform/Auffaecherung.h"
+#include "platform/Abgebrochen.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,13 @@
 namespace pq {
 namespace {
 
-// A piece's failure, named after the step that threw.
+// A chunk's failure, named after the step that threw.
 struct Stueckfehler
 {
     std::string schritt;
 };
 
-// Which steps of six pieces throw, and which one the caller must get: the first in the order
+// Which steps of six chunks throw, and which one the caller must get: the first in the order
 // arbeit(0), nimm(0), arbeit(1), nimm(1), …, whichever thread ran into its own first.
 struct Fehlerfall
 {
@@ -30,21 +31,21 @@ struct Fehlerfall
     std::set<std::size_t> arbeitWirft;
     std::set<std::size_t> nimmWirft;
     std::string erwartet; // empty: no error
-    std::size_t genommen; // how many pieces were taken over in order before it
+    std::size_t genommen; // how many chunks were taken over in order before it
 };
 
 const Fehlerfall fehlerfaelle[] = {
     { "none", {}, {}, "", 6 },
-    { "first piece", { 0 }, {}, "arbeit 0", 0 },
-    { "last piece", { 5 }, {}, "arbeit 5", 5 },
-    { "two pieces, the earlier wins", { 4, 2 }, {}, "arbeit 2", 2 },
-    { "taking over before a later piece's error", { 3 }, { 1 }, "nimm 1", 1 },
-    { "a piece's error before a later take-over", { 2 }, { 4 }, "arbeit 2", 2 },
-    { "piece and its own take-over", { 3 }, { 3 }, "arbeit 3", 3 },
-    { "every piece", { 0, 1, 2, 3, 4, 5 }, { 0, 1, 2, 3, 4, 5 }, "arbeit 0", 0 },
+    { "first chunk", { 0 }, {}, "arbeit 0", 0 },
+    { "last chunk", { 5 }, {}, "arbeit 5", 5 },
+    { "two chunks, the earlier wins", { 4, 2 }, {}, "arbeit 2", 2 },
+    { "taking over before a later chunk's error", { 3 }, { 1 }, "nimm 1", 1 },
+    { "a chunk's error before a later take-over", { 2 }, { 4 }, "arbeit 2", 2 },
+    { "chunk and its own take-over", { 3 }, { 3 }, "arbeit 3", 3 },
+    { "every chunk", { 0, 1, 2, 3, 4, 5 }, { 0, 1, 2, 3, 4, 5 }, "arbeit 0", 0 },
 };
 
-// The error caught and the pieces taken over before it, in order.
+// The error caught and the chunks taken over before it, in order.
 void erwarteAusgang(const Fehlerfall& f, const std::string& gefangen, const std::vector<std::size_t>& genommen)
 {
     EXPECT_EQ(gefangen, f.erwartet);
@@ -83,7 +84,7 @@ TEST(Auffaecherung, ThrowsTheFirstErrorInDocumentOrderOnAnyNumberOfThreads)
     }
 }
 
-// The same through auffaechern, which reads the first piece on the calling thread itself.
+// The same through auffaechern, which reads the first chunk on the calling thread itself.
 TEST(Auffaecherung, AuffaechernTakesOverInOrderAndThrowsTheFirstError)
 {
     for (const Fehlerfall& f : fehlerfaelle) {
@@ -112,13 +113,13 @@ TEST(Auffaecherung, AuffaechernTakesOverInOrderAndThrowsTheFirstError)
             gefangen = e.schritt;
         }
         erwarteAusgang(f, gefangen, genommen);
-        // No piece ran twice, whatever was dropped after the error.
+        // No chunk ran twice, whatever was dropped after the error.
         EXPECT_TRUE(std::all_of(gelaufen.begin(), gelaufen.end(), [](int n) { return n <= 1; }));
     }
 }
 
-// The later piece throws first in time; the earlier one's error is still the one thrown.
-TEST(Auffaecherung, AnEarlierPieceThatThrowsLaterInTimeWins)
+// The later chunk throws first in time; the earlier one's error is still the one thrown.
+TEST(Auffaecherung, AnEarlierChunkThatThrowsLaterInTimeWins)
 {
     std::atomic<bool> spaetererGeworfen = false;
     Auffaecherung faecher(3);
@@ -141,9 +142,9 @@ TEST(Auffaecherung, AnEarlierPieceThatThrowsLaterInTimeWins)
     }
 }
 
-TEST(Auffaecherung, NoPieceBeginsAfterAnError)
+TEST(Auffaecherung, NoChunkBeginsAfterAnError)
 {
-    // On the calling thread alone the order is fixed: the pieces after the erring one never run.
+    // On the calling thread alone the order is fixed: the chunks after the erring one never run.
     std::vector<std::size_t> gelaufen;
     Auffaecherung faecher(0);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -155,13 +156,45 @@ TEST(Auffaecherung, NoPieceBeginsAfterAnError)
     }
     EXPECT_THROW(faecher.warte(), int);
     EXPECT_EQ(gelaufen, (std::vector<std::size_t> { 0, 1 }));
-    // A piece given afterwards does not run either; waiting for it throws the same error.
+    // A chunk given afterwards does not run either; waiting for it throws the same error.
     faecher.gib([&gelaufen](int) { gelaufen.push_back(99); });
     EXPECT_THROW(faecher.warte(), int);
     EXPECT_EQ(gelaufen.size(), 2u);
 }
 
-TEST(Auffaecherung, NothingToDoAndOnePiece)
+// A fan-out made by a job that is stopped (Stoppbereich) begins none of its chunks, on any
+// thread, and waiting throws Abgebrochen; the job's stop reaches the chunks' own threads, so a
+// reader deep inside a chunk ends too.
+TEST(Auffaecherung, AStoppedJobBeginsNoChunk)
+{
+    std::stop_source quelle;
+    const Stoppbereich bereich(quelle.get_token());
+    std::atomic<int> gelaufen = 0;
+    std::atomic<int> gesehen = 0;
+    {
+        Auffaecherung faecher(3);
+        for (int i = 0; i < 3; ++i) {
+            faecher.gib([&](int) {
+                ++gelaufen;
+                if (Stoppbereich::aktuell().stop_possible())
+                    ++gesehen;
+            });
+        }
+        faecher.warte();
+    }
+    EXPECT_EQ(gelaufen.load(), 3);
+    EXPECT_EQ(gesehen.load(), 3) << "the job's stop is in force on every thread";
+
+    quelle.request_stop();
+    gelaufen = 0;
+    Auffaecherung faecher(3);
+    for (int i = 0; i < 6; ++i)
+        faecher.gib([&](int) { ++gelaufen; });
+    EXPECT_THROW(faecher.warte(), Abgebrochen);
+    EXPECT_EQ(gelaufen.load(), 0);
+}
+
+TEST(Auffaecherung, NothingToDoAndOneChunk)
 {
     int aufrufe = 0;
     auffaechern(0, [&aufrufe](std::size_t, int) { ++aufrufe; }, [&aufrufe](std::size_t) { ++aufrufe; });
@@ -170,7 +203,7 @@ TEST(Auffaecherung, NothingToDoAndOnePiece)
     EXPECT_NO_THROW(leer.warte());
     EXPECT_NO_THROW(leer.warteBis(3));
 
-    // One piece runs on the calling thread: no thread is started for it.
+    // One chunk runs on the calling thread: no thread is started for it.
     EXPECT_EQ(Auffaecherung::helferFuer(1), 0);
     EXPECT_EQ(Auffaecherung::helferFuer(0), 0);
     const Qt::HANDLE aufrufer = QThread::currentThreadId();
@@ -190,7 +223,7 @@ TEST(Auffaecherung, NothingToDoAndOnePiece)
     EXPECT_EQ(genommen, 1);
 }
 
-TEST(Auffaecherung, MorePiecesThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
+TEST(Auffaecherung, MoreChunksThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
 {
     constexpr std::size_t anzahl = 200;
     EXPECT_LE(Auffaecherung::helferFuer(anzahl) + 1, std::max(QThread::idealThreadCount(), 1));
@@ -210,7 +243,7 @@ TEST(Auffaecherung, MorePiecesThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
         for (std::size_t i = 0; i < anzahl; i += 7) {
             faecher.warteBis(i);
             for (std::size_t k = 0; k <= i; ++k)
-                ASSERT_EQ(laeufe[k], 1) << "piece " << k << " not done when waiting up to " << i;
+                ASSERT_EQ(laeufe[k], 1) << "chunk " << k << " not done when waiting up to " << i;
             genommen.push_back(i);
         }
         faecher.warte();
@@ -231,9 +264,9 @@ TEST(Auffaecherung, MorePiecesThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
     EXPECT_EQ(handles.size(), nummern.size());
 }
 
-// Leaving without waiting (an exception on the calling thread): pieces not begun are dropped,
+// Leaving without waiting (an exception on the calling thread): chunks not begun are dropped,
 // the running ones finish, every thread is joined before the object is gone.
-TEST(Auffaecherung, GoingAwayWithPiecesLeftJoinsEveryThread)
+TEST(Auffaecherung, GoingAwayWithChunksLeftJoinsEveryThread)
 {
     std::atomic<int> begonnen = 0;
     std::atomic<int> beendet = 0;
@@ -251,20 +284,20 @@ TEST(Auffaecherung, GoingAwayWithPiecesLeftJoinsEveryThread)
     EXPECT_LE(begonnen.load(), 1000);
 }
 
-// Fan-outs inside the pieces of another, every thread busy at once: each inner fan-out gets
-// threads of its own instead of waiting for threads that wait for it. All twenty pieces must
+// Fan-outs inside the chunks of another, every thread busy at once: each inner fan-out gets
+// threads of its own instead of waiting for threads that wait for it. All twenty chunks must
 // be running at the same moment before any may end; twice, so the second round runs on the
 // threads the first one left.
-TEST(Auffaecherung, FanOutsInsidePiecesGetThreadsWhileAllAreBusy)
+TEST(Auffaecherung, FanOutsInsideChunksGetThreadsWhileAllAreBusy)
 {
     constexpr int aussen = 5; // the calling thread and four helpers
-    constexpr int innen = 4; // each outer piece's thread and three helpers
+    constexpr int innen = 4; // each outer chunk's thread and three helpers
     for (int runde = 0; runde < 2; ++runde) {
         SCOPED_TRACE("round " + std::to_string(runde));
         std::mutex sperre;
         std::condition_variable bedingung;
         int da = 0;
-        int verpasst = 0; // pieces that gave up waiting for the others
+        int verpasst = 0; // chunks that gave up waiting for the others
         const auto stueck = [&](int) {
             std::unique_lock s(sperre);
             if (++da == aussen * innen)

@@ -28,7 +28,7 @@ TEST(Dateien, LiesMitGrenzeLiestBisZurGrenzeUndVerweigertMehr)
         { 10, 10, {} },
         { 2, 1, zuGross.arg(pfad, QStringLiteral("1 Byte")) },
         { 11, 10, zuGross.arg(pfad, QStringLiteral("10 Bytes")) },
-        // More than one piece of the reading loop.
+        // More than one chunk of the reading loop.
         { 200'000, 200'000, {} },
         { 200'001, 200'000, zuGross.arg(pfad, QStringLiteral("200000 Bytes")) },
         { 64 * 1024 + 1, 64 * 1024, zuGross.arg(pfad, QStringLiteral("64 KB")) },

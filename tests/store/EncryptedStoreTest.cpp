@@ -371,7 +371,7 @@ TEST(EncryptedStore, ComposedAndDecomposedPasswordsOpenTheSameDatabase)
     EXPECT_EQ(fehlerfall([&] { es.dataKey(nfd); }), Fall::wrongPassword);
 }
 
-// A document of several megabytes is encoded, sealed and written piece by piece: the file
+// A document of several megabytes is encoded, sealed and written chunk by chunk: the file
 // holds exactly the one sealed document, and a save that fails halfway through the encoding
 // leaves the previous file as it was, with nothing beside it.
 TEST(EncryptedStore, LargeDocumentsAreWrittenWholeOrNotAtAll)
@@ -405,7 +405,7 @@ TEST(EncryptedStore, LargeDocumentsAreWrittenWholeOrNotAtAll)
     EXPECT_EQ(Krypto::oeffne(key, teile.nutzlast), std::optional(text));
     EXPECT_EQ(es.load(key), db);
 
-    // The last posting cannot be written: the pieces before it are already in the temporary file.
+    // The last posting cannot be written: the chunks before it are already in the temporary file.
     Database kaputt = db;
     kaputt.root.accounts[0].postings.last().bookingDate = QDateTime();
     EXPECT_THROW(es.save(kaputt, key), JsonFehler);

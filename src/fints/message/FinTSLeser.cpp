@@ -52,7 +52,7 @@ qsizetype hinterBinaerblock(QStringView text, qsizetype start)
 
 // The scanning rule shared by the segment splitter and `trenne`: escapes and binary blocks
 // are copied whole, so no syntax character inside them splits anything. Returns the
-// finished pieces and leaves the unfinished rest in `rest`.
+// finished chunks and leaves the unfinished rest in `rest`.
 QList<QStringView> scanne(QStringView text, QChar trenner, QStringView& rest, qsizetype maxStuecke)
 {
     QList<QStringView> stuecke;

@@ -37,6 +37,12 @@ QString gesendeterVorfall(Zahlungsauftrag::Art art)
     return {};
 }
 
+QString angebotenerVorfall(Zahlungsauftrag::Art art)
+{
+    const QString gesendet = gesendeterVorfall(art);
+    return gesendet.isEmpty() ? geschaeftsvorfall(art) : gesendet;
+}
+
 std::optional<QString> textFehler(
     QStringView empfaenger, QStringView zweckText, const std::optional<QString>& bic, bool mitName)
 {

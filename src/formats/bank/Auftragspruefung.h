@@ -34,6 +34,11 @@ QString zaehlerText(const QString& feld, const Laenge& laenge);
 // that are never sent.
 QString gesendeterVorfall(Zahlungsauftrag::Art art);
 
+// The segment an account's stored business transactions must allow before a kind is offered:
+// the one it is sent with, so nothing is offered that the send would refuse (an own-account
+// transfer needs HKCCS, not HKCUM); for kinds never sent from here, the kind's own segment.
+QString angebotenerVorfall(Zahlungsauftrag::Art art);
+
 // The first thing wrong with the texts of an order, as the window shows it; none when they
 // can go. `name` is checked only with `mitName` (an own-account transfer carries the holder's
 // name the bank reports).

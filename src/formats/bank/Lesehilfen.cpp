@@ -1,5 +1,7 @@
 #include "formats/bank/Lesehilfen.h"
 
+#include "platform/Abgebrochen.h"
+
 #include <QDate>
 #include <QTime>
 #include <QVarLengthArray>
@@ -98,6 +100,9 @@ struct Quelle
 
 int lesen(void* kontext, char* ziel, int laenge)
 {
+    // A stopped job (Stoppbereich) reads no further: libxml2 ends the parse with an input error.
+    if (Stoppbereich::aktuell().stop_requested())
+        return -1;
     auto* q = static_cast<Quelle*>(kontext);
     const int n = int(std::min<qsizetype>(laenge, q->rest));
     std::memcpy(ziel, q->daten, std::size_t(n));
@@ -161,7 +166,7 @@ bool endetMit(const QList<QString>& pfad, std::initializer_list<QStringView> nam
 
 namespace {
 
-// The first ten characters split at "-", empty pieces dropped, without building the pieces.
+// The first ten characters split at "-", empty parts dropped, without building the parts.
 template <class Zeichen> std::optional<Tagesteile> isoTagAus(const Zeichen* z, qsizetype n)
 {
     if (n < 10)

@@ -18,7 +18,7 @@
 struct _xmlParserCtxt;
 struct _xmlSAXHandler;
 
-// Small pieces shared by the statement readers. Not part of any reader's interface.
+// Small parts shared by the statement readers. Not part of any reader's interface.
 namespace pq::lesehilfen {
 
 // Upper bounds for one read of untrusted statement data. A real statement file is a few
@@ -41,8 +41,8 @@ QStringView lokalerName(QStringView qualifiziert);
 bool endetMit(const QList<QString>& pfad, std::initializer_list<QStringView> namen);
 
 // Year, month and day of an ISO date at the start of a text ("2025-11-01T00:00:00" gives
-// 2025, 11, 1): its first ten characters, split at "-" with empty pieces dropped, must be
-// three pieces of ASCII digits. The ranges of month and day are the caller's checks.
+// 2025, 11, 1): its first ten characters, split at "-" with empty parts dropped, must be
+// three parts of ASCII digits. The ranges of month and day are the caller's checks.
 struct Tagesteile
 {
     int jahr;
@@ -107,7 +107,7 @@ template <class T> void gibUeberschussZurueck(QList<T>& liste)
         liste.squeeze();
 }
 
-// libxml2's SAX parser over the bytes as they are, pulled in pieces (no copy of the whole
+// libxml2's SAX parser over the bytes as they are, pulled in chunks (no copy of the whole
 // document), with the options every XML reader here uses: no network, no DTD loading, no
 // entity substitution, libxml2's own bounds on entity expansion and depth (never
 // XML_PARSE_HUGE). The caller runs xmlParseDocument and frees with xmlSchliessen, which

@@ -34,7 +34,7 @@ bool kopf(QStringView zeile, QStringView& kennung, QStringView& wert)
     return true;
 }
 
-// The rest split at the first "/" with empty pieces left out.
+// The rest split at the first "/" with empty parts left out.
 QList<QStringView> ersterSchraegstrich(QStringView rest)
 {
     QList<QStringView> teile;

@@ -34,7 +34,7 @@ bool fehlformAn(QByteArrayView daten, qsizetype von)
 
 // Some banks (Deutsche Bank in 2025) send the amount as <InstdAmtCcy="EUR">, which is
 // not well-formed XML. The blank between element name and attribute is put back so that
-// the order can still be read. One pass that copies the pieces between the repairs: data
+// the order can still be read. One pass that copies the chunks between the repairs: data
 // made of nothing but such tags must not cost one move of the whole buffer per tag.
 QByteArray ausgebessert(const QByteArray& daten)
 {

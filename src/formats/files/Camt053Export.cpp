@@ -140,7 +140,7 @@ void parteiIn(
     }
 }
 
-// The purpose pieces, without building a list for the common purpose that is one piece.
+// The purpose chunks, without building a list for the common purpose that is one chunk.
 template <class Fn> void jedesZweckstueck(const QString& zweck, Fn&& weiter)
 {
     const bool einStueck = !zweck.isEmpty() && zweck.size() <= 140 && zweck.front() != u' ' && zweck.back() != u' '
@@ -470,7 +470,7 @@ QStringList zweckstuecke(const QString& zweck)
             continue;
         }
         abschliessen();
-        // A word longer than one piece is cut where it must be.
+        // A word longer than one chunk is cut where it must be.
         while (punkte(wort) > max140) {
             const QStringView kopf = Graphem::hoechstensCodepunkte(wort, max140);
             if (kopf.isEmpty())

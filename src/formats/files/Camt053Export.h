@@ -43,7 +43,7 @@ QString zeitpunkt(const QDateTime& zeitpunkt); // 2024-07-01T12:00:00+02:00, loc
 QString betragText(const Decimal& betrag); // absolute, two decimals, point
 QString tagText(const QDateTime& datum); // yyyy-MM-dd, local time
 
-// The purpose in pieces of at most 140 characters (the length of one Ustrd), cut at
+// The purpose in chunks of at most 140 characters (the length of one Ustrd), cut at
 // blanks where possible, so that joining them with one blank gives it back.
 QStringList zweckstuecke(const QString& zweck);
 

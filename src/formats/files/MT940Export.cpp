@@ -134,7 +134,7 @@ std::optional<QStringView> schonSauber(QStringView text)
     return t;
 }
 
-// Appends the pieces of n characters of a cleaned text, each after its subfield code.
+// Appends the chunks of n characters of a cleaned text, each after its subfield code.
 template <class Fn> void jedesStueck(QStringView text, qsizetype n, Fn&& weiter)
 {
     if (const std::optional<QStringView> t = schonSauber(text)) {

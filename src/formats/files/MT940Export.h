@@ -49,7 +49,7 @@ QString betragText(const Decimal& betrag); // absolute, two decimals, comma
 QString feldtext(QStringView text);
 // "?" made blank, trimmed, the first n characters.
 QString kuerze(QStringView text, int n);
-// Trimmed, "?" made blank, in pieces of n characters.
+// Trimmed, "?" made blank, in chunks of n characters.
 QStringList stuecke(QStringView text, int n);
 // Lines of n characters; a line after the first never begins with one of the characters
 // a reader could misread (the cut moves earlier instead).

@@ -51,7 +51,7 @@ QList<Wertpapier> depotAusPlist(QByteArrayView bytes);
 // real read from its text and rounded to four places (half away from zero), else none.
 QString text(const Plist::Wert* wert);
 std::optional<Decimal> zahl(const Plist::Wert* wert);
-// MoneyMoney's category path (pieces split at "\") as one name joined by " / ".
+// MoneyMoney's category path (parts split at "\") as one name joined by " / ".
 QString kategoriename(const QString& pfad);
 // The local calendar day as "yyyy-MM-dd".
 QString tagstring(const QDateTime& tag);

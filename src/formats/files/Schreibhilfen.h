@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-// Small pieces the file writers share. Not part of any writer's interface.
+// Small parts the file writers share. Not part of any writer's interface.
 namespace pq::schreibhilfen {
 
 // Appends `wert` with at least `stellen` digits and leading zeros (negative values with "-").

@@ -39,6 +39,7 @@ double seriennummer(const QDateTime& zeitpunkt)
 #include "formats/files/XmlLeser.h"
 #include "formats/files/Zip.h"
 #include "model/CSV.h"
+#include "platform/Abgebrochen.h"
 #include "platform/Dateien.h"
 
 #include <QHash>
@@ -293,7 +294,7 @@ struct Duenn
 };
 
 // The cells of a sheet from the events of a reader. Each row starts from a clean state, so that
-// a sheet read in several pieces split before rows gives the same cells as read at once.
+// a sheet read in several chunks split before rows gives the same cells as read at once.
 class Blattleser
 {
 public:
@@ -474,7 +475,7 @@ private:
     bool m_inWert = false;
 };
 
-// Rows in sheet order from the pieces' cells.
+// Rows in sheet order from the chunks' cells.
 Zeilen verdichte(QList<Duenn>& stuecke)
 {
     qsizetype anzahl = 0;
@@ -508,10 +509,10 @@ Duenn liesAmStueck(const QByteArray& blatt, const QStringList& zeichenketten, co
     return aus;
 }
 
-// A large sheet is read in pieces on several threads, split before rows. A piece that does
+// A large sheet is read in chunks on several threads, split before rows. A chunk that does
 // not stand on its own (a split inside a comment or CDATA, a document type with entities, an
 // encoding other than UTF-8) or any error sends the whole sheet back to the reading at once,
-// which then decides: the pieces give the same rows or nothing.
+// which then decides: the chunks give the same rows or nothing.
 constexpr qsizetype kleinstesStueck = 4 * 1024 * 1024;
 constexpr auto stueckende = QByteArrayView("<pq.stueckende/>");
 
@@ -521,7 +522,7 @@ bool istUnserName(QStringView name)
 }
 
 // The elements open before the first row: their names, and start tags with their namespace
-// declarations that put a later piece into the same place.
+// declarations that put a later chunk into the same place.
 struct Kopf
 {
     QStringList namen;
@@ -539,7 +540,7 @@ QByteArray maskiert(QStringView text)
 }
 
 // Reads `stueck` followed by a marker; the names of the elements open at the marker, or
-// nothing when the piece does not end between two elements. `zellen` sees every event before
+// nothing when the chunk does not end between two elements. `zellen` sees every event before
 // the marker; `kopf`, when given, gets the start tags of the open elements.
 std::optional<QStringList> liesBisZurMarke(QByteArrayView stueck, Blattleser* zellen, Kopf* kopf)
 {
@@ -668,7 +669,7 @@ std::optional<Zeilen> liesInStuecken(
     const auto stueck = [&](qsizetype i) { return alles.sliced(grenzen[i], grenzen[i + 1] - grenzen[i]); };
     QList<Duenn> ergebnisse(anzahl);
     Duenn* felder = ergebnisse.data();
-    // Every piece after the first stands in the elements open before the first row; the last
+    // Every chunk after the first stands in the elements open before the first row; the last
     // closes them itself.
     const auto lies = [&](qsizetype i) {
         Blattleser zellen(zeichenketten, datumsstile, felder[i]);
@@ -745,7 +746,11 @@ Zeilen lies(const QByteArray& archiv)
     } catch (const Zip::ZipFehler&) {
         throw LeseFehler::keinXLSX();
     }
-    const Zeilen zeilen = tabelle(Zip::inhalt(archiv, *blatt), zeichenketten, stile);
+    // Between the steps of a long read, a cancelled import ends (Stoppbereich).
+    pruefeStopp();
+    const QByteArray inhalt = Zip::inhalt(archiv, *blatt);
+    pruefeStopp();
+    const Zeilen zeilen = tabelle(inhalt, zeichenketten, stile);
     if (zeilen.isEmpty())
         throw LeseFehler::leer();
     return zeilen;

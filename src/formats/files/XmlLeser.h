@@ -11,7 +11,7 @@
 
 namespace pq {
 
-// Pieces of bytes read one after another as one stream, none of them copied: a part of a
+// Chunks of bytes read one after another as one stream, none of them copied: a part of a
 // document between two markers of its own, for instance.
 class Stueckfolge : public QIODevice
 {
@@ -73,7 +73,7 @@ public:
         leser.setNamespaceProcessing(false);
         leser.setDevice(&m_puffer);
     }
-    // The pieces in order; they must outlive the reader.
+    // The chunks in order; they must outlive the reader.
     explicit XmlLeser(QList<QByteArrayView> stuecke)
         : m_folge(std::make_unique<Stueckfolge>(std::move(stuecke)))
     {

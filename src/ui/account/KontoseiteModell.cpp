@@ -1,6 +1,7 @@
 #include "ui/account/KontoseiteModell.h"
 
 #include "app/AppConfig.h"
+#include "formats/bank/Auftragspruefung.h"
 #include "model/CSV.h"
 #include "model/Gleichstand.h"
 #include "model/IBAN.h"
@@ -454,7 +455,8 @@ bool KontoseiteModell::auftragMoeglich(Zahlungsauftrag::Art art) const
         return false;
     if (art == Zahlungsauftrag::Art::umbuchung && !Umbuchung::moeglich(*m_konto, m_alleKonten))
         return false;
-    return m_konto->darfBeiDerBank(geschaeftsvorfall(art)).value_or(true);
+    // By the segment the send uses, so the window opens only for an order that can go.
+    return m_konto->darfBeiDerBank(Auftragspruefung::angebotenerVorfall(art)).value_or(true);
 }
 
 bool KontoseiteModell::zahlungenMoeglich() const

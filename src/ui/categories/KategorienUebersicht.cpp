@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -168,9 +169,7 @@ KategorienUebersicht::KategorienUebersicht(const QList<Category>& kategorien, co
     m_konto = new QComboBox(kopf);
     m_konto->setObjectName(QStringLiteral("konto"));
     m_konto->setMaximumWidth(220);
-    m_konto->addItem(QStringLiteral("Alle Konten"));
-    for (const BankAccount& k : konten)
-        m_konto->addItem(k.displayName, k.id);
+    fuelleKontowahl();
     m_leere = new QCheckBox(QStringLiteral("Leere ausblenden"), kopf);
     m_ohneKategorie = new QCheckBox(QStringLiteral("Ohne Kategorie"), kopf);
     m_ohneKategorie->setToolTip(QStringLiteral("Umsätze, denen keine Kategorie zugeordnet ist, mitzählen"));
@@ -298,11 +297,29 @@ void KategorienUebersicht::showEvent(QShowEvent* event)
     m_modell->pruefeTag();
 }
 
+void KategorienUebersicht::fuelleKontowahl()
+{
+    // Built anew only when the accounts or their names changed since, so an open picker stays.
+    const QList<BankAccount>& konten = m_modell->konten();
+    bool gleich = m_konto->count() == konten.size() + 1;
+    for (qsizetype i = 0; gleich && i < konten.size(); ++i)
+        gleich = m_konto->itemData(int(i) + 1).toString() == konten[i].id
+            && m_konto->itemText(int(i) + 1) == konten[i].displayName;
+    if (gleich)
+        return;
+    const QSignalBlocker still(m_konto);
+    m_konto->clear();
+    m_konto->addItem(QStringLiteral("Alle Konten"));
+    for (const BankAccount& k : konten)
+        m_konto->addItem(k.displayName, k.id);
+}
+
 void KategorienUebersicht::zeige()
 {
     const KategorienUebersichtModell& m = *m_modell;
     const KategorienUebersichtModell::Stand& s = m.stand();
     m_zeitraum->setCurrentIndex(m_zeitraum->findData(KategorienUebersichtModell::id(m.zeitraum())));
+    fuelleKontowahl();
     m_konto->setCurrentIndex(m.kontoFilter() ? std::max(0, m_konto->findData(*m.kontoFilter())) : 0);
     m_leere->setChecked(m.ohneNull());
     m_ohneKategorie->setChecked(m.mitUnkategorisiert());

@@ -55,6 +55,8 @@ protected:
 
 private:
     void ordneSchalter();
+    // The account picker: "Alle Konten", then the accounts as the model has them now.
+    void fuelleKontowahl();
     void zeige();
     void zeigeGrafik();
 

@@ -110,6 +110,10 @@ void KategorienUebersichtModell::setzeDaten(const QList<Category>& kategorien, c
 {
     m_kategorien = kategorien;
     m_konten = konten;
+    // An account that is gone can no longer be picked: the page then counts all accounts.
+    const auto gewaehlt = [this](const BankAccount& k) { return k.id == *m_kontoFilter; };
+    if (m_kontoFilter && std::none_of(m_konten.cbegin(), m_konten.cend(), gewaehlt))
+        m_kontoFilter.reset();
     rechne();
 }
 

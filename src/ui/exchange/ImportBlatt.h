@@ -10,7 +10,7 @@ namespace pq {
 
 class Fliesstext;
 
-// The pieces the import, column-mapping and export sheets share.
+// The parts the import, column-mapping and export sheets share.
 namespace ImportBlatt {
 
 // The sheet's title in a larger semibold font (objectName "blattTitel"); with a symbol name, the

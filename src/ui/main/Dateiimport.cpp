@@ -5,6 +5,7 @@
 #include "formats/files/NumbersTabelle.h"
 #include "formats/files/OFX.h"
 #include "formats/files/XLSX.h"
+#include "platform/Abgebrochen.h"
 #include "platform/Dateien.h"
 #include "platform/Protokoll.h"
 
@@ -208,18 +209,26 @@ Gelesen lies(const QString& pfad, const QList<Category>& kategorien)
 {
     const QString endung = QFileInfo(pfad).suffix().toLower();
     Gelesen g;
-    if (endung == u"xml")
-        g.vorschauen = dateiimportCamt(pfad);
-    else if (endung == u"sta" || endung == u"mt940" || endung == u"swi")
-        g.vorschauen = dateiimportMT940(pfad);
-    else if (endung == u"ofx" || endung == u"qfx")
-        g.vorschauen = dateiimportOFX(pfad);
-    else if (endung == u"numbers")
-        g = dateiimportTabelle(NumbersTabelle::lies(pfad), kategorien);
-    else if (endung == u"xlsx" || endung == u"xlsm")
-        g = dateiimportTabelle(XLSX::lies(pfad), kategorien);
-    else
-        g = dateiimportText(pfad, kategorien);
+    // A read stopped on its way (Stoppbereich) may end in a reader's error (an XML reader
+    // sees its input cut) or in what was read by then: either way it ends as cancelled.
+    try {
+        if (endung == u"xml")
+            g.vorschauen = dateiimportCamt(pfad);
+        else if (endung == u"sta" || endung == u"mt940" || endung == u"swi")
+            g.vorschauen = dateiimportMT940(pfad);
+        else if (endung == u"ofx" || endung == u"qfx")
+            g.vorschauen = dateiimportOFX(pfad);
+        else if (endung == u"numbers")
+            g = dateiimportTabelle(NumbersTabelle::lies(pfad), kategorien);
+        else if (endung == u"xlsx" || endung == u"xlsm")
+            g = dateiimportTabelle(XLSX::lies(pfad), kategorien);
+        else
+            g = dateiimportText(pfad, kategorien);
+    } catch (...) {
+        pruefeStopp();
+        throw;
+    }
+    pruefeStopp();
     return g;
 }
 

@@ -48,7 +48,8 @@ struct Gelesen
 // The name filters of the file dialog: the supported types, then all files.
 QStringList filter();
 
-// Reads the file; throws the readers' errors (UserError with a German text).
+// Reads the file; throws the readers' errors (UserError with a German text). Within a
+// Stoppbereich whose token is stopped, the readers end early and this throws Abgebrochen.
 Gelesen lies(const QString& pfad, const QList<Category>& kategorien);
 
 // Bytes as UTF-8, or as ISO 8859-1 (which takes any bytes) when they are no valid UTF-8

@@ -2,6 +2,7 @@
 
 #include "app/Sperrhinweis.h"
 #include "app/UIState.h"
+#include "platform/Abgebrochen.h"
 #include "platform/Hintergrundauftrag.h"
 #include "platform/UserError.h"
 #include "store/AccountStore.h"
@@ -59,9 +60,10 @@ void Importsteuerung::verwirfBeimSperren()
 {
     const Hauptzustand::Felder& f = m_zustand.felder();
     const bool importOffen = m_importLaeuft || f.importErgebnis || f.zumZuordnen || !f.weitereImporte.isEmpty();
-    // A read still running then brings its postings to nobody.
+    // A read still running then brings its postings to nobody, and stops.
     ++m_importLauf;
     m_importLaeuft = false;
+    stoppeLeser();
     // Told once the database is open again.
     if (importOffen)
         m_zustand.melde(Sperrhinweis::titel(), imVerworfen);
@@ -109,7 +111,10 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
     m_importLaeuft = true;
     QPointer<Importsteuerung> selbst(this);
     auto fertig = [selbst, lauf](const Auftrag::Ausgang& ausgang) {
-        if (!selbst || lauf != selbst->m_importLauf)
+        if (!selbst)
+            return;
+        --selbst->m_offeneLeser;
+        if (lauf != selbst->m_importLauf)
             return;
         selbst->m_importLaeuft = false;
         selbst->m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
@@ -122,10 +127,18 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
                 [](Hauptzustand::Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
         }
     };
-    // A read still running is dropped, not waited for; finished ones are let go.
+    // A read still running is dropped and stopped, not waited for; finished ones are let go.
+    stoppeLeser();
     std::erase_if(m_importe, [](const std::unique_ptr<Auftrag>& a) { return a->fertig(); });
-    m_importe.push_back(
-        std::make_unique<Auftrag>([lesen = std::move(lesen)](std::stop_token) { return lesen(); }, this, fertig));
+    // The readers look at the job's stop between their rows and chunks (Stoppbereich), so a
+    // cancelled read ends at once instead of holding up the program's end.
+    m_importe.push_back(std::make_unique<Auftrag>(
+        [lesen = std::move(lesen)](std::stop_token stopp) {
+            const Stoppbereich bereich(stopp);
+            return lesen();
+        },
+        this, fertig));
+    ++m_offeneLeser;
     // A read that takes longer than a moment shows that it works, and can be called off.
     // Without its sheet the read goes on unseen: a sheet that cannot open would call it off.
     QTimer::singleShot(m_lesenZeigenNach, this, [this, lauf] {
@@ -136,12 +149,17 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
 
 void Importsteuerung::importAbbrechen()
 {
-    // The read's result goes to nobody; the reader, which cannot be interrupted, ends on its own.
+    // The read's result goes to nobody, and the reader stops at its next row or chunk.
     ++m_importLauf;
     m_importLaeuft = false;
+    stoppeLeser();
+    m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
+}
+
+void Importsteuerung::stoppeLeser()
+{
     for (const auto& auftrag : m_importe)
         auftrag->stoppe();
-    m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
 }
 
 void Importsteuerung::zeigeGelesen(Dateiimport::Gelesen gelesen)

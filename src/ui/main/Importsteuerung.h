@@ -44,6 +44,8 @@ public:
     void importiere(const QString& pfad);
     // True while a file is being read.
     bool liestImport() const { return m_importLaeuft; }
+    // True until every read started has reported its end, also one that was called off.
+    bool leserLaeuft() const { return m_offeneLeser > 0; }
     // How long a file is read before its sheet "Datei wird gelesen" shows, in milliseconds.
     void setzeLesenZeigenNach(int millisekunden) { m_lesenZeigenNach = millisekunden; }
 
@@ -55,6 +57,7 @@ private:
     // Reads on a worker thread; the result shows in the import sheets, an error in the alert.
     void liesImHintergrund(std::function<Dateiimport::Gelesen()> lesen);
     void importAbbrechen();
+    void stoppeLeser();
     void zeigeNaechstenImport();
     void verwirfBeimSperren();
 
@@ -66,6 +69,7 @@ private:
     // The reads started; one that is dropped runs to its end on its own thread.
     std::vector<std::unique_ptr<Hintergrundauftrag<Dateiimport::Gelesen>>> m_importe;
     int m_importLauf = 0;
+    int m_offeneLeser = 0; // reads started whose end has not been reported yet
     bool m_importLaeuft = false;
     QString m_importDatei; // the name of the file read last, for the sheet of a long read
     int m_lesenZeigenNach = 800;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -198,7 +199,27 @@ AuftragsListe::AuftragsListe(AuftragsListeModell* modell, QWidget* parent)
     connect(m_liste, &QWidget::customContextMenuRequested, this, &AuftragsListe::zeigeKontextmenue);
     connect(m_modell, &AuftragsListeModell::auftraegeGeaendert, this, &AuftragsListe::baueZeilen);
     connect(m_modell, &AuftragsListeModell::abfrageGeaendert, this, &AuftragsListe::folgeAbfrage);
+    // A dated order's row changes when its day comes while the page is open. A check a minute
+    // costs nothing and, unlike a timer set for midnight, also holds after a suspend or a
+    // change of the clock.
+    m_tagestakt = new QTimer(this);
+    m_tagestakt->setInterval(60'000);
+    m_tagestakt->setTimerType(Qt::VeryCoarseTimer);
+    connect(m_tagestakt, &QTimer::timeout, m_modell, &AuftragsListeModell::pruefeTag);
     baueZeilen();
+}
+
+void AuftragsListe::showEvent(QShowEvent* ereignis)
+{
+    QWidget::showEvent(ereignis);
+    m_modell->pruefeTag();
+    m_tagestakt->start();
+}
+
+void AuftragsListe::hideEvent(QHideEvent* ereignis)
+{
+    QWidget::hideEvent(ereignis);
+    m_tagestakt->stop();
 }
 
 QWidget* AuftragsListe::zeile(const QString& id) const

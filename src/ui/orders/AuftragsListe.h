@@ -9,6 +9,7 @@ class QLabel;
 class QListView;
 class QMessageBox;
 class QStackedWidget;
+class QTimer;
 
 namespace pq {
 
@@ -53,9 +54,13 @@ public:
     QWidget* zeile(const QString& id) const;
     // The dialog on show (notice or confirmation), or null.
     QMessageBox* abfrage() const { return m_abfrage; }
+    // While the page shows, it looks now and then whether the day has changed.
+    QTimer* tagestakt() const { return m_tagestakt; }
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
+    void hideEvent(QHideEvent* ereignis) override;
 
 private:
     void baueZeilen();
@@ -71,6 +76,7 @@ private:
     Leerzustand* m_leer;
     QListView* m_liste;
     QMessageBox* m_abfrage = nullptr;
+    QTimer* m_tagestakt = nullptr;
     bool m_setztAuswahl = false;
 };
 

@@ -22,6 +22,7 @@ void AuftragsListeModell::setzeAuftraege(const QList<Zahlungsauftrag>& auftraege
 {
     m_auftraege = auftraege;
     m_konten = konten;
+    m_tag = heute();
     Q_EMIT auftraegeGeaendert();
 }
 
@@ -74,16 +75,28 @@ void AuftragsListeModell::setzeHeute(std::function<QDate()> heute)
     m_heute = std::move(heute);
 }
 
+QDate AuftragsListeModell::heute() const
+{
+    return m_heute ? m_heute() : QDate::currentDate();
+}
+
+void AuftragsListeModell::pruefeTag()
+{
+    const QDate jetzt = heute();
+    if (jetzt == m_tag)
+        return;
+    m_tag = jetzt;
+    Q_EMIT auftraegeGeaendert();
+}
+
 bool AuftragsListeModell::wartetAufTermin(const Zahlungsauftrag& auftrag) const
 {
-    const QDate heute = m_heute ? m_heute() : QDate::currentDate();
-    return auftrag.termin && auftrag.termin->toLocalTime().date() > heute;
+    return auftrag.termin && auftrag.termin->toLocalTime().date() > heute();
 }
 
 bool AuftragsListeModell::terminVorbei(const Zahlungsauftrag& auftrag) const
 {
-    const QDate heute = m_heute ? m_heute() : QDate::currentDate();
-    return auftrag.termin && auftrag.termin->toLocalTime().date() < heute;
+    return auftrag.termin && auftrag.termin->toLocalTime().date() < heute();
 }
 
 bool AuftragsListeModell::bietetAbschickenJetzt(const Zahlungsauftrag& auftrag) const

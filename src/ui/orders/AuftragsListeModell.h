@@ -69,6 +69,9 @@ public:
 
     // Today in the local calendar; tests fix it.
     void setzeHeute(std::function<QDate()> heute);
+    // When the day has changed since the rows were last given out, gives them out anew
+    // (`auftraegeGeaendert`): a dated order whose day has come then offers its send.
+    void pruefeTag();
     // A dated order before its day: it rests and offers no send.
     bool wartetAufTermin(const Zahlungsauftrag& auftrag) const;
     // A dated order whose day has passed: sending it asks first.
@@ -123,7 +126,10 @@ private:
     std::optional<LoeschAbfrage> m_loeschAbfrage;
     std::optional<Zahlungsauftrag> m_bankAbfrage;
     std::optional<Zahlungsauftrag> m_terminAbfrage;
+    QDate heute() const;
+
     std::function<QDate()> m_heute;
+    QDate m_tag; // the day the rows were last given out for
 };
 
 } // namespace pq

@@ -72,7 +72,7 @@ private:
     bool m_erschienen = false;
 };
 
-// The pieces both report sheets share.
+// The parts both report sheets share.
 namespace Berichtsblatt {
 
 // A titled section of the settings column: its title in bold, the content below.

@@ -5,6 +5,7 @@
 #include "platform/Einstellungsschluessel.h"
 #include "platform/Uebernimm.h"
 #include "store/AccountStore.h"
+#include "store/DatabaseKey.h"
 
 #include <QPointer>
 
@@ -33,6 +34,13 @@ QString DatenbankZuruecksetzenModell::beispieldatenText()
         "Im Kontenbaum stehen jetzt die Beispieldaten – zwei erfundene Institute mit erfundenen IBANs. Sie erscheinen, "
         "solange kein eigenes Konto da ist, und werden nie gespeichert. Sobald du ein Konto anlegst oder importierst, "
         "verschwinden sie.");
+}
+
+QString DatenbankZuruecksetzenModell::bleibtText()
+{
+    return DatabaseKey::biometryAvailable
+        ? QStringLiteral("Passwort, Touch ID und der Ort der Datenbank bleiben, wie sie sind.")
+        : QStringLiteral("Das Passwort und der Ort der Datenbank bleiben, wie sie sind.");
 }
 
 QString DatenbankZuruecksetzenModell::ueberschrift() const

@@ -24,6 +24,8 @@ public:
 
     static QStringList verluste();
     static QString beispieldatenText();
+    // What the reset leaves as it is; names Touch ID only where the system offers it.
+    static QString bleibtText();
 
     Schritt schritt() const { return m_schritt; }
     const QString& passwort() const { return m_passwort; }

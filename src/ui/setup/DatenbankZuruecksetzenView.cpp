@@ -97,8 +97,7 @@ QWidget* DatenbankZuruecksetzenView::baueWarnung()
         Formular::notiz(QStringLiteral("Rückgängig machen lässt sich das nicht. Vorher wird der jetzige Stand als "
                                        "„vor-dem-zuruecksetzen.pqdb“ in den Sicherungsordner gelegt."),
             seite));
-    spalte->addWidget(
-        Formular::notiz(QStringLiteral("Passwort, Touch ID und der Ort der Datenbank bleiben, wie sie sind."), seite));
+    spalte->addWidget(Formular::notiz(DatenbankZuruecksetzenModell::bleibtText(), seite, QStringLiteral("bleibt")));
     return seite;
 }
 

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace pq::Formular {
 
-// The pieces the settings tabs are built from: a section of the grouped form and the
+// The parts the settings tabs are built from: a section of the grouped form and the
 // explanatory notes beside its controls, in the smaller font and the secondary colour.
 // The column of a tab's sections, inside a scroll area where the tab may outgrow the window.
 // Its sections are made as children of the column's widget (`parentWidget()`).

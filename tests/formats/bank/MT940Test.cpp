@@ -385,9 +385,9 @@ TEST(MT940, BetragMitPunkt)
     EXPECT_FALSE(e.auszuege.first().schlusssaldo);
 }
 
-// A file of several hundred kilobytes is decoded and read in pieces. Fields continued on
-// the next line must stay whole wherever a piece ends, and a byte that is no UTF-8 far
-// behind the first piece still makes the whole file Latin-1.
+// A file of several hundred kilobytes is decoded and read in chunks. Fields continued on
+// the next line must stay whole wherever a chunk ends, and a byte that is no UTF-8 far
+// behind the first chunk still makes the whole file Latin-1.
 TEST(MT940, GrosseDateiWirdGanzGelesen)
 {
     QByteArray rumpf;

@@ -424,13 +424,13 @@ TEST(OFX, LongStatementBesideAShortOne)
     EXPECT_EQ(e.auszuege[1].umsaetze[1].amount, d("8"));
 }
 
-// A large text is read in pieces on several threads. Padding after the end leaves no
+// A large text is read in chunks on several threads. Padding after the end leaves no
 // "<STMTTRN>" at the places the text would be cut, so the same text padded to four times
 // its size is read on one thread, and both must give the same statements, postings and ids:
 // across the cuts for repeated contents (numbered per account, also when an account's
-// statement comes again), with the currency of the statement, and where a piece cannot be
+// statement comes again), with the currency of the statement, and where a chunk cannot be
 // read on its own (a counterparty aggregate left open, transactions outside a statement).
-TEST(OFX, TextReadInPiecesReadsAsOnOneThread)
+TEST(OFX, TextReadInChunksReadsAsOnOneThread)
 {
     const auto transaktionen = [](int von, int bis, const QByteArray& vorher) -> QByteArray {
         QByteArray t;

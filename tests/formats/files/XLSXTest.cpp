@@ -275,9 +275,9 @@ TEST(XLSX, VerstuemmelteMappenGebenFehlerNieAbsturz)
 
 TEST(XLSX, GrosseBlaetterInStueckenWieAmStueck)
 {
-    // Sheets of about 9 MB are read in pieces split before rows. Whatever lies at a split (a
+    // Sheets of about 9 MB are read in chunks split before rows. Whatever lies at a split (a
     // comment or CDATA full of "<row", a prefixed root with its namespace declaration) gives
-    // the same rows as reading at once, which a document type forces; an error in any piece
+    // the same rows as reading at once, which a document type forces; an error in any chunk
     // refuses the sheet.
     const QString lang(2000, u'x');
     XLSX::Zeilen erwartet;
@@ -313,7 +313,7 @@ TEST(XLSX, GrosseBlaetterInStueckenWieAmStueck)
         + zeilen + u"</x:sheetData></x:worksheet>"_s;
     EXPECT_EQ(lies(praefix), erwartet);
 
-    // Faults near the end, in the last piece.
+    // Faults near the end, in the last chunk.
     const qsizetype spaet = zeilen.indexOf(u"<row r=\"4100\""_s);
     for (const QString& fehler : { u"<row><c r=\"XFE1\"><v>1</v></c></row>"_s, u"<row><c></row>"_s, u"<row>&unbekannt;</row>"_s }) {
         const QString xml = kopf + u"<worksheet><sheetData>"_s + zeilen.first(spaet) + fehler + zeilen.sliced(spaet)
@@ -325,7 +325,7 @@ TEST(XLSX, GrosseBlaetterInStueckenWieAmStueck)
             EXPECT_EQ(e.art(), XLSX::LeseFehlerArt::keinXLSX) << fehler.toStdString();
         }
     }
-    // An unclosed root: the last piece does not end the document.
+    // An unclosed root: the last chunk does not end the document.
     try {
         lies(kopf + u"<worksheet><sheetData>"_s + zeilen + u"</sheetData>"_s);
         ADD_FAILURE();

@@ -514,6 +514,38 @@ TEST(KontoseiteModell, Auftragsmenue)
     EXPECT_EQ(s.modell.auftragsfenster(), Zahlungsauftrag::Art::ueberweisung);
 }
 
+// "Neue Umbuchung" is offered by the segment it is sent with (HKCCS): an account whose bank
+// lists only HKCUM could never send it, one with HKCCS alone can.
+TEST(KontoseiteModell, UmbuchungNachDemGesendetenVorfall)
+{
+    struct Fall
+    {
+        const char* was;
+        std::optional<QStringList> vorfaelle;
+        bool angeboten;
+    };
+    const QList<Fall> faelle {
+        { "only HKCUM", QStringList { u"HKCUM"_s, u"HKSAL"_s }, false },
+        { "HKCCS without HKCUM", QStringList { u"HKCCS"_s, u"HKSAL"_s }, true },
+        { "both", QStringList { u"HKCCS"_s, u"HKCUM"_s }, true },
+        { "nothing stored yet", std::nullopt, true },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        BankAccount giro = girokonto("10020030:1");
+        giro.bankVorfaelle = f.vorfaelle;
+        const BankAccount tagesgeld = girokonto("10020030:2");
+        Seite s;
+        s.modell.setzeAlleKonten({ giro, tagesgeld });
+        s.zeige(giro);
+        EXPECT_EQ(s.modell.auftragMoeglich(Zahlungsauftrag::Art::umbuchung), f.angeboten);
+        EXPECT_EQ(s.modell.auftragsMenue()[1].aktiv, f.angeboten);
+        s.ui.setzeAuftragswunsch(rawValue(Zahlungsauftrag::Art::umbuchung));
+        EXPECT_EQ(s.modell.auftragsfenster().has_value(), f.angeboten);
+        EXPECT_EQ(s.modell.hinweis().has_value(), !f.angeboten);
+    }
+}
+
 TEST(KontoseiteModell, DruckwunschUndKopieren)
 {
     Seite s;

@@ -224,3 +224,46 @@ TEST(KategorienUebersicht, ThePageOpensRowsAndKeepsTheChartSettings)
         EXPECT_GE(dritte.ohneKategorieSchalter()->width(), dritte.ohneKategorieSchalter()->sizeHint().width());
     }
 }
+
+// The account picker follows the accounts while the page stays open: a new account appears, a
+// renamed one shows its new name, and a removed one that was picked gives way to all accounts.
+TEST(KategorienUebersicht, TheAccountPickerFollowsTheAccounts)
+{
+    QTemporaryDir tmp;
+    UIState ui;
+    Einstellungen e(tmp.filePath(u"e.conf"_s));
+    e.registriereStandardwerte(Einstellungen::standardwerte());
+    const QDate tag(2024, 2, 10);
+    BankAccount giro = kuKonto(u"giro"_s, u"EUR"_s, { kuUmsatz(tag, "-50", u"essen"_s) });
+    const BankAccount spar = kuKonto(u"spar"_s, u"EUR"_s, { kuUmsatz(tag, "-20", u"miete"_s) });
+    KategorienUebersicht seite(kuKategorien, { giro }, ui, e, {}, [] { return kuJetzt; });
+    seite.show();
+    const auto eintraege = [&] {
+        QStringList texte;
+        for (int i = 0; i < seite.kontoWahl()->count(); ++i)
+            texte.append(seite.kontoWahl()->itemText(i));
+        return texte;
+    };
+    EXPECT_EQ(eintraege(), (QStringList { u"Alle Konten"_s, u"Konto giro"_s }));
+
+    seite.modell().setzeDaten(kuKategorien, { giro, spar });
+    EXPECT_EQ(eintraege(), (QStringList { u"Alle Konten"_s, u"Konto giro"_s, u"Konto spar"_s }));
+    seite.kontoWahl()->setCurrentIndex(2);
+    EXPECT_EQ(seite.modell().kontoFilter(), u"spar"_s);
+    ASSERT_EQ(seite.zeilen().size(), 1);
+
+    // Renamed: the new name, the pick kept.
+    giro.displayName = u"Gemeinsames Giro"_s;
+    seite.modell().setzeDaten(kuKategorien, { giro, spar });
+    EXPECT_EQ(eintraege(), (QStringList { u"Alle Konten"_s, u"Gemeinsames Giro"_s, u"Konto spar"_s }));
+    EXPECT_EQ(seite.kontoWahl()->currentText(), u"Konto spar"_s);
+    EXPECT_EQ(seite.modell().kontoFilter(), u"spar"_s);
+
+    // The picked account removed: all accounts again, and their rows.
+    seite.modell().setzeDaten(kuKategorien, { giro });
+    EXPECT_EQ(eintraege(), (QStringList { u"Alle Konten"_s, u"Gemeinsames Giro"_s }));
+    EXPECT_EQ(seite.kontoWahl()->currentIndex(), 0);
+    EXPECT_FALSE(seite.modell().kontoFilter());
+    EXPECT_EQ(seite.zeilen().size(), 1);
+    EXPECT_EQ(seite.zeilen().at(0)->findChild<QLabel*>(u"name"_s)->text(), u"Essen"_s);
+}

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -302,4 +303,43 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     EXPECT_TRUE(test::warteBis([&] { return haupt.minimumWidth() == 820; }, 30'000)) << haupt.minimumWidth();
     haupt.resize(820, 560);
     EXPECT_TRUE(test::warteBis([&] { return haupt.width() == 820; })) << haupt.width();
+}
+
+// The transfer window on a template's page, as it ships: it opens in save mode (a template's
+// window offers no send), and its button files a copy of the order in the outbox under an id of
+// its own; the bank gets nothing, and the template stays as it was.
+TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
+{
+    if (HasFatalFailure())
+        return;
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.kontoID = afGiro.id;
+    v.auftrag.empfaenger = u"Vermieterin"_s;
+    v.auftrag.iban = u"DE89370400440532013000"_s;
+    v.auftrag.betrag = d("750");
+    v.auftrag.zweck = u"Miete"_s;
+    warte(o->store().lege(v));
+    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    auto* fenster = qobject_cast<Auftragsdialog*>(programm->vorlagensteuerung().vorlagenfenster());
+    ASSERT_TRUE(fenster);
+    QPushButton* knopf = fenster->findChild<AuftragsFusszeile*>()->rechterKnopf();
+    EXPECT_EQ(knopf->text(), u"Speichern"_s);
+    ASSERT_TRUE(knopf->isEnabled());
+    for (int mal = 1; mal <= 2; ++mal) {
+        knopf->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().auftraege().size() == mal; }));
+    }
+    const QList<Zahlungsauftrag> abgelegt = o->store().auftraege();
+    EXPECT_NE(abgelegt[0].id, abgelegt[1].id);
+    for (const Zahlungsauftrag& z : abgelegt) {
+        EXPECT_NE(z.id, v.auftrag.id);
+        EXPECT_EQ(z.empfaenger, u"Vermieterin"_s);
+        EXPECT_EQ(z.betrag, d("750"));
+    }
+    EXPECT_TRUE(erteilt.isEmpty());
+    EXPECT_TRUE(schritte.isEmpty());
+    EXPECT_EQ(o->store().vorlagen(), QList<Vorlage> { v });
 }

@@ -333,8 +333,11 @@ TEST(Befehlstabelle, Gesperrt)
         sperre(p);
         QList<Weg> wege = befehlswege(p.programm);
         const auto weg = std::find_if(wege.begin(), wege.end(), [&](const Weg& w) { return w.name == name; });
-        if (weg == wege.end())
+        // Every fresh program offers the same commands: one that is missing went untried.
+        if (weg == wege.end()) {
+            ADD_FAILURE() << "not offered in a fresh program, so not tried";
             continue;
+        }
         const Wirkung w = loeseAus(p, *weg);
         QStringList mitDaten;
         for (const QString& f : w.nachher.neueFenster(w.vorher) + w.modal) {

@@ -1,6 +1,8 @@
 #include "ui/main/Dateiimport.h"
 #include "formats/bank/Camt053.h"
+#include "formats/bank/MT940.h"
 #include "model/Geldformat.h"
+#include "platform/Abgebrochen.h"
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
@@ -441,8 +443,8 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     EXPECT_FALSE(b.steuerung.liestImport());
     EXPECT_FALSE(b.bereich.zustand().felder().importLiest);
     EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
-    // The reader ends on its own; its postings go nowhere.
-    QTest::qWait(1500);
+    // The reader stops and says so; its postings go nowhere.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.steuerung.leserLaeuft(); }, 30'000));
     EXPECT_TRUE(b.vorschauen.isEmpty());
     EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
 
@@ -451,6 +453,32 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.vorschauen.size() == 1; }, 30'000));
     EXPECT_EQ(b.vorschauen[0].first.umsaetze.size(), 20000);
     EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
+}
+
+// A read whose job is stopped ends early in every reader: the readers themselves stop at their
+// first rows or chunks, and a read of any kind of file ends as cancelled. Outside the job the
+// same files read as ever.
+TEST(Dateiimport, EinGestoppterLeserEndetVorSeinemEnde)
+{
+    QTemporaryDir ordner;
+    const QByteArray mm = diKopf + "02.03.2026;;;Markt;Obst;;;-2,00;EUR\n";
+    const QByteArray camt = diCamt({ diCamtAuszug(diIbanA, "5.00", "100.00", "2026-03-02") });
+    const QByteArray mt940 = diMT940("12345678/0001234567", "260302");
+    const QStringList dateien { diSchreibe(ordner, u"mm.csv"_s, mm),
+        diSchreibe(ordner, u"fremd.csv"_s, "Buchung;Wert;Text\n02.03.2026;-3,50;Brot\n"),
+        diSchreibe(ordner, u"auszug.xml"_s, camt), diSchreibe(ordner, u"auszug.sta"_s, mt940) };
+    for (const QString& pfad : dateien)
+        EXPECT_NO_THROW(Dateiimport::lies(pfad, {})) << pfad.toStdString();
+
+    std::stop_source quelle;
+    quelle.request_stop();
+    const Stoppbereich bereich(quelle.get_token());
+    EXPECT_THROW(CSV::parse(u"a;b\n1;2\n"_s), Abgebrochen);
+    EXPECT_THROW(MoneyMoneyImport::parse(QString::fromUtf8(mm), {}), Abgebrochen);
+    EXPECT_THROW(MT940::lies(mt940), Abgebrochen);
+    EXPECT_THROW(Camt053::lies(camt), UserError) << "its input cut off at the start";
+    for (const QString& pfad : dateien)
+        EXPECT_THROW(Dateiimport::lies(pfad, {}), Abgebrochen) << pfad.toStdString();
 }
 
 TEST(Dateiimport, NachDemSperrenVerworfen)
@@ -463,7 +491,7 @@ TEST(Dateiimport, NachDemSperrenVerworfen)
         viel += "02.03.2026;;;Markt;Obst " + QByteArray::number(i) + ";;;-2,00;EUR\n";
     b.steuerung.importiere(diSchreibe(ordner, u"viel.csv"_s, viel));
     b.o.store().lock();
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !b.steuerung.leserLaeuft(); }, 30'000));
     EXPECT_TRUE(b.vorschauen.isEmpty());
     EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
 }

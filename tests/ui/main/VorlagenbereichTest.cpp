@@ -214,6 +214,22 @@ TEST(Vorlagenbereich, SichernUndSendenAusDerVorlage)
     EXPECT_EQ(b.store().auftraege().size(), 4);
     EXPECT_EQ(b.store().auftraege().last().id, gespeichert.id);
     EXPECT_EQ(b.store().vorlagen(), QList<Vorlage> { v });
+
+    // A send with no save before it (the windows always save first) hands the bank nothing and
+    // files nothing: the template's own order never goes. The copy of one save goes once.
+    const Auftragsargumente ohneSichern = b.auftraege.auftragsargumente(v.auftrag, true, {});
+    ohneSichern.absenden(*ohneSichern.vorlage);
+    EXPECT_EQ(b.erteilt.size(), 2);
+    ohneSichern.speichern(*ohneSichern.vorlage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().auftraege().size() == 5; }, 30'000));
+    ohneSichern.absenden(*ohneSichern.vorlage);
+    ASSERT_EQ(b.erteilt.size(), 3);
+    EXPECT_EQ(b.erteilt.last().id, b.store().auftraege().first().id);
+    ohneSichern.absenden(*ohneSichern.vorlage);
+    EXPECT_EQ(b.erteilt.size(), 3);
+    EXPECT_EQ(b.store().auftraege().size(), 5);
+    for (const Zahlungsauftrag& z : b.erteilt)
+        EXPECT_NE(z.id, v.auftrag.id);
 }
 
 // A template never carries the bank's id of a standing order: not when filed from a held one,

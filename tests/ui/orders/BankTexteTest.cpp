@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -442,4 +443,47 @@ TEST(BankTexte, TheOutboxRowOfADatedTransfer)
     seite.abfrage()->findChild<QPushButton*>(u"bestaetigen"_s)->click();
     EXPECT_EQ(gesendet, QStringList { u"vorbei"_s });
     EXPECT_TRUE(QTest::qWaitFor([&] { return seite.abfrage() == nullptr; }));
+}
+
+// The page left open over midnight: the waiting row offers its send once its day has come,
+// without a click anywhere.
+TEST(BankTexte, TheOutboxRowFollowsTheDayWhileThePageStaysOpen)
+{
+    QStringList gesendet;
+    AuftragsListeModell::Aktionen aktionen;
+    aktionen.loeschen = [](const QSet<QString>&) {};
+    aktionen.bearbeiten = [](const Zahlungsauftrag&) {};
+    aktionen.absenden = [&](const Zahlungsauftrag& z) { gesendet.append(z.id); };
+    auto* m = new AuftragsListeModell(u"Ausgangskorb"_s, u"tray"_s, u"Leer."_s, aktionen);
+    QDate heute(2026, 11, 17);
+    m->setzeHeute([&heute] { return heute; });
+    Zahlungsauftrag z;
+    z.id = u"morgen"_s;
+    z.empfaenger = u"Anna"_s;
+    z.iban = btIban;
+    z.betrag = d("5");
+    z.termin = QDateTime(QDate(2026, 11, 18), QTime(0, 0));
+    m->setzeAuftraege({ z }, {});
+    AuftragsListe seite(m);
+    seite.resize(700, 500);
+    seite.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&seite));
+    ASSERT_TRUE(seite.zeile(u"morgen"_s));
+    EXPECT_TRUE(seite.zeile(u"morgen"_s)->findChild<QLabel*>(u"sendebereitAb"_s));
+    EXPECT_FALSE(seite.zeile(u"morgen"_s)->findChild<QToolButton*>(u"abschicken"_s));
+    ASSERT_TRUE(seite.tagestakt()->isActive());
+
+    heute = QDate(2026, 11, 18);
+    seite.tagestakt()->setInterval(1); // the program looks once a minute
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QWidget* zeile = seite.zeile(u"morgen"_s);
+        return zeile && zeile->findChild<QToolButton*>(u"abschicken"_s);
+    }));
+    EXPECT_FALSE(seite.zeile(u"morgen"_s)->findChild<QLabel*>(u"sendebereitAb"_s));
+    QTest::mouseClick(seite.zeile(u"morgen"_s)->findChild<QToolButton*>(u"abschicken"_s), Qt::LeftButton);
+    EXPECT_EQ(gesendet, QStringList { u"morgen"_s });
+
+    // Hidden, the page does not look.
+    seite.hide();
+    EXPECT_FALSE(seite.tagestakt()->isActive());
 }

@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,7 +87,19 @@ TEST(ScanfolioHinweis, KarteOhneVerweis)
     EXPECT_EQ(vorgelesen->text(QAccessible::Name),
         u"Mit Scanfolio fotografierst du sie mit dem Handy und bekommst ein sauberes PDF. Schick es an deinen "
         u"Rechner \u2013 von dort ziehst du es einfach hierher."_s);
-    // Markdown: the name bold, the asterisks gone.
+    // Markdown as the label lays it out: the name bold, the asterisks gone.
+    QTextDocument gezeigt;
+    gezeigt.setMarkdown(karte.text()->text());
+    EXPECT_FALSE(gezeigt.toPlainText().contains(u'*'));
+    QStringList fett;
+    for (QTextBlock block = gezeigt.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
+                fett.append(it.fragment().text());
+        }
+    }
+    EXPECT_EQ(fett, QStringList { u"Scanfolio"_s });
+    // The wrapped text is not cut off.
     karte.resize(400, 200);
     karte.show();
     EXPECT_GE(karte.height(), 150);

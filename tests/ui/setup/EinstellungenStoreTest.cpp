@@ -294,6 +294,11 @@ TEST(DatenbankZuruecksetzen, StepsPasswordCheckOneResetAndTheSampleData)
     DatenbankZuruecksetzenModell* m = blatt->modell();
     using Schritt = DatenbankZuruecksetzenModell::Schritt;
     EXPECT_EQ(kind<QLabel>(blatt, "titel")->text(), QStringLiteral("Datenbank zurücksetzen"));
+    // This system has no Touch ID, so the warning says nothing of it.
+    EXPECT_EQ(kind<QLabel>(blatt, "bleibt")->text(),
+        QStringLiteral("Das Passwort und der Ort der Datenbank bleiben, wie sie sind."));
+    for (const QLabel* l : blatt->findChildren<QLabel*>())
+        EXPECT_FALSE(l->text().contains(QStringLiteral("Touch ID"))) << l->text().toStdString();
     QTest::keyClick(blatt, Qt::Key_Return);
     EXPECT_EQ(m->schritt(), Schritt::warnung);
     kind<QPushButton>(blatt, "weiter")->click();

@@ -63,7 +63,7 @@ QString name(const QWidget& w)
 }
 
 // Every label shows its whole text, no field or button is lower than it asks to be, and no
-// two pieces of the face lie on each other. Returns what is wrong, one line each.
+// two parts of the face lie on each other. Returns what is wrong, one line each.
 QStringList pruefe(QWidget& gesicht)
 {
     QStringList fehler;

@@ -153,6 +153,13 @@ bool einstellungen(Fensterregister& fenster, AccountStore& store, const QDir& zi
     if (!zurueck)
         return false;
     ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-warnung"));
+    // The warning at its smallest and at a generous size: the notes wrap, nothing is cut.
+    const QSize zuerst = zurueck->size();
+    zurueck->resize(zurueck->minimumSizeHint());
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-warnung-klein"));
+    zurueck->resize(zuerst + QSize(320, 200));
+    ok &= speichere(zurueck, ziel, QStringLiteral("einstellungen-zuruecksetzen-warnung-gross"));
+    zurueck->resize(zuerst);
     zurueck->findChild<QPushButton*>(QStringLiteral("weiter"))->click();
     QTest::keyClicks(zurueck->findChild<QLineEdit*>(QStringLiteral("passwort")), QStringLiteral("falsch"));
     zurueck->findChild<QPushButton*>(QStringLiteral("zuruecksetzenKnopf"))->click();

@@ -167,12 +167,14 @@ TEST_F(GiroCodeScannerTest, RenderSizeIsBounded)
     EXPECT_EQ(GiroCodeScanner::renderGroesse({ 0, 100 }), QSize());
 }
 
-// A page of 14,400 points (200 inches) with the code in its corner: no crash, and the render
-// stays within its bound (the peak is printed for the notes).
+// A page of 14,400 points (200 inches) with the code in its corner, then an A4 page with
+// another: no crash, the render stays within its bound (the peak is printed for the notes),
+// and the scan goes on to the second page, whose code it finds.
 TEST_F(GiroCodeScannerTest, HugePageIsReadWithinItsBound)
 {
     Rechnungen::Seite riesig { { u"Riesig"_s }, code(u"Riesen GmbH"_s), false, QSizeF(14400, 14400) };
-    const QString p = pdf(u"riesig.pdf"_s, { riesig });
+    Rechnungen::Seite a4 { { u"Seite 2"_s }, code(u"Zweite Seite GmbH"_s) };
+    const QString p = pdf(u"riesig.pdf"_s, { riesig, a4 });
     rusage vorher {};
     getrusage(RUSAGE_SELF, &vorher);
     const auto d = GiroCodeScanner::finde(p);
@@ -180,9 +182,12 @@ TEST_F(GiroCodeScannerTest, HugePageIsReadWithinItsBound)
     getrusage(RUSAGE_SELF, &nachher);
     std::cout << "peak resident set: " << nachher.ru_maxrss / 1024 << " MiB (before " << vorher.ru_maxrss / 1024
               << " MiB)\n";
-    // The code is 160 of 14,400 points wide: at 4,000 pixels it is too small to read, which is
-    // the price of the bound.
-    Q_UNUSED(d);
+    // The first code is 160 of 14,400 points wide: at 4,000 pixels it is too small to read,
+    // which is the price of the bound; the second page's code is found.
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->empfaenger, u"Zweite Seite GmbH"_s);
+    // The huge page alone gives nothing.
+    EXPECT_FALSE(GiroCodeScanner::finde(pdf(u"nur-riesig.pdf"_s, { riesig })));
     EXPECT_LT(nachher.ru_maxrss / 1024, 1536); // headroom for a sanitizer build
 }
 
