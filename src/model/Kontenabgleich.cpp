@@ -152,8 +152,12 @@ QList<Posting> vereineUmsaetze(
 {
     QList<Posting> gebucht;
     QList<Posting> vorgemerkt;
-    for (const Posting& p : frisch)
+    for (Posting p : frisch) {
+        // Never later than the merge: a time ahead would hide the new mark of what comes after.
+        if (p.addedAt && *p.addedAt > jetzt)
+            p.addedAt = jetzt;
         (p.isPending ? vorgemerkt : gebucht).append(p);
+    }
     vorgemerkt += bleibendeVorgemerkte(alt, frisch, umfang);
 
     if (gebucht.isEmpty()) {
@@ -229,6 +233,8 @@ std::pair<BankAccount, Bericht> vereine(
 {
     BankAccount konto = alt;
     Bericht bericht;
+    // Stored times ahead of the merge would hide the new mark of the postings it adds.
+    konto.machePlatzFuerNeue(jetzt);
 
     konto.balance = frisch.balance;
     konto.pendingTotal = frisch.pendingTotal;
@@ -251,7 +257,7 @@ std::pair<BankAccount, Bericht> vereine(
     if (istLeer(konto.productName))
         konto.productName = frisch.productName;
 
-    konto.postings = vereineUmsaetze(alt.postings, frisch.postings, jetzt, umfang, bericht);
+    konto.postings = vereineUmsaetze(konto.postings, frisch.postings, jetzt, umfang, bericht);
     return { konto, bericht };
 }
 
@@ -292,6 +298,7 @@ Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankA
         } else {
             bearbeitet.insert(frisch.id, { &ergebnis.neue, ergebnis.neue.size() });
             ergebnis.neue.append(frisch);
+            ergebnis.neue.last().machePlatzFuerNeue(jetzt);
             ++summe.neueKonten;
             summe.neueUmsaetze += gebuchteAnzahl(frisch);
             summe.wertpapiere += int(frisch.wertpapiere.value_or(QList<Wertpapier>()).size());

@@ -250,6 +250,58 @@ TEST(Kontenabgleich, WithPagesMissingAStoredPendingPostingStaysUnlessTheFetchCar
     EXPECT_EQ(umsatzMit(ergebnis, "v-fehlt"), alt.postings[2]);
 }
 
+// Times a clock running ahead left in the stored account (a `lastSeen`, a time added) must not
+// hide the new mark of what the merge adds; what was new or seen stays so, and no time the
+// merge hands out lies after the merge.
+TEST(Kontenabgleich, TimesAheadOfTheMergeDoNotHideItsNewPostings)
+{
+    const QDateTime voraus = jetzt.addDays(2);
+    Posting gesehenVoraus = gesehen("gesehen-voraus", 10, "-1", "k");
+    gesehenVoraus.addedAt = jetzt.addDays(1);
+    Posting neuVoraus = gesehen("neu-voraus", 11, "-2", "k");
+    neuVoraus.addedAt = jetzt.addDays(3);
+    Posting gesehenFrueher = gesehen("gesehen-frueher", 3, "-3", "k");
+    BankAccount alt = kontoKontenabgleich({ gesehenVoraus, neuVoraus, gesehenFrueher });
+    alt.lastSeen = voraus;
+    Posting mitZeitVoraus = umsatzKontenabgleich("geholt-voraus", 13, "5");
+    mitZeitVoraus.addedAt = jetzt.addDays(5);
+    const BankAccount frisch = kontoKontenabgleich({ umsatzKontenabgleich("gesehen-voraus", 10, "-1"),
+        umsatzKontenabgleich("neu-voraus", 11, "-2"), umsatzKontenabgleich("geholt", 12, "4"), mitZeitVoraus });
+
+    for (const Kontenabgleich::Umfang umfang :
+        { Kontenabgleich::Umfang::ganz, Kontenabgleich::Umfang::teilweise, Kontenabgleich::Umfang::lueckenhaft }) {
+        SCOPED_TRACE(int(umfang));
+        const auto [konto, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, umfang);
+        EXPECT_EQ(bericht, zahlen(2, 2, 0, 0));
+        ASSERT_TRUE(konto.lastSeen);
+        EXPECT_LT(*konto.lastSeen, jetzt);
+        for (const Posting& p : konto.postings) {
+            ASSERT_TRUE(p.addedAt) << p.id.text().toStdString();
+            EXPECT_LE(*p.addedAt, jetzt) << p.id.text().toStdString();
+        }
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "geholt")));
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "geholt-voraus")));
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "neu-voraus")));
+        EXPECT_FALSE(konto.isNew(umsatzMit(konto, "gesehen-voraus")));
+        EXPECT_FALSE(konto.isNew(umsatzMit(konto, "gesehen-frueher")));
+        EXPECT_EQ(umsatzMit(konto, "gesehen-frueher"), gesehenFrueher);
+    }
+
+    // An account merged in the second it was seen still shows the merge's postings as new.
+    BankAccount geradeGesehen = kontoKontenabgleich({ gesehen("a", 10, "-1", "k") });
+    geradeGesehen.lastSeen = jetzt;
+    const auto [konto, bericht] = Kontenabgleich::vereine(geradeGesehen,
+        kontoKontenabgleich({ umsatzKontenabgleich("a", 10, "-1"), umsatzKontenabgleich("b", 11, "2") }), jetzt);
+    EXPECT_TRUE(konto.isNew(umsatzMit(konto, "b")));
+    EXPECT_FALSE(konto.isNew(umsatzMit(konto, "a")));
+
+    // A new account's postings carry no time after the merge either.
+    BankAccount neuesKonto = kontoKontenabgleich({ mitZeitVoraus }, "10020030:DE9");
+    const Kontenabgleich::Ergebnis e = Kontenabgleich::zusammenfuehren({ alt }, { neuesKonto }, jetzt);
+    ASSERT_EQ(e.neue.size(), 1);
+    EXPECT_EQ(e.neue[0].postings.value(0).addedAt, jetzt);
+}
+
 TEST(Kontenabgleich, WithoutBookedPostingsOnlyPendingOnesAreExchanged)
 {
     const BankAccount alt = kontoKontenabgleich(
