@@ -34,7 +34,7 @@ struct Bericht
 struct Ergebnis
 {
     QList<BankAccount> aktualisierte; // merged stored accounts, in the order of the fetched list
-    QList<BankAccount> neue; // fetched accounts without a stored twin, as fetched
+    QList<BankAccount> neue; // fetched accounts without a stored twin, as fetched (no time added after the merge)
     Bericht bericht;
 
     bool operator==(const Ergebnis&) const = default;
@@ -64,7 +64,7 @@ enum class Umfang {
 // closed is dropped. An id that occurs more than once in `frische` is merged into the result
 // of its earlier occurrence, so that no fetched posting is lost and no id is returned twice.
 // The posting lists of the accounts in `teilweise` are merged as `Umfang::teilweise`, those
-// in `lueckenhaft` as `Umfang::lueckenhaft` (also when `teilweise` names them too).
+// in `lueckenhaft` as `Umfang::lueckenhaft`, whether or not `teilweise` names them as well.
 Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
     const QDateTime& jetzt, const QSet<QString>& teilweise = {}, const QSet<QString>& lueckenhaft = {});
 
@@ -74,6 +74,8 @@ Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankA
 // reports are removed; stored pending postings give way to the pending postings now reported.
 // With `Umfang::teilweise` and `Umfang::lueckenhaft` fetched postings are matched as in a
 // complete list, but no stored posting that none met is removed (see `Umfang`).
+// No posting's time added ends up later than `jetzt`, and what the merge adds shows as new:
+// stored times at or after `jetzt` are moved first (BankAccount::machePlatzFuerNeue).
 // The report's account counts are 0.
 std::pair<BankAccount, Bericht> vereine(
     const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt, Umfang umfang = Umfang::ganz);
