@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace pq::Kontenabgleich {
@@ -127,14 +128,37 @@ struct Abgleich
     }
 };
 
+// The stored pending postings that stay beside the fetched postings: none when the list is
+// complete or only cut short, for the bank lists every pending posting it holds then; with
+// pages missing those whose id no fetched posting carries, which the missing pages may have held.
+QList<Posting> bleibendeVorgemerkte(const QList<Posting>& alt, const QList<Posting>& frisch, Umfang umfang)
+{
+    QList<Posting> bleibende;
+    if (umfang != Umfang::lueckenhaft)
+        return bleibende;
+    QSet<Umsatzkennung> gemeldet;
+    for (const Posting& p : frisch)
+        gemeldet.insert(p.id);
+    for (const Posting& p : alt) {
+        if (p.isPending && !gemeldet.contains(p.id))
+            bleibende.append(p);
+    }
+    return bleibende;
+}
+
 // The new posting list of a merged account and the posting counts of the merge.
 QList<Posting> vereineUmsaetze(
     const QList<Posting>& alt, const QList<Posting>& frisch, const QDateTime& jetzt, Umfang umfang, Bericht& bericht)
 {
     QList<Posting> gebucht;
     QList<Posting> vorgemerkt;
-    for (const Posting& p : frisch)
+    for (Posting p : frisch) {
+        // Never later than the merge: a time ahead would hide the new mark of what comes after.
+        if (p.addedAt && *p.addedAt > jetzt)
+            p.addedAt = jetzt;
         (p.isPending ? vorgemerkt : gebucht).append(p);
+    }
+    vorgemerkt += bleibendeVorgemerkte(alt, frisch, umfang);
 
     if (gebucht.isEmpty()) {
         QList<Posting> ergebnis;
@@ -143,6 +167,8 @@ QList<Posting> vereineUmsaetze(
                 ergebnis.append(p);
         }
         ergebnis.append(vorgemerkt);
+        if (umfang == Umfang::lueckenhaft)
+            sortiereNachBuchungsdatum(ergebnis);
         return ergebnis;
     }
 
@@ -153,17 +179,18 @@ QList<Posting> vereineUmsaetze(
     QList<Posting> fenster;
     for (const Posting& p : alt) {
         if (p.isPending)
-            continue; // pending postings are never matched: the bank's current ones replace them
+            continue; // never matched: the bank's current ones replace them (some may stay, above)
         (p.bookingDate < beginn ? ergebnis : fenster).append(p);
     }
 
+    // Matched the same way whatever the list covers: a posting the bank re-worded between two
+    // fetches has a new id and meets its stored twin by day and amount only. An incomplete list
+    // may let a fetched posting take a stored one of the same day and amount that lay on a
+    // missing part's edge; the next complete list puts that right.
     Abgleich abgleich(fenster);
     QList<std::optional<int>> treffer = abgleich.nachKennung(gebucht);
     QList<bool> ersetzt(gebucht.size(), false);
-    // A stored posting an incomplete list lacks may simply lie in the part that did not come:
-    // it is not taken for a fetched one of the same day and amount.
-    if (umfang == Umfang::ganz)
-        abgleich.nachTagUndBetrag(gebucht, treffer, ersetzt);
+    abgleich.nachTagUndBetrag(gebucht, treffer, ersetzt);
 
     for (int i = 0; i < gebucht.size(); ++i) {
         Posting p = gebucht[i];
@@ -182,6 +209,7 @@ QList<Posting> vereineUmsaetze(
     if (umfang == Umfang::ganz) {
         bericht.entfernteUmsaetze = int(fenster.size()) - abgleich.benutztAnzahl;
     } else {
+        // A stored posting an incomplete list lacks may lie in the part that did not come.
         for (int i = 0; i < fenster.size(); ++i) {
             if (!abgleich.benutzt[i])
                 ergebnis.append(fenster[i]);
@@ -205,6 +233,8 @@ std::pair<BankAccount, Bericht> vereine(
 {
     BankAccount konto = alt;
     Bericht bericht;
+    // Stored times ahead of the merge would hide the new mark of the postings it adds.
+    konto.machePlatzFuerNeue(jetzt);
 
     konto.balance = frisch.balance;
     konto.pendingTotal = frisch.pendingTotal;
@@ -227,12 +257,12 @@ std::pair<BankAccount, Bericht> vereine(
     if (istLeer(konto.productName))
         konto.productName = frisch.productName;
 
-    konto.postings = vereineUmsaetze(alt.postings, frisch.postings, jetzt, umfang, bericht);
+    konto.postings = vereineUmsaetze(konto.postings, frisch.postings, jetzt, umfang, bericht);
     return { konto, bericht };
 }
 
 Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
-    const QDateTime& jetzt, const QSet<QString>& teilweise)
+    const QDateTime& jetzt, const QSet<QString>& teilweise, const QSet<QString>& lueckenhaft)
 {
     QHash<QString, const BankAccount*> gespeichert;
     for (const BankAccount& k : vorhandene) {
@@ -246,7 +276,9 @@ Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankA
     QHash<QString, std::pair<QList<BankAccount>*, qsizetype>> bearbeitet;
 
     for (const BankAccount& frisch : frische) {
-        const Umfang umfang = teilweise.contains(frisch.id) ? Umfang::teilweise : Umfang::ganz;
+        const Umfang umfang = lueckenhaft.contains(frisch.id) ? Umfang::lueckenhaft
+            : teilweise.contains(frisch.id)                   ? Umfang::teilweise
+                                                              : Umfang::ganz;
         if (auto frueher = bearbeitet.constFind(frisch.id); frueher != bearbeitet.cend()) {
             BankAccount& ziel = (*frueher->first)[frueher->second];
             auto [konto, bericht] = vereine(ziel, frisch, jetzt, umfang);
@@ -266,6 +298,7 @@ Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankA
         } else {
             bearbeitet.insert(frisch.id, { &ergebnis.neue, ergebnis.neue.size() });
             ergebnis.neue.append(frisch);
+            ergebnis.neue.last().machePlatzFuerNeue(jetzt);
             ++summe.neueKonten;
             summe.neueUmsaetze += gebuchteAnzahl(frisch);
             summe.wertpapiere += int(frisch.wertpapiere.value_or(QList<Wertpapier>()).size());

@@ -34,35 +34,48 @@ struct Bericht
 struct Ergebnis
 {
     QList<BankAccount> aktualisierte; // merged stored accounts, in the order of the fetched list
-    QList<BankAccount> neue; // fetched accounts without a stored twin, as fetched
+    QList<BankAccount> neue; // fetched accounts without a stored twin, as fetched (no time added after the merge)
     Bericht bericht;
 
     bool operator==(const Ergebnis&) const = default;
 };
 
-// How much of the fetched period a fetched posting list covers.
+// How much of the fetched period a fetched posting list covers. In every case a fetched
+// booked posting meets its stored twin by id, else a stored posting of the same day and
+// amount (a posting the bank re-worded between two fetches gets another id and takes the
+// place of its stored twin, keeping the user's category); the modes differ only in what
+// happens to the stored postings the list does not bring.
 enum class Umfang {
-    // Everything the bank books in the period: a stored posting missing from it is gone.
+    // Everything the bank books in the period: a stored booked posting missing from it is
+    // gone, and the stored pending postings give way to the pending postings now reported.
     ganz,
-    // Only part of it (a list cut short, a reply carried out only in part): a stored posting
-    // missing from it says nothing, so it stays, and it is not taken for another posting.
+    // Only part of it (the bank said there is more to fetch, a reply carried out only in
+    // part): a stored booked posting missing from it says nothing, so it stays. Pending
+    // postings are exchanged as with `ganz`.
     teilweise,
+    // Pages of the list are missing: merged like `teilweise`, and a stored pending posting
+    // stays as well unless a fetched posting, booked or pending, carries its id, since the
+    // missing pages may have held it.
+    lueckenhaft,
 };
 
 // Merges the fetched accounts `frische` into the stored accounts `vorhandene` (the whole tree;
 // of duplicate ids the first counts). A fetched account whose stored twin is offline or
 // closed is dropped. An id that occurs more than once in `frische` is merged into the result
 // of its earlier occurrence, so that no fetched posting is lost and no id is returned twice.
-// The posting lists of the accounts in `teilweise` are merged as `Umfang::teilweise`.
+// The posting lists of the accounts in `teilweise` are merged as `Umfang::teilweise`, those
+// in `lueckenhaft` as `Umfang::lueckenhaft`, whether or not `teilweise` names them as well.
 Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
-    const QDateTime& jetzt, const QSet<QString>& teilweise = {});
+    const QDateTime& jetzt, const QSet<QString>& teilweise = {}, const QSet<QString>& lueckenhaft = {});
 
 // The merge of one account: the stored account `alt` with the balance, history, securities and
 // postings of `frisch`. Postings the bank confirms or replaces keep the user's category and
 // their first-seen time; stored booked postings of the fetched period that the bank no longer
 // reports are removed; stored pending postings give way to the pending postings now reported.
-// With `Umfang::teilweise` fetched postings are matched by id only and no stored booked
-// posting is removed or replaced: new ones are added, known ones updated.
+// With `Umfang::teilweise` and `Umfang::lueckenhaft` fetched postings are matched as in a
+// complete list, but no stored posting that none met is removed (see `Umfang`).
+// No posting's time added ends up later than `jetzt`, and what the merge adds shows as new:
+// stored times at or after `jetzt` are moved first (BankAccount::machePlatzFuerNeue).
 // The report's account counts are 0.
 std::pair<BankAccount, Bericht> vereine(
     const BankAccount& alt, const BankAccount& frisch, const QDateTime& jetzt, Umfang umfang = Umfang::ganz);

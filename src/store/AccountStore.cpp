@@ -827,27 +827,34 @@ QFuture<void> AccountStore::deletePostings(const QString& from)
 
 QFuture<void> AccountStore::markSeen(const QString& kontoID)
 {
-    bool geaendert = false;
     // Whole seconds, as the file keeps points in time: the account then reads back equal.
-    qint64 sekunden = QDateTime::currentSecsSinceEpoch();
-    for (const BankAccount& a : m_root.allAccounts()) {
-        if (a.id != kontoID || !a.hasNewPostings())
-            continue;
-        geaendert = true;
-        // A posting added with a clock ahead of this one is seen now as well: left new, it
-        // would bring its mark back, and a save of the whole database, on every visit.
-        for (const Posting& p : a.postings) {
-            if (p.addedAt && a.isNew(p))
-                sekunden = std::max(sekunden, (p.addedAt->toMSecsSinceEpoch() + 999) / 1000);
-        }
-    }
-    if (!geaendert)
+    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    // A time later than now, left by a clock running ahead (another machine's, a restored
+    // system's), is brought back to now when the account is seen: as `lastSeen` it would hide
+    // the new mark of everything added until real time passes it; as a time added it would
+    // bring the mark back, and a save of the whole database, on every visit.
+    auto voraus = [&](const std::optional<QDateTime>& zeit) { return zeit && *zeit > jetzt; };
+    auto vorausUmsatz = [&](const Posting& p) { return voraus(p.addedAt); };
+    auto zuSehen = [&](const BankAccount& a) {
+        return voraus(a.lastSeen) || std::any_of(a.postings.cbegin(), a.postings.cend(), [&](const Posting& p) {
+            return a.isNew(p) || voraus(p.addedAt);
+        });
+    };
+    const QList<BankAccount> alle = m_root.allAccounts();
+    if (std::none_of(alle.cbegin(), alle.cend(), [&](const BankAccount& a) { return a.id == kontoID && zuSehen(a); }))
         return QtFuture::makeReadyFuture();
-    const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(sekunden, Qt::UTC);
     aendereRoot([&](AccountGroup& root) {
         root.updateAccountFields(kontoID, [&](BankAccount& a) {
-            if (a.hasNewPostings())
-                a.lastSeen = jetzt;
+            if (!zuSehen(a))
+                return;
+            a.lastSeen = jetzt;
+            // The postings are only written when one moves: the open's prepared list shares them.
+            if (std::any_of(a.postings.cbegin(), a.postings.cend(), vorausUmsatz)) {
+                for (Posting& p : a.postings) {
+                    if (vorausUmsatz(p))
+                        p.addedAt = jetzt;
+                }
+            }
         });
     });
     return save(Speicherart::nebenbei);

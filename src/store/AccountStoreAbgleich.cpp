@@ -9,13 +9,14 @@
 
 namespace pq {
 
-QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(
-    const QList<BankAccount>& abruf, const QString& gruppenname, const QSet<QString>& teilweise)
+QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(const QList<BankAccount>& abruf, const QString& gruppenname,
+    const QSet<QString>& teilweise, const QSet<QString>& lueckenhaft)
 {
     beendeBeispieldaten();
     // Whole seconds, as the file keeps points in time: merged accounts then read back equal.
     const QDateTime jetzt = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    const Kontenabgleich::Ergebnis ergebnis = Kontenabgleich::zusammenfuehren(m_root.allAccounts(), abruf, jetzt, teilweise);
+    const Kontenabgleich::Ergebnis ergebnis
+        = Kontenabgleich::zusammenfuehren(m_root.allAccounts(), abruf, jetzt, teilweise, lueckenhaft);
 
     aendereRoot([&](AccountGroup& root) {
         for (const BankAccount& konto : ergebnis.aktualisierte)

@@ -8,6 +8,7 @@
 #include "store/Gruppenbaum.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace pq {
 
@@ -64,6 +65,44 @@ std::optional<std::pair<const AccountGroup*, int>> gruppeMitNamen(const AccountG
     return std::nullopt;
 }
 
+// The postings of a take-over as they enter the database at `jetzt`: a time added later than
+// it (a clock running ahead where they were read) is brought back to it.
+QList<Posting> bisJetzt(QList<Posting> umsaetze, const QDateTime& jetzt)
+{
+    auto voraus = [&](const Posting& p) { return p.addedAt && *p.addedAt > jetzt; };
+    // Written only when one lies ahead: the list is shared with the caller's.
+    if (std::none_of(umsaetze.cbegin(), umsaetze.cend(), voraus))
+        return umsaetze;
+    for (Posting& p : umsaetze) {
+        if (voraus(p))
+            p.addedAt = jetzt;
+    }
+    return umsaetze;
+}
+
+// Adds the postings to the account `ziel` so that those with a time added show as new: a
+// `lastSeen` (or a seen posting's time added) at or after the earliest of them is moved
+// before it first (BankAccount::machePlatzFuerNeue).
+void nimmAuf(AccountGroup& root, const QList<Posting>& umsaetze, const QString& ziel)
+{
+    std::optional<QDateTime> ab;
+    for (const Posting& p : umsaetze) {
+        if (p.addedAt && (!ab || *p.addedAt < *ab))
+            ab = p.addedAt;
+    }
+    if (ab) {
+        // Whole seconds, as the file keeps points in time.
+        const QDateTime sekunde = QDateTime::fromSecsSinceEpoch(ab->toSecsSinceEpoch(), Qt::UTC);
+        root.updateAccountFields(ziel, [&](BankAccount& a) { a.machePlatzFuerNeue(sekunde); });
+    }
+    root.addPostings(umsaetze, ziel);
+}
+
+QDateTime jetztInSekunden()
+{
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+}
+
 } // namespace
 
 std::optional<QString> AccountStore::gruppeAnlegen(const QStringList& pfad)
@@ -104,14 +143,15 @@ QFuture<AccountStore::Uebernommen> AccountStore::uebernimmAusMoneyMoney(
     setzeCategories(m_categories + neueKategorien);
     beendeBeispieldaten();
 
+    const QDateTime jetzt = jetztInSekunden();
     Uebernommen zahlen;
     QList<Posting> fuerDasBuch;
     // Postings and securities into an account the tree holds.
     auto inVorhandenes = [&](const QString& ziel, const QList<Posting>& umsaetze, const QList<Wertpapier>& papiere) {
-        const QList<Posting> aufnehmen = nochNichtDa(m_root, ziel, umsaetze);
+        const QList<Posting> aufnehmen = bisJetzt(nochNichtDa(m_root, ziel, umsaetze), jetzt);
         zahlen.umsaetze += static_cast<int>(aufnehmen.size());
         aendereRoot([&](AccountGroup& root) {
-            root.addPostings(aufnehmen, ziel);
+            nimmAuf(root, aufnehmen, ziel);
             if (!papiere.isEmpty())
                 root.updateAccountFields(ziel, [&](BankAccount& a) { a.wertpapiere = papiere; });
         });
@@ -124,7 +164,8 @@ QFuture<AccountStore::Uebernommen> AccountStore::uebernimmAusMoneyMoney(
             inVorhandenes(*e.ziel, e.umsaetze, e.wertpapiere);
             continue;
         }
-        BankAccount konto = MoneyMoneyImport::neuesKonto(e.name, e.iban.value_or(QString()), e.umsaetze, e.saldo, true);
+        BankAccount konto = MoneyMoneyImport::neuesKonto(
+            e.name, e.iban.value_or(QString()), bisJetzt(e.umsaetze, jetzt), e.saldo, true);
         // Taken over before (or twice in one list): a second account of the id would be a
         // twin that every later change by id hits as well.
         if (hatKonto(m_root, konto.id)) {
@@ -146,14 +187,18 @@ QFuture<AccountStore::Uebernommen> AccountStore::uebernimmAusMoneyMoney(
     return save(Speicherart::aenderung).then(this, [zahlen] { return zahlen; });
 }
 
-QFuture<int> AccountStore::importPostings(const QList<Posting>& umsaetze, const std::optional<QString>& into,
+QFuture<int> AccountStore::importPostings(const QList<Posting>& gelesen, const std::optional<QString>& into,
     const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
     const std::optional<Decimal>& kontostand)
 {
     setzeCategories(m_categories + neueKategorien);
 
+    const QDateTime jetzt = jetztInSekunden();
+    const QList<Posting> umsaetze = bisJetzt(gelesen, jetzt);
     std::optional<QString> ziel = into;
     std::optional<BankAccount> neu = neuesKonto;
+    if (neu)
+        neu->postings = bisJetzt(neu->postings, jetzt);
     if (m_showingSampleData) {
         beendeBeispieldaten();
         if (!neu && ziel) {
@@ -191,7 +236,7 @@ QFuture<int> AccountStore::importPostings(const QList<Posting>& umsaetze, const 
     } else if (ziel) {
         const QList<Posting> aufnehmen = nochNichtDa(m_root, *ziel, zuImportieren);
         anzahl = static_cast<int>(aufnehmen.size());
-        aendereRoot([&](AccountGroup& root) { root.addPostings(aufnehmen, *ziel); });
+        aendereRoot([&](AccountGroup& root) { nimmAuf(root, aufnehmen, *ziel); });
     }
     if (kontostand && ziel)
         aendereRoot([&](AccountGroup& root) {

@@ -101,7 +101,7 @@ TEST(Kontenabgleich, PostingsOfTheFetchedPeriodAreConfirmedReplacedOrRemoved)
 }
 
 // The same stored account and fetched list, merged as a complete and as an incomplete list:
-// only the complete one removes, or replaces by day and amount, what the bank did not list.
+// all pair the fetched postings alike; only the complete one removes what the bank did not list.
 TEST(Kontenabgleich, AnIncompleteListAddsAndUpdatesButRemovesNothing)
 {
     const BankAccount alt = kontoKontenabgleich({ gesehen("s-alt", 2, "-5", "k-alt"),
@@ -114,41 +114,192 @@ TEST(Kontenabgleich, AnIncompleteListAddsAndUpdatesButRemovesNothing)
 
     struct Fall
     {
+        const char* name;
         Kontenabgleich::Umfang umfang;
         Bericht bericht;
         QStringList kennungen;
     };
     const Fall faelle[] = {
-        { Kontenabgleich::Umfang::ganz, zahlen(1, 1, 1, 1),
+        { "ganz", Kontenabgleich::Umfang::ganz, zahlen(1, 1, 1, 1),
             texte({ "v-jetzt", "ganz-neu", "neu-gleicher-tag", "s-bleibt", "s-alt" }) },
-        { Kontenabgleich::Umfang::teilweise, zahlen(2, 1, 0, 0),
-            texte({ "v-jetzt", "ganz-neu", "s-storniert", "neu-gleicher-tag", "s-fehlt", "s-bleibt", "s-alt" }) },
+        // neu-gleicher-tag takes s-fehlt's place (same day and amount); s-storniert may lie
+        // in the part that did not come, so it stays.
+        { "teilweise", Kontenabgleich::Umfang::teilweise, zahlen(1, 1, 1, 0),
+            texte({ "v-jetzt", "ganz-neu", "s-storniert", "neu-gleicher-tag", "s-bleibt", "s-alt" }) },
+        // Pages missing: the stored pending posting may have been on them, so it stays too.
+        { "lueckenhaft", Kontenabgleich::Umfang::lueckenhaft, zahlen(1, 1, 1, 0),
+            texte({ "v-jetzt", "ganz-neu", "s-vorgemerkt", "s-storniert", "neu-gleicher-tag", "s-bleibt", "s-alt" }) },
     };
     for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.umfang == Kontenabgleich::Umfang::ganz ? "ganz" : "teilweise");
+        SCOPED_TRACE(fall.name);
         const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, fall.umfang);
         EXPECT_EQ(bericht, fall.bericht);
         EXPECT_EQ(kennungen(ergebnis), fall.kennungen);
         // A known posting takes the bank's fields and keeps the user's category.
         EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").purpose, QStringLiteral("Text der Bank"));
         EXPECT_EQ(umsatzMit(ergebnis, "s-bleibt").categoryID, QStringLiteral("k1"));
+        EXPECT_EQ(umsatzMit(ergebnis, "neu-gleicher-tag").categoryID, QStringLiteral("k2"));
+        EXPECT_EQ(umsatzMit(ergebnis, "neu-gleicher-tag").addedAt, amKontenabgleich(1));
         EXPECT_EQ(umsatzMit(ergebnis, "ganz-neu").addedAt, jetzt);
     }
     const auto [teilweise, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, Kontenabgleich::Umfang::teilweise);
-    EXPECT_EQ(umsatzMit(teilweise, "s-fehlt"), alt.postings[2]); // untouched
-    EXPECT_EQ(umsatzMit(teilweise, "neu-gleicher-tag").categoryID, std::nullopt);
+    EXPECT_EQ(umsatzMit(teilweise, "s-storniert"), alt.postings[3]); // untouched
 
-    // Through the merge of the account tree: only the accounts named incomplete are merged so.
-    BankAccount andere = alt;
-    andere.id = QStringLiteral("10020030:DE2");
-    BankAccount frischAndere = frisch;
-    frischAndere.id = andere.id;
-    const Kontenabgleich::Ergebnis e
-        = Kontenabgleich::zusammenfuehren({ alt, andere }, { frisch, frischAndere }, jetzt, { alt.id });
-    ASSERT_EQ(e.aktualisierte.size(), 2);
+    // Through the merge of the account tree: only the accounts named incomplete are merged so,
+    // and an account named in both sets has pages missing.
+    auto mitKennung = [](BankAccount k, const char* id) {
+        k.id = QString::fromLatin1(id);
+        return k;
+    };
+    const BankAccount altB = mitKennung(alt, "10020030:DE2");
+    const BankAccount altC = mitKennung(alt, "10020030:DE3");
+    const BankAccount altD = mitKennung(alt, "10020030:DE4");
+    const Kontenabgleich::Ergebnis e = Kontenabgleich::zusammenfuehren({ alt, altB, altC, altD },
+        { frisch, mitKennung(frisch, "10020030:DE2"), mitKennung(frisch, "10020030:DE3"),
+            mitKennung(frisch, "10020030:DE4") },
+        jetzt, { alt.id, altD.id }, { altC.id, altD.id });
+    ASSERT_EQ(e.aktualisierte.size(), 4);
     EXPECT_EQ(kennungen(e.aktualisierte[0]), faelle[1].kennungen);
     EXPECT_EQ(kennungen(e.aktualisierte[1]), faelle[0].kennungen);
+    EXPECT_EQ(kennungen(e.aktualisierte[2]), faelle[2].kennungen);
+    EXPECT_EQ(kennungen(e.aktualisierte[3]), faelle[2].kennungen);
     EXPECT_EQ(e.bericht.entfernteUmsaetze, 1);
+    EXPECT_EQ(e.bericht.ersetzteUmsaetze, 4);
+}
+
+// A bank re-words a posting between two fetches (a purpose completed, a name added): its id
+// changes, and it still takes its stored twin's place, whatever the list covers. At a bank that
+// answers every routine fetch with 3997 this runs on every fetch; the list must not grow.
+TEST(Kontenabgleich, AReWordedPostingIsKeptOnceWhateverTheListCovers)
+{
+    Posting kurz = gesehen("zweck-kurz", 11, "-30", "miete");
+    kurz.purpose = QStringLiteral("Miete");
+    const BankAccount alt = kontoKontenabgleich({ gesehen("davor", 3, "-5", "k"), kurz });
+    Posting lang = umsatzKontenabgleich("zweck-lang", 11, "-30");
+    lang.purpose = QStringLiteral("Miete Mai Wohnung 3");
+    const BankAccount frisch = kontoKontenabgleich({ lang });
+
+    struct Fall
+    {
+        const char* name;
+        Kontenabgleich::Umfang umfang;
+    };
+    const Fall faelle[] = {
+        { "complete list, one posting re-worded", Kontenabgleich::Umfang::ganz },
+        { "3997, one posting re-worded: one posting after the merge, its category kept",
+            Kontenabgleich::Umfang::teilweise },
+        { "pages missing, one posting re-worded", Kontenabgleich::Umfang::lueckenhaft },
+    };
+    Posting kurzGeholt = umsatzKontenabgleich("zweck-kurz", 11, "-30");
+    kurzGeholt.purpose = kurz.purpose;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        BankAccount konto = alt;
+        // Fetched again and again, re-worded back and forth: still one posting of that day.
+        for (int abruf = 0; abruf < 3; ++abruf) {
+            const BankAccount mal = abruf % 2 == 0 ? frisch : kontoKontenabgleich({ kurzGeholt });
+            const auto [ergebnis, bericht] = Kontenabgleich::vereine(konto, mal, jetzt, fall.umfang);
+            EXPECT_EQ(bericht, zahlen(0, 0, 1, 0));
+            EXPECT_EQ(kennungen(ergebnis), texte({ abruf % 2 == 0 ? "zweck-lang" : "zweck-kurz", "davor" }));
+            EXPECT_EQ(ergebnis.postings[0].categoryID, QStringLiteral("miete"));
+            EXPECT_EQ(ergebnis.postings[0].addedAt, amKontenabgleich(1));
+            konto = ergebnis;
+        }
+    }
+}
+
+// With pages missing, a stored pending posting stays unless a fetched posting carries its id;
+// no id is ever held twice. A complete or cut-short list exchanges all pending postings.
+TEST(Kontenabgleich, WithPagesMissingAStoredPendingPostingStaysUnlessTheFetchCarriesItsId)
+{
+    const BankAccount alt = kontoKontenabgleich(
+        { umsatzKontenabgleich("v-gebucht", 12, "-1", true), umsatzKontenabgleich("v-weiter", 13, "-2", true),
+            umsatzKontenabgleich("v-fehlt", 14, "-3", true), gesehen("b", 10, "-4", "k") });
+    const BankAccount mitGebuchten = kontoKontenabgleich({ umsatzKontenabgleich("v-gebucht", 12, "-1"),
+        umsatzKontenabgleich("b", 10, "-4"), umsatzKontenabgleich("v-weiter", 13, "-2.5", true) });
+    const BankAccount nurVorgemerkte = kontoKontenabgleich({ umsatzKontenabgleich("v-weiter", 13, "-2.5", true) });
+
+    struct Fall
+    {
+        const char* name;
+        Kontenabgleich::Umfang umfang;
+        const BankAccount& frisch;
+        QStringList kennungen;
+    };
+    const Fall faelle[] = {
+        { "ganz", Kontenabgleich::Umfang::ganz, mitGebuchten, texte({ "v-weiter", "v-gebucht", "b" }) },
+        { "teilweise", Kontenabgleich::Umfang::teilweise, mitGebuchten, texte({ "v-weiter", "v-gebucht", "b" }) },
+        { "lueckenhaft", Kontenabgleich::Umfang::lueckenhaft, mitGebuchten,
+            texte({ "v-fehlt", "v-weiter", "v-gebucht", "b" }) },
+        { "ganz, nothing booked", Kontenabgleich::Umfang::ganz, nurVorgemerkte, texte({ "b", "v-weiter" }) },
+        { "lueckenhaft, nothing booked", Kontenabgleich::Umfang::lueckenhaft, nurVorgemerkte,
+            texte({ "v-fehlt", "v-weiter", "v-gebucht", "b" }) },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const auto [ergebnis, bericht] = Kontenabgleich::vereine(alt, fall.frisch, jetzt, fall.umfang);
+        EXPECT_EQ(kennungen(ergebnis), fall.kennungen);
+        EXPECT_EQ(QSet<QString>(fall.kennungen.cbegin(), fall.kennungen.cend()).size(), fall.kennungen.size());
+        // The bank's own version of a pending posting wins over the stored one.
+        EXPECT_EQ(umsatzMit(ergebnis, "v-weiter").amount, d("-2.5"));
+        EXPECT_EQ(umsatzMit(ergebnis, "b").categoryID, QStringLiteral("k"));
+    }
+    const auto [ergebnis, bericht]
+        = Kontenabgleich::vereine(alt, mitGebuchten, jetzt, Kontenabgleich::Umfang::lueckenhaft);
+    EXPECT_FALSE(umsatzMit(ergebnis, "v-gebucht").isPending);
+    EXPECT_EQ(umsatzMit(ergebnis, "v-fehlt"), alt.postings[2]);
+}
+
+// Times a clock running ahead left in the stored account (a `lastSeen`, a time added) must not
+// hide the new mark of what the merge adds; what was new or seen stays so, and no time the
+// merge hands out lies after the merge.
+TEST(Kontenabgleich, TimesAheadOfTheMergeDoNotHideItsNewPostings)
+{
+    const QDateTime voraus = jetzt.addDays(2);
+    Posting gesehenVoraus = gesehen("gesehen-voraus", 10, "-1", "k");
+    gesehenVoraus.addedAt = jetzt.addDays(1);
+    Posting neuVoraus = gesehen("neu-voraus", 11, "-2", "k");
+    neuVoraus.addedAt = jetzt.addDays(3);
+    Posting gesehenFrueher = gesehen("gesehen-frueher", 3, "-3", "k");
+    BankAccount alt = kontoKontenabgleich({ gesehenVoraus, neuVoraus, gesehenFrueher });
+    alt.lastSeen = voraus;
+    Posting mitZeitVoraus = umsatzKontenabgleich("geholt-voraus", 13, "5");
+    mitZeitVoraus.addedAt = jetzt.addDays(5);
+    const BankAccount frisch = kontoKontenabgleich({ umsatzKontenabgleich("gesehen-voraus", 10, "-1"),
+        umsatzKontenabgleich("neu-voraus", 11, "-2"), umsatzKontenabgleich("geholt", 12, "4"), mitZeitVoraus });
+
+    for (const Kontenabgleich::Umfang umfang :
+        { Kontenabgleich::Umfang::ganz, Kontenabgleich::Umfang::teilweise, Kontenabgleich::Umfang::lueckenhaft }) {
+        SCOPED_TRACE(int(umfang));
+        const auto [konto, bericht] = Kontenabgleich::vereine(alt, frisch, jetzt, umfang);
+        EXPECT_EQ(bericht, zahlen(2, 2, 0, 0));
+        ASSERT_TRUE(konto.lastSeen);
+        EXPECT_LT(*konto.lastSeen, jetzt);
+        for (const Posting& p : konto.postings) {
+            ASSERT_TRUE(p.addedAt) << p.id.text().toStdString();
+            EXPECT_LE(*p.addedAt, jetzt) << p.id.text().toStdString();
+        }
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "geholt")));
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "geholt-voraus")));
+        EXPECT_TRUE(konto.isNew(umsatzMit(konto, "neu-voraus")));
+        EXPECT_FALSE(konto.isNew(umsatzMit(konto, "gesehen-voraus")));
+        EXPECT_FALSE(konto.isNew(umsatzMit(konto, "gesehen-frueher")));
+        EXPECT_EQ(umsatzMit(konto, "gesehen-frueher"), gesehenFrueher);
+    }
+
+    // An account merged in the second it was seen still shows the merge's postings as new.
+    BankAccount geradeGesehen = kontoKontenabgleich({ gesehen("a", 10, "-1", "k") });
+    geradeGesehen.lastSeen = jetzt;
+    const auto [konto, bericht] = Kontenabgleich::vereine(geradeGesehen,
+        kontoKontenabgleich({ umsatzKontenabgleich("a", 10, "-1"), umsatzKontenabgleich("b", 11, "2") }), jetzt);
+    EXPECT_TRUE(konto.isNew(umsatzMit(konto, "b")));
+    EXPECT_FALSE(konto.isNew(umsatzMit(konto, "a")));
+
+    // A new account's postings carry no time after the merge either.
+    BankAccount neuesKonto = kontoKontenabgleich({ mitZeitVoraus }, "10020030:DE9");
+    const Kontenabgleich::Ergebnis e = Kontenabgleich::zusammenfuehren({ alt }, { neuesKonto }, jetzt);
+    ASSERT_EQ(e.neue.size(), 1);
+    EXPECT_EQ(e.neue[0].postings.value(0).addedAt, jetzt);
 }
 
 TEST(Kontenabgleich, WithoutBookedPostingsOnlyPendingOnesAreExchanged)

@@ -175,3 +175,95 @@ TEST(AccountStoreAbgleich, BankOrdersReplaceOnlyTheAskedAccountsOrdersAtTheBank)
     EXPECT_EQ(o.dateiBytes(), bytes);
     o.pruefeDatei();
 }
+
+// A time ahead of this machine's clock (another machine's, a restored system's) must not hide
+// the new mark of what a fetch, a file import or a take-over adds later: seen with a posting
+// two days ahead, the account shows a posting added now as new; so does a file written with a
+// `lastSeen` ahead.
+TEST(AccountStoreAbgleich, TimesAheadOfTheClockDoNotHideTheNewMarkOfPostingsAddedLater)
+{
+    const QDateTime jetzt = QDateTime::currentDateTimeUtc();
+    const Posting frueher = umsatz(3, "-5", QStringLiteral("Brot"));
+    Posting voraus = umsatz(4, "-7", QStringLiteral("Milch"));
+    voraus.addedAt = jetzt.addDays(2);
+
+    struct Fall
+    {
+        const char* name;
+        std::optional<QDateTime> lastSeen; // as the file holds it
+        bool ansehen; // the account is looked at after the open
+    };
+    const Fall faelle[] = {
+        { "seen with a posting two days ahead", std::nullopt, true },
+        { "a file with lastSeen two days ahead", jetzt.addDays(2), false },
+        { "a file with lastSeen two days ahead, seen", jetzt.addDays(2), true },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Database db = Database::empty(false);
+        BankAccount giro = konto(QStringLiteral("1"), { frueher, voraus });
+        giro.postings[0].addedAt = jetzt.addDays(-1);
+        giro.lastSeen = fall.lastSeen;
+        db.root.accounts.append(giro);
+        test::OffenerStore o(db);
+        AccountStore& store = o.store();
+        if (fall.ansehen) {
+            warte(store.markSeen(giro.id));
+            const BankAccount gesehen = store.accounts().value(0);
+            ASSERT_TRUE(gesehen.lastSeen);
+            EXPECT_LE(*gesehen.lastSeen, QDateTime::currentDateTimeUtc());
+            EXPECT_FALSE(gesehen.hasNewPostings());
+            for (const Posting& p : gesehen.postings)
+                EXPECT_LE(*p.addedAt, QDateTime::currentDateTimeUtc()) << p.id.text().toStdString();
+        }
+
+        // A fetch brings one posting more.
+        const Posting geholt = umsatz(5, "12", QStringLiteral("Erstattung"));
+        warte(store.uebernehme({ konto(QStringLiteral("1"), { frueher, voraus, geholt }) }, QStringLiteral("Konten")));
+        BankAccount jetztKonto = store.accounts().value(0);
+        EXPECT_EQ(jetztKonto.newPostingIDs(), QSet<Umsatzkennung> { geholt.id });
+        EXPECT_TRUE(store.hatNeueUmsaetze(jetztKonto));
+
+        // A file read a few seconds ago is imported into it: its posting is new as well.
+        Posting gelesen = umsatz(6, "-3", QStringLiteral("Zeitung"));
+        gelesen.addedAt = QDateTime::currentDateTimeUtc().addSecs(-5);
+        EXPECT_EQ(warte(store.importPostings({ gelesen }, giro.id, std::nullopt, {}, std::nullopt)), 1);
+        jetztKonto = store.accounts().value(0);
+        EXPECT_EQ(jetztKonto.newPostingIDs(), (QSet<Umsatzkennung> { geholt.id, gelesen.id }));
+
+        // Looked at: nothing is new any more, and nothing lies ahead; so it reads back.
+        warte(store.markSeen(giro.id));
+        store.lock();
+        warte(store.unlockWithPassword(test::storePasswort));
+        const BankAccount gelesenesKonto = store.accounts().value(0);
+        EXPECT_FALSE(gelesenesKonto.hasNewPostings());
+        ASSERT_TRUE(gelesenesKonto.lastSeen);
+        EXPECT_LE(*gelesenesKonto.lastSeen, QDateTime::currentDateTimeUtc());
+        for (const Posting& p : gelesenesKonto.postings)
+            EXPECT_LE(*p.addedAt, QDateTime::currentDateTimeUtc()) << p.id.text().toStdString();
+    }
+}
+
+// A take-over from MoneyMoney stamps its postings when it reads them; one read with a clock
+// ahead enters the database with the take-over's time, and shows as new beside a `lastSeen` ahead.
+TEST(AccountStoreAbgleich, ATakeOverNeverStampsAPostingLaterThanItself)
+{
+    Database db = Database::empty(false);
+    BankAccount giro = konto(QStringLiteral("1"), { umsatz(3, "-5", QStringLiteral("Brot")) });
+    giro.postings[0].addedAt = QDateTime::currentDateTimeUtc().addDays(-1);
+    giro.lastSeen = QDateTime::currentDateTimeUtc().addDays(2);
+    db.root.accounts.append(giro);
+    test::OffenerStore o(db);
+    AccountStore& store = o.store();
+
+    Posting uebernommen = umsatz(4, "-7", QStringLiteral("Milch"));
+    uebernommen.addedAt = QDateTime::currentDateTimeUtc().addDays(3);
+    MoneyMoneyUebernahme eintrag;
+    eintrag.ziel = giro.id;
+    eintrag.umsaetze = { uebernommen };
+    EXPECT_EQ(warte(store.uebernimmAusMoneyMoney({ eintrag }, {})).umsaetze, 1);
+    const BankAccount nachher = store.accounts().value(0);
+    EXPECT_EQ(nachher.newPostingIDs(), QSet<Umsatzkennung> { uebernommen.id });
+    for (const Posting& p : nachher.postings)
+        EXPECT_LE(*p.addedAt, QDateTime::currentDateTimeUtc()) << p.id.text().toStdString();
+}
