@@ -239,6 +239,13 @@ void Listenansicht::currentChanged(const QModelIndex& current, const QModelIndex
     meldeAktuelleZeile();
 }
 
+bool Listenansicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == CurrentChanged)
+        return false;
+    return QAbstractItemView::edit(index, trigger, event);
+}
+
 void Listenansicht::meldeAktuelleZeile()
 {
     const QModelIndex aktuell = currentIndex();

@@ -51,6 +51,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // A screen reader hears of the new current row as the focused item.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Rows are never edited: a row's widget (an open posting's detail) does not take the focus
+    // when the row becomes current.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // A screen reader hears of rows whose check state changed.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void updateGeometries() override;

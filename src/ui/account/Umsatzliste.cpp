@@ -405,7 +405,7 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         fm.elidedText(d.zweck, Qt::ElideRight, zweckbreite));
     if (option.state & QStyle::State_HasFocus) {
         painter->setOpacity(1.0);
-        zeichneFokus(*painter, QRectF(option.rect).adjusted(rand / 2.0, 1.5, -rand / 2.0, -1.5), akzent);
+        zeichneFokus(*painter, QRectF(option.rect).adjusted(rand, 1.5, -rand, -1.5), akzent);
     }
     painter->restore();
 }

@@ -25,6 +25,7 @@
 #include "ui/main/Programm.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -283,7 +284,10 @@ TEST(ZugaenglichkeitUnterAtspi, ArrowKeysMoveTheCurrentPostingAndMarksAreAnnounc
     EXPECT_TRUE(zugang->child(0)->state().focused);
     EXPECT_TRUE(zugang->child(0)->state().focusable);
 
-    // Each key moves the current row; the focus event names the row the tool reads.
+    // Each key moves the current row; the focus event names the row the tool reads. The open
+    // row's detail does not take the focus on the way.
+    seite.modell().klick(u"oben"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liste.detail() != nullptr; }));
     const struct
     {
         Qt::Key taste;
@@ -310,6 +314,7 @@ TEST(ZugaenglichkeitUnterAtspi, ArrowKeysMoveTheCurrentPostingAndMarksAreAnnounc
         EXPECT_TRUE(aktuell->state().focused);
         EXPECT_FALSE(aktuell->state().offscreen) << "the current row is scrolled into view";
         EXPECT_EQ(zugang->focusChild(), aktuell);
+        EXPECT_EQ(QApplication::focusWidget(), &liste);
         if (zeile != vorher)
             EXPECT_FALSE(zugang->child(vorher)->state().focused);
         vorher = zeile;
