@@ -330,11 +330,12 @@ void GemeldeteKontenView::aktualisiere()
             z.haken->setChecked(e.uebernehmen);
         }
         // The check box says which account it takes over; the name may have changed.
-        const QString kontoname = e.name.trimmed().isEmpty() ? GemeldeteKontenModell::detailzeile(e) : e.name;
-        const QString hakenname = kontoname + QStringLiteral(" übernehmen");
+        const QString detail = GemeldeteKontenModell::detailzeile(e);
+        const QString hakenname = (e.name.trimmed().isEmpty() ? detail : e.name) + QStringLiteral(" übernehmen");
         if (z.haken->accessibleName() != hakenname)
             z.haken->setAccessibleName(hakenname);
-        z.haken->setAccessibleDescription(GemeldeteKontenModell::detailzeile(e));
+        if (z.haken->accessibleDescription() != detail)
+            z.haken->setAccessibleDescription(detail);
         if (QListWidgetItem* item = m_liste->item(i)) {
             const QSignalBlocker sperre(m_liste);
             item->setData(Qt::AccessibleTextRole, vorgelesen(e));
