@@ -1,5 +1,9 @@
 #include "ui/account/Listenansicht.h"
 
+#include "ui/account/ListenansichtZugang.h"
+
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,6 +44,11 @@ void Listenansicht::reset()
 {
     m_veraltet = true;
     QAbstractItemView::reset();
+    // The rows hold other entries now: what an assistive tool was told of them starts afresh.
+    if (QAccessible::isActive()) {
+        if (auto* zugang = dynamic_cast<Listenzugang*>(QAccessible::queryAccessibleInterface(this)))
+            zugang->zeilenNeu();
+    }
 }
 
 void Listenansicht::doItemsLayout()
@@ -177,32 +186,84 @@ void Listenansicht::paintEvent(QPaintEvent* event)
 
 void Listenansicht::keyPressEvent(QKeyEvent* event)
 {
-    const auto schritt = [&]() -> std::optional<QAbstractSlider::SliderAction> {
+    const auto schritt = [&]() -> std::optional<CursorAction> {
         if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
             return std::nullopt;
         switch (event->key()) {
         case Qt::Key_Up:
-            return QAbstractSlider::SliderSingleStepSub;
+            return MoveUp;
         case Qt::Key_Down:
-            return QAbstractSlider::SliderSingleStepAdd;
+            return MoveDown;
         case Qt::Key_PageUp:
-            return QAbstractSlider::SliderPageStepSub;
+            return MovePageUp;
         case Qt::Key_PageDown:
-            return QAbstractSlider::SliderPageStepAdd;
+            return MovePageDown;
         case Qt::Key_Home:
-            return QAbstractSlider::SliderToMinimum;
+            return MoveHome;
         case Qt::Key_End:
-            return QAbstractSlider::SliderToMaximum;
+            return MoveEnd;
         default:
             return std::nullopt;
         }
     }();
-    if (!schritt) {
+    if (!schritt || !selectionModel()) {
         QAbstractItemView::keyPressEvent(event);
         return;
     }
-    verticalScrollBar()->triggerAction(*schritt);
+    const QModelIndex neu = moveCursor(*schritt, event->modifiers());
+    if (neu.isValid()) {
+        if (neu != currentIndex())
+            selectionModel()->setCurrentIndex(neu, QItemSelectionModel::NoUpdate);
+        // Also when it stays: the first or last row is shown whole.
+        scrollTo(neu);
+    }
     event->accept();
+}
+
+void Listenansicht::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    if (!currentIndex().isValid() && selectionModel() && event->reason() != Qt::MouseFocusReason) {
+        const QModelIndex erste = moveCursor(MoveNext, Qt::NoModifier);
+        if (erste.isValid())
+            selectionModel()->setCurrentIndex(erste, QItemSelectionModel::NoUpdate);
+    }
+    // After the list's own focus event, which Qt sends once this handler returns.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &Listenansicht::meldeAktuelleZeile, Qt::QueuedConnection);
+}
+
+void Listenansicht::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    meldeAktuelleZeile();
+}
+
+bool Listenansicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == CurrentChanged)
+        return false;
+    return QAbstractItemView::edit(index, trigger, event);
+}
+
+void Listenansicht::meldeAktuelleZeile()
+{
+    const QModelIndex aktuell = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !aktuell.isValid())
+        return;
+    QAccessibleEvent ereignis(this, QAccessible::Focus);
+    ereignis.setChild(aktuell.row());
+    QAccessible::updateAccessibility(&ereignis);
+}
+
+void Listenansicht::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (!QAccessible::isActive() || (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole)))
+        return;
+    // Only rows an assistive tool has asked for are compared; none while no tool listens.
+    if (auto* zugang = dynamic_cast<Listenzugang*>(QAccessible::queryAccessibleInterface(this)))
+        zugang->hakenPruefen(topLeft.row(), bottomRight.row());
 }
 
 void Listenansicht::updateGeometries()
@@ -238,16 +299,18 @@ QModelIndex Listenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     if (anzahl == 0)
         return {};
     const QModelIndex aktuell = currentIndex();
+    // Without a current row the moves start at the first row on screen.
+    const int ersteSichtbare = std::max(0, zeileBei(verticalOffset()));
     int zeile = aktuell.isValid() ? aktuell.row() : -1;
-    const int oben = zeile < 0 ? 0 : m_oben[std::size_t(zeile)];
+    const int oben = m_oben[std::size_t(zeile < 0 ? ersteSichtbare : zeile)];
     switch (cursorAction) {
     case MoveUp:
     case MovePrevious:
-        zeile = std::max(0, zeile - 1);
+        zeile = zeile < 0 ? ersteSichtbare : std::max(0, zeile - 1);
         break;
     case MoveDown:
     case MoveNext:
-        zeile = std::min(anzahl - 1, zeile + 1);
+        zeile = zeile < 0 ? ersteSichtbare : std::min(anzahl - 1, zeile + 1);
         break;
     case MoveHome:
         zeile = 0;
@@ -265,7 +328,7 @@ QModelIndex Listenansicht::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     }
     case MoveLeft:
     case MoveRight:
-        return aktuell;
+        return aktuell.isValid() ? aktuell : model()->index(ersteSichtbare, 0, rootIndex());
     }
     return model()->index(zeile, 0, rootIndex());
 }

@@ -11,7 +11,8 @@ namespace pq {
 // a reset of the model refills the array in one pass, finding the row under a point or the
 // first row on screen is a binary search, and painting asks the delegate for the rows on
 // screen only. Rows take the viewport's full width; the view scrolls per pixel and selects
-// nothing (whoever owns the rows keeps their marks).
+// nothing (whoever owns the rows keeps their marks). The arrow, page, Home and End keys move a
+// current row, which a screen reader follows as the focused item.
 class Listenansicht : public QAbstractItemView
 {
     Q_OBJECT
@@ -44,8 +45,17 @@ protected:
     void hoehenNeu();
 
     void paintEvent(QPaintEvent* event) override;
-    // The arrow, page, Home and End keys scroll; there is no current row to move.
+    // The arrow, page, Home and End keys move the current row and scroll it into view.
     void keyPressEvent(QKeyEvent* event) override;
+    // Without a current row, focus from the keyboard makes the first row on screen current.
+    void focusInEvent(QFocusEvent* event) override;
+    // A screen reader hears of the new current row as the focused item.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Rows are never edited: a row's widget (an open posting's detail) does not take the focus
+    // when the row becomes current.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A screen reader hears of rows whose check state changed.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = {}) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
@@ -58,6 +68,8 @@ protected:
 
 private:
     void fuelle() const;
+    // The focus event of the current row, for assistive tools; nothing while none listens.
+    void meldeAktuelleZeile();
     int zeilen() const { return int(m_oben.size()) - 1; }
 
     // m_oben[i] is the top of row i in the content, m_oben[rows] the content height.

@@ -5,6 +5,9 @@
 #include <QAbstractItemModel>
 #include <QWindow>
 
+#include <optional>
+#include <utility>
+
 namespace pq {
 
 namespace {
@@ -17,8 +20,25 @@ public:
     ListenzeileZugang(Listenansicht* ansicht, int zeile)
         : m_ansicht(ansicht)
         , m_zeile(zeile)
+        , m_haken(haken())
     {
     }
+
+    // The row's check state now; none for a row without one.
+    std::optional<Qt::CheckState> haken() const
+    {
+        const QVariant wert = index().data(Qt::CheckStateRole);
+        if (!wert.isValid())
+            return std::nullopt;
+        return static_cast<Qt::CheckState>(wert.toInt());
+    }
+    // Whether the check state differs from the one last told; takes the new one as told.
+    bool hakenNeu()
+    {
+        const std::optional<Qt::CheckState> jetzt = haken();
+        return std::exchange(m_haken, jetzt) != jetzt;
+    }
+    void hakenVergessen() { m_haken = haken(); }
 
     Listenansicht* ansicht() const { return m_ansicht.data(); }
     int zeile() const { return m_zeile; }
@@ -87,12 +107,12 @@ public:
         }
         if (!(i.flags() & Qt::ItemIsEnabled))
             s.disabled = true;
-        const QVariant haken = i.data(Qt::CheckStateRole);
-        if (haken.isValid()) {
+        s.focusable = true;
+        s.focused = m_ansicht->hasFocus() && m_ansicht->currentIndex() == i;
+        if (const std::optional<Qt::CheckState> stand = haken()) {
             s.checkable = true;
-            const auto stand = static_cast<Qt::CheckState>(haken.toInt());
-            s.checked = stand == Qt::Checked;
-            s.checkStateMixed = stand == Qt::PartiallyChecked;
+            s.checked = *stand == Qt::Checked;
+            s.checkStateMixed = *stand == Qt::PartiallyChecked;
         }
         return s;
     }
@@ -127,6 +147,7 @@ private:
 
     QPointer<Listenansicht> m_ansicht;
     int m_zeile;
+    std::optional<Qt::CheckState> m_haken; // as last told
 };
 
 QAccessibleInterface* listenansichtFabrik(const QString& klasse, QObject* objekt)
@@ -199,6 +220,43 @@ QAccessibleInterface* Listenzugang::childAt(int x, int y) const
         return nullptr;
     const QModelIndex index = v->indexAt(punkt);
     return index.isValid() ? child(index.row()) : nullptr;
+}
+
+QAccessibleInterface* Listenzugang::focusChild() const
+{
+    const Listenansicht* v = ansicht();
+    const QModelIndex aktuell = v->currentIndex();
+    if (v->hasFocus() && aktuell.isValid())
+        return child(aktuell.row());
+    return QAccessibleWidget::focusChild();
+}
+
+void Listenzugang::hakenPruefen(int von, int bis)
+{
+    // Items are made only when a tool asks, so this walks what it asked for, not every row.
+    // Sent after the walk: a tool may ask for more items meanwhile.
+    QList<QAccessibleInterface*> geaenderte;
+    for (auto it = m_zeilen.cbegin(); it != m_zeilen.cend(); ++it) {
+        if (it.key() < von || it.key() > bis)
+            continue;
+        auto* zeile = static_cast<ListenzeileZugang*>(QAccessible::accessibleInterface(it.value()));
+        if (zeile && zeile->hakenNeu())
+            geaenderte.append(zeile);
+    }
+    QAccessible::State geaendert;
+    geaendert.checked = true;
+    for (QAccessibleInterface* zeile : std::as_const(geaenderte)) {
+        QAccessibleStateChangeEvent ereignis(zeile, geaendert);
+        QAccessible::updateAccessibility(&ereignis);
+    }
+}
+
+void Listenzugang::zeilenNeu()
+{
+    for (const QAccessible::Id id : std::as_const(m_zeilen)) {
+        if (auto* zeile = static_cast<ListenzeileZugang*>(QAccessible::accessibleInterface(id)))
+            zeile->hakenVergessen();
+    }
 }
 
 } // namespace pq

@@ -26,6 +26,14 @@ constexpr int markenbreite = 8;
 constexpr int abstand = 8;
 constexpr int kastengroesse = 16;
 
+// The frame of the current row, which the keyboard moves.
+void zeichneFokus(QPainter& painter, const QRectF& rect, const QColor& akzent)
+{
+    painter.setPen(QPen(akzent, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect, Design::Radius::chip, Design::Radius::chip);
+}
+
 } // namespace
 
 // The model
@@ -305,6 +313,8 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             painter->setFont(mittel);
             painter->drawText(text, Qt::AlignVCenter | Qt::AlignRight, d.betrag);
         }
+        if (option.state & QStyle::State_HasFocus)
+            zeichneFokus(*painter, kopf, akzent);
         painter->restore();
         return;
     }
@@ -393,6 +403,10 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int zweckbreite = std::max(0, zweckende - x2);
     painter->drawText(QRect(x2, zeile2, zweckbreite, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         fm.elidedText(d.zweck, Qt::ElideRight, zweckbreite));
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setOpacity(1.0);
+        zeichneFokus(*painter, QRectF(option.rect).adjusted(rand, 1.5, -rand, -1.5), akzent);
+    }
     painter->restore();
 }
 
@@ -471,6 +485,7 @@ Umsatzliste::Umsatzliste(Umsatzquelle& seite, QWidget* parent)
     , m_delegat(new Umsatzdelegate(seite, *m_liste, this))
 {
     setObjectName(QStringLiteral("umsatzliste"));
+    setAccessibleName(QStringLiteral("Umsätze"));
     setItemDelegate(m_delegat);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);

@@ -6,9 +6,11 @@
 #include "ui/common/Fliesstext.h"
 #include "ui/common/Symbolbild.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +62,21 @@ protected:
         option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
     }
 };
+
+// Tells assistive tools that the tick of the row `zeile` changed; the list sends nothing itself.
+void meldeHaken(QListWidget& liste, int zeile)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* listenzugang = QAccessible::queryAccessibleInterface(&liste);
+    QAccessibleInterface* zugang = listenzugang ? listenzugang->child(zeile) : nullptr;
+    if (!zugang)
+        return;
+    QAccessible::State geaendert;
+    geaendert.checked = true;
+    QAccessibleStateChangeEvent ereignis(zugang, geaendert);
+    QAccessible::updateAccessibility(&ereignis);
+}
 
 // What a screen reader says of a row: name, number and holder, kind, and whether the
 // database holds it already.
@@ -133,6 +150,8 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
         m_liste->setPalette(p);
     }
     m_liste->setItemDelegate(new GemeldeteKontenDelegat(m_liste));
+    // The row widgets stand in the view's way: Space would reach them, not the tick.
+    m_liste->installEventFilter(this);
     spalte->addWidget(m_liste);
     baueListe();
     // A tick set through the list (space key, assistive tools) reaches the model like a click.
@@ -211,6 +230,22 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
     aktualisiere();
 }
 
+bool GemeldeteKontenView::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == m_liste && ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        const int zeile = m_liste->currentRow();
+        if ((taste->key() == Qt::Key_Space || taste->key() == Qt::Key_Select)
+            && !(taste->modifiers() & ~Qt::KeypadModifier) && zeile >= 0 && zeile < m_modell->eintraege().size()) {
+            const KontoUebernahme& e = m_modell->eintraege().at(zeile);
+            if (!e.bereitsVorhanden)
+                m_modell->setzeUebernehmen(zeile, !e.uebernehmen);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
 QCheckBox* GemeldeteKontenView::haken(int index) const
 {
     return index >= 0 && index < m_zeilen.size() ? m_zeilen.at(index).haken : nullptr;
@@ -235,7 +270,6 @@ void GemeldeteKontenView::baueListe()
         reihe->setContentsMargins(6, 2, 8, 2);
         reihe->setSpacing(10);
         z.haken = new QCheckBox(z.widget);
-        z.haken->setAccessibleName(QStringLiteral("Übernehmen"));
         z.haken->setEnabled(!e.bereitsVorhanden);
         connect(z.haken, &QCheckBox::toggled, this, [this, i](bool an) { m_modell->setzeUebernehmen(i, an); });
         reihe->addWidget(z.haken);
@@ -295,11 +329,23 @@ void GemeldeteKontenView::aktualisiere()
             const QSignalBlocker sperre(z.haken);
             z.haken->setChecked(e.uebernehmen);
         }
+        // The check box says which account it takes over; the name may have changed.
+        const QString detail = GemeldeteKontenModell::detailzeile(e);
+        const QString hakenname = (e.name.trimmed().isEmpty() ? detail : e.name) + QStringLiteral(" übernehmen");
+        if (z.haken->accessibleName() != hakenname)
+            z.haken->setAccessibleName(hakenname);
+        if (z.haken->accessibleDescription() != detail)
+            z.haken->setAccessibleDescription(detail);
         if (QListWidgetItem* item = m_liste->item(i)) {
             const QSignalBlocker sperre(m_liste);
             item->setData(Qt::AccessibleTextRole, vorgelesen(e));
-            if (!e.bereitsVorhanden)
-                item->setCheckState(e.uebernehmen ? Qt::Checked : Qt::Unchecked);
+            const Qt::CheckState stand = e.uebernehmen ? Qt::Checked : Qt::Unchecked;
+            const QVariant vorher = item->data(Qt::CheckStateRole);
+            if (!e.bereitsVorhanden && (!vorher.isValid() || vorher.toInt() != stand)) {
+                item->setCheckState(stand);
+                if (vorher.isValid())
+                    meldeHaken(*m_liste, i);
+            }
         }
         z.symbol->setPixmap(Symbolbild::pixmap(e.symbol, hoehe, farbeVon(e.farbe)));
         z.name->setText(e.name);

@@ -51,6 +51,10 @@ public:
     QPushButton* abbrechenKnopf() const { return m_abbrechen; }
     QPushButton* uebernehmenKnopf() const { return m_uebernehmen; }
 
+protected:
+    // Space (or Select) on the list ticks or unticks the current row, as its check box does.
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
     struct Zeile
     {

@@ -14,10 +14,23 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace pq::Zwischenablage {
 namespace {
 
 int ablageZaehler = 0;
+qsizetype ablageAbrufe = 0;
+
+// The system clipboard as seen at one change count: its preview and, for text, the text as
+// pasting takes it. Replaced at the next look after a change; the text is kept for the paste.
+struct Ablageblick
+{
+    int stand = 0;
+    std::optional<Vorschau> vorschau;
+    std::optional<QString> text;
+};
+std::optional<Ablageblick> letzterBlick;
 
 const QRegularExpression& ablageIbanMuster()
 {
@@ -39,6 +52,11 @@ const QMimeData* ablageAllgemein()
 {
     QClipboard* ablage = QGuiApplication::clipboard();
     return ablage ? ablage->mimeData(QClipboard::Clipboard) : nullptr;
+}
+
+bool nurLeerraum(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
@@ -108,27 +126,56 @@ bool enthaeltBankdaten(const QString& text)
     return false;
 }
 
-std::optional<Vorschau> vorschau(const QMimeData* daten, bool textAnsehen)
+std::optional<Vorschau> vorschau(const QMimeData* daten)
 {
     const std::optional<Art> a = art(daten);
     if (!a)
         return std::nullopt;
     Vorschau v;
     v.art = *a;
-    v.bankdaten = *a == Art::text && textAnsehen && enthaeltBankdaten(daten->text());
+    v.bankdaten = *a == Art::text && enthaeltBankdaten(daten->text());
     v.beschreibung = beschreibung(*a, v.bankdaten);
     return v;
 }
 
+namespace {
+
+// The system clipboard at the current change count, fetched when it changed since the last look.
+const Ablageblick& aktuellerBlick()
+{
+    const int jetzt = stand();
+    if (letzterBlick && letzterBlick->stand == jetzt)
+        return *letzterBlick;
+    // Let go of the last text before the next one arrives.
+    letzterBlick.reset();
+    Ablageblick blick { .stand = jetzt, .vorschau = std::nullopt, .text = std::nullopt };
+    const QMimeData* daten = ablageAllgemein();
+    if (const std::optional<Art> a = art(daten)) {
+        Vorschau v;
+        v.art = *a;
+        if (*a == Art::text) {
+            // The one fetch of this change: X11 hands over the whole text, however long; what
+            // is kept is what a paste takes.
+            ++ablageAbrufe;
+            blick.text = daten->text().left(hoechstensText);
+            v.bankdaten = enthaeltBankdaten(*blick.text);
+        }
+        v.beschreibung = beschreibung(*a, v.bankdaten);
+        blick.vorschau = v;
+    }
+    return letzterBlick.emplace(std::move(blick));
+}
+
+} // namespace
+
 std::optional<Vorschau> vorschau()
 {
-    // Another program's text would be fetched whole, however large, on every change: it is
-    // read only when pasted. Text this process copied is in memory already.
-    // The offscreen and minimal platforms keep the clipboard in this process as well.
-    QClipboard* ablage = QGuiApplication::clipboard();
-    const QString plattform = QGuiApplication::platformName();
-    const bool hier = plattform == u"offscreen" || plattform == u"minimal";
-    return vorschau(ablageAllgemein(), ablage && (hier || ablage->ownsClipboard()));
+    return aktuellerBlick().vorschau;
+}
+
+qsizetype textAbrufe()
+{
+    return ablageAbrufe;
 }
 
 QString ablageordner()
@@ -179,7 +226,7 @@ std::optional<Fund> lies(const QMimeData* daten, const QString& ordner)
     case Art::text: {
         // Bounded like an invoice file's text; the payment data of an invoice is at its start.
         const QString text = daten->text().left(hoechstensText);
-        if (text.trimmed().isEmpty())
+        if (nurLeerraum(text))
             return std::nullopt;
         return Fund { .art = Fund::Art::text, .pfad = {}, .text = text };
     }
@@ -203,6 +250,15 @@ std::optional<Fund> lies(const QMimeData* daten, const QString& ordner)
 
 std::optional<Fund> lies()
 {
+    const Ablageblick& blick = aktuellerBlick();
+    if (!blick.vorschau)
+        return std::nullopt;
+    if (blick.text) {
+        // Pasted as it was read when the clipboard changed.
+        if (nurLeerraum(*blick.text))
+            return std::nullopt;
+        return Fund { .art = Fund::Art::text, .pfad = {}, .text = *blick.text };
+    }
     return lies(ablageAllgemein(), ablageordner());
 }
 

@@ -10,7 +10,7 @@ class QMimeData;
 namespace pq {
 
 // Takes an invoice from the system clipboard: a copied file, PDF data, an image or text.
-// Called on the GUI thread only; keeps no state but the change counter.
+// Called on the GUI thread only; keeps the change counter and the text read at the last change.
 namespace Zwischenablage {
 
 // What the clipboard offers, in the order they are preferred.
@@ -63,16 +63,21 @@ int stand();
 std::optional<Art> art(const QStringList& formate, bool ersteUrlLokal);
 std::optional<Art> art(const QMimeData* daten);
 
-// What the clipboard offers, cheaply: only the type list and, for text when `textAnsehen`, the
-// text (whether it holds bank data).
-std::optional<Vorschau> vorschau(const QMimeData* daten, bool textAnsehen = true);
-// The system clipboard's offer; its text is looked at only when this process copied it, as
-// another program's text is fetched whole, however large. Pasting reads it (`lies`).
+// What the clipboard offers, cheaply: only the type list and, for text, the text (whether it
+// holds bank data).
+std::optional<Vorschau> vorschau(const QMimeData* daten);
+// The system clipboard's offer. Another program's text crosses the X connection whole, however
+// large, and cannot be cut short: it is fetched once per change of the clipboard, its first
+// `hoechstens` characters are searched and its first `hoechstensText` kept, so pasting it
+// (`lies()`) fetches nothing again. Called only while a window shows the paste button.
 std::optional<Vorschau> vorschau();
 
 // Reads the clipboard; pasted PDF or image data goes to a new file in `ordner`.
 std::optional<Fund> lies(const QMimeData* daten, const QString& ordner);
+// The system clipboard; text that `vorschau()` fetched at this change count is taken as kept.
 std::optional<Fund> lies();
+// How often the system clipboard's text was fetched (by `vorschau()` or `lies()`).
+qsizetype textAbrufe();
 
 // Whether the first `hoechstens` characters hold a valid IBAN (upper case, groups separated
 // by single blanks at most).

@@ -14,6 +14,7 @@
 #include "support/Aufnahmehilfe.h"
 #include "ui/account/DepotListe.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/account/Umsatzliste.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/account/UmsatzFusszeile.h"
 #include "ui/charts/BalanceChart.h"
@@ -157,7 +158,15 @@ bool kontoseite(QMainWindow& fenster, Einstellungen& einstellungen, const QStrin
     fenster.setCentralWidget(seite);
     seite->modell().klick(QStringLiteral("alltag3"));
     seite->modell().setzeMarkiert({ QStringLiteral("alltag4"), QStringLiteral("alltag6") });
-    return speichere(&fenster, ziel, QStringLiteral("kontoseite-") + masz);
+    bool ok = speichere(&fenster, ziel, QStringLiteral("kontoseite-") + masz);
+    // The current row, moved by the keyboard, framed while the list has focus.
+    fenster.activateWindow();
+    QTest::qWaitForWindowActive(&fenster);
+    seite->liste()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(seite->liste(), Qt::Key_Down);
+    ok &= speichere(&fenster, ziel, QStringLiteral("kontoseite-tastatur-") + masz);
+    return ok;
 }
 
 } // namespace

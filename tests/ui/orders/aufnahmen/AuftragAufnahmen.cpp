@@ -12,6 +12,7 @@
 #include "ui/common/IbanFeld.h"
 #include "ui/common/KalenderFeld.h"
 #include "ui/orders/Rechnungsablage.h"
+#include "ui/orders/invoice/Zwischenablage.h"
 #include "platform/Einstellungen.h"
 #include "ui/orders/AuftragsListe.h"
 #include "ui/orders/DauerauftragFenster.h"
@@ -28,10 +29,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -138,6 +141,22 @@ bool rechnungsbilder(QMainWindow& haupt, const QDir& ziel, const QString& masz)
         test::Rechnungen::schreibePdf(pdf, { { { QStringLiteral("Rechnung") }, code } });
         lasseFallen(f, pdf);
         ok &= speichere(&f, ziel, QStringLiteral("rechnung-girocode-") + masz);
+    }
+    // The same text copied by another program (xclip), where there is one.
+    if (QFileInfo::exists(QStringLiteral("/usr/bin/xclip"))) {
+        UeberweisungFenster f(argumente(), &haupt);
+        f.open();
+        QTest::qWaitForWindowExposed(&f);
+        const int stand = Zwischenablage::stand();
+        QProcess xclip;
+        xclip.start(QStringLiteral("/usr/bin/xclip"), { QStringLiteral("-selection"), QStringLiteral("clipboard") });
+        xclip.waitForStarted();
+        xclip.write(QGuiApplication::clipboard()->text().toUtf8());
+        xclip.closeWriteChannel();
+        xclip.waitForFinished();
+        QTest::qWaitFor([&] { return Zwischenablage::stand() != stand; }, 5000);
+        f.ablagefeld()->ablageAnsehen();
+        ok &= speichere(&f, ziel, QStringLiteral("rechnung-fremdtext-") + masz);
     }
     {
         UeberweisungFenster f(argumente(), &haupt);

@@ -97,9 +97,6 @@ TEST(Zwischenablage, PreviewAndReading)
     EXPECT_EQ(Zwischenablage::vorschau(text.get()),
         (Zwischenablage::Vorschau { AblageArt::text, u"Bankdaten in der Zwischenablage einfügen"_s, true }));
     EXPECT_EQ(Zwischenablage::lies(text.get(), ordner.path())->text, iban);
-    // Not looking at the text (another program's clipboard): only its kind.
-    EXPECT_EQ(Zwischenablage::vorschau(text.get(), false),
-        (Zwischenablage::Vorschau { AblageArt::text, u"Text aus der Zwischenablage einfügen"_s, false }));
     // Pasted text is bounded like an invoice file's text.
     const auto riesig = mime([&](QMimeData& d) { d.setText(iban + QString(3 * 1024 * 1024, u'x')); });
     const auto gekuerzt = Zwischenablage::lies(riesig.get(), ordner.path());
