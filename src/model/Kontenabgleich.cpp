@@ -232,7 +232,7 @@ std::pair<BankAccount, Bericht> vereine(
 }
 
 Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
-    const QDateTime& jetzt, const QSet<QString>& teilweise)
+    const QDateTime& jetzt, const QSet<QString>& teilweise, const QSet<QString>& lueckenhaft)
 {
     QHash<QString, const BankAccount*> gespeichert;
     for (const BankAccount& k : vorhandene) {

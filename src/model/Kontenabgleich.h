@@ -55,7 +55,7 @@ enum class Umfang {
 // of its earlier occurrence, so that no fetched posting is lost and no id is returned twice.
 // The posting lists of the accounts in `teilweise` are merged as `Umfang::teilweise`.
 Ergebnis zusammenfuehren(const QList<BankAccount>& vorhandene, const QList<BankAccount>& frische,
-    const QDateTime& jetzt, const QSet<QString>& teilweise = {});
+    const QDateTime& jetzt, const QSet<QString>& teilweise = {}, const QSet<QString>& lueckenhaft = {});
 
 // The merge of one account: the stored account `alt` with the balance, history, securities and
 // postings of `frisch`. Postings the bank confirms or replaces keep the user's category and

@@ -182,8 +182,8 @@ public:
     // they sit; new ones go into the direct sub-group of the root named `gruppenname`, made
     // with an id no other group holds when missing. The accounts in `teilweise` brought an
     // incomplete posting list: their stored postings are kept (Kontenabgleich::Umfang::teilweise).
-    QFuture<Kontenabgleich::Bericht> uebernehme(
-        const QList<BankAccount>& abruf, const QString& gruppenname, const QSet<QString>& teilweise = {});
+    QFuture<Kontenabgleich::Bericht> uebernehme(const QList<BankAccount>& abruf, const QString& gruppenname,
+        const QSet<QString>& teilweise = {}, const QSet<QString>& lueckenhaft = {});
     // Replaces the orders at the bank of the accounts `fuer`; the number of orders reported.
     QFuture<int> uebernehme(const QList<Zahlungsauftrag>& bankauftraege, const QSet<QString>& fuer);
 

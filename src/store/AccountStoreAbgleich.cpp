@@ -9,8 +9,8 @@
 
 namespace pq {
 
-QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(
-    const QList<BankAccount>& abruf, const QString& gruppenname, const QSet<QString>& teilweise)
+QFuture<Kontenabgleich::Bericht> AccountStore::uebernehme(const QList<BankAccount>& abruf, const QString& gruppenname,
+    const QSet<QString>& teilweise, const QSet<QString>& lueckenhaft)
 {
     beendeBeispieldaten();
     // Whole seconds, as the file keeps points in time: merged accounts then read back equal.
