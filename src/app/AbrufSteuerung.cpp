@@ -72,14 +72,6 @@ QString betragAn(const Zahlungsauftrag& auftrag)
     return formattedMoney(auftrag.betrag, auftrag.waehrungOderEuro()) + QStringLiteral(" an ") + auftrag.empfaenger;
 }
 
-QStringList ids(const QList<BankAccount>& konten)
-{
-    QStringList liste;
-    for (const BankAccount& k : konten)
-        liste.append(k.id);
-    return liste;
-}
-
 // Each account once, at its first place: an account named twice would be fetched twice, with
 // a TAN each time.
 QList<BankAccount> einmalig(const QList<BankAccount>& konten)

@@ -143,7 +143,7 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
             if (m_umgebung.buch->aktiv())
                 notiere(QStringLiteral("Umsätze ") + konto.bezeichnung() + QStringLiteral(": Seite ")
                     + QString::number(folgeseiten + 1) + QStringLiteral(" kam nicht (")
-                    + fehlertext(std::current_exception())
+                    + fehlertext(std::current_exception()).replace(u'\n', u' ')
                     + QStringLiteral("), die Liste ist unvollständig"));
             break;
         }
