@@ -635,7 +635,8 @@ struct Kontoergebnis
     QList<Zahlungsauftrag> auftraege;
     bool auftraegeGelesen = false;
     // The error that ends the call after the account's postings came (a continuation page
-    // lost): they stay in `konto`, and nothing more is asked.
+    // lost, the balance, statements or orders after them): they stay in `konto`, and nothing
+    // more is asked.
     std::exception_ptr abbruch;
 };
 
@@ -777,27 +778,39 @@ private:
                 geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
                 ergebnis.konto = geaendert;
             }
-            ergebnis.abbruch = antwort->folgeseitenfehler;
+            ergebnis.abbruch = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen())
+                                                        : antwort->folgeseitenfehler;
             return ergebnis;
-        }
-        // After pages left unfetched the last statement read is not the newest, so its closing
-        // balance need not be today's: the bank is asked, and the statement's stands only
-        // where it cannot tell.
-        const bool saldoFragen = !fortschreibung || !fortschreibung->schlusssaldo || antwort->seitenFehlen;
-        if (saldoFragen && bezug.darf(u"HKSAL"_s)) {
-            if (std::optional<BankAccount> mitSaldo = saldo(geaendert ? *geaendert : konto, bezug, name))
-                geaendert = mitSaldo;
-        }
-        if (geaendert) {
-            geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
-            ergebnis.konto = geaendert;
         }
         if (fehler)
             m_abruf.fehlgeschlagen.insert(konto.id, *fehler);
-        if (konto.holeKontoauszuege.value_or(false))
-            auszuege(konto, bezug, name);
-        if (bezug.darf(u"HKCDB"_s) || bezug.darf(u"HKCSB"_s))
-            auftraege(konto, bezug, name, ergebnis);
+        const auto uebernimm = [&] {
+            if (geaendert) {
+                geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
+                ergebnis.konto = geaendert;
+            }
+        };
+        try {
+            // After pages left unfetched the last statement read is not the newest, so its
+            // closing balance need not be today's: the bank is asked, and the statement's
+            // stands only where it cannot tell.
+            const bool saldoFragen = !fortschreibung || !fortschreibung->schlusssaldo || antwort->seitenFehlen;
+            if (saldoFragen && bezug.darf(u"HKSAL"_s)) {
+                if (std::optional<BankAccount> mitSaldo = saldo(geaendert ? *geaendert : konto, bezug, name))
+                    geaendert = mitSaldo;
+            }
+            uebernimm();
+            if (konto.holeKontoauszuege.value_or(false))
+                auszuege(konto, bezug, name);
+            if (bezug.darf(u"HKCDB"_s) || bezug.darf(u"HKCSB"_s))
+                auftraege(konto, bezug, name, ergebnis);
+        } catch (...) {
+            // The error ends the call; the postings that came before it stay.
+            ergebnis.auftraege.clear();
+            ergebnis.auftraegeGelesen = false;
+            uebernimm();
+            ergebnis.abbruch = std::current_exception();
+        }
         return ergebnis;
     }
 

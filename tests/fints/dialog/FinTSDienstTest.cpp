@@ -355,6 +355,8 @@ TEST_F(DienstTest, AnErrorInTheMiddleKeepsTheAccountsDoneBeforeIt)
               .replace(u"HIUPD:50"_s, u"HIUPD:51"_s);
     BankSchritt verloren;
     verloren.fehler = FinTSTransport::Fehler::verbindungGescheitert(u"Verbindung getrennt"_s);
+    const QByteArray ohneSchluss = ":20:STARTUMSE\r\n:25:12345678/555555\r\n:28C:00000/001\r\n"
+                                   ":60F:C261101EUR100,00\r\n:61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n-";
 
     struct Fall
     {
@@ -370,6 +372,8 @@ TEST_F(DienstTest, AnErrorInTheMiddleKeepsTheAccountsDoneBeforeIt)
             { u"HKKAZ"_s, u"HKKAZ"_s, u"HKKAZ"_s }, 1, true },
         { "the dialogue ended by the bank", { schritt(u"HIRMG:2:2+9800::Dialog abgebrochen.'"_s) },
             { u"HKKAZ"_s, u"HKKAZ"_s }, -1, false },
+        { "the connection lost on its balance: its postings kept", { antwort(hikaz(ohneSchluss)), verloren },
+            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s }, 1, false },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
