@@ -704,14 +704,19 @@ private:
     std::optional<FinTS::Fortschreibung> lies(const BankAccount& konto, const FinTS::Umsatzantwort& antwort,
         const QString& name, std::optional<QString>& fehler)
     {
+        const auto unlesbar = [&](const UserError& f) {
+            logge([&]() -> QString { return u"Umsätze „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
+            fehler = u"Die Umsatzliste ließ sich nicht lesen: "_s + f.text();
+        };
         try {
             if (antwort.format == FinTS::Umsatzformat::camt)
                 return FinTS::fortgeschrieben(konto, antwort.camtDokumente, w.jetzt());
             if (const std::optional<QString> text = antwort.gebuchterText(); text && !text->isEmpty())
                 return FinTS::fortgeschriebenAusMT940(konto, *text, w.jetzt());
-        } catch (const UserError& f) {
-            logge([&]() -> QString { return u"Umsätze „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
-            fehler = fehlschlag(std::current_exception(), u"den Umsatzabruf"_s, u"Die Umsatzliste"_s);
+        } catch (const Camt053::LeseFehler& f) {
+            unlesbar(f);
+        } catch (const MT940::LeseFehler& f) {
+            unlesbar(f);
         }
         return std::nullopt;
     }
@@ -750,9 +755,10 @@ private:
                     m_abruf.lueckenhaft.insert(konto.id);
                 logge([&]() -> QString {
                     return u"Umsätze „"_s + name + u"“: "_s
-                        + QString::number(fortschreibung->unlesbareDokumente)
-                        + u" Dokument(e) nicht lesbar, "_s + QString::number(fortschreibung->uebersprungen)
-                        + u" Eintrag/Einträge übergangen; die gespeicherten Umsätze bleiben."_s;
+                        + Anzahltext::mit(fortschreibung->unlesbareDokumente, u"Dokument", u"Dokumente")
+                        + u" nicht lesbar, "_s
+                        + Anzahltext::mit(fortschreibung->uebersprungen, u"Eintrag", u"Einträge")
+                        + u" übergangen; die Liste ist unvollständig, die gespeicherten Umsätze bleiben."_s;
                 });
             }
         }

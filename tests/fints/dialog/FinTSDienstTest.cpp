@@ -308,6 +308,61 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
     }
 }
 
+// camt documents that cannot be read: with others readable the list is incomplete (the stored
+// postings stay) and the log says so; with none readable the request fails and the balance is
+// asked.
+TEST_F(DienstTest, UnreadableStatementDocumentsMakeTheListIncompleteOrFailTheRequest)
+{
+    const QByteArray dokument
+        = "<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.052.001.08\">"
+          "<BkToCstmrAcctRpt><Rpt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id><Ccy>EUR</Ccy></Acct>"
+          "<Ntry><Amt Ccy=\"EUR\">12.00</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-11-02</Dt>"
+          "</BookgDt></Ntry></Rpt></BkToCstmrAcctRpt></Document>";
+    const auto hicaz = [](const QList<QByteArray>& dokumente) -> QString {
+        QStringList teile;
+        for (const QByteArray& d : dokumente)
+            teile.append(binaerText(d));
+        return u"HICAZ:4:1:3+DE02120300000000202051:BYLADEM1001+urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08+"_s
+            + teile.join(u':') + u'\'';
+    };
+    struct Fall
+    {
+        const char* name;
+        QList<QByteArray> dokumente;
+        qsizetype umsaetze;
+        bool unvollstaendig;
+        QString fehlschlag; // how the account's failure starts; empty: it did not fail
+        QString logzeile;
+    };
+    const Fall faelle[] = {
+        { "one of two unreadable", { dokument, "kaputt" }, 1, true, {},
+            u"Umsätze „Giro“: 1 Dokument nicht lesbar, 0 Einträge übergangen; die Liste ist unvollständig, die "
+            u"gespeicherten Umsätze bleiben."_s },
+        { "none readable", { "kaputt", "auch kaputt" }, 0, false, u"Die Umsatzliste ließ sich nicht lesen: "_s,
+            u"Umsätze „Giro“ nicht lesbar: "_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
+        SkriptBank bank(pin,
+            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + caz + sal + updFinTSDienst({ u"HKCAZ"_s, u"HKSAL"_s })),
+                antwort(hicaz(fall.dokumente)), antwort(hisal), schritt(dialogEnde) });
+        const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCAZ"_s, u"HKSAL"_s, u"HKEND"_s }));
+        ASSERT_EQ(abruf.konten.size(), 1);
+        EXPECT_EQ(abruf.konten.front().postings.size(), fall.umsaetze);
+        EXPECT_EQ(abruf.konten.front().balance, *Decimal::parse(u"123.45"));
+        EXPECT_EQ(abruf.unvollstaendig.contains(giro().id), fall.unvollstaendig);
+        EXPECT_EQ(abruf.lueckenhaft.contains(giro().id), fall.unvollstaendig);
+        EXPECT_EQ(abruf.fehlgeschlagen.contains(giro().id), !fall.fehlschlag.isEmpty());
+        EXPECT_TRUE(abruf.fehlgeschlagen.value(giro().id).startsWith(fall.fehlschlag));
+        const QStringList zeilen = texte();
+        EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [&](const QString& z) { return z.startsWith(fall.logzeile); }))
+            << zeilen.join(u'\n').toStdString();
+    }
+}
+
 // One dialogue, three accounts: the bank answers the first and refuses the second on its own
 // segment, as a bank refused the securities request of a depot beside the statements of the
 // other accounts. Every account is fetched; only the refused one fails, with its reason.
