@@ -406,7 +406,8 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
             // banks of the call still run.
             if (ausgang.fehler) {
                 const QString text = fehlertext(ausgang.fehler);
-                lauf->fehler.append(QStringLiteral("PayPal-Konto „") + konto.displayName + QStringLiteral("“: ") + text);
+                lauf->fehler.append(
+                    QStringLiteral("PayPal-Konto „") + konto.displayName + QStringLiteral("“: ") + text);
                 ++lauf->gescheitert;
                 m_store.setzeAbrufFehler(text, { konto.id }).then(this, weiter);
                 return;
@@ -446,9 +447,9 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
     if (!lauf->vermerke.isEmpty())
         text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
     const int gefragt = static_cast<int>(lauf->konten.size() - lauf->uebersprungen.size());
-    const QString titel = lauf->fehler.isEmpty()   ? QStringLiteral("PayPal abgerufen")
-        : lauf->gescheitert < gefragt ? QStringLiteral("PayPal-Abruf mit Fehlern")
-                                      : QStringLiteral("PayPal-Abruf fehlgeschlagen");
+    const QString titel = lauf->fehler.isEmpty() ? QStringLiteral("PayPal abgerufen")
+        : lauf->gescheitert < gefragt            ? QStringLiteral("PayPal-Abruf mit Fehlern")
+                                                 : QStringLiteral("PayPal-Abruf fehlgeschlagen");
     melde(titel, text, !lauf->fehler.isEmpty());
     // The bank run's notice replaces this one; it names what the PayPal part left out.
     if (!lauf->banken.isEmpty())
@@ -577,8 +578,9 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
             return false;
         }
     }());
-    const QString abbruchtext
-        = abgebrochen ? QStringLiteral("Der Abruf wurde abgebrochen.") : abbruch ? fehlertext(abruf.abbruch) : QString();
+    const QString abbruchtext = abgebrochen ? QStringLiteral("Der Abruf wurde abgebrochen.")
+        : abbruch                           ? fehlertext(abruf.abbruch)
+                                            : QString();
 
     // Each account's own outcome: its own error, the error that ended the bank before it, or
     // none. Only the accounts fetched through are stamped "fetched" and cleared.
@@ -606,10 +608,10 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
         reihe.append({ abbruchtext, offen });
         if (!abgebrochen) {
             // Accounts done before the error are taken over; the line names those it left.
-            lauf->fehler.append(offen.size() == gruppe.size() ? abbruchtext
+            lauf->fehler.append(offen.size() == gruppe.size()
+                    ? abbruchtext
                     : (offen.size() == 1 ? QStringLiteral("Konto ") : QStringLiteral("Konten "))
-                        + offeneNamen.join(QStringLiteral(", ")) + QStringLiteral(" nicht abgerufen: ")
-                        + abbruchtext);
+                        + offeneNamen.join(QStringLiteral(", ")) + QStringLiteral(" nicht abgerufen: ") + abbruchtext);
         }
     }
     if (!fertig.isEmpty())

@@ -134,8 +134,8 @@ private:
     void beendeBanken(std::shared_ptr<Banklauf> lauf);
     // Sets the fetch errors one entry after the other (a text, or none to clear, and its
     // accounts), then runs `danach`, all while run `lauf` goes on.
-    void setzeAbrufFehler(int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe,
-        std::function<void()> danach);
+    void setzeAbrufFehler(
+        int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe, std::function<void()> danach);
     void sende(const Zahlungsauftrag& auftrag, const BankAccount& konto);
     void starteAuftrag(Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher,
         const BankAccount& konto);

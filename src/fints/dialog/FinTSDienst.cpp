@@ -679,7 +679,8 @@ private:
 
     void ueberspringe(const QString& name, const QString& was) const
     {
-        logge([&]() -> QString { return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + was + u" nicht"_s; });
+        logge(
+            [&]() -> QString { return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + was + u" nicht"_s; });
     }
 
     // The balance onto `basis`; none when the request failed alone, and then `fehler` (when
@@ -756,8 +757,7 @@ private:
                 logge([&]() -> QString {
                     return u"Umsätze „"_s + name + u"“: "_s
                         + Anzahltext::mit(fortschreibung->unlesbareDokumente, u"Dokument", u"Dokumente")
-                        + u" nicht lesbar, "_s
-                        + Anzahltext::mit(fortschreibung->uebersprungen, u"Eintrag", u"Einträge")
+                        + u" nicht lesbar, "_s + Anzahltext::mit(fortschreibung->uebersprungen, u"Eintrag", u"Einträge")
                         + u" übergangen; die Liste ist unvollständig, die gespeicherten Umsätze bleiben."_s;
                 });
             }
@@ -784,8 +784,8 @@ private:
                 geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
                 ergebnis.konto = geaendert;
             }
-            ergebnis.abbruch = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen())
-                                                        : antwort->folgeseitenfehler;
+            ergebnis.abbruch
+                = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen()) : antwort->folgeseitenfehler;
             return ergebnis;
         }
         if (fehler)

@@ -231,8 +231,8 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
             u"Aufträge „Giro“: Die Liste der Bank kam nicht vollständig an; die gespeicherten Aufträge bleiben."_s },
         // As banks refuse one request of a message they took: "9050" for the message, the code
         // on the request's segment (number 3). Only that request fails; the dialogue goes on.
-        { "postings refused on their segment: the balance, the orders", alle,
-            { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s }, { schritt(teilweiseFehlerhaft + abgelehntAm(3)), antwort(hisal), antwort({}) },
+        { "postings refused on their segment: the balance, the orders", alle, { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s },
+            { schritt(teilweiseFehlerhaft + abgelehntAm(3)), antwort(hisal), antwort({}) },
             { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s, u"HKEND"_s }, true, true,
             u"Umsätze „Giro“ nicht abrufbar: 9210 Auftrag abgelehnt."_s,
             u"Die Bank hat den Umsatzabruf abgelehnt: 9210 Auftrag abgelehnt."_s },
@@ -248,8 +248,8 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         { "balance alone refused", alle, { u"HKSAL"_s }, { schritt(teilweiseFehlerhaft + abgelehntAm(3)) },
             { u"HKSAL"_s, u"HKEND"_s }, false, false, {}, u"Die Bank hat die Saldenabfrage abgelehnt: "_s },
         { "postings unreadable, then the balance", alle, { u"HKKAZ"_s, u"HKSAL"_s },
-            { antwort(hikaz("kein MT940")), antwort(hisal) }, { u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false,
-            {}, u"Die Umsatzliste ließ sich nicht lesen: "_s },
+            { antwort(hikaz("kein MT940")), antwort(hisal) }, { u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false, {},
+            u"Die Umsatzliste ließ sich nicht lesen: "_s },
         // The pages before a refused continuation page are kept as an incomplete list.
         { "second continuation page refused: two pages kept, the balance asked", alle, { u"HKKAZ"_s, u"HKSAL"_s },
             { antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P2"_s)),
@@ -345,7 +345,8 @@ TEST_F(DienstTest, UnreadableStatementDocumentsMakeTheListIncompleteOrFailTheReq
         SCOPED_TRACE(fall.name);
         buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
         SkriptBank bank(pin,
-            { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + caz + sal + updFinTSDienst({ u"HKCAZ"_s, u"HKSAL"_s })),
+            { schritt(
+                  angenommen + ohneSca + bpd(7, { pushTan }) + caz + sal + updFinTSDienst({ u"HKCAZ"_s, u"HKSAL"_s })),
                 antwort(hicaz(fall.dokumente)), antwort(hisal), schritt(dialogEnde) });
         const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
         EXPECT_TRUE(bank.fertig());
@@ -358,8 +359,9 @@ TEST_F(DienstTest, UnreadableStatementDocumentsMakeTheListIncompleteOrFailTheReq
         EXPECT_EQ(abruf.fehlgeschlagen.contains(giro().id), !fall.fehlschlag.isEmpty());
         EXPECT_TRUE(abruf.fehlgeschlagen.value(giro().id).startsWith(fall.fehlschlag));
         const QStringList zeilen = texte();
-        EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [&](const QString& z) { return z.startsWith(fall.logzeile); }))
-            << zeilen.join(u'\n').toStdString();
+        EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [&](const QString& z) {
+            return z.startsWith(fall.logzeile);
+        })) << zeilen.join(u'\n').toStdString();
     }
 }
 
@@ -391,7 +393,8 @@ TEST_F(DienstTest, ARefusedRequestFailsOnlyItsAccount)
     EXPECT_EQ(abruf.konten.at(1).id, spar.id);
     EXPECT_EQ(abruf.konten.at(1).postings.size(), 1);
     EXPECT_EQ(abruf.fehlgeschlagen,
-        (QMap<QString, QString> { { depot.id, u"Die Bank hat die Depotaufstellung abgelehnt: 9010 Depot gesperrt."_s } }));
+        (QMap<QString, QString> {
+            { depot.id, u"Die Bank hat die Depotaufstellung abgelehnt: 9010 Depot gesperrt."_s } }));
     EXPECT_FALSE(abruf.abbruch);
     EXPECT_TRUE(abruf.offen.isEmpty());
 }
@@ -423,8 +426,8 @@ TEST_F(DienstTest, AnErrorInTheMiddleKeepsTheAccountsDoneBeforeIt)
     };
     const Fall faelle[] = {
         { "the connection lost on the second account", { verloren }, { u"HKKAZ"_s, u"HKKAZ"_s }, -1, false },
-        { "the connection lost on its second page: the first page kept", { antwort(hikaz(mt940MitSchluss, u"P1"_s)), verloren },
-            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKKAZ"_s }, 1, true },
+        { "the connection lost on its second page: the first page kept",
+            { antwort(hikaz(mt940MitSchluss, u"P1"_s)), verloren }, { u"HKKAZ"_s, u"HKKAZ"_s, u"HKKAZ"_s }, 1, true },
         { "the dialogue ended by the bank", { schritt(u"HIRMG:2:2+9800::Dialog abgebrochen.'"_s) },
             { u"HKKAZ"_s, u"HKKAZ"_s }, -1, false },
         { "the connection lost on its balance: its postings kept", { antwort(hikaz(ohneSchluss)), verloren },

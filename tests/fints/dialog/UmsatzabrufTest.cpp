@@ -197,8 +197,7 @@ TEST_F(UmsatzabrufTest, ARefusedPageSaysWhereAndLaterPagesKeepTheEarlierOnes)
         s.antwort = segmente(verweigert);
         SkriptBank bank(pin, mitAnmeldung(mt940Parameter, { s }));
         auto sitzung = angemeldet(bank);
-        const auto f
-            = fehlerVon<FinTSFehler>([&] { sitzung->umsaetze(girokonto(), std::nullopt, std::nullopt, {}); });
+        const auto f = fehlerVon<FinTSFehler>([&] { sitzung->umsaetze(girokonto(), std::nullopt, std::nullopt, {}); });
         ASSERT_TRUE(f);
         EXPECT_EQ(f->fall(), UmsatzabrufFehlerfall::abgewiesen);
         const auto fund = [](const char* code, const char* text, std::optional<QString> segment) {

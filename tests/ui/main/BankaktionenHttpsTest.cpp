@@ -14,8 +14,8 @@
 #include "platform/Einstellungen.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
-#include "support/ModelTestHilfen.h"
 #include "support/Abmeldungen.h"
+#include "support/ModelTestHilfen.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestUhr.h"
@@ -290,20 +290,19 @@ TEST_F(BankaktionenHttpsTest, ARefusedDepotRequestLeavesTheOtherAccountsTheirPos
         return;
 
     test::BankSchritt abgelehnt;
-    abgelehnt.antwort = test::segmente(
-        u"HIRMG:2:2+9050::Die Nachricht enthält Fehler.'HIRMS:3:2:3+9010::Depot gesperrt.'"_s);
+    abgelehnt.antwort
+        = test::segmente(u"HIRMG:2:2+9050::Die Nachricht enthält Fehler.'HIRMS:3:2:3+9010::Depot gesperrt.'"_s);
     test::SkriptBank bank(pin,
-        { schritt(anmeldung(u"HISALS:22:5:3+1+1'HIWPDS:23:6:3+1+1+0+N:N:N'"_s
-              + upd(50, giroDaten, u"++HKKAZ:1+HKCCS:1"_s) + upd(51, depotDaten, u"++HKWPD:1+HKSAL:1"_s)
-              + upd(52, tagesgeldDaten, u"++HKKAZ:1"_s))),
+        { schritt(
+              anmeldung(u"HISALS:22:5:3+1+1'HIWPDS:23:6:3+1+1+0+N:N:N'"_s + upd(50, giroDaten, u"++HKKAZ:1+HKCCS:1"_s)
+                  + upd(51, depotDaten, u"++HKWPD:1+HKSAL:1"_s) + upd(52, tagesgeldDaten, u"++HKKAZ:1"_s))),
             schritt(umsaetzeBankaktionenHttps(giroDaten,
                 u":61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n"
                 u":61:2611031103CR50,00N051NONREF\r\n:86:166?20Gehalt\r\n"_s,
                 u"C261103EUR138,00"_s)),
-            abgelehnt,
-            schritt(u"HISAL:4:5:3+5555555555::280:12345678+Depot+EUR+C:1000,00:EUR:20261116'"_s),
-            schritt(umsaetzeBankaktionenHttps(tagesgeldDaten, u":61:2611051105CR25,00N051NONREF\r\n:86:166?20Zinsen\r\n"_s,
-                u"C261105EUR125,00"_s)),
+            abgelehnt, schritt(u"HISAL:4:5:3+5555555555::280:12345678+Depot+EUR+C:1000,00:EUR:20261116'"_s),
+            schritt(umsaetzeBankaktionenHttps(
+                tagesgeldDaten, u":61:2611051105CR25,00N051NONREF\r\n:86:166?20Zinsen\r\n"_s, u"C261105EUR125,00"_s)),
             schritt(dialogEnde) });
     bedienMit(bank);
 
