@@ -418,6 +418,32 @@ TEST(AbrufSteuerungTest, AnIncompleteListKeepsTheStoredPostingsAndTheNoticeSaysS
     EXPECT_EQ(u.gespeichert(giro.id)->balance, d("84.50"));
 }
 
+// A list that lacks pages is merged as incomplete too, and the notice says a part of it did not
+// come (not that the bank sent only part of it).
+TEST(AbrufSteuerungTest, AListWithMissingPagesKeepsTheStoredPostingsAndTheNoticeSaysSo)
+{
+    Umfeld u;
+    BankAccount giro = bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s);
+    giro.postings = { gebucht(2, "-12.50", u"Brot"_s), gebucht(3, "-3", u"Milch"_s) };
+    u.lege(giro);
+    u.zugang(u"10020030"_s);
+    Szene szene;
+    BankAccount frisch = giro;
+    frisch.postings = { gebucht(2, "-12.50", u"Brot"_s) };
+    szene.abruf.konten = { frisch };
+    szene.abruf.unvollstaendig = { giro.id };
+    szene.abruf.lueckenhaft = { giro.id };
+    u.bank->szenen[u"10020030"_s] = szene;
+
+    u.steuerung->aktualisiere({ giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf beendet"_s,
+            u"0 neue Umsätze, 1 bestätigt.\n\nKonto „Giro“: Ein Teil der Umsatzliste kam nicht an. Die gelieferten "
+            u"Umsätze sind übernommen, die gespeicherten bleiben."_s));
+    EXPECT_EQ(u.gespeichert(giro.id)->postings.size(), 2);
+}
+
 TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNoThird)
 {
     Umfeld u;
