@@ -5,6 +5,7 @@
 #include "app/TanCoordinator.h"
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "fints/dialog/Bankergebnisse.h"
+#include "platform/Abgebrochen.h"
 #include "platform/Anzahltext.h"
 #include "model/Geldformat.h"
 #include "platform/Einstellungen.h"
@@ -71,14 +72,6 @@ QString betragAn(const Zahlungsauftrag& auftrag)
     return formattedMoney(auftrag.betrag, auftrag.waehrungOderEuro()) + QStringLiteral(" an ") + auftrag.empfaenger;
 }
 
-QStringList ids(const QList<BankAccount>& konten)
-{
-    QStringList liste;
-    for (const BankAccount& k : konten)
-        liste.append(k.id);
-    return liste;
-}
-
 // Each account once, at its first place: an account named twice would be fetched twice, with
 // a TAN each time.
 QList<BankAccount> einmalig(const QList<BankAccount>& konten)
@@ -119,6 +112,9 @@ struct AbrufSteuerung::PayPalLauf
     int bestaetigt = 0;
     QStringList uebersprungen;
     QStringList vermerke;
+    // One line per account whose fetch failed, and their number.
+    QStringList fehler;
+    int gescheitert = 0;
 };
 
 struct AbrufSteuerung::Banklauf
@@ -400,24 +396,38 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
         [this, lauf, konto](const Hintergrundauftrag<PayPalAbruf::Abruf>::Ausgang& ausgang) {
             if (!aktuell(lauf->nummer))
                 return;
+            const auto weiter = [this, lauf] {
+                if (!aktuell(lauf->nummer))
+                    return;
+                ++lauf->index;
+                naechstesPayPalKonto(lauf);
+            };
+            // A failed account keeps its data and shows the error; the other accounts and the
+            // banks of the call still run.
             if (ausgang.fehler) {
-                beende();
-                melde(QStringLiteral("PayPal-Abruf fehlgeschlagen"), fehlertext(ausgang.fehler), true);
+                const QString text = fehlertext(ausgang.fehler);
+                lauf->fehler.append(
+                    QStringLiteral("PayPal-Konto „") + konto.displayName + QStringLiteral("“: ") + text);
+                ++lauf->gescheitert;
+                m_store.setzeAbrufFehler(text, { konto.id }).then(this, weiter);
                 return;
             }
             const PayPalAbruf::Abruf& abruf = *ausgang.wert;
-            if (abruf.abgeschnitteneFenster > 0)
+            // Windows PayPal cut off lack postings: those stored in them stay.
+            QSet<QString> teilweise;
+            if (abruf.abgeschnitteneFenster > 0) {
+                teilweise.insert(konto.id);
                 lauf->vermerke.append(QStringLiteral("PayPal-Konto „") + konto.displayName
                     + QStringLiteral("“: nicht alle Zeiträume ließen sich vollständig abrufen."));
-            m_store.uebernehme({ abruf.konto }, gruppeVon(konto.id))
-                .then(this, [this, lauf, id = konto.id](const Kontenabgleich::Bericht& bericht) {
+            }
+            m_store.uebernehme({ abruf.konto }, gruppeVon(konto.id), teilweise, teilweise)
+                .then(this, [this, lauf, weiter, id = konto.id](const Kontenabgleich::Bericht& bericht) {
                     if (!aktuell(lauf->nummer))
                         return;
                     vermerkeAusgang(id, bericht.neueUmsaetze);
                     lauf->neue += bericht.neueUmsaetze;
                     lauf->bestaetigt += bericht.bestaetigteUmsaetze;
-                    ++lauf->index;
-                    naechstesPayPalKonto(lauf);
+                    m_store.setzeAbrufFehler(std::nullopt, { id }).then(this, weiter);
                 });
         });
 }
@@ -432,16 +442,22 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
     if (!lauf->uebersprungen.isEmpty())
         text += QStringLiteral(" Ohne Zugangsdaten übersprungen: ") + lauf->uebersprungen.join(QStringLiteral(", "))
             + u'.';
+    if (!lauf->fehler.isEmpty())
+        text += QStringLiteral("\n\n") + lauf->fehler.join(u'\n');
     if (!lauf->vermerke.isEmpty())
         text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
-    melde(QStringLiteral("PayPal abgerufen"), text);
+    const int gefragt = static_cast<int>(lauf->konten.size() - lauf->uebersprungen.size());
+    const QString titel = lauf->fehler.isEmpty() ? QStringLiteral("PayPal abgerufen")
+        : lauf->gescheitert < gefragt            ? QStringLiteral("PayPal-Abruf mit Fehlern")
+                                                 : QStringLiteral("PayPal-Abruf fehlgeschlagen");
+    melde(titel, text, !lauf->fehler.isEmpty());
     // The bank run's notice replaces this one; it names what the PayPal part left out.
     if (!lauf->banken.isEmpty())
-        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke, text);
+        rufeBankenAb(lauf->banken, lauf->uebersprungen, lauf->vermerke, lauf->fehler, text);
 }
 
 void AbrufSteuerung::rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen,
-    const QStringList& vermerke, const QString& paypal)
+    const QStringList& vermerke, const QStringList& fehler, const QString& paypal)
 {
     // The same lookup the service makes: the login each account remembers (the wizard writes it
     // for every account it takes over, whatever bank code the bank reported the account under),
@@ -462,13 +478,15 @@ void AbrufSteuerung::rufeBankenAb(const QList<BankAccount>& konten, const QStrin
             QStringLiteral("Für diese Konten ist kein Bankzugang hinterlegt: ") + ohneZugang.join(QStringLiteral(", "))
                 + QStringLiteral(". Richte die Bank über „Hinzufügen“ › „Bank mit FinTS einrichten …“ ein.")
                 // This notice replaces the PayPal run's: what that brought, skipped and warned stays.
-                + (paypal.isEmpty() ? QString() : QStringLiteral("\n\nPayPal: ") + paypal));
+                + (paypal.isEmpty() ? QString() : QStringLiteral("\n\nPayPal: ") + paypal),
+            !fehler.isEmpty());
         return;
     }
     auto lauf = std::make_shared<Banklauf>();
     lauf->gruppen.assign(gruppen.begin(), gruppen.end()); // ascending bank codes of the logins
     lauf->ohneZugang = uebersprungen + ohneZugang;
     lauf->vermerke = vermerke;
+    lauf->fehler = fehler;
     lauf->nummer = beginne(verbinde);
     m_tan.setzeAbbruch([stopp = m_stopp]() mutable { stopp.request_stop(); });
     naechsteBank(lauf);
@@ -496,28 +514,16 @@ void AbrufSteuerung::naechsteBank(std::shared_ptr<Banklauf> lauf)
         [this, lauf, konten](const Hintergrundauftrag<FinTSDienst::Abruf>::Ausgang& ausgang) {
             if (!aktuell(lauf->nummer))
                 return;
+            // An error before any account came ends the bank as one after: nothing is taken over.
+            FinTSDienst::Abruf abruf;
             if (ausgang.wert) {
-                uebernimmBank(lauf, *ausgang.wert, 0);
-                return;
+                abruf = *ausgang.wert;
+            } else {
+                abruf.abbruch = ausgang.fehler;
+                for (const BankAccount& k : konten)
+                    abruf.offen.insert(k.id);
             }
-            if (ausgang.abgebrochen()) {
-                lauf->abgebrochen = true;
-                m_store.setzeAbrufFehler(QStringLiteral("Der Abruf wurde abgebrochen."), ids(konten))
-                    .then(this, [this, lauf] {
-                        if (aktuell(lauf->nummer))
-                            beendeBanken(lauf);
-                    });
-                return;
-            }
-            // A failed bank keeps its data and shows the error; the next bank still runs.
-            const QString text = fehlertext(ausgang.fehler);
-            lauf->fehler.append(text);
-            m_store.setzeAbrufFehler(text, ids(konten)).then(this, [this, lauf] {
-                if (!aktuell(lauf->nummer))
-                    return;
-                ++lauf->index;
-                naechsteBank(lauf);
-            });
+            uebernimmBank(lauf, std::move(abruf), 0);
         });
 }
 
@@ -526,7 +532,7 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
     if (konto < abruf.konten.size()) {
         const BankAccount k = abruf.konten.at(konto);
         lauf->gebracht.insert(k.id);
-        m_store.uebernehme({ k }, gruppeVon(k.id), abruf.unvollstaendig)
+        m_store.uebernehme({ k }, gruppeVon(k.id), abruf.unvollstaendig, abruf.lueckenhaft)
             .then(this, [this, lauf, abruf, konto, id = k.id](const Kontenabgleich::Bericht& bericht) {
                 if (!aktuell(lauf->nummer))
                     return;
@@ -540,7 +546,11 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
     }
     // A list that came incomplete brought what it carried; the notice says that more may follow.
     for (const BankAccount& k : lauf->gruppen.at(lauf->index).second) {
-        if (abruf.unvollstaendig.contains(k.id))
+        if (abruf.lueckenhaft.contains(k.id))
+            lauf->vermerke.append(QStringLiteral("Konto „") + k.displayName
+                + QStringLiteral("“: Ein Teil der Umsatzliste kam nicht an. Die gelieferten Umsätze sind übernommen, "
+                                 "die gespeicherten bleiben."));
+        else if (abruf.unvollstaendig.contains(k.id))
             lauf->vermerke.append(QStringLiteral("Konto „") + k.displayName
                 + QStringLiteral("“: Die Bank lieferte nicht alle Umsätze. Die gelieferten sind übernommen, die "
                                  "gespeicherten bleiben."));
@@ -551,28 +561,96 @@ void AbrufSteuerung::uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::
         lauf->zaehler.auftraege += auftraege;
         lauf->zaehler.neueAuszuege += abruf.neueAuszuege;
         lauf->zaehler.auszuegeGefragt += abruf.auszuegeGefragt;
-        // An account the bank had nothing for was fetched all the same: its page says when,
-        // and that nothing came, instead of "never".
-        const QList<BankAccount>& gruppe = lauf->gruppen.at(lauf->index).second;
-        QStringList leer;
-        for (const BankAccount& k : gruppe) {
+        vermerkeBank(lauf, abruf);
+    });
+}
+
+void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDienst::Abruf& abruf)
+{
+    const QList<BankAccount>& gruppe = lauf->gruppen.at(lauf->index).second;
+    const bool abbruch = static_cast<bool>(abruf.abbruch);
+    const bool abgebrochen = abbruch && (m_stopp.stop_requested() || [&] {
+        try {
+            std::rethrow_exception(abruf.abbruch);
+        } catch (const Abgebrochen&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }());
+    const QString abbruchtext = abgebrochen ? QStringLiteral("Der Abruf wurde abgebrochen.")
+        : abbruch                           ? fehlertext(abruf.abbruch)
+                                            : QString();
+
+    // Each account's own outcome: its own error, the error that ended the bank before it, or
+    // none. Only the accounts fetched through are stamped "fetched" and cleared.
+    QList<std::pair<std::optional<QString>, QStringList>> reihe;
+    QStringList offen;
+    QStringList offeneNamen;
+    QStringList fertig;
+    QStringList leer;
+    for (const BankAccount& k : gruppe) {
+        if (abruf.offen.contains(k.id)) {
+            offen.append(k.id);
+            offeneNamen.append(QStringLiteral("„") + k.displayName + QStringLiteral("“"));
+        } else if (abruf.fehlgeschlagen.contains(k.id)) {
+            const QString text = abruf.fehlgeschlagen.value(k.id);
+            reihe.append({ text, { k.id } });
+            lauf->fehler.append(QStringLiteral("Konto „") + k.displayName + QStringLiteral("“: ") + text);
+        } else {
+            fertig.append(k.id);
             if (!lauf->gebracht.contains(k.id))
                 leer.append(k.id);
         }
-        lauf->gebracht.clear();
-        m_store.vermerkeAbruf(jetzt(), leer).then(this, [this, lauf, leer] {
-            if (!aktuell(lauf->nummer))
+    }
+    lauf->gebracht.clear();
+    if (!offen.isEmpty()) {
+        reihe.append({ abbruchtext, offen });
+        if (!abgebrochen) {
+            // Accounts done before the error are taken over; the line names those it left.
+            lauf->fehler.append(offen.size() == gruppe.size()
+                    ? abbruchtext
+                    : (offen.size() == 1 ? QStringLiteral("Konto ") : QStringLiteral("Konten "))
+                        + offeneNamen.join(QStringLiteral(", ")) + QStringLiteral(" nicht abgerufen: ") + abbruchtext);
+        }
+    }
+    if (!fertig.isEmpty())
+        reihe.append({ std::nullopt, fertig });
+    if (!abruf.konten.isEmpty() || offen.size() < gruppe.size())
+        ++lauf->uebernommen;
+    if (abgebrochen)
+        lauf->abgebrochen = true;
+
+    // An account the bank had nothing for was fetched all the same: its page says when, and
+    // that nothing came, instead of "never".
+    m_store.vermerkeAbruf(jetzt(), leer).then(this, [this, lauf, leer, reihe] {
+        if (!aktuell(lauf->nummer))
+            return;
+        for (const QString& id : leer)
+            vermerkeAusgang(id, 0);
+        setzeAbrufFehler(lauf->nummer, reihe, [this, lauf] {
+            if (lauf->abgebrochen) {
+                beendeBanken(lauf);
                 return;
-            for (const QString& id : leer)
-                vermerkeAusgang(id, 0);
-            m_store.setzeAbrufFehler(std::nullopt, ids(lauf->gruppen.at(lauf->index).second)).then(this, [this, lauf] {
-                if (!aktuell(lauf->nummer))
-                    return;
-                ++lauf->uebernommen;
-                ++lauf->index;
-                naechsteBank(lauf);
-            });
+            }
+            ++lauf->index;
+            naechsteBank(lauf);
         });
+    });
+}
+
+void AbrufSteuerung::setzeAbrufFehler(
+    int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe, std::function<void()> danach)
+{
+    if (!aktuell(lauf))
+        return;
+    if (reihe.isEmpty()) {
+        danach();
+        return;
+    }
+    const auto [text, fuer] = reihe.takeFirst();
+    m_store.setzeAbrufFehler(text, fuer).then(this, [this, lauf, reihe, danach] {
+        setzeAbrufFehler(lauf, reihe, danach);
     });
 }
 

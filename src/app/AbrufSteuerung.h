@@ -122,13 +122,20 @@ private:
 
     // `paypal` is the notice of a PayPal run just before (empty without one): a notice of this
     // run that ends at once keeps it.
+    // `fehler` are the PayPal run's error lines, kept for this run's notice.
     void rufeBankenAb(const QList<BankAccount>& konten, const QStringList& uebersprungen, const QStringList& vermerke,
-        const QString& paypal = {});
+        const QStringList& fehler = {}, const QString& paypal = {});
     void naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf);
     void beendePayPal(std::shared_ptr<PayPalLauf> lauf);
     void naechsteBank(std::shared_ptr<Banklauf> lauf);
     void uebernimmBank(std::shared_ptr<Banklauf> lauf, FinTSDienst::Abruf abruf, int konto);
+    // Leaves each account's outcome of the bank just taken over on it, then goes on.
+    void vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDienst::Abruf& abruf);
     void beendeBanken(std::shared_ptr<Banklauf> lauf);
+    // Sets the fetch errors one entry after the other (a text, or none to clear, and its
+    // accounts), then runs `danach`, all while run `lauf` goes on.
+    void setzeAbrufFehler(
+        int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe, std::function<void()> danach);
     void sende(const Zahlungsauftrag& auftrag, const BankAccount& konto);
     void starteAuftrag(Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher,
         const BankAccount& konto);

@@ -418,6 +418,32 @@ TEST(AbrufSteuerungTest, AnIncompleteListKeepsTheStoredPostingsAndTheNoticeSaysS
     EXPECT_EQ(u.gespeichert(giro.id)->balance, d("84.50"));
 }
 
+// A list that lacks pages is merged as incomplete too, and the notice says a part of it did not
+// come (not that the bank sent only part of it).
+TEST(AbrufSteuerungTest, AListWithMissingPagesKeepsTheStoredPostingsAndTheNoticeSaysSo)
+{
+    Umfeld u;
+    BankAccount giro = bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s);
+    giro.postings = { gebucht(2, "-12.50", u"Brot"_s), gebucht(3, "-3", u"Milch"_s) };
+    u.lege(giro);
+    u.zugang(u"10020030"_s);
+    Szene szene;
+    BankAccount frisch = giro;
+    frisch.postings = { gebucht(2, "-12.50", u"Brot"_s) };
+    szene.abruf.konten = { frisch };
+    szene.abruf.unvollstaendig = { giro.id };
+    szene.abruf.lueckenhaft = { giro.id };
+    u.bank->szenen[u"10020030"_s] = szene;
+
+    u.steuerung->aktualisiere({ giro });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf beendet"_s,
+            u"0 neue Umsätze, 1 bestätigt.\n\nKonto „Giro“: Ein Teil der Umsatzliste kam nicht an. Die gelieferten "
+            u"Umsätze sind übernommen, die gespeicherten bleiben."_s));
+    EXPECT_EQ(u.gespeichert(giro.id)->postings.size(), 2);
+}
+
 TEST(AbrufSteuerungTest, CancelInTheSecondOfThreeBanksKeepsTheFirstAndContactsNoThird)
 {
     Umfeld u;
@@ -522,7 +548,7 @@ TEST(AbrufSteuerungTest, NoBankAccessAfterPayPalKeepsThePayPalNotice)
     EXPECT_TRUE(u.bank->aufrufe().isEmpty());
 }
 
-TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErrorStopsTheBanks)
+TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErrorFailsOnlyItsAccount)
 {
     Umfeld u;
     const BankAccount privat = u.lege(paypalkonto(u"PayPal privat"_s));
@@ -562,16 +588,132 @@ TEST(AbrufSteuerungTest, PayPalComesFirstSkipsAccountsWithoutCredentialsAndAnErr
     EXPECT_EQ(u.letzterHinweis(),
         std::make_pair(u"Abruf beendet"_s, u"Es gab nichts Neues. Ohne Zugangsdaten übersprungen: PayPal Laden."_s));
 
-    // A single PayPal account shows no name; its error ends the run before any bank.
+    // A single PayPal account shows no name; its error stays on it, and the bank still runs.
     u.hinweise.clear();
     texte.clear();
     u.paypal->antworten[privat.id] = { {}, 0, u"PayPal lehnt die Zugangsdaten ab."_s, 1 };
     u.steuerung->aktualisiere({ privat, giro });
-    ASSERT_TRUE(u.fertig());
+    ASSERT_TRUE(u.fertig(2));
     EXPECT_TRUE(texte.contains(u"PayPal wird abgerufen … (1 von 1)"_s));
-    EXPECT_EQ(
-        u.letzterHinweis(), std::make_pair(u"PayPal-Abruf fehlgeschlagen"_s, u"PayPal lehnt die Zugangsdaten ab."_s));
-    EXPECT_EQ(u.bank->aufrufe().size(), 1) << "no bank after a PayPal error";
+    EXPECT_EQ(u.hinweise.at(0),
+        std::make_pair(u"PayPal-Abruf fehlgeschlagen"_s,
+            u"Es gab nichts Neues.\n\nPayPal-Konto „PayPal privat“: PayPal lehnt die Zugangsdaten ab."_s));
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf mit Fehlern"_s,
+            u"Es gab nichts Neues.\n\nPayPal-Konto „PayPal privat“: PayPal lehnt die Zugangsdaten ab."_s));
+    EXPECT_TRUE(u.warnungen.last());
+    EXPECT_EQ(u.bank->aufrufe().size(), 2) << "the bank after a PayPal error";
+    EXPECT_EQ(u.gespeichert(privat.id)->abrufFehler, u"PayPal lehnt die Zugangsdaten ab."_s);
+}
+
+// Two PayPal accounts, the first failing: the second is fetched all the same, the first keeps
+// its postings and shows the error until a later fetch of it succeeds. Windows PayPal cut off
+// leave the stored postings of the account alone.
+TEST(AbrufSteuerungTest, OnePayPalAccountsErrorLeavesTheOthersAndItsCutWindowsKeepTheStoredPostings)
+{
+    Umfeld u;
+    BankAccount privat = paypalkonto(u"PayPal privat"_s);
+    privat.postings = { gebucht(2, "-5", u"Kauf"_s) };
+    u.lege(privat);
+    BankAccount laden = paypalkonto(u"PayPal Laden"_s);
+    laden.postings = { gebucht(3, "-7", u"Porto"_s) };
+    u.lege(laden);
+    u.paypalZugang(privat);
+    u.paypalZugang(laden);
+    u.paypal->antworten[privat.id] = { {}, 0, u"PayPal antwortet nicht."_s, 1 };
+    // The window that held "Porto" was cut off: the list lacks it.
+    u.paypal->antworten[laden.id] = { { gebucht(4, "12", u"Verkauf"_s) }, 1, std::nullopt, 1 };
+
+    u.steuerung->aktualisiere({ privat, laden });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.paypal->aufrufe, 2);
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"PayPal-Abruf mit Fehlern"_s,
+            u"1 neuer Umsatz, 0 bestätigt.\n\nPayPal-Konto „PayPal privat“: PayPal antwortet nicht.\n\n"
+            u"PayPal-Konto „PayPal Laden“: nicht alle Zeiträume ließen sich vollständig abrufen."_s));
+    EXPECT_TRUE(u.warnungen.last());
+    EXPECT_EQ(u.gespeichert(privat.id)->abrufFehler, u"PayPal antwortet nicht."_s);
+    EXPECT_EQ(u.gespeichert(privat.id)->postings.size(), 1);
+    EXPECT_EQ(u.gespeichert(laden.id)->abrufFehler, std::nullopt);
+    EXPECT_EQ(u.gespeichert(laden.id)->postings.size(), 2) << "the stored posting of the cut window stays";
+
+    // Fetched again without error: the error goes.
+    u.hinweise.clear();
+    u.paypal->antworten[privat.id] = { { gebucht(2, "-5", u"Kauf"_s) }, 0, std::nullopt, 1 };
+    u.steuerung->aktualisiere({ privat });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(), std::make_pair(u"PayPal abgerufen"_s, u"0 neue Umsätze, 1 bestätigt."_s));
+    EXPECT_EQ(u.gespeichert(privat.id)->abrufFehler, std::nullopt);
+}
+
+// One bank, three accounts: the bank refused the depot's request and answered the others.
+// Their postings are taken over and their errors cleared; the depot keeps its data, shows its
+// own reason, is not stamped as fetched, and the notice names it. An error that ends the call
+// after the first account: that one is taken over, the ones left get the error and are named.
+TEST(AbrufSteuerungTest, AFailedAccountKeepsItsOwnErrorAndTheOthersAreTakenOver)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    BankAccount depot = bankkonto(u"10020030"_s, u"2"_s, u"Depot"_s);
+    const QDateTime frueher = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    depot.lastUpdate = frueher;
+    u.lege(depot);
+    const BankAccount spar = u.lege(bankkonto(u"10020030"_s, u"3"_s, u"Spar"_s));
+    u.zugang(u"10020030"_s);
+    warte(u.o.store().setzeAbrufFehler(u"alt"_s, { giro.id, depot.id, spar.id }));
+
+    const QString grund = u"Die Bank hat die Depotaufstellung abgelehnt: 9010 Depot gesperrt."_s;
+    Szene szene;
+    BankAccount frischGiro = giro;
+    frischGiro.postings = { gebucht(2, "-12.50", u"Brot"_s) };
+    BankAccount frischSpar = spar;
+    frischSpar.postings = { gebucht(3, "100", u"Zins"_s) };
+    szene.abruf.konten = { frischGiro, frischSpar };
+    szene.abruf.fehlgeschlagen = { { depot.id, grund } };
+    u.bank->szenen[u"10020030"_s] = szene;
+
+    u.steuerung->aktualisiere({ giro, depot, spar });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf mit Fehlern"_s, QString(u"2 neue Umsätze, 0 bestätigt.\n\nKonto „Depot“: "_s + grund)));
+    EXPECT_EQ(u.gespeichert(giro.id)->postings.size(), 1);
+    EXPECT_EQ(u.gespeichert(spar.id)->postings.size(), 1);
+    EXPECT_EQ(u.gespeichert(giro.id)->abrufFehler, std::nullopt);
+    EXPECT_EQ(u.gespeichert(spar.id)->abrufFehler, std::nullopt);
+    EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, grund);
+    EXPECT_EQ(u.gespeichert(depot.id)->lastUpdate, frueher) << "not stamped \"fetched, nothing new\"";
+
+    // The connection lost after the first account.
+    u.hinweise.clear();
+    Szene abbruch;
+    BankAccount nochmalGiro = giro;
+    nochmalGiro.postings = { gebucht(2, "-12.50", u"Brot"_s), gebucht(4, "-3", u"Milch"_s) };
+    abbruch.abruf.konten = { nochmalGiro };
+    abbruch.abruf.abbruch = std::make_exception_ptr(UserError(u"Die Verbindung zur Bank brach ab."_s));
+    abbruch.abruf.offen = { depot.id, spar.id };
+    u.bank->szenen[u"10020030"_s] = abbruch;
+    u.steuerung->aktualisiere({ giro, depot, spar });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf mit Fehlern"_s,
+            u"1 neuer Umsatz, 1 bestätigt.\n\nKonten „Depot“, „Spar“ nicht abgerufen: Die Verbindung zur Bank brach "
+            u"ab."_s));
+    EXPECT_EQ(u.gespeichert(giro.id)->postings.size(), 2);
+    EXPECT_EQ(u.gespeichert(giro.id)->abrufFehler, std::nullopt);
+    EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, u"Die Verbindung zur Bank brach ab."_s);
+    EXPECT_EQ(u.gespeichert(spar.id)->abrufFehler, u"Die Verbindung zur Bank brach ab."_s);
+    EXPECT_EQ(u.gespeichert(spar.id)->postings.size(), 1);
+
+    // Cancelled after the first account: it is taken over, the others say so.
+    u.hinweise.clear();
+    abbruch.abruf.abbruch = std::make_exception_ptr(Abgebrochen());
+    u.bank->szenen[u"10020030"_s] = abbruch;
+    u.steuerung->aktualisiere({ giro, depot, spar });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.letzterHinweis(),
+        std::make_pair(u"Abruf abgebrochen"_s, u"Bis zum Abbruch übernommen: 0 neue Umsätze, 2 bestätigt."_s));
+    EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, u"Der Abruf wurde abgebrochen."_s);
+    EXPECT_EQ(u.gespeichert(giro.id)->abrufFehler, std::nullopt);
 }
 
 // The PayPal notice comes first and the bank's replaces it; an account the bank reports that

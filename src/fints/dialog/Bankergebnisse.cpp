@@ -107,13 +107,19 @@ std::optional<Fortschreibung> fortgeschrieben(
     std::optional<QString> waehrung;
     QList<std::pair<Decimal, QDateTime>> verlauf;
     QStringList hinweise;
+    int unlesbar = 0;
+    int uebersprungen = 0;
+    std::exception_ptr ersterFehler;
     for (const QByteArray& dokument : camt) {
         Camt053::Ergebnis ergebnis;
         try {
             ergebnis = Camt053::lies(dokument, kennungen);
         } catch (const Camt053::LeseFehler&) {
+            if (unlesbar++ == 0)
+                ersterFehler = std::current_exception();
             continue;
         }
+        uebersprungen += ergebnis.uebersprungen;
         for (const Camt053::Auszug& auszug : ergebnis.auszuege) {
             const qsizetype erster = umsaetze.size();
             umsaetze.append(auszug.umsaetze);
@@ -137,10 +143,13 @@ std::optional<Fortschreibung> fortgeschrieben(
             }
         }
     }
-    if (!schluss && umsaetze.isEmpty())
+    if (!schluss && umsaetze.isEmpty()) {
+        if (unlesbar > 0 && unlesbar == camt.size())
+            std::rethrow_exception(ersterFehler);
         return std::nullopt;
+    }
 
-    Fortschreibung f { konto, schluss.has_value(), hinweise };
+    Fortschreibung f { konto, schluss.has_value(), hinweise, unlesbar, uebersprungen };
     f.konto.postings = std::move(umsaetze);
     f.konto.lastUpdate = jetzt;
     for (const auto& [betrag, am] : verlauf)
@@ -158,13 +167,8 @@ std::optional<Fortschreibung> fortgeschrieben(
 std::optional<Fortschreibung> fortgeschriebenAusMT940(
     const BankAccount& konto, const QString& text, const QDateTime& jetzt, const QTimeZone& zone)
 {
-    MT940::Ergebnis ergebnis;
-    try {
-        ergebnis = MT940::lies(text);
-    } catch (const MT940::LeseFehler&) {
-        return std::nullopt;
-    }
-    Fortschreibung f { konto, false };
+    const MT940::Ergebnis ergebnis = MT940::lies(text);
+    Fortschreibung f { konto, false, {}, 0, ergebnis.uebersprungen };
     f.konto.postings = ergebnis.umsaetze();
     f.konto.lastUpdate = jetzt;
     for (const MT940::Auszug& auszug : ergebnis.auszuege) {

@@ -40,14 +40,19 @@ struct Fortschreibung
     bool schlusssaldo = false; // a closing balance was found
     // What the day log should say of the statements (balances left out, …).
     QStringList hinweise;
+    // Statement documents that could not be read, and entries the readers skipped: the list
+    // then lacks postings the bank reported.
+    int unlesbareDokumente = 0;
+    int uebersprungen = 0;
 };
 
 // Postings and the latest closing balance of camt documents; unreadable documents are
-// skipped. nullopt when neither a posting nor a closing balance came.
+// skipped and counted. nullopt when neither a posting nor a closing balance came; when no
+// document could be read, the first one's Camt053::LeseFehler.
 std::optional<Fortschreibung> fortgeschrieben(const BankAccount& konto, const QList<QByteArray>& camt,
     const QDateTime& jetzt = QDateTime::currentDateTime(), const QTimeZone& zone = QTimeZone::systemTimeZone());
-// Postings of an MT940 text; only its last statement decides the balance. nullopt when the
-// text cannot be read.
+// Postings of an MT940 text; only its last statement decides the balance. Throws
+// MT940::LeseFehler when the text cannot be read.
 std::optional<Fortschreibung> fortgeschriebenAusMT940(const BankAccount& konto, const QString& text,
     const QDateTime& jetzt = QDateTime::currentDateTime(), const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The holdings and their value; nullopt when the statement has neither positions nor a total.

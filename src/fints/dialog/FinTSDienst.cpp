@@ -8,11 +8,15 @@
 #include "fints/message/FinTSSepaAuftraege.h"
 #include "fints/message/FinTSTransport.h"
 #include "formats/bank/Auftragspruefung.h"
+#include "formats/bank/Camt053.h"
 #include "formats/bank/MT535.h"
+#include "formats/bank/MT940.h"
 #include "formats/bank/Pain001Export.h"
 #include "model/BankDirectory.h"
 #include "model/Fristenspeicher.h"
 #include "platform/Abgebrochen.h"
+#include "platform/Anzahltext.h"
+#include "platform/Dateien.h"
 #include "platform/Einstellungen.h"
 #include "platform/Krypto.h"
 #include "platform/Protokoll.h"
@@ -121,23 +125,6 @@ void melde(const Fortschritt& fortschritt, const QString& text)
 QString betragText(const Zahlungsauftrag& auftrag)
 {
     return auftrag.betrag.toString() + u' ' + auftrag.waehrungOderEuro();
-}
-
-// Whether a failed step must end the whole call rather than be logged: a stop of the job, a
-// cancelled approval, or any failure once the token is set. Rethrows in that case.
-void endetBeiStopp(std::exception_ptr fehler, const std::stop_token& stopp)
-{
-    if (stopp.stop_requested())
-        throw Abgebrochen();
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const Abgebrochen&) {
-        throw;
-    } catch (const FinTSFehler& f) {
-        if (f.fall() == FinTSFehler::Fall::freigabeAbgebrochen)
-            throw;
-    } catch (...) {
-    }
 }
 
 QString beschreibung(std::exception_ptr fehler)
@@ -523,11 +510,134 @@ FinTS::Bestandsauftrag gehaltener(FinTSSitzung& sitzung, const Zahlungsauftrag& 
 
 // ---- the fetch ----
 
+// The segments of a message that are not the request's own: its frame, signature and
+// encryption, and the dialogue's own requests (logon, synchronisation, end).
+bool istRahmen(const QString& kennung)
+{
+    static const QStringList rahmen { u"HNHBK"_s, u"HNHBS"_s, u"HNVSK"_s, u"HNVSD"_s, u"HNSHK"_s, u"HNSHA"_s,
+        u"HKIDN"_s, u"HKVVB"_s, u"HKSYN"_s, u"HKEND"_s };
+    return rahmen.contains(kennung);
+}
+
+// A refusal that concerns the request alone: a class-9 code in a HIRMS that refers to the
+// request's segment or its HKTAN, while the message as a whole was taken (its HIRMG holds no
+// class-9 code but 9050, "message partly faulty", which banks send beside a refused segment)
+// and no 9800 ended the dialogue.
+bool trifftNurDenAuftrag(const QList<FinTSFehler::Fundstelle>& fundstellen)
+{
+    bool amAuftrag = false;
+    for (const FinTSFehler::Fundstelle& f : fundstellen) {
+        if (f.meldung.code == u"9800")
+            return false;
+        if (!f.segment) {
+            if (f.meldung.code != u"9050")
+                return false;
+            continue;
+        }
+        if (f.segment->isEmpty() || istRahmen(*f.segment))
+            return false;
+        amAuftrag = true;
+    }
+    return amAuftrag;
+}
+
+// Whether a failed request of the fetch fails only itself, so that the dialogue goes on: the
+// bank refused it alone, does not offer it, or sent what cannot be read. Everything else ends
+// the bank's call: no reply or an unreadable one, a refusal of the message, of its signature or
+// of the dialogue, a cancelled approval.
+bool nurDieserAuftrag(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const FinTSFehler& f) {
+        switch (f.fall()) {
+        case FinTSFehler::Fall::nichtAngeboten:
+        case FinTSFehler::Fall::ohneSaldo:
+            return true;
+        case FinTSFehler::Fall::abgewiesen:
+            return trifftNurDenAuftrag(f.fundstellen());
+        default:
+            return false;
+        }
+    } catch (const MT535::LeseFehler&) {
+        return true;
+    } catch (const MT940::LeseFehler&) {
+        return true;
+    } catch (const Camt053::LeseFehler&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Rethrows an error that ends the bank's call (a stop as Abgebrochen); returns for one that
+// fails only its request.
+void endetAbruf(const std::exception_ptr& fehler, const std::stop_token& stopp)
+{
+    if (stopp.stop_requested())
+        throw Abgebrochen();
+    if (!nurDieserAuftrag(fehler))
+        std::rethrow_exception(fehler);
+}
+
+// What the bank does not offer ("den Umsatzabruf"), when that is the error.
+std::optional<QString> nichtAngeboten(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const FinTSFehler& f) {
+        if (f.fall() == FinTSFehler::Fall::nichtAngeboten)
+            return f.was();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The reason of a failed request for the log: the codes the bank put on the request, else the
+// error's text.
+QString grund(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const FinTSFehler& f) {
+        QStringList codes;
+        for (const FinTSFehler::Fundstelle& s : f.fundstellen()) {
+            if (s.segment)
+                codes.append(QString(s.meldung.code + u' ' + s.meldung.text).trimmed());
+        }
+        if (!codes.isEmpty())
+            return codes.join(u"; "_s);
+    } catch (...) {
+    }
+    return beschreibung(fehler);
+}
+
+// What an account's fetch error says of its failed request: `was` is what the bank refused
+// ("den Umsatzabruf"), `daten` what could not be read ("Die Umsatzliste").
+QString fehlschlag(const std::exception_ptr& fehler, const QString& was, const QString& daten)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const FinTSFehler& f) {
+        if (f.fall() == FinTSFehler::Fall::abgewiesen)
+            return u"Die Bank hat "_s + was + u" abgelehnt: "_s + grund(fehler);
+        return f.text();
+    } catch (const UserError& f) {
+        return daten + u" ließ sich nicht lesen: "_s + f.text();
+    } catch (...) {
+    }
+    return beschreibung(fehler);
+}
+
 struct Kontoergebnis
 {
     std::optional<BankAccount> konto;
     QList<Zahlungsauftrag> auftraege;
     bool auftraegeGelesen = false;
+    // The error that ends the call after the account's postings came (a continuation page
+    // lost, the balance, statements or orders after them): they stay in `konto`, and nothing
+    // more is asked.
+    std::exception_ptr abbruch;
 };
 
 class Abrufer
@@ -567,50 +677,97 @@ private:
 
     template <class F> void logge(F&& zeile) const { FinTSDienst::logge(w, std::forward<F>(zeile)); }
 
-    std::optional<BankAccount> saldo(const BankAccount& basis, const FinTS::Kontobezug& bezug, const QString& name)
+    void ueberspringe(const QString& name, const QString& was) const
+    {
+        logge(
+            [&]() -> QString { return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + was + u" nicht"_s; });
+    }
+
+    // The balance onto `basis`; none when the request failed alone, and then `fehler` (when
+    // given) gets the account's reason.
+    std::optional<BankAccount> saldo(const BankAccount& basis, const FinTS::Kontobezug& bezug, const QString& name,
+        std::optional<QString>* fehler = nullptr)
     {
         melde(m_fortschritt, u"Hole den Kontostand – "_s + name + u" …"_s);
         try {
             return FinTS::mitSaldo(basis, m_sitzung.saldo(bezug, m_stopp), w.jetzt());
         } catch (...) {
-            endetBeiStopp(std::current_exception(), m_stopp);
-            const QString grund = beschreibung(std::current_exception());
-            logge([&]() -> QString { return u"Kontostand „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            const std::exception_ptr e = std::current_exception();
+            endetAbruf(e, m_stopp);
+            logge([&]() -> QString { return u"Kontostand „"_s + name + u"“ nicht abrufbar: "_s + grund(e); });
+            if (fehler && !nichtAngeboten(e))
+                *fehler = fehlschlag(e, u"die Saldenabfrage"_s, u"Der Kontostand"_s);
             return std::nullopt;
         }
+    }
+
+    // Reads the postings that came; a reply that cannot be read fails the request.
+    std::optional<FinTS::Fortschreibung> lies(const BankAccount& konto, const FinTS::Umsatzantwort& antwort,
+        const QString& name, std::optional<QString>& fehler)
+    {
+        const auto unlesbar = [&](const UserError& f) {
+            logge([&]() -> QString { return u"Umsätze „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
+            fehler = u"Die Umsatzliste ließ sich nicht lesen: "_s + f.text();
+        };
+        try {
+            if (antwort.format == FinTS::Umsatzformat::camt)
+                return FinTS::fortgeschrieben(konto, antwort.camtDokumente, w.jetzt());
+            if (const std::optional<QString> text = antwort.gebuchterText(); text && !text->isEmpty())
+                return FinTS::fortgeschriebenAusMT940(konto, *text, w.jetzt());
+        } catch (const Camt053::LeseFehler& f) {
+            unlesbar(f);
+        } catch (const MT940::LeseFehler& f) {
+            unlesbar(f);
+        }
+        return std::nullopt;
     }
 
     Kontoergebnis umsatzweg(const BankAccount& konto, const FinTS::Kontobezug& bezug, const QString& name)
     {
         Kontoergebnis ergebnis;
-        FinTS::Umsatzantwort antwort;
+        // The reason the account's own request failed, when it did.
+        std::optional<QString> fehler;
+        std::optional<FinTS::Umsatzantwort> antwort;
         try {
             antwort = m_sitzung.umsaetze(bezug, beginn(konto), std::nullopt, m_stopp);
-        } catch (const FinTSFehler& f) {
+        } catch (...) {
+            const std::exception_ptr e = std::current_exception();
             if (m_stopp.stop_requested())
                 throw Abgebrochen();
-            if (f.fall() != FinTSFehler::Fall::nichtAngeboten)
-                throw;
-            logge([&]() -> QString {
-                return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s;
-            });
-            return ergebnis;
+            if (const std::optional<QString> was = nichtAngeboten(e)) {
+                ueberspringe(name, *was);
+                return ergebnis;
+            }
+            // A refused request still lets the balance be asked, as when no postings came.
+            endetAbruf(e, m_stopp);
+            logge([&]() -> QString { return u"Umsätze „"_s + name + u"“ nicht abrufbar: "_s + grund(e); });
+            fehler = fehlschlag(e, u"den Umsatzabruf"_s, u"Die Umsatzliste"_s);
         }
 
         std::optional<FinTS::Fortschreibung> fortschreibung;
-        if (antwort.format == FinTS::Umsatzformat::camt) {
-            fortschreibung = FinTS::fortgeschrieben(konto, antwort.camtDokumente, w.jetzt());
-        } else if (const std::optional<QString> text = antwort.gebuchterText(); text && !text->isEmpty()) {
-            fortschreibung = FinTS::fortgeschriebenAusMT940(konto, *text, w.jetzt());
-        }
+        if (antwort)
+            fortschreibung = lies(konto, *antwort, name, fehler);
         if (fortschreibung) {
             for (const QString& hinweis : fortschreibung->hinweise)
                 logge([&]() -> QString { return u"Umsätze „"_s + name + u"“: "_s + hinweis; });
+            if (fortschreibung->unlesbareDokumente > 0 || fortschreibung->uebersprungen > 0) {
+                m_abruf.unvollstaendig.insert(konto.id);
+                if (fortschreibung->unlesbareDokumente > 0)
+                    m_abruf.lueckenhaft.insert(konto.id);
+                logge([&]() -> QString {
+                    return u"Umsätze „"_s + name + u"“: "_s
+                        + Anzahltext::mit(fortschreibung->unlesbareDokumente, u"Dokument", u"Dokumente")
+                        + u" nicht lesbar, "_s + Anzahltext::mit(fortschreibung->uebersprungen, u"Eintrag", u"Einträge")
+                        + u" übergangen; die Liste ist unvollständig, die gespeicherten Umsätze bleiben."_s;
+                });
+            }
         }
-        if (!antwort.vollstaendig) {
+        if (antwort && !antwort->vollstaendig) {
             // The postings that came are taken over; those missing from the list must not read
             // as removed.
             m_abruf.unvollstaendig.insert(konto.id);
+            if (antwort->seitenFehlen)
+                m_abruf.lueckenhaft.insert(konto.id);
             logge([&]() -> QString {
                 return u"Umsätze „"_s + name
                     + u"“: Die Liste der Bank ist unvollständig; neue Umsätze werden übernommen, die gespeicherten "
@@ -621,22 +778,45 @@ private:
         std::optional<BankAccount> geaendert;
         if (fortschreibung)
             geaendert = fortschreibung->konto;
-        // After pages left unfetched the last statement read is not the newest, so its closing
-        // balance need not be today's: the bank is asked, and the statement's stands only
-        // where it cannot tell.
-        const bool saldoFragen = !fortschreibung || !fortschreibung->schlusssaldo || antwort.seitenFehlen;
-        if (saldoFragen && bezug.darf(u"HKSAL"_s)) {
-            if (std::optional<BankAccount> mitSaldo = saldo(geaendert ? *geaendert : konto, bezug, name))
-                geaendert = mitSaldo;
+        if (antwort && antwort->folgeseitenfehler && !nurDieserAuftrag(antwort->folgeseitenfehler)) {
+            // The pages before the lost one are kept; the dialogue is gone, so nothing more is asked.
+            if (geaendert) {
+                geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
+                ergebnis.konto = geaendert;
+            }
+            ergebnis.abbruch
+                = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen()) : antwort->folgeseitenfehler;
+            return ergebnis;
         }
-        if (geaendert) {
-            geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
-            ergebnis.konto = geaendert;
+        if (fehler)
+            m_abruf.fehlgeschlagen.insert(konto.id, *fehler);
+        const auto uebernimm = [&] {
+            if (geaendert) {
+                geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
+                ergebnis.konto = geaendert;
+            }
+        };
+        try {
+            // After pages left unfetched the last statement read is not the newest, so its
+            // closing balance need not be today's: the bank is asked, and the statement's
+            // stands only where it cannot tell.
+            const bool saldoFragen = !fortschreibung || !fortschreibung->schlusssaldo || antwort->seitenFehlen;
+            if (saldoFragen && bezug.darf(u"HKSAL"_s)) {
+                if (std::optional<BankAccount> mitSaldo = saldo(geaendert ? *geaendert : konto, bezug, name))
+                    geaendert = mitSaldo;
+            }
+            uebernimm();
+            if (konto.holeKontoauszuege.value_or(false))
+                auszuege(konto, bezug, name);
+            if (bezug.darf(u"HKCDB"_s) || bezug.darf(u"HKCSB"_s))
+                auftraege(konto, bezug, name, ergebnis);
+        } catch (...) {
+            // The error ends the call; the postings that came before it stay.
+            ergebnis.auftraege.clear();
+            ergebnis.auftraegeGelesen = false;
+            uebernimm();
+            ergebnis.abbruch = std::current_exception();
         }
-        if (konto.holeKontoauszuege.value_or(false))
-            auszuege(konto, bezug, name);
-        if (bezug.darf(u"HKCDB"_s) || bezug.darf(u"HKCSB"_s))
-            auftraege(konto, bezug, name, ergebnis);
         return ergebnis;
     }
 
@@ -651,39 +831,48 @@ private:
             return;
         }
         melde(m_fortschritt, u"Hole Kontoauszüge – "_s + name + u" …"_s);
+        const auto nichtAbrufbar = [&](const QString& text) {
+            logge([&]() -> QString { return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + text; });
+        };
+        QList<FinTS::Kontoauszug> geholt;
         try {
-            const QList<FinTS::Kontoauszug> geholt = m_sitzung.kontoauszuege(bezug, m_stopp);
-            const QList<Kontoauszugsablage::Ablage> ablagen
-                = Kontoauszugsablage::lege(geholt, konto, w.jetzt(), w.ordner);
-            int neu = 0;
-            QStringList fehler;
-            // Only a statement now in the folder is acknowledged: the bank hands each out once.
-            for (qsizetype i = 0; i < ablagen.size(); ++i) {
-                const Kontoauszugsablage::Ablage& ablage = ablagen[i];
-                if (ablage.ausgang == Kontoauszugsablage::Ablage::Ausgang::abgelegt)
-                    ++neu;
-                if (ablage.liegtVor())
-                    m_sitzung.quittiere(geholt[i], m_stopp);
-                else
-                    fehler.append(ablage.fehler);
-            }
-            m_abruf.neueAuszuege += neu;
-            logge([&]() -> QString {
-                return u"Kontoauszüge „"_s + name + u"“: "_s + QString::number(geholt.size()) + u" geholt, "_s
-                    + QString::number(neu) + u" neu abgelegt"_s;
-            });
-            if (!fehler.isEmpty()) {
-                logge([&]() -> QString {
-                    return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + fehler.join(u' ');
-                });
-                return;
-            }
-            m_abruf.auszuegeGefragt += 1;
+            geholt = m_sitzung.kontoauszuege(bezug, m_stopp);
         } catch (...) {
-            endetBeiStopp(std::current_exception(), m_stopp);
-            const QString grund = beschreibung(std::current_exception());
-            logge([&]() -> QString { return u"Kontoauszüge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            const std::exception_ptr e = std::current_exception();
+            endetAbruf(e, m_stopp);
+            nichtAbrufbar(grund(e));
+            return;
         }
+        QList<Kontoauszugsablage::Ablage> ablagen;
+        try {
+            ablagen = Kontoauszugsablage::lege(geholt, konto, w.jetzt(), w.ordner);
+        } catch (const DateiFehler& f) {
+            // The folder, not the bank: nothing is acknowledged, and the dialogue goes on.
+            nichtAbrufbar(f.text());
+            return;
+        }
+        int neu = 0;
+        QStringList fehler;
+        // Only a statement now in the folder is acknowledged: the bank hands each out once.
+        for (qsizetype i = 0; i < ablagen.size(); ++i) {
+            const Kontoauszugsablage::Ablage& ablage = ablagen[i];
+            if (ablage.ausgang == Kontoauszugsablage::Ablage::Ausgang::abgelegt)
+                ++neu;
+            if (ablage.liegtVor())
+                m_sitzung.quittiere(geholt[i], m_stopp);
+            else
+                fehler.append(ablage.fehler);
+        }
+        m_abruf.neueAuszuege += neu;
+        logge([&]() -> QString {
+            return u"Kontoauszüge „"_s + name + u"“: "_s + QString::number(geholt.size()) + u" geholt, "_s
+                + QString::number(neu) + u" neu abgelegt"_s;
+        });
+        if (!fehler.isEmpty()) {
+            nichtAbrufbar(fehler.join(u' '));
+            return;
+        }
+        m_abruf.auszuegeGefragt += 1;
     }
 
     void auftraege(
@@ -708,9 +897,9 @@ private:
                     + QString::number(liste.auftraege.size()) + u" gelesen"_s;
             });
         } catch (...) {
-            endetBeiStopp(std::current_exception(), m_stopp);
-            const QString grund = beschreibung(std::current_exception());
-            logge([&]() -> QString { return u"Aufträge „"_s + name + u"“ nicht abrufbar: "_s + grund; });
+            const std::exception_ptr e = std::current_exception();
+            endetAbruf(e, m_stopp);
+            logge([&]() -> QString { return u"Aufträge „"_s + name + u"“ nicht abrufbar: "_s + grund(e); });
         }
     }
 
@@ -718,6 +907,7 @@ private:
     {
         Kontoergebnis ergebnis;
         std::optional<BankAccount> geaendert;
+        std::optional<QString> fehler;
         if (bezug.darf(u"HKWPD"_s)) {
             try {
                 const MT535::Bestand bestand = MT535::lies(m_sitzung.depot(bezug, m_stopp));
@@ -727,20 +917,27 @@ private:
                         + u"Gesamtwert "_s + (wert ? wert->toString() : u"unbekannt"_s);
                 });
                 geaendert = FinTS::mitBestand(konto, bestand, w.jetzt());
-            } catch (const FinTSFehler& f) {
-                endetBeiStopp(std::current_exception(), m_stopp);
-                if (f.fall() != FinTSFehler::Fall::nichtAngeboten)
-                    throw;
-                logge([&]() -> QString {
-                    return u"Überspringe „"_s + name + u"“: die Bank bietet hier "_s + f.was() + u" nicht"_s;
-                });
-            } catch (const MT535::LeseFehler& f) {
-                endetBeiStopp(std::current_exception(), m_stopp);
-                logge([&]() -> QString { return u"Depot „"_s + name + u"“ nicht lesbar: "_s + f.text(); });
+            } catch (...) {
+                // A refused or unreadable statement falls through to the balance.
+                const std::exception_ptr e = std::current_exception();
+                endetAbruf(e, m_stopp);
+                if (const std::optional<QString> was = nichtAngeboten(e)) {
+                    ueberspringe(name, *was);
+                } else {
+                    logge([&]() -> QString {
+                        return u"Depot „"_s + name
+                            + (istLesefehler(e) ? u"“ nicht lesbar: "_s : u"“ nicht abrufbar: "_s) + grund(e);
+                    });
+                    fehler = fehlschlag(e, u"die Depotaufstellung"_s, u"Die Depotaufstellung"_s);
+                }
             }
         }
+        // The balance stands for the account when no holdings came; its failure is the
+        // account's only when it was the one request for it.
         if (!geaendert && bezug.darf(u"HKSAL"_s))
-            geaendert = saldo(konto, bezug, name);
+            geaendert = saldo(konto, bezug, name, fehler ? nullptr : &fehler);
+        if (fehler)
+            m_abruf.fehlgeschlagen.insert(konto.id, *fehler);
         if (!geaendert) {
             logge([&]() -> QString {
                 return u"Überspringe „"_s + name + u"“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s;
@@ -750,6 +947,17 @@ private:
         geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
         ergebnis.konto = geaendert;
         return ergebnis;
+    }
+
+    static bool istLesefehler(const std::exception_ptr& fehler)
+    {
+        try {
+            std::rethrow_exception(fehler);
+        } catch (const MT535::LeseFehler&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
     }
 
     FinTSSitzung& m_sitzung;
@@ -850,30 +1058,65 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
 
     Abruf abruf;
     QList<Kontoergebnis> ergebnisse(konten.size());
+    QList<bool> erledigt(konten.size(), false);
     QHash<QString, QString> zuordnung; // account id -> access, as the logins' UPD list them
-    for (qsizetype g = 0; g < zugaenge.size(); ++g) {
-        const QString kennung = zugaenge[g].kennung();
-        const std::shared_ptr<FinTSSitzung> sitzung
-            = angemeldet(std::move(zugaenge[g]), bankleitzahlen[g], freigabe, fortschritt, produkt, stopp, w);
-        Abrufer abrufer(*sitzung, seit, fortschritt, stopp, w, abruf);
-        for (qsizetype i : gruppen[g]) {
-            const BankAccount& konto = konten[i];
-            pruefeStopp(stopp);
-            melde(fortschritt, u"Hole Umsätze – "_s + konto.displayName + u" …"_s);
-            if (beimKonto)
-                beimKonto(konto.id);
-            logge(w, [&]() -> QString { return u"Konto „"_s + konto.displayName + u"“ an der Reihe"_s; });
-            ergebnisse[i] = abrufer.hole(konto);
+    try {
+        for (qsizetype g = 0; g < zugaenge.size(); ++g) {
+            const QString kennung = zugaenge[g].kennung();
+            const std::shared_ptr<FinTSSitzung> sitzung
+                = angemeldet(std::move(zugaenge[g]), bankleitzahlen[g], freigabe, fortschritt, produkt, stopp, w);
+            for (const BankAccount& konto : konten) {
+                for (const FinTS::GemeldetesKonto& gemeldet : sitzung->benutzer().konten) {
+                    if (FinTS::stehtSchonDa(gemeldet, { konto }))
+                        zuordnung.insert(konto.id, kennung);
+                }
+            }
+            Abrufer abrufer(*sitzung, seit, fortschritt, stopp, w, abruf);
+            for (qsizetype i : gruppen[g]) {
+                const BankAccount& konto = konten[i];
+                pruefeStopp(stopp);
+                melde(fortschritt, u"Hole Umsätze – "_s + konto.displayName + u" …"_s);
+                if (beimKonto)
+                    beimKonto(konto.id);
+                logge(w, [&]() -> QString { return u"Konto „"_s + konto.displayName + u"“ an der Reihe"_s; });
+                try {
+                    ergebnisse[i] = abrufer.hole(konto);
+                } catch (...) {
+                    // Whatever the account brought before the error is dropped with it.
+                    abruf.unvollstaendig.remove(konto.id);
+                    abruf.lueckenhaft.remove(konto.id);
+                    abruf.fehlgeschlagen.remove(konto.id);
+                    throw;
+                }
+                if (ergebnisse[i].abbruch)
+                    std::rethrow_exception(ergebnisse[i].abbruch);
+                erledigt[i] = true;
+            }
+            if (g + 1 == zugaenge.size() && beimKonto)
+                beimKonto(std::nullopt);
+            sitzung->abmelden(stopp);
         }
-        for (const BankAccount& konto : konten) {
-            for (const FinTS::GemeldetesKonto& gemeldet : sitzung->benutzer().konten) {
-                if (FinTS::stehtSchonDa(gemeldet, { konto }))
-                    zuordnung.insert(konto.id, kennung);
+    } catch (...) {
+        // What the accounts done before the error brought is kept; with none done and nothing
+        // come, the error is the call's outcome.
+        const bool nichtsDa = std::none_of(erledigt.begin(), erledigt.end(), [](bool e) { return e; })
+            && std::none_of(ergebnisse.begin(), ergebnisse.end(), [](const Kontoergebnis& e) { return e.konto; });
+        if (nichtsDa)
+            throw;
+        abruf.abbruch = std::current_exception();
+        for (const QList<qsizetype>& gruppe : gruppen) {
+            for (qsizetype i : gruppe) {
+                if (!erledigt[i]) {
+                    abruf.offen.insert(konten[i].id);
+                    abruf.fehlgeschlagen.remove(konten[i].id);
+                }
             }
         }
-        if (g + 1 == zugaenge.size() && beimKonto)
-            beimKonto(std::nullopt);
-        sitzung->abmelden(stopp);
+        logge(w, [&]() -> QString {
+            return u"Abruf endet nach "_s
+                + Anzahltext::mit(std::count(erledigt.begin(), erledigt.end(), true), u"Konto", u"Konten") + u": "_s
+                + beschreibung(abruf.abbruch);
+        });
     }
 
     for (qsizetype i = 0; i < konten.size(); ++i) {

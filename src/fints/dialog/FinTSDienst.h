@@ -11,10 +11,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSslCertificate>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,10 +128,24 @@ struct Abruf
     QList<Zahlungsauftrag> auftraege;
     // Accounts whose held orders were read completely, also when the bank holds none.
     QSet<QString> auftraegeFuer;
-    // Accounts whose posting list came incomplete (cut short, or carried out only in part):
-    // the postings it carries are new or known ones, and a stored posting missing from it
-    // must stay (Kontenabgleich::Umfang::teilweise).
+    // Accounts whose posting list came incomplete (cut short, carried out only in part, with
+    // documents or entries that could not be read): the postings it carries are new or known
+    // ones, and a stored posting missing from it must stay (Kontenabgleich::Umfang::teilweise).
     QSet<QString> unvollstaendig;
+    // Those of them whose list lacks pages or documents (a continuation page refused, lost or
+    // left unfetched, a statement document unreadable). A list the bank carried out only in
+    // part (3997) is not among them.
+    QSet<QString> lueckenhaft;
+    // Accounts whose own request failed while the dialogue went on (the bank refused it, or
+    // what it sent could not be read), with the reason; what did come for them (a balance) is
+    // in `konten`.
+    QMap<QString, QString> fehlgeschlagen;
+    // The error that ended the call before its end (no reply, a refused message or logon, a
+    // cancellation) after some account was done: the result holds what came before it, and
+    // `offen` the accounts it left unfinished, among them the one it hit (whose postings, when
+    // a continuation page was lost, are in `konten`).
+    std::exception_ptr abbruch;
+    QSet<QString> offen;
     // Statements filed as new during this call.
     int neueAuszuege = 0;
     // Accounts whose statements were fetched and filed without error.
@@ -177,7 +193,10 @@ std::optional<Bankzugang> zugangFuer(const BankAccount& konto, const Umgebung& u
 // (`zugangFuer`), so accounts of one login under several bank codes share it; an account given
 // twice is fetched once. Files the statements and acknowledges exactly those now in the folder;
 // remembers each account's login; stores nothing else.
-// Throws the logon's errors, FinTSFehler, transport errors and Abgebrochen.
+// A request the bank refuses on its own segment, or whose data cannot be read, fails only itself
+// (`Abruf::fehlgeschlagen`); any other error ends the call (`Abruf::abbruch`). It is thrown
+// instead when nothing came before it: the logon's errors, FinTSFehler, transport errors and
+// Abgebrochen.
 Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, const BeimKonto& beimKonto,
     std::stop_token stopp, const Umgebung& umgebung = {});

@@ -535,6 +535,14 @@ FinTS::Antwort FinTSSitzung::verschicke(
     const QDateTime zeitpunkt = m_umgebung.zeitpunkt ? m_umgebung.zeitpunkt() : QDateTime::currentDateTimeUtc();
     const FinTS::Nachricht nachricht
         = FinTS::baueSigniert(m_stand, m_zugang, m_pin, tan, segmente, referenz, zeitpunkt);
+    // The numbers baueSigniert gives: the frame, then the business segments from 3 on.
+    m_gesendet = { { 1, QStringLiteral("HNHBK") }, { 2, QStringLiteral("HNSHK") }, { 998, QStringLiteral("HNVSK") },
+        { 999, QStringLiteral("HNVSD") } };
+    int nummer = 3;
+    for (const FinTS::Segment& segment : segmente)
+        m_gesendet.insert(nummer++, segment.kopf.kennung);
+    m_gesendet.insert(nummer, QStringLiteral("HNSHA"));
+    m_gesendet.insert(nummer + 1, QStringLiteral("HNHBS"));
 
     FinTSTransport::Sendeergebnis ergebnis;
     m_letzterVersand = Versandstand::ohneAntwort;
@@ -558,8 +566,13 @@ FinTS::Antwort FinTSSitzung::verschicke(
     notiereRueckmeldungen(antwort);
     uebernimm(antwort);
     if (pruefeFehler && !antwort.istFehlerfrei())
-        throw FinTSFehler::abgewiesen(antwort.fehler());
+        throw abweisung(antwort);
     return antwort;
+}
+
+FinTSFehler FinTSSitzung::abweisung(const FinTS::Antwort& antwort) const
+{
+    return FinTSFehler::abgewiesen(antwort, m_gesendet);
 }
 
 // ---- parameter intake and log ----

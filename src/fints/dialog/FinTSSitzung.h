@@ -263,6 +263,8 @@ private:
 
     FinTS::Antwort verschicke(const QList<FinTS::Segment>& segmente, const std::optional<QString>& tan,
         bool pruefeFehler, std::stop_token stopp);
+    // The refusal of the last message sent, each code with the segment it refers to.
+    FinTSFehler abweisung(const FinTS::Antwort& antwort) const;
     FinTS::Antwort warteAufEntkoppelteFreigabe(
         const FinTS::TanAufforderung& aufforderung, bool pruefeFehler, std::stop_token stopp);
     FinTS::Antwort gibTanEin(const FinTS::TanAufforderung& aufforderung, const QList<FinTS::Segment>& beiDerFreigabe,
@@ -302,6 +304,8 @@ private:
     std::optional<int> m_gesendeteTanFassung;
     std::optional<int> m_anmeldungTanFassung;
     Versandstand m_letzterVersand = Versandstand::nichtGesendet;
+    // The segment ids of the last message sent, by their number in it.
+    QMap<int, QString> m_gesendet;
     // Every TAN typed in this dialog, kept only to keep them out of the log.
     QStringList m_tans;
     // The debug guard against use from two threads at once.

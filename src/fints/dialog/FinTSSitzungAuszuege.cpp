@@ -139,7 +139,7 @@ FinTSSitzung::Bestandsliste FinTSSitzung::bestaende(const FinTS::Kontobezug& kon
                     leer = leer || r.code == u"3010";
                 if (leer)
                     break;
-                const FinTSFehler f = FinTSFehler::abgewiesen(antwort.fehler());
+                const FinTSFehler f = abweisung(antwort);
                 if (m_umgebung.buch->aktiv())
                     notiere(kennung + QStringLiteral(": ") + f.text());
                 fehler.append(std::make_exception_ptr(f));

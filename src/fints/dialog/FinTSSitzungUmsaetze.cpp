@@ -16,6 +16,33 @@ bool nichtLeer(const std::optional<QString>& text)
     return text && !text->isEmpty();
 }
 
+// A stop of the job or a cancelled approval.
+bool istAbbruch(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const Abgebrochen&) {
+        return true;
+    } catch (const FinTSFehler& f) {
+        return f.fall() == FinTSFehler::Fall::freigabeAbgebrochen;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString fehlertext(const std::exception_ptr& fehler)
+{
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const UserError& f) {
+        return f.text();
+    } catch (const std::exception& f) {
+        return QString::fromUtf8(f.what());
+    } catch (...) {
+        return QStringLiteral("unbekannter Fehler");
+    }
+}
+
 } // namespace
 
 void FinTSSitzung::pruefeAngemeldet() const
@@ -102,7 +129,24 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
     std::optional<QString> aufsetzpunkt;
     std::optional<FinTS::Umsatzantwort> vorige;
     for (int folgeseiten = 0;; ++folgeseiten) {
-        const FinTS::Antwort antwort = sendeAuftrag(anfrage(aufsetzpunkt), kennung, stopp);
+        FinTS::Antwort antwort;
+        try {
+            antwort = sendeAuftrag(anfrage(aufsetzpunkt), kennung, stopp);
+        } catch (...) {
+            // A failed first page fails the request. A later one leaves the pages before it,
+            // which are kept as an incomplete list; a stop or a cancelled approval keeps nothing.
+            if (folgeseiten == 0 || stopp.stop_requested() || istAbbruch(std::current_exception()))
+                throw;
+            ergebnis.vollstaendig = false;
+            ergebnis.seitenFehlen = true;
+            ergebnis.folgeseitenfehler = std::current_exception();
+            if (m_umgebung.buch->aktiv())
+                notiere(QStringLiteral("Umsätze ") + konto.bezeichnung() + QStringLiteral(": Seite ")
+                    + QString::number(folgeseiten + 1) + QStringLiteral(" kam nicht (")
+                    + fehlertext(std::current_exception()).replace(u'\n', u' ')
+                    + QStringLiteral("), die Liste ist unvollständig"));
+            break;
+        }
         FinTS::Umsatzantwort seite = camt ? FinTS::camtUmsaetze(antwort) : FinTS::umsaetze(antwort);
         // Carried out only in part: postings are missing, as after a cut continuation, so the
         // stored ones must be kept.

@@ -69,6 +69,25 @@ FinTSFehler FinTSFehler::abgewiesen(QList<FinTS::Rueckmeldung> fehler)
     return f;
 }
 
+FinTSFehler FinTSFehler::abgewiesen(const FinTS::Antwort& antwort, const QMap<int, QString>& gesendet)
+{
+    // In the order of Antwort::fehler(): the message's codes, then those of each segment.
+    QList<Fundstelle> fundstellen;
+    for (const FinTS::Rueckmeldung& r : antwort.zurNachricht) {
+        if (r.istFehler())
+            fundstellen.append({ r, std::nullopt });
+    }
+    for (auto it = antwort.zuSegmenten.cbegin(); it != antwort.zuSegmenten.cend(); ++it) {
+        for (const FinTS::Rueckmeldung& r : it.value()) {
+            if (r.istFehler())
+                fundstellen.append({ r, gesendet.value(it.key()) });
+        }
+    }
+    FinTSFehler f = abgewiesen(antwort.fehler());
+    f.m_fundstellen = std::move(fundstellen);
+    return f;
+}
+
 FinTSFehler FinTSFehler::nichtAngeboten(QString was)
 {
     FinTSFehler f(Fall::nichtAngeboten, QStringLiteral("Dieses Haus bietet ") + was + QStringLiteral(" nicht an."));

@@ -3,6 +3,7 @@
 #include "fints/message/FinTSAntwort.h"
 #include "platform/UserError.h"
 
+#include <QMap>
 #include <optional>
 
 namespace pq {
@@ -28,8 +29,23 @@ public:
         unvollstaendigerBestand,
     };
 
+    // A class-9 code of a refused reply and where the bank put it.
+    struct Fundstelle
+    {
+        FinTS::Rueckmeldung meldung;
+        // None: the reply's list for the whole message (HIRMG). Otherwise the id of the sent
+        // segment the HIRMS refers to ("HKKAZ", "HKTAN", "HNSHK", …); empty when it refers to
+        // none that was sent.
+        std::optional<QString> segment;
+
+        bool operator==(const Fundstelle&) const = default;
+    };
+
     // The class-9 codes of a reply; one line per code: code, blank, the bank's text.
     static FinTSFehler abgewiesen(QList<FinTS::Rueckmeldung> fehler);
+    // The same for the reply to a sent message whose segments `gesendet` names by their
+    // number; each code keeps where it came from (`fundstellen`).
+    static FinTSFehler abgewiesen(const FinTS::Antwort& antwort, const QMap<int, QString>& gesendet);
     // What the bank does not offer, e.g. "die Saldenabfrage".
     static FinTSFehler nichtAngeboten(QString was);
     // The payee name check was not confirmed; `abweichenderName` is the name the bank holds
@@ -40,12 +56,15 @@ public:
 
     Fall fall() const noexcept { return m_fall; }
     const QList<FinTS::Rueckmeldung>& rueckmeldungen() const noexcept { return m_rueckmeldungen; }
+    // The codes of `rueckmeldungen` with where each came from; empty when the origin is unknown.
+    const QList<Fundstelle>& fundstellen() const noexcept { return m_fundstellen; }
     const QString& was() const noexcept { return m_was; }
     const std::optional<QString>& abweichenderName() const noexcept { return m_abweichenderName; }
 
     bool operator==(const FinTSFehler& other) const
     {
-        return m_fall == other.m_fall && m_rueckmeldungen == other.m_rueckmeldungen && m_was == other.m_was
+        return m_fall == other.m_fall && m_rueckmeldungen == other.m_rueckmeldungen
+            && m_fundstellen == other.m_fundstellen && m_was == other.m_was
             && m_abweichenderName == other.m_abweichenderName;
     }
 
@@ -54,6 +73,7 @@ private:
 
     Fall m_fall;
     QList<FinTS::Rueckmeldung> m_rueckmeldungen;
+    QList<Fundstelle> m_fundstellen;
     QString m_was;
     std::optional<QString> m_abweichenderName;
 };

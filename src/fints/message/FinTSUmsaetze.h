@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <exception>
 #include <optional>
 
 // Statement requests (HKKAZ for MT940, HKCAZ for camt) and the readers of their replies.
@@ -32,6 +33,9 @@ struct Umsatzantwort
     // True when pages the bank still had were not fetched: the statements read then end
     // before the bank's newest, and their last closing balance need not be today's.
     bool seitenFehlen = false;
+    // What ended the continuation when a later page was refused or lost: the pages before it
+    // are here, and `seitenFehlen` is set. None when no page failed.
+    std::exception_ptr folgeseitenfehler;
 
     bool istLeer() const;
     std::optional<QString> gebuchterText() const;

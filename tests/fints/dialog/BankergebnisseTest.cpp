@@ -1,4 +1,6 @@
 #include "fints/dialog/Bankergebnisse.h"
+#include "formats/bank/Camt053.h"
+#include "formats/bank/MT940.h"
 
 #include <gtest/gtest.h>
 
@@ -153,12 +155,26 @@ TEST(Bankergebnisse, CamtAndMT940Statements)
     EXPECT_EQ(f->konto.lastUpdate, jetzt);
     EXPECT_EQ(verlauf(f->konto), (QList<std::pair<QDate, Decimal>> { { QDate(2026, 3, 1), Decimal(20) } }));
     EXPECT_EQ(konto.balance, Decimal(7));
+    // The list lacks what the unreadable page held.
+    EXPECT_EQ(f->unlesbareDokumente, 1);
+    EXPECT_EQ(f->uebersprungen, 0);
 
     EXPECT_FALSE(FinTS::fortgeschrieben(konto, { "kaputt", camt(stmt({})) }, jetzt, berlin));
+    // Nothing readable at all is a reply that cannot be read, not an empty one.
+    EXPECT_THROW(FinTS::fortgeschrieben(konto, { "kaputt", "auch kaputt" }, jetzt, berlin), Camt053::LeseFehler);
     const auto ohneSaldo = FinTS::fortgeschrieben(konto, { camt(stmt(ntry("1"))) }, jetzt, berlin);
     ASSERT_TRUE(ohneSaldo);
     EXPECT_FALSE(ohneSaldo->schlusssaldo);
     EXPECT_EQ(ohneSaldo->konto.balance, Decimal(7));
+    // An entry the reader cannot make a posting of is counted: the list lacks it.
+    const auto ohneBetrag = FinTS::fortgeschrieben(konto,
+        { camt(stmt(ntry("1")
+            + u"<Ntry><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-03-02</Dt></BookgDt></Ntry>"_s)) },
+        jetzt, berlin);
+    ASSERT_TRUE(ohneBetrag);
+    EXPECT_EQ(ohneBetrag->konto.postings.size(), 1);
+    EXPECT_EQ(ohneBetrag->uebersprungen, 1);
+    EXPECT_EQ(ohneBetrag->unlesbareDokumente, 0);
 
     // MT940: only the last statement sets the balance; dated earlier ones enter the history.
     // (The reader joins statements of one account, so the second names another.)
@@ -172,7 +188,7 @@ TEST(Bankergebnisse, CamtAndMT940Statements)
     EXPECT_EQ(m->konto.balance, Decimal(7));
     EXPECT_EQ(m->konto.postings.size(), 2);
     EXPECT_EQ(verlauf(m->konto), (QList<std::pair<QDate, Decimal>> { { QDate(2026, 3, 2), Decimal(105) } }));
-    EXPECT_FALSE(FinTS::fortgeschriebenAusMT940(konto, u"kein MT940"_s, jetzt, berlin));
+    EXPECT_THROW(FinTS::fortgeschriebenAusMT940(konto, u"kein MT940"_s, jetzt, berlin), MT940::LeseFehler);
 }
 
 // A fetched camt report that names no currency leaves the account's; one that names it in

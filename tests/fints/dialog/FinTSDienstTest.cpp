@@ -33,6 +33,14 @@ const QString hisal = u"HISAL:4:5:3+1234567890::280:12345678+Giro+EUR+C:123,45:E
 const QString ausgefuehrt = u"HIRMS:3:2:3+0020::Auftrag ausgeführt.'"_s;
 const QString teilweiseAusgefuehrt = u"HIRMS:3:2:3+3997::Der Auftrag wurde nur teilweise ausgeführt.'"_s;
 const QString caz = u"HICAZS:20:1:3+1+1+0+450:N:N:urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08'"_s;
+// What banks put in HIRMG beside a refused segment.
+const QString teilweiseFehlerhaft = u"HIRMG:2:2+9050::Teilweise fehlerhaft.'"_s;
+
+// A refusal of the segment with that number in the request.
+QString abgelehntAm(int segment)
+{
+    return u"HIRMS:3:2:"_s + QString::number(segment) + u"+9210::Auftrag abgelehnt.'"_s;
+}
 
 QString updFinTSDienst(
     const QStringList& erlaubt, const QString& nummer = u"1234567890"_s, const QString& kontoIBAN = iban)
@@ -184,6 +192,9 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         bool konto; // a changed account comes back
         bool auftraegeGelesen;
         QString logzeile; // empty: not checked
+        QString fehlschlag = {}; // how the account's failure starts; empty: it did not fail
+        bool lueckenhaft = false; // its list lacks pages
+        bool wirft = false; // the call ends with the bank's refusal
     };
     const QString alle = kaz + sal + wpd + cdb;
     const Fall faelle[] = {
@@ -194,7 +205,7 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         { "postings only", alle, { u"HKKAZ"_s }, { antwort(hikaz({})) }, { u"HKKAZ"_s, u"HKEND"_s }, false, false, {} },
         { "holdings unreadable, then the balance", alle, { u"HKWPD"_s, u"HKSAL"_s },
             { antwort(u"HIWPD:4:6:3+@5@kaese'"_s), antwort(hisal) }, { u"HKWPD"_s, u"HKSAL"_s, u"HKEND"_s }, true,
-            false, {} },
+            false, {}, u"Die Depotaufstellung ließ sich nicht lesen: "_s },
         { "balance only", alle, { u"HKSAL"_s }, { antwort(hisal) }, { u"HKSAL"_s, u"HKEND"_s }, true, false, {} },
         { "nothing of use", alle, { u"HKCCS"_s }, {}, { u"HKEND"_s }, false, false,
             u"Überspringe „Giro“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s },
@@ -206,7 +217,8 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
             { antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hisal) },
             { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false,
             u"Umsätze „Giro“: Die Liste der Bank ist unvollständig; neue Umsätze werden übernommen, die "
-            u"gespeicherten bleiben."_s },
+            u"gespeicherten bleiben."_s,
+            {}, true },
         // Carried out only in part, with a closing balance: that balance is the bank's.
         { "postings carried out in part", alle, { u"HKKAZ"_s, u"HKSAL"_s },
             { antwort(teilweiseAusgefuehrt + hikaz(mt940MitSchluss)) }, { u"HKKAZ"_s, u"HKEND"_s }, true, false,
@@ -217,6 +229,48 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
                 antwort(u"HIRMS:3:2:3+3040::Weitere.:P1'"_s) },
             { u"HKKAZ"_s, u"HKCDB"_s, u"HKCDB"_s, u"HKEND"_s }, true, false,
             u"Aufträge „Giro“: Die Liste der Bank kam nicht vollständig an; die gespeicherten Aufträge bleiben."_s },
+        // As banks refuse one request of a message they took: "9050" for the message, the code
+        // on the request's segment (number 3). Only that request fails; the dialogue goes on.
+        { "postings refused on their segment: the balance, the orders", alle, { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s },
+            { schritt(teilweiseFehlerhaft + abgelehntAm(3)), antwort(hisal), antwort({}) },
+            { u"HKKAZ"_s, u"HKSAL"_s, u"HKCDB"_s, u"HKEND"_s }, true, true,
+            u"Umsätze „Giro“ nicht abrufbar: 9210 Auftrag abgelehnt."_s,
+            u"Die Bank hat den Umsatzabruf abgelehnt: 9210 Auftrag abgelehnt."_s },
+        { "holdings refused on their segment: the balance", alle, { u"HKWPD"_s, u"HKSAL"_s },
+            { schritt(teilweiseFehlerhaft + abgelehntAm(3)), antwort(hisal) }, { u"HKWPD"_s, u"HKSAL"_s, u"HKEND"_s },
+            true, false, u"Depot „Giro“ nicht abrufbar: 9210 Auftrag abgelehnt."_s,
+            u"Die Bank hat die Depotaufstellung abgelehnt: 9210 Auftrag abgelehnt."_s },
+        { "holdings refused, the balance too: the holdings' reason", alle, { u"HKWPD"_s, u"HKSAL"_s },
+            { schritt(teilweiseFehlerhaft + abgelehntAm(3)), schritt(teilweiseFehlerhaft + abgelehntAm(3)) },
+            { u"HKWPD"_s, u"HKSAL"_s, u"HKEND"_s }, false, false,
+            u"Überspringe „Giro“: weder Umsätze noch Bestand noch Kontostand abrufbar"_s,
+            u"Die Bank hat die Depotaufstellung abgelehnt: "_s },
+        { "balance alone refused", alle, { u"HKSAL"_s }, { schritt(teilweiseFehlerhaft + abgelehntAm(3)) },
+            { u"HKSAL"_s, u"HKEND"_s }, false, false, {}, u"Die Bank hat die Saldenabfrage abgelehnt: "_s },
+        { "postings unreadable, then the balance", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { antwort(hikaz("kein MT940")), antwort(hisal) }, { u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false, {},
+            u"Die Umsatzliste ließ sich nicht lesen: "_s },
+        // The pages before a refused continuation page are kept as an incomplete list.
+        { "second continuation page refused: two pages kept, the balance asked", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { antwort(hikaz(mt940MitSchluss, u"P1"_s)), antwort(hikaz(mt940MitSchluss, u"P2"_s)),
+                schritt(teilweiseFehlerhaft + abgelehntAm(3)), antwort(hisal) },
+            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s, u"HKEND"_s }, true, false,
+            u"Umsätze DE02120300000000202051: Seite 3 kam nicht (9050 Teilweise fehlerhaft. 9210 Auftrag abgelehnt.), "
+            u"die Liste ist unvollständig"_s,
+            {}, true },
+        // What ends the bank's call: the dialogue ended, the message or its frame refused.
+        { "9800 beside the refusal", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { schritt(u"HIRMG:2:2+9800::Dialog abgebrochen.'"_s + abgelehntAm(3)) }, { u"HKKAZ"_s }, false, false, {},
+            {}, false, true },
+        { "another class-9 code for the message", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { schritt(u"HIRMG:2:2+9010::Verarbeitung nicht möglich.'"_s + abgelehntAm(3)) }, { u"HKKAZ"_s }, false,
+            false, {}, {}, false, true },
+        { "the signature refused", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { schritt(teilweiseFehlerhaft + u"HIRMS:3:2:2+9340::Signatur falsch.'"_s) }, { u"HKKAZ"_s }, false, false,
+            {}, {}, false, true },
+        { "a refusal that names no segment", alle, { u"HKKAZ"_s, u"HKSAL"_s },
+            { schritt(teilweiseFehlerhaft + u"HIRMS:3:2+9210::Auftrag abgelehnt.'"_s) }, { u"HKKAZ"_s }, false, false,
+            {}, {}, false, true },
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
@@ -224,8 +278,16 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         QList<BankSchritt> schritte { schritt(
             angenommen + ohneSca + bpd(7, { pushTan, appFreigabe }) + fall.parameter + updFinTSDienst(fall.erlaubt)) };
         schritte.append(fall.antworten);
-        schritte.append(schritt(dialogEnde));
+        if (!fall.wirft)
+            schritte.append(schritt(dialogEnde));
         SkriptBank bank(pin, schritte);
+        if (fall.wirft) {
+            const std::optional<FinTSFehler> f = fehlerVon<FinTSFehler>([&] { abrufen(bank, { giro() }); });
+            EXPECT_TRUE(f);
+            EXPECT_EQ(vorfaelle(bank), fall.vorfaelle);
+            EXPECT_TRUE(bank.fertig());
+            continue;
+        }
         const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
         EXPECT_EQ(vorfaelle(bank), fall.vorfaelle);
         EXPECT_TRUE(bank.fertig());
@@ -235,7 +297,176 @@ TEST_F(DienstTest, DecisionTableByRequestsTheBankSaw)
         EXPECT_EQ(abruf.auftraegeFuer.contains(giro().id), fall.auftraegeGelesen);
         if (!fall.logzeile.isEmpty())
             EXPECT_TRUE(texte().contains(fall.logzeile)) << texte().join(u'\n').toStdString();
+        EXPECT_EQ(abruf.fehlgeschlagen.contains(giro().id), !fall.fehlschlag.isEmpty());
+        EXPECT_TRUE(abruf.fehlgeschlagen.value(giro().id).startsWith(fall.fehlschlag))
+            << abruf.fehlgeschlagen.value(giro().id).toStdString();
+        EXPECT_EQ(abruf.lueckenhaft.contains(giro().id), fall.lueckenhaft);
+        if (fall.lueckenhaft)
+            EXPECT_TRUE(abruf.unvollstaendig.contains(giro().id));
+        EXPECT_FALSE(abruf.abbruch);
+        EXPECT_TRUE(abruf.offen.isEmpty());
     }
+}
+
+// camt documents that cannot be read: with others readable the list is incomplete (the stored
+// postings stay) and the log says so; with none readable the request fails and the balance is
+// asked.
+TEST_F(DienstTest, UnreadableStatementDocumentsMakeTheListIncompleteOrFailTheRequest)
+{
+    const QByteArray dokument
+        = "<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.052.001.08\">"
+          "<BkToCstmrAcctRpt><Rpt><Acct><Id><IBAN>DE02120300000000202051</IBAN></Id><Ccy>EUR</Ccy></Acct>"
+          "<Ntry><Amt Ccy=\"EUR\">12.00</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2026-11-02</Dt>"
+          "</BookgDt></Ntry></Rpt></BkToCstmrAcctRpt></Document>";
+    const auto hicaz = [](const QList<QByteArray>& dokumente) -> QString {
+        QStringList teile;
+        for (const QByteArray& d : dokumente)
+            teile.append(binaerText(d));
+        return u"HICAZ:4:1:3+DE02120300000000202051:BYLADEM1001+urn?:iso?:std?:iso?:20022?:tech?:xsd?:camt.052.001.08+"_s
+            + teile.join(u':') + u'\'';
+    };
+    struct Fall
+    {
+        const char* name;
+        QList<QByteArray> dokumente;
+        qsizetype umsaetze;
+        bool unvollstaendig;
+        QString fehlschlag; // how the account's failure starts; empty: it did not fail
+        QString logzeile;
+    };
+    const Fall faelle[] = {
+        { "one of two unreadable", { dokument, "kaputt" }, 1, true, {},
+            u"Umsätze „Giro“: 1 Dokument nicht lesbar, 0 Einträge übergangen; die Liste ist unvollständig, die "
+            u"gespeicherten Umsätze bleiben."_s },
+        { "none readable", { "kaputt", "auch kaputt" }, 0, false, u"Die Umsatzliste ließ sich nicht lesen: "_s,
+            u"Umsätze „Giro“ nicht lesbar: "_s },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        buch = std::make_unique<Protokoll>(ordner.path() + u'/' + QString::fromLatin1(fall.name), true);
+        SkriptBank bank(pin,
+            { schritt(
+                  angenommen + ohneSca + bpd(7, { pushTan }) + caz + sal + updFinTSDienst({ u"HKCAZ"_s, u"HKSAL"_s })),
+                antwort(hicaz(fall.dokumente)), antwort(hisal), schritt(dialogEnde) });
+        const FinTSDienst::Abruf abruf = abrufen(bank, { giro() });
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCAZ"_s, u"HKSAL"_s, u"HKEND"_s }));
+        ASSERT_EQ(abruf.konten.size(), 1);
+        EXPECT_EQ(abruf.konten.front().postings.size(), fall.umsaetze);
+        EXPECT_EQ(abruf.konten.front().balance, *Decimal::parse(u"123.45"));
+        EXPECT_EQ(abruf.unvollstaendig.contains(giro().id), fall.unvollstaendig);
+        EXPECT_EQ(abruf.lueckenhaft.contains(giro().id), fall.unvollstaendig);
+        EXPECT_EQ(abruf.fehlgeschlagen.contains(giro().id), !fall.fehlschlag.isEmpty());
+        EXPECT_TRUE(abruf.fehlgeschlagen.value(giro().id).startsWith(fall.fehlschlag));
+        const QStringList zeilen = texte();
+        EXPECT_TRUE(std::any_of(zeilen.begin(), zeilen.end(), [&](const QString& z) {
+            return z.startsWith(fall.logzeile);
+        })) << zeilen.join(u'\n').toStdString();
+    }
+}
+
+// One dialogue, three accounts: the bank answers the first and refuses the second on its own
+// segment, as a bank refused the securities request of a depot beside the statements of the
+// other accounts. Every account is fetched; only the refused one fails, with its reason.
+TEST_F(DienstTest, ARefusedRequestFailsOnlyItsAccount)
+{
+    const QString depotIBAN = u"DE12120300000000999999"_s;
+    BankAccount depot = BankAccount::neu(blz, depotIBAN, u"Depot"_s);
+    depot.iban = depotIBAN;
+    depot.accountNumber = u"999999"_s;
+    const QString spIBAN = u"DE44120300000000555555"_s;
+    BankAccount spar = BankAccount::neu(blz, spIBAN, u"Spar"_s);
+    spar.iban = spIBAN;
+    spar.accountNumber = u"555555"_s;
+    const QString upds = updFinTSDienst({ u"HKKAZ"_s })
+        + QString(updFinTSDienst({ u"HKWPD"_s }, u"999999"_s, depotIBAN)).replace(u"HIUPD:50"_s, u"HIUPD:51"_s)
+        + QString(updFinTSDienst({ u"HKKAZ"_s }, u"555555"_s, spIBAN)).replace(u"HIUPD:50"_s, u"HIUPD:52"_s);
+    SkriptBank bank(pin,
+        { schritt(angenommen + ohneSca + bpd(7, { pushTan }) + kaz + wpd + upds), antwort(hikaz(mt940MitSchluss)),
+            schritt(teilweiseFehlerhaft + u"HIRMS:3:2:3+9010::Depot gesperrt.'"_s), antwort(hikaz(mt940MitSchluss)),
+            schritt(dialogEnde) });
+    const FinTSDienst::Abruf abruf = abrufen(bank, { giro(), depot, spar });
+    EXPECT_TRUE(bank.fertig());
+    EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKKAZ"_s, u"HKWPD"_s, u"HKKAZ"_s, u"HKEND"_s }));
+    ASSERT_EQ(abruf.konten.size(), 2);
+    EXPECT_EQ(abruf.konten.at(0).id, giro().id);
+    EXPECT_EQ(abruf.konten.at(1).id, spar.id);
+    EXPECT_EQ(abruf.konten.at(1).postings.size(), 1);
+    EXPECT_EQ(abruf.fehlgeschlagen,
+        (QMap<QString, QString> {
+            { depot.id, u"Die Bank hat die Depotaufstellung abgelehnt: 9010 Depot gesperrt."_s } }));
+    EXPECT_FALSE(abruf.abbruch);
+    EXPECT_TRUE(abruf.offen.isEmpty());
+}
+
+// An error that ends the call in the middle: the accounts done before it come back, the rest
+// is named as left open, and no logoff goes out. Nothing done at all: the error is thrown.
+TEST_F(DienstTest, AnErrorInTheMiddleKeepsTheAccountsDoneBeforeIt)
+{
+    const QString spIBAN = u"DE44120300000000555555"_s;
+    BankAccount spar = BankAccount::neu(blz, spIBAN, u"Spar"_s);
+    spar.iban = spIBAN;
+    spar.accountNumber = u"555555"_s;
+    const QString anmeldung = angenommen + ohneSca + bpd(7, { pushTan }) + kaz + sal
+        + updFinTSDienst({ u"HKKAZ"_s, u"HKSAL"_s })
+        + QString(updFinTSDienst({ u"HKKAZ"_s, u"HKSAL"_s }, u"555555"_s, spIBAN))
+              .replace(u"HIUPD:50"_s, u"HIUPD:51"_s);
+    BankSchritt verloren;
+    verloren.fehler = FinTSTransport::Fehler::verbindungGescheitert(u"Verbindung getrennt"_s);
+    const QByteArray ohneSchluss = ":20:STARTUMSE\r\n:25:12345678/555555\r\n:28C:00000/001\r\n"
+                                   ":60F:C261101EUR100,00\r\n:61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n-";
+
+    struct Fall
+    {
+        const char* name;
+        QList<BankSchritt> spar; // the steps of the second account
+        QStringList vorfaelle;
+        qsizetype sparUmsaetze; // -1: the second account does not come back
+        bool lueckenhaft;
+    };
+    const Fall faelle[] = {
+        { "the connection lost on the second account", { verloren }, { u"HKKAZ"_s, u"HKKAZ"_s }, -1, false },
+        { "the connection lost on its second page: the first page kept",
+            { antwort(hikaz(mt940MitSchluss, u"P1"_s)), verloren }, { u"HKKAZ"_s, u"HKKAZ"_s, u"HKKAZ"_s }, 1, true },
+        { "the dialogue ended by the bank", { schritt(u"HIRMG:2:2+9800::Dialog abgebrochen.'"_s) },
+            { u"HKKAZ"_s, u"HKKAZ"_s }, -1, false },
+        { "the connection lost on its balance: its postings kept", { antwort(hikaz(ohneSchluss)), verloren },
+            { u"HKKAZ"_s, u"HKKAZ"_s, u"HKSAL"_s }, 1, false },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QList<BankSchritt> schritte { schritt(anmeldung), antwort(hikaz(mt940MitSchluss)) };
+        schritte.append(fall.spar);
+        SkriptBank bank(pin, schritte);
+        const FinTSDienst::Abruf abruf = abrufen(bank, { giro(), spar });
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_EQ(vorfaelle(bank), fall.vorfaelle) << "no balance, no logoff after the error";
+        ASSERT_EQ(abruf.konten.size(), fall.sparUmsaetze < 0 ? 1 : 2);
+        EXPECT_EQ(abruf.konten.front().id, giro().id);
+        EXPECT_EQ(abruf.konten.front().postings.size(), 1);
+        if (fall.sparUmsaetze >= 0)
+            EXPECT_EQ(abruf.konten.at(1).postings.size(), fall.sparUmsaetze);
+        EXPECT_EQ(abruf.offen, QSet<QString> { spar.id });
+        EXPECT_TRUE(abruf.abbruch);
+        EXPECT_TRUE(abruf.fehlgeschlagen.isEmpty());
+        EXPECT_EQ(abruf.lueckenhaft.contains(spar.id), fall.lueckenhaft);
+        EXPECT_EQ(abruf.unvollstaendig.contains(spar.id), fall.lueckenhaft);
+    }
+
+    // The first account's request lost: nothing came, so the error is the call's.
+    SkriptBank bank(pin, { schritt(anmeldung), verloren });
+    EXPECT_TRUE(fehlerVon<FinTSTransport::Fehler>([&] { abrufen(bank, { giro(), spar }); }));
+    EXPECT_TRUE(bank.fertig());
+
+    // A stop after the first account: it comes back, the second is left open.
+    std::stop_source quelle;
+    BankSchritt erstes = antwort(hikaz(mt940MitSchluss));
+    erstes.danach = [&] { quelle.request_stop(); };
+    SkriptBank gestoppt(pin, { schritt(anmeldung), erstes });
+    const FinTSDienst::Abruf abruf = abrufen(gestoppt, { giro(), spar }, quelle.get_token());
+    ASSERT_EQ(abruf.konten.size(), 1);
+    EXPECT_EQ(abruf.offen, QSet<QString> { spar.id });
+    EXPECT_TRUE(fehlerVon<Abgebrochen>([&] { std::rethrow_exception(abruf.abbruch); }));
 }
 
 // The bank of the recorded dialogue: HKKAZ is answered "3997" with a statement of three

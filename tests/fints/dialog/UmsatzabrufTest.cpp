@@ -185,6 +185,62 @@ TEST_F(UmsatzabrufTest, ContinuationEndsAndSaysWhetherTheListIsComplete)
     }
 }
 
+// A refused first page fails the request, and each class-9 code keeps where the bank put it:
+// the message's list, or the segment it refers to by number. A refused or lost later page keeps
+// the pages before it as an incomplete list, with the error that ended it; a stop keeps nothing.
+TEST_F(UmsatzabrufTest, ARefusedPageSaysWhereAndLaterPagesKeepTheEarlierOnes)
+{
+    const QString verweigert = u"HIRMG:2:2+9050::Teilweise fehlerhaft.'HIRMS:3:2:3+9210::Abgelehnt.'"
+                               u"HIRMS:4:2:4+9941::TAN falsch.'"_s;
+    {
+        BankSchritt s;
+        s.antwort = segmente(verweigert);
+        SkriptBank bank(pin, mitAnmeldung(mt940Parameter, { s }));
+        auto sitzung = angemeldet(bank);
+        const auto f = fehlerVon<FinTSFehler>([&] { sitzung->umsaetze(girokonto(), std::nullopt, std::nullopt, {}); });
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->fall(), UmsatzabrufFehlerfall::abgewiesen);
+        const auto fund = [](const char* code, const char* text, std::optional<QString> segment) {
+            FinTS::Rueckmeldung r;
+            r.code = QString::fromUtf8(code);
+            r.text = QString::fromUtf8(text);
+            return FinTSFehler::Fundstelle { r, std::move(segment) };
+        };
+        // Segment 3 is the request; 4 is past the request's last segment here (its closing).
+        EXPECT_EQ(f->fundstellen(),
+            (QList<FinTSFehler::Fundstelle> { fund("9050", "Teilweise fehlerhaft.", std::nullopt),
+                fund("9210", "Abgelehnt.", u"HKKAZ"_s), fund("9941", "TAN falsch.", u"HNSHA"_s) }));
+        EXPECT_EQ(f->rueckmeldungen().size(), 3);
+    }
+
+    BankSchritt verloren;
+    verloren.fehler = FinTSTransport::Fehler::zeitUeberschritten(std::chrono::seconds(30));
+    BankSchritt abgelehnt;
+    abgelehnt.antwort = segmente(verweigert);
+    for (const BankSchritt& dritte : { verloren, abgelehnt }) {
+        SCOPED_TRACE(dritte.fehler ? "lost" : "refused");
+        SkriptBank bank(pin,
+            mitAnmeldung(mt940Parameter,
+                { antwort(hikazUmsatzabruf(":61:0\r\n", u"A"_s)), antwort(hikazUmsatzabruf(":61:1\r\n", u"B"_s)),
+                    dritte }));
+        auto sitzung = angemeldet(bank);
+        const FinTS::Umsatzantwort a = sitzung->umsaetze(girokonto(), std::nullopt, std::nullopt, {});
+        EXPECT_TRUE(bank.fertig());
+        EXPECT_FALSE(a.vollstaendig);
+        EXPECT_TRUE(a.seitenFehlen);
+        EXPECT_EQ(a.gebucht, QByteArray(":61:0\r\n:61:1\r\n"));
+        EXPECT_TRUE(a.folgeseitenfehler);
+    }
+
+    std::stop_source quelle;
+    BankSchritt zweite = antwort(hikazUmsatzabruf(":61:1\r\n", u"B"_s));
+    zweite.danach = [&] { quelle.request_stop(); };
+    SkriptBank bank(pin, mitAnmeldung(mt940Parameter, { antwort(hikazUmsatzabruf(":61:0\r\n", u"A"_s)), zweite }));
+    auto sitzung = angemeldet(bank);
+    EXPECT_TRUE(fehlerVon<Abgebrochen>(
+        [&] { sitzung->umsaetze(girokonto(), std::nullopt, std::nullopt, quelle.get_token()); }));
+}
+
 // A bank that answers the continuation point with the page before it, word for word, and the
 // same point again: that page counts once, in either format.
 TEST_F(UmsatzabrufTest, ThePageSentAgainCountsOnce)

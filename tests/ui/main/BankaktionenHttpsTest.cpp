@@ -14,13 +14,16 @@
 #include "platform/Einstellungen.h"
 #include "platform/Schluesselbund.h"
 #include "store/AccountStore.h"
-#include "support/ModelTestHilfen.h"
 #include "support/Abmeldungen.h"
+#include "support/ModelTestHilfen.h"
 #include "support/SkriptBank.h"
 #include "support/TestHttpsServer.h"
 #include "support/TestUhr.h"
+#include "ui/account/Kontoseite.h"
+#include "ui/account/KontoseiteModell.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/setup/SetupView.h"
@@ -268,6 +271,75 @@ TEST_F(BankaktionenHttpsTest, FetchingAllAccountsOfOneBankEndsWithTheirCounts)
     EXPECT_EQ(store.root().gruppenname(tagesgeld.id), std::optional<QString>(u"Sparen"_s)) << "it stays in its group";
     // The asked PIN is not stored.
     EXPECT_FALSE(BankZugangSpeicher::fuer(blz, bund)->pin);
+}
+
+// "Alle Konten aktualisieren" with three accounts of one login, the bank refusing the depot's
+// securities request in the same dialogue ("9050" for the message, the code on the HKWPD
+// segment) as a real bank did: the other accounts' pages show their postings and no error; the
+// depot gets its balance, shows why its fetch failed, and the notice names it.
+TEST_F(BankaktionenHttpsTest, ARefusedDepotRequestLeavesTheOtherAccountsTheirPostings)
+{
+    const Konto depotDaten { u"5555555555"_s, u"DE44120300005555555555"_s, u"Depot"_s };
+    const BankAccount giro = konto(giroDaten);
+    const BankAccount depot = konto(depotDaten);
+    const BankAccount tagesgeld = konto(tagesgeldDaten);
+    warte(store.lege(giro));
+    warte(store.lege(depot));
+    warte(store.lege(tagesgeld));
+    if (HasFatalFailure())
+        return;
+
+    test::BankSchritt abgelehnt;
+    abgelehnt.antwort
+        = test::segmente(u"HIRMG:2:2+9050::Die Nachricht enthält Fehler.'HIRMS:3:2:3+9010::Depot gesperrt.'"_s);
+    test::SkriptBank bank(pin,
+        { schritt(
+              anmeldung(u"HISALS:22:5:3+1+1'HIWPDS:23:6:3+1+1+0+N:N:N'"_s + upd(50, giroDaten, u"++HKKAZ:1+HKCCS:1"_s)
+                  + upd(51, depotDaten, u"++HKWPD:1+HKSAL:1"_s) + upd(52, tagesgeldDaten, u"++HKKAZ:1"_s))),
+            schritt(umsaetzeBankaktionenHttps(giroDaten,
+                u":61:2611021102DR12,00N033NONREF\r\n:86:177?20Miete\r\n"
+                u":61:2611031103CR50,00N051NONREF\r\n:86:166?20Gehalt\r\n"_s,
+                u"C261103EUR138,00"_s)),
+            abgelehnt, schritt(u"HISAL:4:5:3+5555555555::280:12345678+Depot+EUR+C:1000,00:EUR:20261116'"_s),
+            schritt(umsaetzeBankaktionenHttps(
+                tagesgeldDaten, u":61:2611051105CR25,00N051NONREF\r\n:86:166?20Zinsen\r\n"_s, u"C261105EUR125,00"_s)),
+            schritt(dialogEnde) });
+    bedienMit(bank);
+
+    haupt->menues()->aktion(Menubefehle::Befehl::alleAktualisieren)->trigger();
+    beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Umsätze abrufen"_s), pin);
+    if (HasFatalFailure())
+        return;
+
+    const QString grund = u"Die Bank hat die Depotaufstellung abgelehnt: 9010 Depot gesperrt."_s;
+    const ContentView::BankHinweisText h = hinweis();
+    EXPECT_EQ(h.titel, u"Abruf mit Fehlern"_s);
+    EXPECT_EQ(h.text, QString(u"3 neue Umsätze, 0 bestätigt.\n\nKonto „Depot“: "_s + grund));
+    EXPECT_TRUE(bank.fertig());
+    EXPECT_EQ(vorfaelleBankaktionenHttps(bank),
+        (QList<QStringList> { { u"HKIDN"_s, u"HKVVB"_s }, { u"HKKAZ"_s }, { u"HKWPD"_s }, { u"HKSAL"_s },
+            { u"HKKAZ"_s }, { u"HKEND"_s } }));
+
+    // Each account's page, as the user opens it.
+    const auto seite = [&](const BankAccount& k) -> KontoseiteModell* {
+        inhalt()->inhalt()->zustand().setzeSelection(SidebarItem::account(k.id));
+        Kontoseite* s = inhalt()->inhalt()->kontoseite();
+        return s && s->modell().hatKonto() && s->modell().konto().id == k.id ? &s->modell() : nullptr;
+    };
+    for (const auto& [k, anzahl] : { std::pair(giro, 2), std::pair(tagesgeld, 1) }) {
+        SCOPED_TRACE(k.displayName.toStdString());
+        KontoseiteModell* m = seite(k);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->konto().postings.size(), anzahl);
+        EXPECT_FALSE(m->abrufFehlertext());
+        EXPECT_TRUE(m->abrufHinweis().startsWith(u"Zuletzt abgerufen"_s)) << m->abrufHinweis().toStdString();
+    }
+    KontoseiteModell* d = seite(depot);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->konto().balance, test::d("1000"));
+    ASSERT_TRUE(d->abrufFehlertext());
+    EXPECT_TRUE(d->abrufFehlertext()->contains(grund)) << d->abrufFehlertext()->toStdString();
+    EXPECT_EQ(gespeichert(depot.id)->abrufFehler, grund);
 }
 
 // An outbox transfer sent through the window's order hook: PIN and TAN asked, the bank answers
