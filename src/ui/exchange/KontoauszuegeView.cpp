@@ -353,6 +353,12 @@ void KontoauszuegeView::setze(const QList<BankAccount>& konten, const std::optio
     zeigeAuswahl();
 }
 
+void KontoauszuegeView::leere()
+{
+    m_auswahl.reset();
+    setze({}, std::nullopt);
+}
+
 bool KontoauszuegeView::zeigtLeer() const
 {
     return m_stapel->currentWidget() == m_leerSeite;
