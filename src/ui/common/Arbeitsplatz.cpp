@@ -6,8 +6,11 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTreeView>
 #include <QUrl>
 
 namespace pq {
@@ -28,6 +31,16 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
+        // Qt sizes the detail view's columns by English sample texts, which German sizes and
+        // dates outgrow, the more so in a larger font: they fit what the folder shows once read.
+        auto* baum = findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* modell = findChild<QFileSystemModel*>();
+        if (baum && modell) {
+            connect(modell, &QFileSystemModel::directoryLoaded, baum, [baum] {
+                for (int spalte = 1; spalte < baum->header()->count(); ++spalte)
+                    baum->resizeColumnToContents(spalte);
+            });
+        }
     }
 
     void accept() override

@@ -127,12 +127,16 @@ TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
     auto* dialog = fenster.findChild<QFileDialog*>(u"sichern"_s);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    ASSERT_NE(dialog->findChild<QLineEdit*>(), nullptr); // drawn inside the program, not by the desktop
+    // Drawn inside the program, not by the desktop.
+    auto* feld = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(feld, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), u"Sichern"_s);
     EXPECT_EQ(dialog->defaultSuffix(), u"csv"_s);
     dialog->setDirectory(ordner.path());
-    dialog->selectFile(name);
+    // Typed over the proposed name, as a user does.
+    feld->selectAll();
+    QTest::keyClicks(feld, name);
 
     auto frage = [&]() -> QMessageBox* {
         for (auto* b : dialog->findChildren<QMessageBox*>(u"sichernErsetzen"_s))
