@@ -609,3 +609,50 @@ TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
         Exportformat::artText(Exportformat::Art::mt940));
     einstellungen->close();
 }
+
+// A lock while the save dialog asks before replacing a file closes the question and the dialog:
+// nothing is written, the file stays as it was, and the notice after unlocking names what was
+// not saved, once.
+TEST(SperreProgramm, ALockDuringTheReplaceQuestionWritesNothing)
+{
+    SpKomponiert k;
+    QTemporaryDir ablage;
+    QFile alt(ablage.filePath(u"umsaetze.csv"_s));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    k.programm.ausgabesteuerung().zeigeSichern("Giro;" + spIban.toUtf8() + ";1234,56\n", Dateityp::csv());
+    ASSERT_TRUE(warteBis([] { return spDateidialog(u"sichern"_s) != nullptr; }));
+    QFileDialog* sichern = spDateidialog(u"sichern"_s);
+    sichern->setDirectory(ablage.path());
+    auto* feld = sichern->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(feld, nullptr);
+    feld->selectAll();
+    QTest::keyClicks(feld, u"umsaetze"_s);
+    QTest::keyClick(feld, Qt::Key_Return);
+    QMessageBox* frage = nullptr;
+    ASSERT_TRUE(warteBis([&] {
+        frage = sichern->findChild<QMessageBox*>(u"sichernErsetzen"_s);
+        return frage && frage->isVisible();
+    }));
+    EXPECT_EQ(frage->text(), u"„umsaetze.csv“ gibt es schon."_s);
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(k.offeneFenster(), QStringList {});
+    EXPECT_EQ(spDateidialog(u"sichern"_s), nullptr);
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), "alt");
+    alt.close();
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"umsaetze.csv"_s });
+
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(warteBis([&] { return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible(); }));
+    const QString text = k.inhalt().hinweisAlert()->informativeText();
+    EXPECT_EQ(text.count(u"wurde nicht gesichert."_s), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"„Kontenübersicht.csv“ wurde nicht gesichert."_s)) << text.toStdString();
+    k.inhalt().hinweisAlert()->buttons().first()->click();
+}
