@@ -11,7 +11,8 @@
 # editor sheet, the overview of all categories (chart as ring and as bars), the postings of one category and of
 # the uncategorised ones, the category manager, both report sheets, the balance-history window,
 # the statement archive with its settings sheet, the take-over from MoneyMoney, the import preview
-# (new, existing and no account), column-mapping and export sheets in the normal and a larger font, as PNGs.
+# (new, existing and no account), column-mapping and export sheets in the normal and a larger font, and the
+# save dialog with its question before replacing a file, as PNGs.
 # Usage: tests/screenshots.sh <output folder> [build folder]
 # Builds the small picture programs in the build folder and runs them under a virtual X server
 # in a throwaway profile, so it can be run again at any time.

@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/Lokalisierung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,7 @@ public:
         : QLabel(text, parent)
     {
         setTextFormat(Qt::PlainText);
-        setToolTip(text);
+        setToolTip(Klartext::tooltip(text));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     QSize minimumSizeHint() const override { return QSize(20, QLabel::minimumSizeHint().height()); }

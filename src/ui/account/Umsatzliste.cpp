@@ -4,6 +4,7 @@
 #include "model/DayTitle.h"
 #include "model/Lokalisierung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Menueintrag.h"
 #include "ui/common/Symbolbild.h"
 
@@ -445,7 +446,7 @@ bool Umsatzdelegate::helpEvent(
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), text, view->viewport());
+        QToolTip::showText(event->globalPos(), Klartext::tooltip(text), view->viewport());
     return true;
 }
 

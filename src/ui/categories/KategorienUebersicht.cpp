@@ -3,6 +3,7 @@
 #include "ui/common/Design.h"
 #include "ui/account/AusgabeMenue.h"
 #include "ui/charts/AnteilsGrafik.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 
@@ -72,7 +73,7 @@ public:
     {
         setObjectName(QStringLiteral("kategorieZeile"));
         setCursor(Qt::PointingHandCursor);
-        setToolTip(z.hilfe);
+        setToolTip(Klartext::tooltip(z.hilfe));
         auto* reihe = new QHBoxLayout(this);
         reihe->setContentsMargins(8, 5, 8, 5);
         reihe->setSpacing(10);

@@ -247,7 +247,7 @@ void KategorienVerwaltung::zeigeListe()
         auto* zeile = new QListWidgetItem(
             QIcon(Symbolbild::pixmap(QStringLiteral("tag.fill"), 16, QColor(f.rot, f.gruen, f.blau))), k.name, m_liste);
         zeile->setData(Qt::UserRole, k.id);
-        zeile->setToolTip(KategorienVerwaltungModell::hilfe(k));
+        zeile->setToolTip(Klartext::tooltip(KategorienVerwaltungModell::hilfe(k)));
         if (m_modell->auswahl() == k.id)
             aktuell = zeile;
     }

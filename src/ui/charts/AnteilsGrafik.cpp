@@ -4,6 +4,7 @@
 #include "model/Geldformat.h"
 #include "model/Lokalisierung.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QButtonGroup>
@@ -113,7 +114,7 @@ protected:
             const int i = hilfe->pos().y() / 28;
             const auto& stuecke = m_grafik.aufteilung().stuecke;
             if (hilfe->pos().x() < namensbreite() && i >= 0 && i < stuecke.size())
-                QToolTip::showText(hilfe->globalPos(), stuecke[i].name, this);
+                QToolTip::showText(hilfe->globalPos(), Klartext::tooltip(stuecke[i].name), this);
             else
                 QToolTip::hideText();
             return true;

@@ -1,15 +1,68 @@
 #include "ui/common/Arbeitsplatz.h"
 
 #include "platform/Systemdienste.h"
+#include "ui/common/Sichern.h"
 #include "ui/common/Sperrwache.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTreeView>
 #include <QUrl>
 
 namespace pq {
 
 namespace {
+
+// The save dialog: Qt's own on every desktop. A platform theme's GTK chooser asks about the
+// name as typed and leaves the extension to be added after it has closed, so a name typed
+// without it would replace the file of the full name unasked; this one adds the extension
+// first (selectedFiles() carries it) and asks about the file it will name, with the program's
+// own window-modal question: the name in plain text, no event loop of its own, and "Abbrechen"
+// returns to the dialog.
+class Sicherndialog : public QFileDialog
+{
+public:
+    explicit Sicherndialog(QWidget* eltern)
+        : QFileDialog(eltern, QStringLiteral("Sichern"))
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        // Qt sizes the detail view's columns by English sample texts, which German sizes and
+        // dates outgrow, the more so in a larger font: they fit what the folder shows once read.
+        auto* baum = findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* modell = findChild<QFileSystemModel*>();
+        if (baum && modell) {
+            connect(modell, &QFileSystemModel::directoryLoaded, baum, [baum] {
+                for (int spalte = 1; spalte < baum->header()->count(); ++spalte)
+                    baum->resizeColumnToContents(spalte);
+            });
+        }
+    }
+
+    void accept() override
+    {
+        const QStringList gewaehlt = selectedFiles();
+        const QFileInfo datei(gewaehlt.value(0));
+        if (gewaehlt.size() != 1 || !datei.exists() || datei.isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString pfad = datei.absoluteFilePath();
+        QPointer<Sicherndialog> selbst(this);
+        QMessageBox* frage = SystemSichern::frageVorDemErsetzen(*this, pfad, [selbst, pfad](bool ersetzen) {
+            // Confirmed for the name the question showed, and only while the dialog still names it.
+            if (ersetzen && selbst && selbst->isVisible()
+                && QFileInfo(selbst->selectedFiles().value(0)).absoluteFilePath() == pfad)
+                selbst->QFileDialog::accept();
+        });
+        // A lock closes the dialog too, and that names what was lost.
+        frage->setProperty(Sperrwache::verlust(), QVariant());
+    }
+};
 
 class Systemarbeitsplatz : public Arbeitsplatz
 {
@@ -50,7 +103,7 @@ public:
     void waehleSpeicherort(
         QWidget& eltern, const QString& name, const QStringList& filter, const QString& endung, Antwort antwort) override
     {
-        auto* dialog = new QFileDialog(&eltern, QStringLiteral("Sichern"));
+        auto* dialog = new Sicherndialog(&eltern);
         dialog->setObjectName(QStringLiteral("sichern"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

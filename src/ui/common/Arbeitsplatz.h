@@ -32,13 +32,14 @@ public:
     // Asks where to save a file: a window-modal save dialog above `eltern` titled "Sichern" with the
     // name filters `filter` (e.g. "CSV-Text (*.csv)"), the name field set to `name`; folders may be
     // made. A name typed without extension gets `endung` (without the dot; empty: none) in the
-    // dialog, so the dialog asks before it replaces a file of that name. `antwort` gets the
-    // chosen path, or nothing when the dialog was cancelled (a lock cancels it too). Never blocks.
+    // dialog, so the dialog asks before it replaces a file of that name, and "Abbrechen" there
+    // returns to it. `antwort` gets the chosen path, or nothing when the dialog was cancelled (a
+    // lock cancels it too). Never blocks.
     virtual void waehleSpeicherort(
         QWidget& eltern, const QString& name, const QStringList& filter, const QString& endung, Antwort antwort)
         = 0;
 
-    // The desktop's own services and a non-native folder dialog.
+    // The desktop's own services, and Qt's own folder and save dialogs, the same on every desktop.
     static Arbeitsplatz& system();
 };
 

@@ -1,6 +1,7 @@
 #include "ui/common/Kontenauswahl.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QApplication>
@@ -110,8 +111,9 @@ QVariant KontenauswahlModell::data(const QModelIndex& index, int role) const
     const Eintrag& e = m_eintraege.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return e.name;
+    case Qt::ToolTipRole:
+        return Klartext::tooltip(e.name);
     case Qt::CheckStateRole:
         return angehakt(index.row()) ? Qt::Checked : Qt::Unchecked;
     case Qt::DecorationRole:

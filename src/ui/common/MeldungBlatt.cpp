@@ -1,6 +1,7 @@
 #include "ui/common/MeldungBlatt.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 
 #include "app/Meldungen.h"
 #include "ui/common/Symbolbild.h"
@@ -41,7 +42,7 @@ QPushButton* meldungslink(const Meldung& meldung, QWidget* eltern)
     link->setFlat(true);
     link->setAutoDefault(false);
     link->setCursor(Qt::PointingHandCursor);
-    link->setToolTip(knopf->ziel.toString(QUrl::FullyEncoded));
+    link->setToolTip(Klartext::tooltip(knopf->ziel.toString(QUrl::FullyEncoded)));
     QPalette farben = link->palette();
     farben.setColor(QPalette::ButtonText, farben.color(QPalette::Link));
     link->setPalette(farben);

@@ -87,7 +87,7 @@ void SystemSichern::zeige(
         });
 }
 
-void SystemSichern::frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort)
+QMessageBox* SystemSichern::frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort)
 {
     const QString titel = QStringLiteral("„") + QFileInfo(pfad).fileName() + QStringLiteral("“ gibt es schon.");
     auto* frage = new QMessageBox(QMessageBox::Warning, titel, titel, QMessageBox::NoButton, &eltern);
@@ -107,6 +107,7 @@ void SystemSichern::frageVorDemErsetzen(QWidget& eltern, const QString& pfad, st
     QObject::connect(frage, &QMessageBox::finished, frage,
         [box, ersetzen, antwort = std::move(antwort)](int) { antwort(box && box->clickedButton() == ersetzen); });
     frage->open();
+    return frage;
 }
 
 void SystemSichern::schreibe(const QPointer<QWidget>& fenster, const QByteArray& daten, const QString& pfad, Fertig fertig)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace pq {
@@ -43,11 +44,11 @@ public:
     // "Ohne Titel" when nothing remains, "." and the type's extension appended unless the name
     // already ends so (compared case-sensitively: "A.OFX" becomes "A.OFX.ofx").
     static QString dateiname(const QString& name, const Dateityp& typ);
-    // The desktop's save dialog (through Arbeitsplatz::system()).
+    // The program's save dialog (through Arbeitsplatz::system()).
     static Sichern& system();
 };
 
-// Asks the desktop where to save, then writes with Dateien::schreibeAtomar. A name typed
+// Asks where to save (Arbeitsplatz::waehleSpeicherort), then writes with Dateien::schreibeAtomar. A name typed
 // without the type's extension gets it in the dialog, which then asks before replacing a file;
 // where the extension can only be added afterwards (a name with another dot in it) and a file
 // of that name exists, "… gibt es schon." asks the same. A failed write shows the window-modal
@@ -67,10 +68,12 @@ public:
 
     // The chosen path with the type's extension when the name given lacks it.
     static QString mitEndung(const QString& pfad, const Dateityp& typ);
+    // Asks, window-modal over `eltern`, whether the file at `pfad` is to be replaced ("„name“
+    // gibt es schon.", "Ersetzen" or "Abbrechen", the name as plain text); `antwort` gets true
+    // for "Ersetzen". Gives the question, which is open and deletes itself when it closes.
+    static QMessageBox* frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort);
 
 private:
-    // Asks, window-modal over `eltern`, whether the file at `pfad` is to be replaced.
-    static void frageVorDemErsetzen(QWidget& eltern, const QString& pfad, std::function<void(bool)> antwort);
     static void schreibe(const QPointer<QWidget>& fenster, const QByteArray& daten, const QString& pfad, Fertig fertig);
 
     Arbeitsplatz& m_arbeitsplatz;

@@ -2,6 +2,7 @@
 
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/exchange/KontoauszugsVorschau.h"
@@ -121,7 +122,7 @@ QVariant KontoauszugsListe::data(const QModelIndex& index, int role) const
     case groesseRolle:
         return e.datei.groesse;
     case Qt::ToolTipRole:
-        return tooltip(e.datei);
+        return Klartext::tooltip(tooltip(e.datei));
     case Qt::AccessibleTextRole:
         return QString(e.konto.displayName + QStringLiteral(", ") + datumstext(e.datei.geholtAm));
     case bildRolle:
@@ -351,6 +352,12 @@ void KontoauszuegeView::setze(const QList<BankAccount>& konten, const std::optio
     m_liste->liste(konten, nurKonto, m_e.ordner);
     m_stapel->setCurrentWidget(m_liste->rowCount() == 0 ? m_leerSeite : static_cast<QWidget*>(m_raster));
     zeigeAuswahl();
+}
+
+void KontoauszuegeView::leere()
+{
+    m_auswahl.reset();
+    setze({}, std::nullopt);
 }
 
 bool KontoauszuegeView::zeigtLeer() const

@@ -126,6 +126,8 @@ public:
     // Lists the files again (the page is shown, the selection moved, statements were filed).
     void setze(const QList<BankAccount>& konten, const std::optional<QString>& nurKonto);
     void setzeOrdner(const QString& ordner) { m_e.ordner = ordner; }
+    // Lists nothing and forgets the choice (a lock: the page keeps no account or file).
+    void leere();
 
     const std::optional<QString>& auswahl() const { return m_auswahl; }
     void waehle(const QString& pfad);

@@ -26,6 +26,11 @@ Auszugssteuerung::Auszugssteuerung(AccountStore& store, Hauptbereich& bereich)
             m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
         });
     bereich.setzeAuszugsseite([this](const Detailwahl& wahl) { zeigeAuszuege(wahl); });
+    // A lock lets go of the accounts and files the page lists, as the other pages do.
+    connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] {
+        if (m_auszugsseite)
+            m_auszugsseite->leere();
+    });
     // Statements filed by a fetch show on the archive page at once.
     connect(&m_zustand, &Hauptzustand::auszuegeChanged, this, [this] {
         if (gezeigt())

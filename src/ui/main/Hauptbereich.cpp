@@ -137,7 +137,12 @@ Hauptbereich::~Hauptbereich() = default;
 
 void Hauptbereich::schliesseBlaetter()
 {
-    m_zustand.aendere([](Hauptzustand::Felder& f) { f = Hauptzustand::Felder {}; });
+    m_zustand.aendere([](Hauptzustand::Felder& f) {
+        // The export format is the user's choice, not data: it outlasts a lock as it outlasts the sheet.
+        Hauptzustand::Felder leer;
+        leer.exportFormat = f.exportFormat;
+        f = std::move(leer);
+    });
     // The sheets whose flags the menu sets (export, reports, take-over) as well.
     for (Blattsteuerung* blatt : std::as_const(m_blaetter))
         blatt->schliesse();

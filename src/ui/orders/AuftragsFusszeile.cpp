@@ -1,6 +1,7 @@
 #include "ui/orders/AuftragsFusszeile.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/orders/Auftragsstand.h"
 
@@ -99,9 +100,9 @@ void AuftragsFusszeile::setze(const Stand& stand)
     const Knoepfe k = knoepfe(stand);
     m_hinweis->setText(stand.hinweis);
     m_links->setText(k.links);
-    m_links->setToolTip(k.linksHilfe);
+    m_links->setToolTip(Klartext::tooltip(k.linksHilfe));
     m_rechts->setText(k.rechts);
-    m_rechts->setToolTip(k.rechtsHilfe);
+    m_rechts->setToolTip(Klartext::tooltip(k.rechtsHilfe));
     m_rechts->setEnabled(k.rechtsAktiv);
     // The prominent look of the confirming button; Return is the window's business.
     m_rechts->setDefault(true);

@@ -164,7 +164,7 @@ void Rechnungsablage::zeige()
                                                 : u"exclamationmark.triangle.fill"_s;
         const QColor farbe = art == Art::fehler ? Design::achtungText(*this) : Design::erfolgText(*this);
         m_meldungSymbol->setPixmap(Symbolbild::pixmap(name, 14, farbe));
-        m_meldungTitel->setToolTip(m.meldung->titel);
+        m_meldungTitel->setToolTip(Klartext::tooltip(m.meldung->titel));
         kuerzeTitel();
         m_meldungText->setVisible(m.meldung->text.has_value());
         m_meldungText->setText(m.meldung->text.value_or(QString()));

@@ -1,6 +1,7 @@
 #include "ui/setup/Formular.h"
 
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -71,7 +72,7 @@ QLabel* pfadzeile(QWidget* eltern, const QString& name)
 void zeigePfad(QLabel& zeile, const QString& pfad)
 {
     // Up to three lines; a longer path keeps its start and its end, the middle gives way.
-    zeile.setToolTip(pfad);
+    zeile.setToolTip(Klartext::tooltip(pfad));
     const QFontMetrics masse(zeile.font());
     const int breite = qMax(200, zeile.width() > 0 ? zeile.width() : 400);
     if (masse.horizontalAdvance(pfad) <= 3 * breite - masse.averageCharWidth() * 4) {

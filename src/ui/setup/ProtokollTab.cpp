@@ -74,9 +74,9 @@ void ProtokollTab::zeige()
     m_aktiv->setChecked(m_modell->aktiv());
     Formular::zeigePfad(*m_ordner, m_modell->ordner());
     m_groesse->setText(m_modell->groesse());
-    const bool da = m_modell->vorhanden();
-    m_zeigen->setEnabled(da);
-    m_loeschen->setEnabled(da);
+    const bool aktiv = m_modell->dateienAktiv();
+    m_zeigen->setEnabled(aktiv);
+    m_loeschen->setEnabled(aktiv);
 }
 
 } // namespace pq

@@ -1,18 +1,22 @@
 #include "ui/setup/ProtokollTabModell.h"
 
 #include "platform/Protokoll.h"
+#include "store/AccountStore.h"
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/setup/DatenbankModell.h"
 
 namespace pq {
 
-ProtokollTabModell::ProtokollTabModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr, QObject* parent)
+ProtokollTabModell::ProtokollTabModell(
+    Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, AccountStore& store, Uhr uhr, QObject* parent)
     : QObject(parent)
     , m_protokoll(protokoll)
     , m_arbeitsplatz(arbeitsplatz)
+    , m_store(store)
     , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
     , m_aktiv(protokoll.aktiv())
 {
+    connect(&store, &AccountStore::phaseChanged, this, &ProtokollTabModell::geaendert);
 }
 
 QString ProtokollTabModell::erklaerung()
@@ -53,6 +57,11 @@ bool ProtokollTabModell::vorhanden() const
     return m_protokoll.vorhanden();
 }
 
+bool ProtokollTabModell::dateienAktiv() const
+{
+    return m_store.phase() == AccountStore::Phase::unlocked && vorhanden();
+}
+
 void ProtokollTabModell::setzeAktiv(bool an)
 {
     if (an == m_aktiv)
@@ -71,12 +80,14 @@ void ProtokollTabModell::setzeAktiv(bool an)
 
 void ProtokollTabModell::zeigen()
 {
-    if (vorhanden())
+    if (dateienAktiv())
         m_arbeitsplatz.zeigeImDateimanager(m_protokoll.datei(m_uhr()));
 }
 
 void ProtokollTabModell::loeschen()
 {
+    if (m_store.phase() != AccountStore::Phase::unlocked)
+        return;
     m_protokoll.leeren();
     Q_EMIT geaendert();
 }

@@ -7,11 +7,14 @@
 
 namespace pq {
 
+class AccountStore;
 class Arbeitsplatz;
 class Protokoll;
 
 // The log tab: the switch, the folder, the size of the day files, showing today's file and
-// deleting them all. The log writer does the work.
+// deleting them all. The log writer does the work. The window stays open over a lock, but the
+// log holds names and amounts: while the store is not unlocked, showing and deleting the files
+// wait, as "Protokoll ansehen …" does.
 class ProtokollTabModell : public QObject
 {
     Q_OBJECT
@@ -19,7 +22,8 @@ class ProtokollTabModell : public QObject
 public:
     using Uhr = std::function<QDateTime()>;
 
-    ProtokollTabModell(Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, Uhr uhr = {}, QObject* parent = nullptr);
+    ProtokollTabModell(
+        Protokoll& protokoll, Arbeitsplatz& arbeitsplatz, AccountStore& store, Uhr uhr = {}, QObject* parent = nullptr);
 
     static QString erklaerung();
     static QString warnung();
@@ -29,13 +33,15 @@ public:
     QString ordner() const;
     QString groesse() const;
     bool vorhanden() const;
+    // "Im Dateimanager zeigen" and "Protokoll löschen": a day file exists and the store is unlocked.
+    bool dateienAktiv() const;
 
     // Switching on writes "Protokoll eingeschaltet" after the log is on; switching off writes
     // "Protokoll ausgeschaltet" while it still is.
     void setzeAktiv(bool an);
-    // "Im Dateimanager zeigen": today's file, even when only older ones exist.
+    // "Im Dateimanager zeigen": today's file, even when only older ones exist. Nothing while locked.
     void zeigen();
-    // "Protokoll löschen": every day file, without asking.
+    // "Protokoll löschen": every day file, without asking. Nothing while locked.
     void loeschen();
 
 Q_SIGNALS:
@@ -44,6 +50,7 @@ Q_SIGNALS:
 private:
     Protokoll& m_protokoll;
     Arbeitsplatz& m_arbeitsplatz;
+    AccountStore& m_store;
     Uhr m_uhr;
     bool m_aktiv;
 };

@@ -29,7 +29,7 @@ SettingsView::SettingsView(const Dienste& d, QWidget* parent)
                          d.einstellungen, d.arbeitsplatz),
         QStringLiteral("Datenbank"));
     m_reiter->addTab(
-        new ProtokollTab(new ProtokollTabModell(d.protokoll, d.arbeitsplatz)), QStringLiteral("Protokoll"));
+        new ProtokollTab(new ProtokollTabModell(d.protokoll, d.arbeitsplatz, d.store)), QStringLiteral("Protokoll"));
     m_reiter->addTab(new FarbenTab(new FarbenModell(d.einstellungen)), QStringLiteral("Farben"));
     spalte->addWidget(m_reiter);
     connect(m_reiter, &QTabWidget::currentChanged, this, [this](int index) {

@@ -3,6 +3,7 @@
 #include "model/Category.h"
 #include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QHBoxLayout>
@@ -141,7 +142,7 @@ bool Kontokarte::setzeKarte(const KontenUebersichtModell::Karte& karte)
 {
     if (karte.kontoID != m_kontoID || karte.aufgeloest != m_aufgeloest || karte.betragRot != m_rot)
         return false;
-    setToolTip(karte.hilfe);
+    setToolTip(Klartext::tooltip(karte.hilfe));
     if (karte.symbol != m_symbolname || karte.farbname != m_farbname) {
         m_symbolname = karte.symbol;
         m_farbname = karte.farbname;

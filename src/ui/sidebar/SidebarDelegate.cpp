@@ -2,6 +2,7 @@
 
 #include "model/Category.h"
 #include "ui/common/Design.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/sidebar/Sidebartexte.h"
 
@@ -149,7 +150,7 @@ bool SidebarDelegate::helpEvent(
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), Klartext::tooltip(text), view->viewport(), option.rect);
     return true;
 }
 

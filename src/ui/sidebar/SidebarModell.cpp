@@ -3,6 +3,7 @@
 #include "model/Geldformat.h"
 #include "model/Kategorienbericht.h"
 #include "ui/common/Geldtexte.h"
+#include "ui/common/Klartext.h"
 #include "ui/sidebar/VorlagenZweig.h"
 
 #include <QMimeData>
@@ -616,7 +617,7 @@ QVariant SidebarModell::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return z->titel;
     case Qt::ToolTipRole:
-        return z->hilfe.isEmpty() ? QVariant() : QVariant(z->hilfe);
+        return z->hilfe.isEmpty() ? QVariant() : QVariant(Klartext::tooltip(z->hilfe));
     default:
         return {};
     }

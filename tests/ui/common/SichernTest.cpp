@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -108,12 +107,15 @@ TEST(Sichern, AFailedWriteWarnsAndLeavesNothing)
     EXPECT_EQ(rest.size(), 0);
 }
 
-// The desktop's save dialog adds the extension to a name typed without it before it closes, so
-// it asks before replacing the file of that name, and a "No" keeps it open with the file as it was.
+// The save dialog is Qt's own on every desktop (a platform theme's chooser would add the
+// extension only after it closed, so it would not ask): a name typed without the extension gets
+// it before the dialog closes, the dialog asks about the file of the full name with the name as
+// plain text, "Abbrechen" returns to the dialog with the file as it was, "Ersetzen" chooses it.
 TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
 {
     QTemporaryDir ordner;
-    QFile alt(ordner.filePath(u"umsaetze.csv"_s));
+    const QString name = u"<b>umsaetze"_s;
+    QFile alt(ordner.filePath(name + u".csv"_s));
     ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
     alt.write("alt");
     alt.close();
@@ -124,38 +126,69 @@ TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
         u"csv"_s, [&](const std::optional<QString>& pfad) { antwort = pfad; });
     auto* dialog = fenster.findChild<QFileDialog*>(u"sichern"_s);
     ASSERT_NE(dialog, nullptr);
-    if (!dialog->findChild<QLineEdit*>())
-        GTEST_SKIP() << "the desktop's own dialog runs outside the program";
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    // Drawn inside the program, not by the desktop.
+    auto* feld = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(feld, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), u"Sichern"_s);
     EXPECT_EQ(dialog->defaultSuffix(), u"csv"_s);
     dialog->setDirectory(ordner.path());
-    dialog->selectFile(u"umsaetze"_s);
+    // Typed over the proposed name, as a user does.
+    feld->selectAll();
+    QTest::keyClicks(feld, name);
 
-    // The question comes up inside accept(); it is answered from the event loop it runs.
-    auto beantworte = [](QMessageBox::StandardButton knopf, QString& text) {
-        QTimer::singleShot(0, [knopf, &text] {
-            auto* frage = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!frage)
-                return;
-            text = frage->text();
-            if (QAbstractButton* b = frage->button(knopf))
-                b->click();
-        });
+    auto frage = [&]() -> QMessageBox* {
+        for (auto* b : dialog->findChildren<QMessageBox*>(u"sichernErsetzen"_s))
+            if (b->isVisible())
+                return b;
+        return nullptr;
     };
-    QString frage;
-    beantworte(QMessageBox::No, frage);
-    static_cast<QDialog*>(dialog)->accept(); // public there
-    EXPECT_TRUE(frage.contains(u"umsaetze.csv"_s)) << frage.toStdString();
-    EXPECT_FALSE(antwort);
-    EXPECT_TRUE(dialog->isVisible());
+    struct Fall
+    {
+        bool ersetzen;
+    };
+    for (const Fall fall : { Fall { false }, Fall { true } }) {
+        SCOPED_TRACE(fall.ersetzen ? "Ersetzen" : "Abbrechen");
+        static_cast<QDialog*>(dialog)->accept(); // public there
+        QMessageBox* box = frage();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), u"„<b>umsaetze.csv“ gibt es schon."_s);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(box->isModal());
+        EXPECT_FALSE(antwort); // nothing chosen while it asks
+        if (fall.ersetzen) {
+            box->findChild<QPushButton*>(u"ersetzen"_s)->click();
+            ASSERT_TRUE(antwort);
+            EXPECT_EQ(*antwort, ordner.filePath(name + u".csv"_s));
+        } else {
+            box->reject();
+            EXPECT_FALSE(antwort);
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), "alt"); // the dialog only chose; nothing was written yet
+        alt.close();
+    }
+}
 
-    QString nochmal;
-    beantworte(QMessageBox::Yes, nochmal);
+// A name that names no file yet is chosen without a question, with the extension added.
+TEST(Sichern, TheDialogAsksOnlyAboutAFileThatExists)
+{
+    QTemporaryDir ordner;
+    QWidget fenster;
+    fenster.show();
+    std::optional<std::optional<QString>> antwort;
+    Arbeitsplatz::system().waehleSpeicherort(fenster, u"a.csv"_s, { Dateityp::csv().filter() }, u"csv"_s,
+        [&](const std::optional<QString>& pfad) { antwort = pfad; });
+    auto* dialog = fenster.findChild<QFileDialog*>(u"sichern"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(ordner.path());
+    dialog->selectFile(u"neu"_s);
     static_cast<QDialog*>(dialog)->accept(); // public there
-    EXPECT_FALSE(nochmal.isEmpty());
+    EXPECT_EQ(dialog->findChild<QMessageBox*>(u"sichernErsetzen"_s), nullptr);
     ASSERT_TRUE(antwort);
-    EXPECT_EQ(*antwort, ordner.filePath(u"umsaetze.csv"_s));
-    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
-    EXPECT_EQ(alt.readAll(), "alt"); // the dialog only chose; nothing was written yet
+    EXPECT_EQ(*antwort, QDir(ordner.path()).filePath(u"neu.csv"_s));
 }
 
 // A name whose extension can only be added after the dialog (it has another dot) is asked

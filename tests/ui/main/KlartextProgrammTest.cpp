@@ -6,13 +6,22 @@
 
 #include "app/Menubefehle.h"
 #include "app/UIState.h"
+#include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "store/Kontoauszugsablage.h"
 #include "store/OffenerStore.h"
 #include "support/Befehlswege.h"
 #include "support/ModelTestHilfen.h"
+#include "ui/account/DepotListe.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
+#include "ui/account/Umsatzliste.h"
+#include "ui/categories/KategorienUebersicht.h"
+#include "ui/charts/AnteilsGrafik.h"
 #include "ui/common/Fensterregister.h"
+#include "ui/exchange/KontoauszuegeView.h"
+#include "ui/exchange/KontoauszugsVorschau.h"
+#include "ui/main/Auszugssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -23,6 +32,8 @@
 #include "ui/orders/EmpfaengerView.h"
 #include "ui/orders/Rechnungsablage.h"
 #include "ui/orders/UeberweisungFenster.h"
+#include "ui/setup/ProtokollTab.h"
+#include "ui/sidebar/KontenUebersichtView.h"
 #include "ui/sidebar/SidebarItem.h"
 #include "ui/sidebar/SidebarView.h"
 
@@ -30,18 +41,28 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace pq;
@@ -145,10 +166,13 @@ struct Klarprogramm
     UIState ui;
     Programm programm;
 
-    Klarprogramm()
-        : o(klarDaten(), false)
-        , programm(
-              { .store = o.store(), .einstellungen = o.einstellungen, .schluesselbund = o.schluesselbund, .ui = &ui })
+    explicit Klarprogramm(const Database& daten = klarDaten(), Protokoll* protokoll = nullptr)
+        : o(daten, false)
+        , programm({ .store = o.store(),
+              .einstellungen = o.einstellungen,
+              .schluesselbund = o.schluesselbund,
+              .ui = &ui,
+              .protokoll = protokoll })
     {
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
@@ -300,6 +324,11 @@ TEST(KlartextProgramm, LoeschbestaetigungenNennenDenNamenAlsText)
     }
 }
 
+namespace {
+QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte);
+bool klarZeigt(const QStringList& tipps, const QString& text);
+} // namespace
+
 // The invoice area names a dropped file in its message; a file name is outside text.
 TEST(KlartextProgramm, RechnungsmeldungNenntDenDateinamenAlsText)
 {
@@ -327,9 +356,258 @@ TEST(KlartextProgramm, RechnungsmeldungNenntDenDateinamenAlsText)
     datei.write("Nur Text ohne Zahlungsdaten\n");
     datei.close();
     fenster->ablagefeld()->rechnungLesen(pfad);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fenster->ablagefeld()->meldungTitel()->isVisible(); }));
-    // The name, shortened in the middle, stands there as typed, markup and all.
-    EXPECT_TRUE(fenster->ablagefeld()->meldungTitel()->text().contains(u"Rechnung<b>.txt"_s))
-        << fenster->ablagefeld()->meldungTitel()->text().toStdString();
+    QLabel* titel = fenster->ablagefeld()->meldungTitel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titel->isVisible(); }));
+    // The name may be shortened in the middle; whatever of it stands there is drawn as plain
+    // text, and no link in it opens.
+    EXPECT_EQ(titel->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(titel->openExternalLinks());
+    EXPECT_FALSE(titel->textInteractionFlags() & Qt::LinksAccessibleByMouse);
     EXPECT_EQ(klarVerstoesse(), QStringList {});
+    // Its tooltip names the whole file, markup and all.
+    const QString name = QFileInfo(pfad).fileName();
+    const QStringList tipps = klarTipps(titel, { titel->rect().center() });
+    EXPECT_TRUE(klarZeigt(tipps, name)) << tipps.join(u"\n---\n"_s).toStdString();
+}
+
+namespace {
+
+// Names of every kind, each markup that would draw otherwise, and a bank's error text that
+// would be a live link.
+const QString tippGruppe = u"<b>Gruppe</b>"_s;
+const QString tippKategorie = u"<i>Miete</i>"_s;
+const QString tippVorlage = u"<u>Vorlage</u>"_s;
+const QString tippDepot = u"<b>Depot</b>"_s;
+const QString tippPapier = u"<b>Aktie</b> & <i>Co</i>"_s;
+const QString tippFehler = u"<a href=\"https://example.invalid/\">Bankfehler</a> 9050"_s;
+const QString tippAuszug = u"<b>Auszug"_s; // a PDF, shown without its extension
+const QString tippOrdner = u"<b>Protokolle"_s;
+
+// What a tooltip shows: Qt draws it as rich text when its first line looks like markup.
+QString tippGezeigt(const QString& tooltip)
+{
+    if (!Qt::mightBeRichText(tooltip))
+        return tooltip;
+    QTextDocument dokument;
+    dokument.setHtml(tooltip);
+    return dokument.toPlainText();
+}
+
+// Raises a tooltip at each point of `ziel` as the mouse would and gives what each shows.
+QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte)
+{
+    QStringList gezeigt;
+    for (const QPoint& punkt : punkte) {
+        QHelpEvent hilfe(QEvent::ToolTip, punkt, ziel->mapToGlobal(punkt));
+        QApplication::sendEvent(ziel, &hilfe);
+        if (QToolTip::isVisible())
+            gezeigt.append(tippGezeigt(QToolTip::text()));
+    }
+    QToolTip::hideText();
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    gezeigt.removeDuplicates();
+    return gezeigt;
+}
+
+// Points across a row or card, every few pixels on three lines, for tooltips that depend on
+// the place (an error sign, a category name in a posting's second line).
+QList<QPoint> klarRaster(const QRect& r)
+{
+    QList<QPoint> punkte;
+    for (const int y : { r.top() + r.height() / 4, r.center().y(), r.bottom() - r.height() / 4 })
+        for (int x = r.left() + 1; x < r.right(); x += 3)
+            punkte.append(QPoint(x, y));
+    return punkte;
+}
+
+// The tooltips over every row of an item view that `passt` picks, scanned across each row.
+QStringList klarZeilentipps(
+    QAbstractItemView* ansicht,
+    const std::function<bool(const QModelIndex&)>& passt = [](const QModelIndex&) { return true; })
+{
+    QStringList tipps;
+    std::function<void(const QModelIndex&)> gehe = [&](const QModelIndex& eltern) {
+        QAbstractItemModel* m = ansicht->model();
+        for (int z = 0; z < m->rowCount(eltern); ++z) {
+            const QModelIndex i = m->index(z, 0, eltern);
+            if (passt(i)) {
+                ansicht->scrollTo(i);
+                QApplication::processEvents();
+                tipps.append(klarTipps(ansicht->viewport(), klarRaster(ansicht->visualRect(i))));
+            }
+            gehe(i);
+        }
+    };
+    gehe({});
+    return tipps;
+}
+
+bool klarZeigt(const QStringList& tipps, const QString& text)
+{
+    return std::any_of(tipps.cbegin(), tipps.cend(), [&](const QString& t) { return t.contains(text); });
+}
+
+// The program over names of every kind: a group with the markup-named account (a posting in a
+// markup-named category today, the bank's error text from the last fetch) and a depot whose
+// security is markup, and a markup-named template.
+Database tippDaten()
+{
+    BankAccount giro = klarKontoMitUmsatz();
+    giro.abrufFehler = tippFehler;
+    giro.postings[0].bookingDate = QDateTime(QDate::currentDate(), QTime(0, 5)).toUTC();
+    giro.postings[0].categoryID = u"k1"_s;
+    BankAccount depot = BankAccount::neu(u"12030000"_s, u"9"_s, tippDepot);
+    depot.balance = d("500");
+    Wertpapier papier;
+    papier.isin = u"DE0005190003"_s;
+    papier.name = tippPapier;
+    papier.anzahl = d("10");
+    papier.kurs = d("50");
+    papier.wert = d("500");
+    depot.wertpapiere = QList<Wertpapier> { papier };
+    AccountGroup gruppe;
+    gruppe.id = u"g1"_s;
+    gruppe.name = tippGruppe;
+    gruppe.accounts = { giro, depot };
+    Database daten;
+    daten.root.groups = { gruppe };
+    daten.categories = QList<Category> { Category::neu(u"k1"_s, tippKategorie) };
+    Vorlage vorlage;
+    vorlage.name = tippVorlage;
+    vorlage.auftrag = klarAuftrag(Zahlungsauftrag::Art::ueberweisung);
+    daten.vorlagen = QList<Vorlage> { vorlage };
+    return daten;
+}
+
+} // namespace
+
+// Tooltips carry outside text too, most of them raised by a delegate or a chart in its own
+// help event: raised over the sidebar's rows, the overview's cards and bars, the category pages,
+// the category manager, the statement cards, the posting list, the depot list and the settings'
+// folder row, each shows its names exactly as they are.
+TEST(KlartextProgramm, TooltipsZeigenNamenAlsText)
+{
+    QTemporaryDir ordner;
+    Protokoll protokoll(ordner.filePath(tippOrdner), true);
+    protokoll.schreibe(u"Dialog beendet"_s);
+    Klarprogramm p(tippDaten(), &protokoll);
+    Hauptbereich& b = p.bereich();
+    Hauptzustand& z = b.zustand();
+    const QString giro = klarKontoMitUmsatz().id;
+    const QString depot = BankAccount::neu(u"12030000"_s, u"9"_s, tippDepot).id;
+
+    // The sidebar: group, accounts (the name, and the bank's text at the error sign), category,
+    // template (its payee).
+    {
+        QTreeView* baum = b.seitenleiste()->baum();
+        const QStringList tipps = klarZeilentipps(baum);
+        for (const QString& name : { tippGruppe, klarKonto, tippDepot, tippFehler, tippKategorie, klarLink })
+            EXPECT_TRUE(klarZeigt(tipps, name)) << "sidebar: " << name.toStdString() << " in\n"
+                                                << tipps.join(u"\n---\n"_s).toStdString();
+    }
+
+    // The overview of the group: its cards, and the share chart as bars.
+    z.setzeSelection(SidebarItem::gruppe(u"g1"_s));
+    QApplication::processEvents();
+    {
+        KontenUebersichtView* uebersicht = b.uebersicht();
+        ASSERT_EQ(b.detail()->currentWidget(), uebersicht);
+        QStringList tipps;
+        for (Kontokarte* karte : uebersicht->findChildren<Kontokarte*>())
+            tipps.append(klarTipps(karte, { karte->rect().center() }));
+        EXPECT_TRUE(klarZeigt(tipps, klarKonto)) << tipps.join(u"\n---\n"_s).toStdString();
+        EXPECT_TRUE(klarZeigt(tipps, tippDepot)) << tipps.join(u"\n---\n"_s).toStdString();
+        auto* grafik = uebersicht->findChild<AnteilsGrafik*>();
+        ASSERT_NE(grafik, nullptr);
+        grafik->knopf(AnteilsGrafik::Art::balken)->click();
+        QApplication::processEvents();
+        ASSERT_EQ(grafik->art(), AnteilsGrafik::Art::balken);
+        QList<QPoint> balken;
+        for (int i = 0; i < grafik->aufteilung().stuecke.size(); ++i)
+            balken.append(QPoint(4, i * 28 + 14));
+        const QStringList balkentipps = klarTipps(grafik->zeichnung(), balken);
+        EXPECT_TRUE(klarZeigt(balkentipps, klarKonto)) << balkentipps.join(u"\n---\n"_s).toStdString();
+        EXPECT_TRUE(klarZeigt(balkentipps, tippDepot)) << balkentipps.join(u"\n---\n"_s).toStdString();
+    }
+
+    // The category overview's rows.
+    z.setzeSelection(SidebarItem::nur(SidebarItem::Art::kategorien));
+    QApplication::processEvents();
+    {
+        auto* seite = qobject_cast<KategorienUebersicht*>(b.detail()->currentWidget());
+        ASSERT_NE(seite, nullptr);
+        QStringList tipps;
+        for (QFrame* zeile : seite->findChildren<QFrame*>(u"kategorieZeile"_s))
+            tipps.append(klarTipps(zeile, { zeile->rect().center() }));
+        EXPECT_TRUE(klarZeigt(tipps, tippKategorie)) << tipps.join(u"\n---\n"_s).toStdString();
+    }
+
+    // The category manager's rows.
+    z.aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; });
+    {
+        QDialog* verwaltung = b.dialog(u"kategorien"_s);
+        ASSERT_NE(verwaltung, nullptr);
+        auto* liste = verwaltung->findChild<QListWidget*>(u"kategorienListe"_s);
+        ASSERT_NE(liste, nullptr);
+        const QStringList tipps = klarZeilentipps(liste);
+        EXPECT_TRUE(klarZeigt(tipps, tippKategorie)) << tipps.join(u"\n---\n"_s).toStdString();
+    }
+    z.aendere([](Hauptzustand::Felder& f) { f.showingCategories = false; });
+
+    // The statement cards of the account.
+    z.setzeProgrammordner(ordner.path());
+    const QString ablage = Kontoauszugsablage::bereiteVor(klarKontoMitUmsatz(), ordner.path());
+    {
+        QPdfWriter pdf(QDir(ablage).filePath(tippAuszug + u".pdf"_s));
+        QPainter maler(&pdf);
+        maler.drawText(QPointF(100, 100), u"Auszug"_s);
+    }
+    z.liesAuszuege();
+    z.setzeSelection(SidebarItem::kontoauszuegeFuer(giro));
+    QApplication::processEvents();
+    {
+        KontoauszuegeView* auszuege = p.programm.auszugssteuerung().auszugsseite();
+        ASSERT_NE(auszuege, nullptr);
+        ASSERT_EQ(auszuege->liste().rowCount(), 1);
+        const QStringList tipps = klarZeilentipps(auszuege->raster());
+        EXPECT_TRUE(klarZeigt(tipps, tippAuszug)) << tipps.join(u"\n---\n"_s).toStdString();
+        Vorschauspeicher::geteilt().warte();
+    }
+
+    // The posting list: the category named in a posting's second line.
+    z.setzeSelection(SidebarItem::account(giro));
+    QApplication::processEvents();
+    {
+        ASSERT_TRUE(b.kontoseite() && b.kontoseite()->liste());
+        const QStringList tipps = klarZeilentipps(b.kontoseite()->liste());
+        EXPECT_TRUE(klarZeigt(tipps, tippKategorie)) << tipps.join(u"\n---\n"_s).toStdString();
+    }
+
+    // The depot's securities.
+    z.setzeSelection(SidebarItem::account(depot));
+    QApplication::processEvents();
+    {
+        ASSERT_TRUE(b.kontoseite() && b.kontoseite()->depotliste());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b.kontoseite()->depotliste()->isVisible(); }));
+        QStringList tipps;
+        for (QLabel* l : b.kontoseite()->depotliste()->findChildren<QLabel*>())
+            if (l->isVisible())
+                tipps.append(klarTipps(l, { l->rect().center() }));
+        EXPECT_TRUE(klarZeigt(tipps, tippPapier)) << tipps.join(u"\n---\n"_s).toStdString();
+    }
+
+    // The settings' log folder, whose path is the user's.
+    {
+        QWidget* einstellungen = p.programm.fenster().oeffne(Fensterregister::einstellungen());
+        ASSERT_NE(einstellungen, nullptr);
+        auto* tab = einstellungen->findChild<ProtokollTab*>();
+        ASSERT_NE(tab, nullptr);
+        auto* reiter = einstellungen->findChild<QTabWidget*>();
+        reiter->setCurrentWidget(tab);
+        QLabel* pfad = tab->findChild<QLabel*>(u"ordner"_s);
+        ASSERT_NE(pfad, nullptr);
+        const QStringList tipps = klarTipps(pfad, { pfad->rect().center() });
+        EXPECT_TRUE(klarZeigt(tipps, ordner.filePath(tippOrdner))) << tipps.join(u"\n---\n"_s).toStdString();
+        einstellungen->close();
+    }
 }

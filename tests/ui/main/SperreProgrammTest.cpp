@@ -12,6 +12,7 @@
 #include "platform/MoneyMoneyHost.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
+#include "store/Kontoauszugsablage.h"
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
 #include "ui/account/Kontoseite.h"
@@ -21,8 +22,11 @@
 #include "ui/common/Arbeitsplatz.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/Sichern.h"
+#include "ui/exchange/KontoauszuegeView.h"
+#include "ui/exchange/KontoauszugsVorschau.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
 #include "ui/main/Ausgabesteuerung.h"
+#include "ui/main/Auszugssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
@@ -30,11 +34,13 @@
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
 #include "ui/reports/Druckauftrag.h"
+#include "ui/setup/ProtokollTab.h"
 #include "ui/sidebar/KontenUebersichtModell.h"
 #include "ui/sidebar/KontenUebersichtView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -42,6 +48,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -505,4 +513,146 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
         EXPECT_EQ(k.o.store().categories().size(), 1);
         k.o.pruefeDatei();
     }
+}
+
+// The statement archive lets go of the accounts and files it lists on a lock, as the other
+// pages do (the accounts it holds carry their postings), and lists them again when shown after
+// the unlock.
+TEST(SperreProgramm, TheStatementArchiveLetsGoOfItsAccountsOnALock)
+{
+    SpKomponiert k;
+    QTemporaryDir ordner;
+    Hauptzustand& z = k.bereich().zustand();
+    z.setzeProgrammordner(ordner.path());
+    const QString ablage = Kontoauszugsablage::bereiteVor(k.giro, ordner.path());
+    {
+        QPdfWriter pdf(QDir(ablage).filePath(u"Kontoauszug 2026-001.pdf"_s));
+        QPainter p(&pdf);
+        p.drawText(QPointF(100, 100), u"Auszug"_s);
+    }
+    z.liesAuszuege();
+    z.setzeSelection(SidebarItem::kontoauszuegeFuer(k.giro.id));
+    KontoauszuegeView* seite = k.programm.auszugssteuerung().auszugsseite();
+    ASSERT_NE(seite, nullptr);
+    ASSERT_TRUE(warteBis([&] { return seite->liste().rowCount() == 1; }));
+    EXPECT_EQ(seite->titel()->text(), u"Giro"_s);
+    seite->waehle(seite->liste().alle().first().datei.id());
+    QList<Posting> probe = k.o.store().accounts().value(0).postings;
+    ASSERT_EQ(probe.size(), 2);
+    k.giro.postings.clear(); // the list the store was given may be the same
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(seite->liste().rowCount(), 0);
+    EXPECT_TRUE(seite->liste().alle().isEmpty());
+    EXPECT_EQ(seite->auswahl(), std::nullopt);
+    EXPECT_EQ(seite->titel()->text(), u"Kontoauszüge"_s);
+    EXPECT_TRUE(warteBis([&] { return probe.isDetached(); })) << "the archive still holds the postings";
+
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    z.setzeSelection(SidebarItem::kontoauszuegeFuer(k.giro.id));
+    EXPECT_TRUE(warteBis([&] { return seite->liste().rowCount() == 1; }));
+    EXPECT_EQ(seite->titel()->text(), u"Giro"_s);
+    Vorschauspeicher::geteilt().warte();
+}
+
+// A lock keeps the export format the user chose (the sheet it was chosen in closes), and the
+// settings window, which stays open over a lock, holds back its log tab's "Im Dateimanager
+// zeigen" and "Protokoll löschen" until the unlock.
+TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
+{
+    SpKomponiert k;
+    k.ui.setzeZeigeExport(true);
+    auto* blatt = k.bereich().dialog(u"export"_s);
+    ASSERT_NE(blatt, nullptr);
+    auto* format = blatt->findChild<QComboBox*>(u"format"_s);
+    ASSERT_NE(format, nullptr);
+    const int mt940 = format->findData(Exportformat::artText(Exportformat::Art::mt940));
+    ASSERT_GE(mt940, 0);
+    format->setCurrentIndex(mt940);
+    Q_EMIT format->activated(mt940);
+    ASSERT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+
+    auto* einstellungen = k.programm.fenster().oeffne(Fensterregister::einstellungen());
+    ASSERT_NE(einstellungen, nullptr);
+    auto* tab = einstellungen->findChild<ProtokollTab*>();
+    ASSERT_NE(tab, nullptr);
+    auto* zeigen = tab->findChild<QPushButton*>(u"zeigen"_s);
+    auto* loeschen = tab->findChild<QPushButton*>(u"loeschen"_s);
+    ASSERT_TRUE(zeigen && loeschen);
+    EXPECT_TRUE(zeigen->isEnabled());
+    EXPECT_TRUE(loeschen->isEnabled());
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    EXPECT_FALSE(k.ui.zeigeExport());
+    EXPECT_EQ(k.bereich().dialog(u"export"_s), nullptr);
+    EXPECT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+    ASSERT_EQ(k.programm.fenster().offen(Fensterregister::einstellungen()), einstellungen);
+    EXPECT_TRUE(einstellungen->isVisible());
+    EXPECT_FALSE(zeigen->isEnabled());
+    EXPECT_FALSE(loeschen->isEnabled());
+
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    EXPECT_TRUE(zeigen->isEnabled());
+    EXPECT_TRUE(loeschen->isEnabled());
+    k.ui.setzeZeigeExport(true);
+    blatt = k.bereich().dialog(u"export"_s);
+    ASSERT_NE(blatt, nullptr);
+    EXPECT_EQ(blatt->findChild<QComboBox*>(u"format"_s)->currentData().toString(),
+        Exportformat::artText(Exportformat::Art::mt940));
+    einstellungen->close();
+}
+
+// A lock while the save dialog asks before replacing a file closes the question and the dialog:
+// nothing is written, the file stays as it was, and the notice after unlocking names what was
+// not saved, once.
+TEST(SperreProgramm, ALockDuringTheReplaceQuestionWritesNothing)
+{
+    SpKomponiert k;
+    QTemporaryDir ablage;
+    QFile alt(ablage.filePath(u"umsaetze.csv"_s));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    k.programm.ausgabesteuerung().zeigeSichern("Giro;" + spIban.toUtf8() + ";1234,56\n", Dateityp::csv());
+    ASSERT_TRUE(warteBis([] { return spDateidialog(u"sichern"_s) != nullptr; }));
+    QFileDialog* sichern = spDateidialog(u"sichern"_s);
+    sichern->setDirectory(ablage.path());
+    auto* feld = sichern->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_NE(feld, nullptr);
+    feld->selectAll();
+    QTest::keyClicks(feld, u"umsaetze"_s);
+    QTest::keyClick(feld, Qt::Key_Return);
+    QMessageBox* frage = nullptr;
+    ASSERT_TRUE(warteBis([&] {
+        frage = sichern->findChild<QMessageBox*>(u"sichernErsetzen"_s);
+        return frage && frage->isVisible();
+    }));
+    EXPECT_EQ(frage->text(), u"„umsaetze.csv“ gibt es schon."_s);
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(k.offeneFenster(), QStringList {});
+    EXPECT_EQ(spDateidialog(u"sichern"_s), nullptr);
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alt.readAll(), "alt");
+    alt.close();
+    EXPECT_EQ(QDir(ablage.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"umsaetze.csv"_s });
+
+    k.entsperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(warteBis([&] { return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible(); }));
+    const QString text = k.inhalt().hinweisAlert()->informativeText();
+    EXPECT_EQ(text.count(u"wurde nicht gesichert."_s), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"„Kontenübersicht.csv“ wurde nicht gesichert."_s)) << text.toStdString();
+    k.inhalt().hinweisAlert()->buttons().first()->click();
 }

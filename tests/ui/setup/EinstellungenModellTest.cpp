@@ -1,5 +1,5 @@
 // The settings tabs' models without a database: the general tab against a fake messages
-// service, the security tab's rules, the colours and the log.
+// service, the security tab's rules, the colours; and the log, over an open one.
 
 #include "EinstellungenHilfen.h"
 #include "platform/Einstellungsschluessel.h"
@@ -7,6 +7,7 @@
 #include "app/AppConfig.h"
 #include "model/GlaeubigerID.h"
 #include "platform/Protokoll.h"
+#include "store/OffenerStore.h"
 #include "ui/setup/AllgemeinModell.h"
 #include "ui/setup/DatenbankModell.h"
 #include "ui/setup/FarbenModell.h"
@@ -268,8 +269,9 @@ TEST(ProtokollTabModell, SwitchingWritesItsOwnLineDeletingEmptiesAndTheRevealGoe
     QTemporaryDir tmp;
     Protokoll protokoll(tmp.path(), false);
     FalscherArbeitsplatz arbeitsplatz;
+    OffenerStore o;
     QDateTime jetzt(QDate(2026, 11, 17), QTime(9, 30));
-    ProtokollTabModell modell(protokoll, arbeitsplatz, [&] { return jetzt; });
+    ProtokollTabModell modell(protokoll, arbeitsplatz, o.store(), [&] { return jetzt; });
     EXPECT_FALSE(modell.aktiv());
     EXPECT_FALSE(modell.vorhanden());
     EXPECT_EQ(modell.groesse(), DatenbankModell::groesseText(0));

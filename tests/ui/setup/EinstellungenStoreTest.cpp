@@ -18,6 +18,7 @@
 #include "ui/setup/DatenbankTab.h"
 #include "ui/setup/DatenbankZuruecksetzenView.h"
 #include "ui/setup/PasswortWechselView.h"
+#include "ui/setup/ProtokollTab.h"
 #include "ui/setup/SettingsView.h"
 #include "ui/setup/SicherheitTab.h"
 
@@ -404,4 +405,47 @@ TEST(SettingsView, FiveTabsAndEveryOpeningStartsOnTheGeneralTabWithoutAnAnswer)
     ASSERT_TRUE(ansicht);
     EXPECT_EQ(ansicht->reiter()->currentIndex(), 0);
     EXPECT_FALSE(kind<QLabel>(ansicht, "rueckmeldung")->isVisible());
+}
+
+// The settings window stays open over a lock, but the log holds names and amounts: its
+// "Im Dateimanager zeigen" and "Protokoll löschen" wait for the unlock, buttons and model alike.
+TEST(ProtokollTab, ShowingAndDeletingTheLogWaitForTheUnlock)
+{
+    OffenerStore o;
+    AccountStore& store = o.store();
+    QTemporaryDir tmp;
+    Protokoll protokoll(tmp.path(), true);
+    const QDateTime jetzt(QDate(2026, 11, 17), QTime(9, 30));
+    protokoll.schreibe(QStringLiteral("Dialog beendet"), QStringLiteral("Bank"), jetzt);
+    const QString datei = protokoll.datei(jetzt);
+    ASSERT_TRUE(QFile::exists(datei));
+    FalscherArbeitsplatz arbeitsplatz;
+    ProtokollTab tab(new ProtokollTabModell(protokoll, arbeitsplatz, store, [&] { return jetzt; }));
+    tab.show();
+    auto* zeigen = kind<QPushButton>(&tab, "zeigen");
+    auto* loeschen = kind<QPushButton>(&tab, "loeschen");
+    ASSERT_TRUE(zeigen && loeschen);
+    EXPECT_TRUE(zeigen->isEnabled());
+    EXPECT_TRUE(loeschen->isEnabled());
+
+    store.lock();
+    ASSERT_NE(store.phase(), AccountStore::Phase::unlocked);
+    EXPECT_FALSE(zeigen->isEnabled());
+    EXPECT_FALSE(loeschen->isEnabled());
+    EXPECT_FALSE(tab.modell()->dateienAktiv());
+    // Reached past the buttons (a shortcut, a queued click), they do nothing either.
+    tab.modell()->zeigen();
+    tab.modell()->loeschen();
+    EXPECT_EQ(arbeitsplatz.gezeigt, QStringList {});
+    EXPECT_TRUE(QFile::exists(datei));
+
+    warte(store.unlockWithPassword(storePasswort));
+    ASSERT_EQ(store.phase(), AccountStore::Phase::unlocked);
+    EXPECT_TRUE(zeigen->isEnabled());
+    EXPECT_TRUE(loeschen->isEnabled());
+    zeigen->click();
+    EXPECT_EQ(arbeitsplatz.gezeigt, QStringList { datei });
+    loeschen->click();
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_FALSE(zeigen->isEnabled());
 }

@@ -61,6 +61,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -701,6 +702,56 @@ bool austauschblaetter(const QDir& ziel)
     return ok;
 }
 
+// The save dialog of exports and reports at the size it opens with and at a large size in a font
+// a quarter larger, each with the question it asks before replacing a file: a name typed without
+// its extension over an existing file.
+bool sicherndialog(const QDir& ziel)
+{
+    QTemporaryDir ordner;
+    for (const char* name : { "umsaetze.csv", "Kontenübersicht.csv", "Pennyquill-Umsaetze.csv" }) {
+        QFile datei(QDir(ordner.path()).filePath(QString::fromUtf8(name)));
+        if (datei.open(QIODevice::WriteOnly))
+            datei.write("Datum;Betrag\n");
+    }
+    bool ok = true;
+    const QFont normal = QApplication::font();
+    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
+             { QStringLiteral("gross"), 1.25 } }) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * faktor);
+        QApplication::setFont(f);
+        QWidget fenster;
+        fenster.resize(900, 600);
+        fenster.show();
+        Arbeitsplatz::system().waehleSpeicherort(fenster, QStringLiteral("Pennyquill-Umsaetze.csv"),
+            { QStringLiteral("CSV-Text (*.csv)") }, QStringLiteral("csv"), [](const std::optional<QString>&) {});
+        auto* dialog = fenster.findChild<QFileDialog*>(QStringLiteral("sichern"));
+        if (!dialog)
+            return false;
+        dialog->setDirectory(ordner.path());
+        if (faktor > 1.0)
+            dialog->resize(1200, 800);
+        ok &= speichere(dialog, ziel, QStringLiteral("sichern-") + groesse);
+        // Typed over the proposed name, then "Speichern".
+        auto* feld = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!feld)
+            return false;
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, QStringLiteral("umsaetze"));
+        QTest::keyClick(feld, Qt::Key_Return);
+        QTest::qWait(100);
+        QMessageBox* frage = dialog->findChild<QMessageBox*>(QStringLiteral("sichernErsetzen"));
+        if (!frage)
+            return false;
+        ok &= speichere(frage, ziel, QStringLiteral("sichern-ersetzen-") + groesse);
+        frage->reject();
+        dialog->reject();
+    }
+    QApplication::setFont(normal);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -882,5 +933,6 @@ int main(int argc, char** argv)
     }
     ok &= hilfefenster(ziel);
     ok &= austauschblaetter(ziel);
+    ok &= sicherndialog(ziel);
     return ok ? 0 : 1;
 }
