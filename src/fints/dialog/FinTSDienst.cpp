@@ -408,8 +408,13 @@ template <class F>
 auto sendeAuftrag(FinTSSitzung& sitzung, const BeobachteteFreigabe& freigabe, std::stop_token stopp,
     const std::optional<std::stop_token>& ende, F&& auftrag)
 {
-    if (ende)
-        sitzung.setzeVersandende(*ende);
+    // Only the order's own requests: the logoff afterwards goes with its own token again.
+    struct Versandende
+    {
+        FinTSSitzung& sitzung;
+        ~Versandende() { sitzung.setzeVersandende(std::nullopt); }
+    } zuruecksetzen { sitzung };
+    sitzung.setzeVersandende(ende);
     try {
         return auftrag();
     } catch (const Fehler&) {

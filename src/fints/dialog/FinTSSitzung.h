@@ -152,10 +152,11 @@ public:
     bool angemeldet() const { return m_angemeldet; }
     const std::optional<FinTS::TanVerfahren>& verfahren() const { return m_verfahren; }
     Versandstand letzterVersand() const { return m_letzterVersand; }
-    // From now on a request that has gone out is broken off only by `ende`: a stop of the
+    // While set, a request that has gone out is broken off only by `ende`: a stop of the
     // call's own token lets its reply be read and takes effect before the next request or
-    // wait. For an order, whose reply must not be lost to a stop that only means "no further".
-    void setzeVersandende(std::stop_token ende) { m_versandende = std::move(ende); }
+    // wait. For an order, whose reply must not be lost to a stop that only means "no further";
+    // unset again (nullopt) once the order's requests are done.
+    void setzeVersandende(std::optional<std::stop_token> ende) { m_versandende = std::move(ende); }
     // The HKTAN version of the last successful logon; none before one, or for the one-step method.
     std::optional<int> anmeldungTanFassung() const { return m_anmeldungTanFassung; }
 
