@@ -25,8 +25,8 @@ public:
         std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
         std::stop_token ende) override
     {
-        return FinTSDienst::erteile(auftrag, von, m_produkt, std::move(freigabe), fortschritt, std::move(stopp),
-            m_umgebung, std::move(ende));
+        return FinTSDienst::erteile(
+            auftrag, von, m_produkt, std::move(freigabe), fortschritt, std::move(stopp), m_umgebung, std::move(ende));
     }
     FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von,
         std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,

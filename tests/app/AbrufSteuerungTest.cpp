@@ -92,7 +92,8 @@ public:
         return spiele(u"loesche"_s, fortschritt, stopp).erteilt;
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount&,
-        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp, std::stop_token ende) override
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende) override
     {
         merke(u"aendere "_s + bisher.empfaenger + u" -> "_s + neu.empfaenger, fortschritt, {});
         if (unterwegs)
@@ -974,7 +975,8 @@ TEST(AbrufSteuerungTest, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
             auto einmal = std::make_shared<QMetaObject::Connection>();
             *einmal = QObject::connect(&u.o.store(), &AccountStore::auftraegeChanged, &u.o.store(), [&u, einmal] {
                 QObject::disconnect(*einmal);
-                QMetaObject::invokeMethod(&u.o.store(), [&u] { u.o.store().lock(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &u.o.store(), [&u] { u.o.store().lock(); }, Qt::QueuedConnection);
             });
         }
 

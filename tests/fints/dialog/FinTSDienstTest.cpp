@@ -784,13 +784,13 @@ TEST_F(DienstTest, AStopWhileTheOrderIsOutReadsTheReply)
                 auftrag, schritt(dialogEnde) });
         // Like the real transport, a request ends unanswered once the token it was given stops.
         FinTSDienst::Umgebung u = umgebung(bank);
-        u.versand = [innen = bank.versand()](
-                        const FinTS::Nachricht& nachricht, const QString& an, std::stop_token token) {
-            FinTSTransport::Sendeergebnis e = innen(nachricht, an, token);
-            if (token.stop_requested())
-                throw FinTSTransport::Fehler::abgebrochen();
-            return e;
-        };
+        u.versand
+            = [innen = bank.versand()](const FinTS::Nachricht& nachricht, const QString& an, std::stop_token token) {
+                  FinTSTransport::Sendeergebnis e = innen(nachricht, an, token);
+                  if (token.stop_requested())
+                      throw FinTSTransport::Fehler::abgebrochen();
+                  return e;
+              };
         const auto freigabenVorher = freigabe->tanFragen.size();
         std::optional<FinTSDienst::Erteilt> erteilt;
         std::exception_ptr fehler;

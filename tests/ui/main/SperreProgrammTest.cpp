@@ -8,9 +8,9 @@
 #include "app/Sperrhinweis.h"
 #include "app/UIState.h"
 #include "fints/dialog/BankZugangSpeicher.h"
+#include "model/Uuid.h"
 #include "platform/Abgebrochen.h"
 #include "platform/MoneyMoneyHost.h"
-#include "model/Uuid.h"
 #include "platform/Protokoll.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
@@ -49,9 +49,9 @@
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <functional>
 #include <thread>
 
 using namespace pq;
@@ -176,7 +176,8 @@ struct SpKomponiert
     void entsperre()
     {
         warte(o.store().unlockWithPassword(storePasswort));
-        ASSERT_EQ(o.store().phase(), AccountStore::Phase::unlocked) << o.store().errorMessage().value_or(u"-"_s).toStdString();
+        ASSERT_EQ(o.store().phase(), AccountStore::Phase::unlocked)
+            << o.store().errorMessage().value_or(u"-"_s).toStdString();
         ASSERT_TRUE(warteBis([&] { return inhalt().gesicht() == ContentView::Gesicht::inhalt; }));
     }
     // Every visible window but the main window and those named.
@@ -348,8 +349,8 @@ TEST(SperreProgramm, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
         int abrufe; // fetches after the notice's "OK"
     };
     const QList<Fall> faelle {
-        { "send, answer after the lock", u"erteile"_s, Wann::unterwegs, u"Die Bank hat den Auftrag angenommen"_s,
-            false, {}, 1 },
+        { "send, answer after the lock", u"erteile"_s, Wann::unterwegs, u"Die Bank hat den Auftrag angenommen"_s, false,
+            {}, 1 },
         { "send, lock after the answer", u"erteile"_s, Wann::vorDemSpeichern, u"Die Bank hat den Auftrag angenommen"_s,
             false, {}, 1 },
         { "send, stopped before it went out", u"erteile"_s, Wann::vorDemSenden, Sperrhinweis::titel(), true,
