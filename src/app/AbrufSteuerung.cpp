@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QSet>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 namespace pq {
@@ -179,10 +180,13 @@ AbrufSteuerung::AbrufSteuerung(AccountStore& store, TanCoordinator& tan, Dienste
     , m_dienste(std::move(dienste))
 {
     setzeDienste(std::move(m_dienste));
-    // Locking ends the running action before anything of it reaches the closed database.
+    // Locking ends the running action before anything of it reaches the closed database; an
+    // order's outcome kept over the lock is recorded once the database is open again.
     connect(&store, &AccountStore::phaseChanged, this, [this] {
         if (m_store.phase() != AccountStore::Phase::unlocked)
             halteAn();
+        else
+            zeichneGehalteneAuf();
     });
 }
 
@@ -301,7 +305,12 @@ template <class T, class F, class G> void AbrufSteuerung::starte(F arbeit, G fer
             std::stop_source beide;
             std::stop_callback vonEigen(eigen, [&beide] { beide.request_stop(); });
             std::stop_callback vonLauf(lauf, [&beide] { beide.request_stop(); });
-            return arbeit(beide.get_token());
+            // An order also learns of its own job's end alone (the program quits), the one stop
+            // that breaks off a request already out.
+            if constexpr (std::is_invocable_v<F&, std::stop_token, std::stop_token>)
+                return arbeit(beide.get_token(), eigen);
+            else
+                return arbeit(beide.get_token());
         },
         this, std::function<void(const typename Hintergrundauftrag<T>::Ausgang&)>(std::move(fertig)));
     m_auftraege.push_back({ auftrag, [auftrag] { return auftrag->fertig(); } });
@@ -315,8 +324,17 @@ void AbrufSteuerung::halteAn()
     }
     if (!m_aktiv)
         return;
+    // The stop first: a question the reset answers is then the stop's, not the user's.
     m_stopp.request_stop();
     m_tan.reset();
+    if (m_auftragLaeuft) {
+        // The order's job sends nothing more, but a request already out is read to its answer,
+        // which must not be lost: the action stays busy until the job has ended, and its
+        // outcome is recorded, with its own notice, once the database is open.
+        m_auftragUeberSperre = true;
+        setzeAbrufHinweis(QStringLiteral("Warte auf die Antwort der Bank …"));
+        return;
+    }
     beende();
     // Shown once the database is open again.
     melde(Sperrhinweis::titel(), m_beimSperren);
@@ -781,52 +799,76 @@ void AbrufSteuerung::starteAuftrag(
     Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher, const BankAccount& k)
 {
     const int nummer = beginne(verbinde);
-    // The order may have reached the bank before the lock; its mark stays and asks next time.
-    switch (vorgang) {
-    case Vorgang::senden:
-        m_beimSperren = QStringLiteral("Das Senden wurde beim Sperren abgebrochen. Der Auftrag bleibt im "
-                                       "Ausgangskorb; ob die Bank ihn schon erhalten hat, ist unklar.");
-        break;
-    case Vorgang::loeschen:
-        m_beimSperren = QStringLiteral("Das Löschen des Dauerauftrags wurde beim Sperren abgebrochen; ob die Bank "
-                                       "es schon erhalten hat, ist unklar.");
-        break;
-    case Vorgang::aendern:
-        m_beimSperren = QStringLiteral("Die Änderung des Dauerauftrags wurde beim Sperren abgebrochen; ob die Bank "
-                                       "sie schon erhalten hat, ist unklar.");
-        break;
-    }
+    // A lock does not end this run: the job's outcome is waited for and kept (halteAn).
+    m_auftragLaeuft = true;
+    m_auftragUeberSperre = false;
     m_tan.setzeAbbruch([stopp = m_stopp]() mutable { stopp.request_stop(); });
-    Bankdienst::Fortschritt fortschritt
-        = [this, nummer](const QString& text) { berichte(nummer, [this, text] { setzeAbrufHinweis(text); }); };
+    Bankdienst::Fortschritt fortschritt = [this, nummer](const QString& text) {
+        berichte(nummer, [this, text] {
+            if (!m_auftragUeberSperre)
+                setzeAbrufHinweis(text);
+        });
+    };
     starte<FinTSDienst::Erteilt>(
         [dienst = m_dienste.bank,
             blatt = std::make_shared<FinTSTanBlatt>(
                 &m_tan, vorgangstext(auftrag, vorgang == Vorgang::loeschen, vorgang == Vorgang::aendern)),
-            vorgang, auftrag, bisher, k, fortschritt](std::stop_token stopp) {
+            vorgang, auftrag, bisher, k, fortschritt](std::stop_token stopp, std::stop_token ende) {
             switch (vorgang) {
             case Vorgang::loeschen:
-                return dienst->loesche(auftrag, k, blatt, fortschritt, stopp);
+                return dienst->loesche(auftrag, k, blatt, fortschritt, stopp, ende);
             case Vorgang::aendern:
-                return dienst->aendere(auftrag, *bisher, k, blatt, fortschritt, stopp);
+                return dienst->aendere(auftrag, *bisher, k, blatt, fortschritt, stopp, ende);
             case Vorgang::senden:
                 break;
             }
-            return dienst->erteile(auftrag, k, blatt, fortschritt, stopp);
+            return dienst->erteile(auftrag, k, blatt, fortschritt, stopp, ende);
         },
         [this, nummer, vorgang, auftrag, k](const Hintergrundauftrag<FinTSDienst::Erteilt>::Ausgang& ausgang) {
             if (!aktuell(nummer))
                 return;
+            const Auftragsausgang a { vorgang, auftrag, k, ausgang.wert, ausgang.fehler, ausgang.abgebrochen(),
+                m_auftragUeberSperre };
+            m_auftragLaeuft = false;
+            m_auftragUeberSperre = false;
             beende();
             m_tan.schliesse();
             m_tan.setzeAbbruch({});
-            werteAus(vorgang, auftrag, k, ausgang.wert, ausgang.fehler, ausgang.abgebrochen());
+            // Nothing reaches the locked store: the outcome waits in memory for the unlock.
+            if (gesperrt()) {
+                halte(a);
+                return;
+            }
+            werteAus(a, a.beimSperren);
         });
 }
 
-void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, const BankAccount& k,
-    const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen)
+void AbrufSteuerung::zeichneGehalteneAuf()
 {
+    for (Auftragsausgang a : std::exchange(m_gehalten, {})) {
+        // The account as it is stored now (the kept copy went without its postings).
+        if (const std::optional<BankAccount> frisch = konto(a.konto.id))
+            a.konto = *frisch;
+        werteAus(a, true);
+    }
+}
+
+void AbrufSteuerung::halte(Auftragsausgang ausgang)
+{
+    // The account's postings are no business of a locked program.
+    ausgang.konto.postings = {};
+    m_gehalten.append(std::move(ausgang));
+}
+
+void AbrufSteuerung::werteAus(const Auftragsausgang& ausgang, bool nachgetragen)
+{
+    const Vorgang vorgang = ausgang.vorgang;
+    const Zahlungsauftrag& auftrag = ausgang.auftrag;
+    const std::optional<FinTSDienst::Erteilt>& antwort = ausgang.antwort;
+    const std::exception_ptr& fehler = ausgang.fehler;
+    const auto sage = [this, nachgetragen](const QString& titel, const QString& text) {
+        Q_EMIT hinweis(titel, text, false, nachgetragen);
+    };
     const bool dauerauftrag = auftrag.artOderUeberweisung() == Zahlungsauftrag::Art::dauerauftrag;
     if (vorgang == Vorgang::senden && !(antwort && antwort->istAngenommen()) && !(fehler && istUnklar(fehler)))
         entferneMarke(auftrag.id);
@@ -834,37 +876,56 @@ void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, c
     if (fehler) {
         const QString text = fehlertext(fehler);
         if (istUnklar(fehler)) {
-            melde(QStringLiteral("Ausgang unklar"),
+            sage(QStringLiteral("Ausgang unklar"),
                 vorgang == Vorgang::senden
                     ? text + QStringLiteral("\n\nDer Auftrag bleibt im Ausgangskorb und ist als unklar markiert.")
                     : text);
-        } else if (abgebrochen) {
+        } else if (ausgang.abgebrochen && ausgang.beimSperren) {
+            // Stopped by the lock before the order went out, or before it was approved.
             switch (vorgang) {
             case Vorgang::senden:
-                melde(QStringLiteral("Abgebrochen"),
+                sage(Sperrhinweis::titel(),
+                    QStringLiteral("Das Senden wurde beim Sperren abgebrochen. Der Auftrag wurde nicht abgeschickt "
+                                   "und liegt im Ausgangskorb."));
+                break;
+            case Vorgang::loeschen:
+                sage(Sperrhinweis::titel(),
+                    QStringLiteral("Das Löschen des Dauerauftrags wurde beim Sperren abgebrochen. Der Dauerauftrag "
+                                   "wurde nicht gelöscht und läuft weiter."));
+                break;
+            case Vorgang::aendern:
+                sage(Sperrhinweis::titel(),
+                    QStringLiteral("Die Änderung des Dauerauftrags wurde beim Sperren abgebrochen. Der "
+                                   "Dauerauftrag wurde nicht geändert und läuft weiter."));
+                break;
+            }
+        } else if (ausgang.abgebrochen) {
+            switch (vorgang) {
+            case Vorgang::senden:
+                sage(QStringLiteral("Abgebrochen"),
                     QStringLiteral("Der Auftrag wurde nicht abgeschickt und liegt im Ausgangskorb."));
                 break;
             case Vorgang::loeschen:
-                melde(QStringLiteral("Abgebrochen"),
+                sage(QStringLiteral("Abgebrochen"),
                     QStringLiteral("Der Dauerauftrag wurde nicht gelöscht und läuft weiter."));
                 break;
             case Vorgang::aendern:
-                melde(QStringLiteral("Abgebrochen"),
+                sage(QStringLiteral("Abgebrochen"),
                     QStringLiteral("Der Dauerauftrag wurde nicht geändert und läuft weiter."));
                 break;
             }
         } else {
             switch (vorgang) {
             case Vorgang::senden:
-                melde(QStringLiteral("Der Auftrag ging nicht hinaus"),
+                sage(QStringLiteral("Der Auftrag ging nicht hinaus"),
                     text + QStringLiteral("\n\nEr liegt im Ausgangskorb und ist nicht abgeschickt."));
                 break;
             case Vorgang::loeschen:
-                melde(QStringLiteral("Die Löschung ging nicht hinaus"),
+                sage(QStringLiteral("Die Löschung ging nicht hinaus"),
                     text + QStringLiteral("\n\nDer Dauerauftrag läuft weiter."));
                 break;
             case Vorgang::aendern:
-                melde(QStringLiteral("Die Änderung ging nicht hinaus"),
+                sage(QStringLiteral("Die Änderung ging nicht hinaus"),
                     text + QStringLiteral("\n\nDer Dauerauftrag läuft unverändert weiter."));
                 break;
             }
@@ -877,18 +938,18 @@ void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, c
     if (!e.istAngenommen()) {
         switch (vorgang) {
         case Vorgang::senden:
-            melde(QStringLiteral("Die Bank hat nicht bestätigt"),
+            sage(QStringLiteral("Die Bank hat nicht bestätigt"),
                 zeilen.isEmpty()
                     ? QStringLiteral("Die Bank hat nichts zurückgemeldet. Der Auftrag liegt im Ausgangskorb.")
                     : zeilen + QStringLiteral("\n\nDer Auftrag liegt im Ausgangskorb."));
             break;
         case Vorgang::loeschen:
-            melde(QStringLiteral("Die Bank hat nicht gelöscht"),
+            sage(QStringLiteral("Die Bank hat nicht gelöscht"),
                 zeilen.isEmpty() ? QStringLiteral("Die Bank hat nichts zurückgemeldet. Der Dauerauftrag läuft weiter.")
                                  : zeilen + QStringLiteral("\n\nDer Dauerauftrag läuft weiter."));
             break;
         case Vorgang::aendern:
-            melde(QStringLiteral("Die Bank hat nicht geändert"),
+            sage(QStringLiteral("Die Bank hat nicht geändert"),
                 (zeilen.isEmpty() ? QStringLiteral("Die Bank hat nichts zurückgemeldet.") : zeilen)
                     + QStringLiteral("\n\nDer Dauerauftrag läuft unverändert weiter."));
             break;
@@ -940,15 +1001,19 @@ void AbrufSteuerung::werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, c
     }
     }
     const bool nachAbruf = vorgang == Vorgang::senden && !dauerauftrag;
-    aenderung.then(this, [this, auftrag, k, titel, text, nachAbruf, vorgang] {
-        if (vorgang == Vorgang::senden)
-            entferneMarke(auftrag.id);
-        // A lock in the meantime makes the outcome no one's business but the mark's.
-        if (m_store.phase() != AccountStore::Phase::unlocked)
+    aenderung.then(this, [this, ausgang, titel, text, nachAbruf, sage] {
+        // Locked before the change was written: the outcome is kept and recorded once more after
+        // unlocking (the same change again, which alters nothing when it was written), with its
+        // notice; the mark stays until then, so a quit meanwhile leaves it.
+        if (gesperrt()) {
+            halte(ausgang);
             return;
-        melde(titel, text);
+        }
+        if (ausgang.vorgang == Vorgang::senden)
+            entferneMarke(ausgang.auftrag.id);
+        sage(titel, text);
         if (nachAbruf)
-            Q_EMIT nachAbrufGesetzt(betroffeneKonten(auftrag, k));
+            Q_EMIT nachAbrufGesetzt(betroffeneKonten(ausgang.auftrag, ausgang.konto));
     });
 }
 

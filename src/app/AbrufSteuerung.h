@@ -103,13 +103,19 @@ public:
     // prompt and clears the busy flag; what the job still reports changes nothing. The notice
     // "Beim Sperren abgebrochen" says what was cut short. While the database is locked every
     // action above refuses.
+    // An order is the exception: its job is stopped before it sends anything further, but a
+    // request already out is read to the bank's answer, and the action stays busy until then.
+    // What the order brought is kept while the database is locked and recorded once it is
+    // unlocked again, with its notice; a quit before that leaves the order's unclear mark.
     void halteAn();
 
 Q_SIGNALS:
     void abrufHinweisChanged();
     void kontoImAbrufChanged();
-    // `warnung`: something went wrong that the user should see to.
-    void hinweis(const QString& titel, const QString& text, bool warnung);
+    // `warnung`: something went wrong that the user should see to. `hinten`: the notice of an
+    // outcome recorded after unlocking, which waits behind the notices on show rather than
+    // replacing them.
+    void hinweis(const QString& titel, const QString& text, bool warnung, bool hinten = false);
     void ohneNeuesChanged();
     void nachAbrufGesetzt(const QList<BankAccount>& konten);
     void paypalZugangGewuenscht(const BankAccount& konto);
@@ -139,8 +145,25 @@ private:
     void sende(const Zahlungsauftrag& auftrag, const BankAccount& konto);
     void starteAuftrag(Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher,
         const BankAccount& konto);
-    void werteAus(Vorgang vorgang, const Zahlungsauftrag& auftrag, const BankAccount& konto,
-        const std::optional<FinTSDienst::Erteilt>& antwort, std::exception_ptr fehler, bool abgebrochen);
+    // How an order's job ended; kept while the database is locked.
+    struct Auftragsausgang
+    {
+        Vorgang vorgang = Vorgang::senden;
+        Zahlungsauftrag auftrag;
+        BankAccount konto;
+        std::optional<FinTSDienst::Erteilt> antwort;
+        std::exception_ptr fehler;
+        bool abgebrochen = false;
+        // A lock came while the job ran (and stopped it where it had not sent the order yet).
+        bool beimSperren = false;
+    };
+    // Records the outcome in the store and tells the user; only while the database is open.
+    // `nachgetragen`: recorded after unlocking; its notice waits behind those on show.
+    void werteAus(const Auftragsausgang& ausgang, bool nachgetragen);
+    // Keeps an outcome while the database is locked, and records those kept once it has been
+    // unlocked again.
+    void halte(Auftragsausgang ausgang);
+    void zeichneGehalteneAuf();
     void entferneMarke(const QString& auftragID);
     int beginne(const QString& text);
     bool gesperrt() const;
@@ -178,6 +201,12 @@ private:
     bool m_aktiv = false;
     // Stops the running action's jobs: the prompt's cancel and a lock request it.
     std::stop_source m_stopp;
+    // The running action is an order.
+    bool m_auftragLaeuft = false;
+    // A lock came while the order ran: its job winds down, its progress texts are not shown.
+    bool m_auftragUeberSperre = false;
+    // Outcomes of orders that came, or whose store change was not yet written, while locked.
+    QList<Auftragsausgang> m_gehalten;
     // Last member: the jobs stop and join before anything they report to goes.
     struct Auftrag
     {

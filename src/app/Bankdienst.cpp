@@ -22,22 +22,25 @@ public:
             konten, 90, m_produkt, std::move(freigabe), fortschritt, beimKonto, std::move(stopp), m_umgebung);
     }
     FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp) override
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende) override
     {
         return FinTSDienst::erteile(
-            auftrag, von, m_produkt, std::move(freigabe), fortschritt, std::move(stopp), m_umgebung);
+            auftrag, von, m_produkt, std::move(freigabe), fortschritt, std::move(stopp), m_umgebung, std::move(ende));
     }
     FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp) override
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende) override
     {
-        return FinTSDienst::loesche(
-            auftrag, von, std::nullopt, m_produkt, std::move(freigabe), fortschritt, std::move(stopp), m_umgebung);
+        return FinTSDienst::loesche(auftrag, von, std::nullopt, m_produkt, std::move(freigabe), fortschritt,
+            std::move(stopp), m_umgebung, std::move(ende));
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount& von,
-        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp) override
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende) override
     {
-        return FinTSDienst::aendere(
-            neu, bisher, von, std::nullopt, m_produkt, std::move(freigabe), fortschritt, std::move(stopp), m_umgebung);
+        return FinTSDienst::aendere(neu, bisher, von, std::nullopt, m_produkt, std::move(freigabe), fortschritt,
+            std::move(stopp), m_umgebung, std::move(ende));
     }
 
 private:

@@ -17,6 +17,9 @@ namespace pq {
 // deleting and changing one order. The program's one is the FinTS service; tests put a scripted
 // bank in its place. Each call runs on a job's worker thread and blocks until the bank's answer;
 // a stop of `stopp` ends it at once (with `Abgebrochen` unless the order may already have left).
+// The three orders also take `ende`: a request of the order that has gone out is broken off
+// only by it; a stop of `stopp` alone lets that request's reply be read (and returned) and ends
+// the call before anything further goes out.
 class Bankdienst
 {
 public:
@@ -29,14 +32,16 @@ public:
         const Fortschritt& fortschritt, const BeimKonto& beimKonto, std::stop_token stopp)
         = 0;
     virtual FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende)
         = 0;
     virtual FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von,
-        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp)
+        std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende)
         = 0;
     virtual FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher,
         const BankAccount& von, std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt,
-        std::stop_token stopp)
+        std::stop_token stopp, std::stop_token ende)
         = 0;
 
     // The FinTS service over the stored bank access.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <thread>
 
 using namespace pq;
 using namespace pq::test;
@@ -40,6 +41,9 @@ class SkriptBankdienst final : public Bankdienst
 {
 public:
     std::map<QString, Szene> szenen; // by bank code, or "erteile", "loesche", "aendere"
+    // Runs in an order's call before its scene: the request on its way, with the call's stop
+    // and the stop that breaks off a request already out.
+    std::function<void(std::stop_token stopp, std::stop_token ende)> unterwegs;
 
     QStringList aufrufe() const
     {
@@ -72,21 +76,28 @@ public:
         return spiele(blz, fortschritt, stopp).abruf;
     }
     FinTSDienst::Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, std::shared_ptr<FinTSFreigabe>,
-        const Fortschritt& fortschritt, std::stop_token stopp) override
+        const Fortschritt& fortschritt, std::stop_token stopp, std::stop_token ende) override
     {
         merke(u"erteile "_s + auftrag.empfaenger + u" von "_s + von.displayName, fortschritt, {});
+        if (unterwegs)
+            unterwegs(stopp, ende);
         return spiele(u"erteile"_s, fortschritt, stopp).erteilt;
     }
     FinTSDienst::Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
-        const Fortschritt& fortschritt, std::stop_token stopp) override
+        const Fortschritt& fortschritt, std::stop_token stopp, std::stop_token ende) override
     {
         merke(u"loesche "_s + auftrag.empfaenger, fortschritt, {});
+        if (unterwegs)
+            unterwegs(stopp, ende);
         return spiele(u"loesche"_s, fortschritt, stopp).erteilt;
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount&,
-        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp) override
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt& fortschritt, std::stop_token stopp,
+        std::stop_token ende) override
     {
         merke(u"aendere "_s + bisher.empfaenger + u" -> "_s + neu.empfaenger, fortschritt, {});
+        if (unterwegs)
+            unterwegs(stopp, ende);
         return spiele(u"aendere"_s, fortschritt, stopp).erteilt;
     }
 
@@ -1009,6 +1020,197 @@ TEST(AbrufSteuerungTest, AnUnknownSendStaysMarkedAndTheNextSendAsksFirst)
     EXPECT_EQ(u.letzterHinweis().first, u"Die Bank hat den Auftrag angenommen"_s);
     EXPECT_FALSE(u.o.einstellungen.hatWert(marke));
     EXPECT_TRUE(u.o.store().ausgangskorb().isEmpty());
+}
+
+// A lock while an order is on its way: the request already out is read to the bank's answer,
+// which is kept in memory while locked and recorded after unlocking (the store change, the
+// notice behind those on show, the fetch of the touched accounts, the mark gone). A job the
+// lock stops before the order went out sends nothing, and the notice says so.
+TEST(AbrufSteuerungTest, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
+{
+    enum class Wann { unterwegs, vorDemSenden, vorDemSpeichern };
+    struct Fall
+    {
+        const char* name;
+        QString operation; // erteile, loesche, aendere
+        Wann wann;
+        QString titel;
+        QString text;
+        bool bleibt; // the order is still stored afterwards
+        QString empfaenger; // of the stored order afterwards
+        QStringList nachAbruf;
+    };
+    const QString gesendet = u"49,90\u00a0€ an Stadtwerke."_s;
+    const QList<Fall> faelle {
+        { "transfer, answer after the lock", u"erteile"_s, Wann::unterwegs, u"Die Bank hat den Auftrag angenommen"_s,
+            gesendet, false, {}, { u"Giro"_s, u"Tagesgeld"_s } },
+        { "transfer, lock before the store wrote it", u"erteile"_s, Wann::vorDemSpeichern,
+            u"Die Bank hat den Auftrag angenommen"_s, gesendet, false, {}, { u"Giro"_s, u"Tagesgeld"_s } },
+        { "transfer, stopped before it went out", u"erteile"_s, Wann::vorDemSenden, Sperrhinweis::titel(),
+            u"Das Senden wurde beim Sperren abgebrochen. Der Auftrag wurde nicht abgeschickt und liegt im "
+            u"Ausgangskorb."_s,
+            true, u"Stadtwerke"_s, {} },
+        { "deletion, answer after the lock", u"loesche"_s, Wann::unterwegs, u"Der Dauerauftrag ist gelöscht"_s,
+            gesendet, false, {}, {} },
+        { "deletion, lock before the store wrote it", u"loesche"_s, Wann::vorDemSpeichern,
+            u"Der Dauerauftrag ist gelöscht"_s, gesendet, false, {}, {} },
+        { "deletion, stopped before it went out", u"loesche"_s, Wann::vorDemSenden, Sperrhinweis::titel(),
+            u"Das Löschen des Dauerauftrags wurde beim Sperren abgebrochen. Der Dauerauftrag wurde nicht gelöscht "
+            u"und läuft weiter."_s,
+            true, u"Stadtwerke"_s, {} },
+        { "change, answer after the lock", u"aendere"_s, Wann::unterwegs, u"Der Dauerauftrag ist geändert"_s, {}, true,
+            u"Stadtwerke Nord"_s, {} },
+        { "change, lock before the store wrote it", u"aendere"_s, Wann::vorDemSpeichern,
+            u"Der Dauerauftrag ist geändert"_s, {}, true, u"Stadtwerke Nord"_s, {} },
+        { "change, stopped before it went out", u"aendere"_s, Wann::vorDemSenden, Sperrhinweis::titel(),
+            u"Die Änderung des Dauerauftrags wurde beim Sperren abgebrochen. Der Dauerauftrag wurde nicht geändert "
+            u"und läuft weiter."_s,
+            true, u"Stadtwerke"_s, {} },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Umfeld u;
+        QList<bool> hinten;
+        QObject::connect(&*u.steuerung, &AbrufSteuerung::hinweis,
+            [&hinten](const QString&, const QString&, bool, bool h) { hinten.append(h); });
+        const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+        const BankAccount tages = u.lege(bankkonto(u"10020030"_s, u"2"_s, u"Tagesgeld"_s));
+        Zahlungsauftrag auftrag = ueberweisung(giro, "49.90", u"Stadtwerke"_s);
+        auftrag.zielkontoID = tages.id;
+        // Whole seconds, as the file keeps them: the file is compared with the store below.
+        auftrag.erstelltAm = QDateTime::fromSecsSinceEpoch(auftrag.erstelltAm.toSecsSinceEpoch(), Qt::UTC);
+        if (f.operation != u"erteile"_s) {
+            auftrag.art = Zahlungsauftrag::Art::dauerauftrag;
+            auftrag.zielkontoID.reset();
+            auftrag.bankauftrag = u"B1"_s;
+        }
+        warte(u.o.store().aktualisiere(auftrag));
+        const QString marke = AbrufSteuerung::unklarSchluessel(auftrag.id);
+        u.bank->szenen[f.operation]
+            = Szene { Szene::Art::ergebnis, {}, antwort({ { "0020", "Ausgeführt." } }), {}, {} };
+
+        // The bank's side: the request waits until the test lets the answer come (a stop of
+        // the call does not break it off), or, before it went out, until the lock stops it.
+        std::atomic<bool> unterwegs { false };
+        std::atomic<bool> antworten { false };
+        std::atomic<bool> gestopptUnterwegs { false };
+        std::atomic<bool> beendetUnterwegs { false };
+        if (f.wann == Wann::unterwegs) {
+            u.bank->unterwegs = [&](std::stop_token stopp, std::stop_token ende) {
+                unterwegs = true;
+                while (!antworten)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                gestopptUnterwegs = stopp.stop_requested();
+                beendetUnterwegs = ende.stop_requested();
+            };
+        } else if (f.wann == Wann::vorDemSenden) {
+            u.bank->unterwegs = [&](std::stop_token stopp, std::stop_token) {
+                unterwegs = true;
+                std::mutex m;
+                std::unique_lock sperre(m);
+                std::condition_variable_any bedingung;
+                bedingung.wait(sperre, stopp, [] { return false; });
+                throw Abgebrochen();
+            };
+        } else {
+            // Locked in the turn after the store took the outcome, before its write has ended.
+            auto einmal = std::make_shared<QMetaObject::Connection>();
+            *einmal = QObject::connect(&u.o.store(), &AccountStore::auftraegeChanged, &u.o.store(), [&u, einmal] {
+                QObject::disconnect(*einmal);
+                QMetaObject::invokeMethod(
+                    &u.o.store(), [&u] { u.o.store().lock(); }, Qt::QueuedConnection);
+            });
+        }
+
+        if (f.operation == u"erteile"_s) {
+            u.steuerung->erteile(auftrag);
+        } else if (f.operation == u"loesche"_s) {
+            u.steuerung->loescheBeiDerBank(auftrag);
+        } else {
+            Zahlungsauftrag neu = auftrag;
+            neu.empfaenger = u"Stadtwerke Nord"_s;
+            u.steuerung->aendereBeiDerBank(neu);
+        }
+
+        if (f.wann == Wann::vorDemSpeichern) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return u.o.store().phase() == AccountStore::Phase::locked; }, 30'000));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return unterwegs.load(); }, 30'000));
+            u.o.store().lock();
+            if (f.wann == Wann::unterwegs) {
+                // Busy until the answer is in: nothing else may go to the bank meanwhile.
+                EXPECT_TRUE(u.steuerung->beschaeftigt());
+                EXPECT_EQ(u.steuerung->abrufHinweis(), u"Warte auf die Antwort der Bank …"_s);
+                EXPECT_FALSE(u.tan.hatAbbruch());
+                antworten = true;
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !u.steuerung->beschaeftigt(); }, 30'000));
+        QTest::qWait(100);
+        if (f.wann == Wann::unterwegs) {
+            EXPECT_TRUE(gestopptUnterwegs.load()) << "the lock asks the job to stop";
+            EXPECT_FALSE(beendetUnterwegs.load()) << "but breaks off no request already out";
+        }
+        // Nothing of it while locked.
+        EXPECT_TRUE(u.hinweise.isEmpty());
+        EXPECT_TRUE(u.nachAbrufe.isEmpty());
+        if (f.operation == u"erteile"_s) {
+            EXPECT_TRUE(u.o.einstellungen.hatWert(marke)) << "the mark stays while locked";
+        }
+        EXPECT_EQ(u.bank->aufrufe().size(), 1);
+
+        warte(u.o.store().unlockWithPassword(storePasswort));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !u.hinweise.isEmpty(); }, 30'000));
+        QTest::qWait(50);
+        ASSERT_EQ(u.hinweise.size(), 1);
+        EXPECT_EQ(u.hinweise[0].first, f.titel);
+        if (!f.text.isEmpty()) {
+            EXPECT_EQ(u.hinweise[0].second, f.text);
+        }
+        EXPECT_EQ(hinten, QList<bool> { true }) << "it waits behind the notices on show";
+        EXPECT_EQ(u.nachAbrufe.value(0), f.nachAbruf);
+        EXPECT_FALSE(u.o.einstellungen.hatWert(marke));
+        std::optional<Zahlungsauftrag> danach;
+        for (const Zahlungsauftrag& a : u.o.store().auftraege()) {
+            if (a.id == auftrag.id)
+                danach = a;
+        }
+        EXPECT_EQ(danach.has_value(), f.bleibt);
+        if (danach) {
+            EXPECT_EQ(danach->empfaenger, f.empfaenger);
+        }
+        // And it is on the disk.
+        warte(u.o.store().save(AccountStore::Speicherart::nebenbei));
+        u.o.pruefeDatei();
+        EXPECT_EQ(u.bank->aufrufe().size(), 1) << "sent once";
+    }
+}
+
+// A quit while locked with the answer kept: the order stays with its unclear mark, so a later
+// send asks before it goes out again.
+TEST(AbrufSteuerungTest, AQuitWhileLockedLeavesTheUnclearMark)
+{
+    Umfeld u;
+    const BankAccount giro = u.lege(bankkonto(u"10020030"_s, u"1"_s, u"Giro"_s));
+    const Zahlungsauftrag auftrag = ueberweisung(giro, "49.90", u"Stadtwerke"_s);
+    warte(u.o.store().legeInAusgangskorb(auftrag));
+    u.bank->szenen[u"erteile"_s] = Szene { Szene::Art::ergebnis, {}, antwort({ { "0010", "OK" } }), {}, {} };
+    std::atomic<bool> unterwegs { false };
+    std::atomic<bool> antworten { false };
+    u.bank->unterwegs = [&](std::stop_token, std::stop_token) {
+        unterwegs = true;
+        while (!antworten)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    u.steuerung->erteile(auftrag);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unterwegs.load(); }, 30'000));
+    u.o.store().lock();
+    antworten = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !u.steuerung->beschaeftigt(); }, 30'000));
+    u.steuerung.reset();
+    EXPECT_TRUE(u.o.einstellungen.hatWert(AbrufSteuerung::unklarSchluessel(auftrag.id)));
+    warte(u.o.store().unlockWithPassword(storePasswort));
+    EXPECT_EQ(u.o.store().ausgangskorb().size(), 1);
 }
 
 TEST(AbrufSteuerungTest, TheWizardsAccountsAreStoredOnceAndOnlyNewOnesFetched)

@@ -392,8 +392,16 @@ private:
 // Runs the order's requests; an outcome the bank may have acted on without our hearing of it
 // becomes ausgangUnklar.
 template <class F>
-auto sendeAuftrag(FinTSSitzung& sitzung, const BeobachteteFreigabe& freigabe, std::stop_token stopp, F&& auftrag)
+auto sendeAuftrag(FinTSSitzung& sitzung, const BeobachteteFreigabe& freigabe, std::stop_token stopp,
+    const std::optional<std::stop_token>& ende, F&& auftrag)
 {
+    // Only the order's own requests: the logoff afterwards goes with its own token again.
+    struct Versandende
+    {
+        FinTSSitzung& sitzung;
+        ~Versandende() { sitzung.setzeVersandende(std::nullopt); }
+    } zuruecksetzen { sitzung };
+    sitzung.setzeVersandende(ende);
     try {
         return auftrag();
     } catch (const Fehler&) {
@@ -1136,7 +1144,7 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
 
 Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Produkt& produkt,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
-    const Umgebung& umgebung)
+    const Umgebung& umgebung, std::optional<std::stop_token> ende)
 {
     const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
     if (art == Zahlungsauftrag::Art::fremdwaehrung || art == Zahlungsauftrag::Art::lastschrift)
@@ -1167,14 +1175,14 @@ Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Pr
     if (art != Zahlungsauftrag::Art::dauerauftrag) {
         Erteilt erteilt;
         erteilt.meldungen = sendeAuftrag(
-            sitzung, *a.freigabe, stopp, [&] { return sitzung.ueberweise(bezug, pain, descriptor, stopp); });
+            sitzung, *a.freigabe, stopp, ende, [&] { return sitzung.ueberweise(bezug, pain, descriptor, stopp); });
         return erteilt;
     }
     if (!auftrag.rhythmus)
         throw Fehler::unvollstaendig(u"Es fehlt der Rhythmus."_s);
     if (!auftrag.ersteAusfuehrung)
         throw Fehler::unvollstaendig(u"Es fehlt die erste Ausführung."_s);
-    const FinTSSitzung::Dauerauftragsergebnis ergebnis = sendeAuftrag(sitzung, *a.freigabe, stopp, [&] {
+    const FinTSSitzung::Dauerauftragsergebnis ergebnis = sendeAuftrag(sitzung, *a.freigabe, stopp, ende, [&] {
         return sitzung.richteDauerauftragEin(bezug, pain, descriptor, *tag(auftrag.ersteAusfuehrung),
             zeiteinheit(auftrag), turnus(auftrag), ausfuehrungstag(auftrag), tag(auftrag.letzteAusfuehrung), stopp);
     });
@@ -1183,7 +1191,7 @@ Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Pr
 
 Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von, const std::optional<QDate>& ab,
     const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt,
-    std::stop_token stopp, const Umgebung& umgebung)
+    std::stop_token stopp, const Umgebung& umgebung, std::optional<std::stop_token> ende)
 {
     const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
     if (art != Zahlungsauftrag::Art::dauerauftrag)
@@ -1197,14 +1205,15 @@ Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von, const st
     melde(fortschritt, u"Lösche den Dauerauftrag …"_s);
     Erteilt erteilt;
     erteilt.meldungen = sendeAuftrag(
-        sitzung, *a.freigabe, stopp, [&] { return sitzung.loescheDauerauftrag(gehalten, bezug, ab, stopp); });
+        sitzung, *a.freigabe, stopp, ende, [&] { return sitzung.loescheDauerauftrag(gehalten, bezug, ab, stopp); });
     erteilt.bankauftrag = gehalten.auftragsidentifikation;
     return erteilt;
 }
 
 Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount& von,
     const std::optional<QDate>& ab, const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe,
-    const Fortschritt& fortschritt, std::stop_token stopp, const Umgebung& umgebung)
+    const Fortschritt& fortschritt, std::stop_token stopp, const Umgebung& umgebung,
+    std::optional<std::stop_token> ende)
 {
     const Zahlungsauftrag::Art art = neu.artOderUeberweisung();
     if (art != Zahlungsauftrag::Art::dauerauftrag)
@@ -1232,7 +1241,7 @@ Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const
         return u"Dauerauftrag ändern von „"_s + von.displayName + u"“ an "_s + neu.empfaenger + u", "_s
             + betragText(neu);
     });
-    const FinTSSitzung::Dauerauftragsergebnis ergebnis = sendeAuftrag(sitzung, *a.freigabe, stopp, [&] {
+    const FinTSSitzung::Dauerauftragsergebnis ergebnis = sendeAuftrag(sitzung, *a.freigabe, stopp, ende, [&] {
         return sitzung.aendereDauerauftrag(gehalten, bezug, pain, *tag(neu.ersteAusfuehrung), zeiteinheit(neu),
             turnus(neu), ausfuehrungstag(neu), tag(neu.letzteAusfuehrung), ab, stopp);
     });

@@ -205,17 +205,22 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
 // foreign-currency transfers, direct debits, dated transfers and whatever
 // Auftragspruefung::fehler finds (Fehler::abgelehnt) before the PIN is asked.
 // Throws Fehler::ausgangUnklar when the order went out and its reply did not come.
+// With `ende`, a request of the order that has gone out is broken off only by `ende`: a stop of
+// `stopp` alone then lets its reply be read (an acceptance is returned, not lost) and ends the
+// call before anything further goes out. Without it, `stopp` breaks such a request off too.
+// The same holds for deleting and changing below.
 Erteilt erteile(const Zahlungsauftrag& auftrag, const BankAccount& von, const Produkt& produkt,
     std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt, std::stop_token stopp,
-    const Umgebung& umgebung = {});
+    const Umgebung& umgebung = {}, std::optional<std::stop_token> ende = std::nullopt);
 // Deletes a standing order held at the bank from `ab` on (none: at once).
 Erteilt loesche(const Zahlungsauftrag& auftrag, const BankAccount& von, const std::optional<QDate>& ab,
     const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe, const Fortschritt& fortschritt,
-    std::stop_token stopp, const Umgebung& umgebung = {});
+    std::stop_token stopp, const Umgebung& umgebung = {}, std::optional<std::stop_token> ende = std::nullopt);
 // Changes the standing order `bisher` into `neu` from `ab` on (none: at once).
 Erteilt aendere(const Zahlungsauftrag& neu, const Zahlungsauftrag& bisher, const BankAccount& von,
     const std::optional<QDate>& ab, const Produkt& produkt, std::shared_ptr<FinTSFreigabe> freigabe,
-    const Fortschritt& fortschritt, std::stop_token stopp, const Umgebung& umgebung = {});
+    const Fortschritt& fortschritt, std::stop_token stopp, const Umgebung& umgebung = {},
+    std::optional<std::stop_token> ende = std::nullopt);
 
 // The order operations end their dialog in a job of its own that nobody waits for. At quit:
 // stops those still running and waits at most `hoechstens` for them.

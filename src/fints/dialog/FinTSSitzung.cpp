@@ -491,9 +491,11 @@ FinTS::Antwort FinTSSitzung::gibTanEin(const FinTS::TanAufforderung& aufforderun
 FinTS::Antwort FinTSSitzung::warteAufEntkoppelteFreigabe(
     const FinTS::TanAufforderung& aufforderung, bool pruefeFehler, std::stop_token stopp)
 {
-    pruefeStopp(stopp);
+    // Told before the stop is checked: the bank has the order and the user may approve it in
+    // the app whatever happens here, so a stop from now on leaves its outcome unknown.
     if (m_freigabe)
         m_freigabe->freigabeAbwarten(aufforderung, m_verfahren, stopp);
+    pruefeStopp(stopp);
 
     const int ersteWartezeit = m_verfahren ? m_verfahren->wartezeitErsteAbfrage.value_or(2) : 2;
     const int weitereWartezeit = std::max(1, m_verfahren ? m_verfahren->wartezeitWeitereAbfragen.value_or(3) : 3);
@@ -547,7 +549,7 @@ FinTS::Antwort FinTSSitzung::verschicke(
     FinTSTransport::Sendeergebnis ergebnis;
     m_letzterVersand = Versandstand::ohneAntwort;
     try {
-        ergebnis = m_umgebung.versand(nachricht, m_adresse, stopp);
+        ergebnis = m_umgebung.versand(nachricht, m_adresse, m_versandende.value_or(stopp));
     } catch (const FinTSTransport::Fehler& fehler) {
         using Fall = FinTSTransport::Fehler::Fall;
         if (fehler.fall() == Fall::keineAdresse || fehler.fall() == Fall::zertifikatUngueltig)

@@ -152,6 +152,11 @@ public:
     bool angemeldet() const { return m_angemeldet; }
     const std::optional<FinTS::TanVerfahren>& verfahren() const { return m_verfahren; }
     Versandstand letzterVersand() const { return m_letzterVersand; }
+    // While set, a request that has gone out is broken off only by `ende`: a stop of the
+    // call's own token lets its reply be read and takes effect before the next request or
+    // wait. For an order, whose reply must not be lost to a stop that only means "no further";
+    // unset again (nullopt) once the order's requests are done.
+    void setzeVersandende(std::optional<std::stop_token> ende) { m_versandende = std::move(ende); }
     // The HKTAN version of the last successful logon; none before one, or for the one-step method.
     std::optional<int> anmeldungTanFassung() const { return m_anmeldungTanFassung; }
 
@@ -306,6 +311,7 @@ private:
     Versandstand m_letzterVersand = Versandstand::nichtGesendet;
     // The segment ids of the last message sent, by their number in it.
     QMap<int, QString> m_gesendet;
+    std::optional<std::stop_token> m_versandende;
     // Every TAN typed in this dialog, kept only to keep them out of the log.
     QStringList m_tans;
     // The debug guard against use from two threads at once.

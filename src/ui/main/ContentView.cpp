@@ -164,10 +164,14 @@ void ContentView::waehleGesicht()
     // anew each time it comes.
     if (wechsel)
         waehleMeldung();
-    // A notice on show leaves with the split view unanswered and comes back with it; the fetch
-    // its "OK" would have started is dropped.
+    // A notice on show leaves with the split view unanswered and comes back with it, and so does
+    // the fetch its "OK" starts (an accepted transfer's accounts). A new database drops it.
     if (wechsel && neu != Gesicht::inhalt) {
-        m_nachAbruf.clear();
+        if (neu == Gesicht::einrichten) {
+            m_nachAbruf.clear();
+            for (BankHinweisText& h : m_weitereHinweise)
+                h.nachAbruf.clear();
+        }
         if (m_alert) {
             m_alert->disconnect(this);
             m_alert->hide();
@@ -244,16 +248,23 @@ void ContentView::waehleGesicht()
     }
 }
 
-void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bool warnung)
+void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bool warnung, bool hinten)
 {
-    // Written while the database is closed (what a lock cut short): each waits its turn behind
-    // the one already waiting, and those of one title become one notice.
-    if (gesichtFuer(m_store.phase()) != Gesicht::inhalt && m_bankHinweis) {
-        BankHinweisText& letzter = m_weitereHinweise.isEmpty() ? *m_bankHinweis : m_weitereHinweise.last();
-        if (letzter.titel == titel) {
-            if (!letzter.text.split(QStringLiteral("\n\n")).contains(text))
-                letzter.text += QStringLiteral("\n\n") + text;
-            letzter.warnung = letzter.warnung || warnung;
+    // Written while the database is closed (what a lock cut short), or the outcome of an order
+    // recorded after unlocking: each waits its turn behind the one already waiting, and those
+    // of one title become one notice.
+    const bool offen = gesichtFuer(m_store.phase()) == Gesicht::inhalt;
+    if ((!offen || hinten) && m_bankHinweis) {
+        // Never into the notice on show: its alert would not show the added text.
+        BankHinweisText* letzter = nullptr;
+        if (!m_weitereHinweise.isEmpty())
+            letzter = &m_weitereHinweise.last();
+        else if (!offen)
+            letzter = &*m_bankHinweis;
+        if (letzter && letzter->titel == titel) {
+            if (!letzter->text.split(QStringLiteral("\n\n")).contains(text))
+                letzter->text += QStringLiteral("\n\n") + text;
+            letzter->warnung = letzter->warnung || warnung;
         } else {
             m_weitereHinweise.append(BankHinweisText { QUuid::createUuid(), titel, text, warnung });
         }
@@ -261,6 +272,15 @@ void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bo
     }
     m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text, warnung };
     zeigeHinweis();
+}
+
+void ContentView::setzeNachAbruf(QList<BankAccount> konten)
+{
+    // The accounts belong to the notice written last, which may wait behind others.
+    if (!m_weitereHinweise.isEmpty())
+        m_weitereHinweise.last().nachAbruf = std::move(konten);
+    else
+        m_nachAbruf = std::move(konten);
 }
 
 void ContentView::zeigeHinweis()
@@ -299,14 +319,15 @@ void ContentView::hinweisGeschlossen(const QUuid& id, bool bestaetigt)
 {
     if (m_bankHinweis && m_bankHinweis->id == id)
         m_bankHinweis.reset();
-    // The next of those written while the database was closed.
-    if (!m_bankHinweis && !m_weitereHinweise.isEmpty()) {
-        m_bankHinweis = m_weitereHinweise.takeFirst();
-        QTimer::singleShot(0, this, &ContentView::zeigeHinweis);
-    }
     // Every way of closing empties the waiting list: a dismissed notice must not leave a fetch
     // (and its TAN prompt) for some later, unrelated "OK".
     const QList<BankAccount> konten = std::exchange(m_nachAbruf, {});
+    // The next of those written while the database was closed, with the fetch that waits on it.
+    if (!m_bankHinweis && !m_weitereHinweise.isEmpty()) {
+        m_bankHinweis = m_weitereHinweise.takeFirst();
+        m_nachAbruf = std::exchange(m_bankHinweis->nachAbruf, {});
+        QTimer::singleShot(0, this, &ContentView::zeigeHinweis);
+    }
     if (bestaetigt && !konten.isEmpty() && m_abruf)
         m_abruf(konten);
 }

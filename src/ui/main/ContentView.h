@@ -50,6 +50,8 @@ public:
         QString text;
         // Shown with the warning symbol: something went wrong that the user should see to.
         bool warnung = false;
+        // While it waits behind another notice: the accounts its "OK" will fetch.
+        QList<BankAccount> nachAbruf;
     };
 
     static Gesicht gesichtFuer(AccountStore::Phase phase);
@@ -72,14 +74,16 @@ public:
     const std::optional<BankHinweisText>& bankHinweis() const { return m_bankHinweis; }
     // A new notice replaces the one on show. One written while the database is closed waits
     // for the split view behind the one already waiting; notices of the same title written
-    // then are joined into one (what one lock cut short).
-    void setzeBankHinweis(const QString& titel, const QString& text, bool warnung = false);
+    // then are joined into one (what one lock cut short). So does one written `hinten` (an
+    // order's outcome recorded after unlocking) while another is on show or waiting.
+    void setzeBankHinweis(const QString& titel, const QString& text, bool warnung = false, bool hinten = false);
     QMessageBox* hinweisAlert() const { return m_alert; }
 
     // Accounts to fetch once the user closes the next notice with "OK" (left by an accepted
-    // transfer between own accounts, whose balances the bank has changed).
+    // transfer between own accounts, whose balances the bank has changed). Set while notices
+    // wait behind the one on show, they wait with the last of them. Kept over a lock.
     const QList<BankAccount>& nachAbruf() const { return m_nachAbruf; }
-    void setzeNachAbruf(QList<BankAccount> konten) { m_nachAbruf = std::move(konten); }
+    void setzeNachAbruf(QList<BankAccount> konten);
     // The main window's fetch of the given accounts; it starts its job and returns at once.
     using Abruf = std::function<void(const QList<BankAccount>&)>;
     void setzeAbruf(Abruf abruf) { m_abruf = std::move(abruf); }

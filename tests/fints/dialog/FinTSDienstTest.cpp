@@ -976,6 +976,90 @@ TEST_F(DienstTest, SilentBankAfterTheOrder)
     EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s }));
 }
 
+// A stop of the call alone (the program is locked) while the order's request is out: the
+// reply is read. What the bank then says decides: carried out is returned, not lost; a TAN
+// still to be typed is never sent (nothing happens at the bank); an approval the user may give
+// in the app leaves the outcome unknown.
+TEST_F(DienstTest, AStopWhileTheOrderIsOutReadsTheReply)
+{
+    enum class Ausgang { angenommen, abgebrochen, unklar };
+    struct Fall
+    {
+        const char* name;
+        QString verfahren;
+        QString antwort;
+        Ausgang erwartet;
+    };
+    const Fall faelle[] = {
+        { "carried out", u"921"_s, u"HITAN:6:7:4+4++noref+nochallenge'"_s + ausgefuehrt, Ausgang::angenommen },
+        { "a TAN wanted", u"921"_s,
+            u"HIRMS:3:2:4+0030::Auftrag empfangen - TAN erforderlich.'HITAN:4:7:4+4++REF-TAN+Bitte TAN eingeben'"_s,
+            Ausgang::abgebrochen },
+        { "an approval in the app wanted", u"942"_s,
+            u"HIRMS:3:2:4+3955::Bitte in der App freigeben.'HITAN:4:7:4+4++REF-APP+Auftrag in der App freigeben'"_s,
+            Ausgang::unklar },
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Bankzugang z = zugang();
+        z.tanVerfahren = fall.verfahren;
+        if (fall.verfahren == u"942"_s)
+            z.tanMedium.reset();
+        BankZugangSpeicher::sichere(z, bund);
+        std::stop_source stopp;
+        std::stop_source ende;
+        BankSchritt auftrag = antwort(fall.antwort);
+        auftrag.danach = [&] { stopp.request_stop(); };
+        SkriptBank bank(pin,
+            { schritt(angenommen + ohneSca + bpd(7, { pushTan, appFreigabe }) + sepaFinTSDienst + updFinTSDienst({})),
+                auftrag, schritt(dialogEnde) });
+        // Like the real transport, a request ends unanswered once the token it was given stops.
+        FinTSDienst::Umgebung u = umgebung(bank);
+        u.versand
+            = [innen = bank.versand()](const FinTS::Nachricht& nachricht, const QString& an, std::stop_token token) {
+                  FinTSTransport::Sendeergebnis e = innen(nachricht, an, token);
+                  if (token.stop_requested())
+                      throw FinTSTransport::Fehler::abgebrochen();
+                  return e;
+              };
+        const auto freigabenVorher = freigabe->tanFragen.size();
+        std::optional<FinTSDienst::Erteilt> erteilt;
+        std::exception_ptr fehler;
+        try {
+            erteilt = FinTSDienst::erteile(
+                ueberweisung(), giro(), produkt, freigabe, {}, stopp.get_token(), u, ende.get_token());
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+        FinTSDienst::warteAufAbmeldungen();
+        EXPECT_EQ(vorfaelle(bank), (QStringList { u"HKCCS"_s, u"HKEND"_s })) << "nothing further went out";
+        EXPECT_EQ(freigabe->tanFragen.size(), freigabenVorher) << "no TAN asked after the stop";
+        switch (fall.erwartet) {
+        case Ausgang::angenommen:
+            ASSERT_TRUE(erteilt);
+            EXPECT_TRUE(erteilt->istAngenommen());
+            break;
+        case Ausgang::abgebrochen:
+            ASSERT_TRUE(fehler);
+            EXPECT_THROW(std::rethrow_exception(fehler), Abgebrochen);
+            break;
+        case Ausgang::unklar: {
+            ASSERT_TRUE(fehler);
+            std::optional<FinTSDienst::Fehler::Fall> f;
+            try {
+                std::rethrow_exception(fehler);
+            } catch (const FinTSDienst::Fehler& e) {
+                f = e.fall();
+            } catch (...) {
+            }
+            EXPECT_EQ(f, DienstFall::ausgangUnklar);
+            break;
+        }
+        }
+    }
+    BankZugangSpeicher::sichere(zugang(), bund);
+}
+
 // Deleting and changing standing orders: those the bank cannot match or take are refused, the
 // others report the bank's id of the order.
 TEST_F(DienstTest, StandingOrdersAtTheBank)

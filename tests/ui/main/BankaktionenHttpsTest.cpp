@@ -422,4 +422,55 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
     EXPECT_EQ(g->postings.front().amount, test::d("-49.90"));
 }
 
+// A lock while the transfer's TAN message is at the bank: the real transport is not broken
+// off, the bank's "0010" is read and kept while locked, and recorded after unlocking: the order
+// leaves the outbox, the notice says the bank accepted it, its "OK" will fetch the account.
+TEST_F(BankaktionenHttpsTest, ALockWhileTheTransferIsAtTheBankKeepsItsAcceptance)
+{
+    const BankAccount giro = konto(giroDaten);
+    warte(store.lege(giro));
+    Zahlungsauftrag auftrag;
+    auftrag.kontoID = giro.id;
+    auftrag.empfaenger = u"Stadtwerke"_s;
+    auftrag.iban = u"DE89370400440532013000"_s;
+    auftrag.betrag = test::d("49.90");
+    warte(store.legeInAusgangskorb(auftrag));
+    if (HasFatalFailure())
+        return;
+
+    test::BankSchritt tanNachricht
+        = schritt(u"HIRMS:3:2:3+0010::Auftrag entgegengenommen.'HITAN:4:7:4+2++REF-1'"_s, tanText);
+    // The bank has the message when the program is locked; it answers after that.
+    tanNachricht.danach = [this] { store.lock(); };
+    test::SkriptBank bank(pin,
+        { schritt(anmeldung(upd(50, giroDaten, u"++HKKAZ:1+HKCCS:1"_s))),
+            schritt(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s), tanNachricht, schritt(dialogEnde) });
+    bedienMit(bank);
+
+    inhalt()->erteile(auftrag);
+    beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Überweisung senden"_s), pin);
+    if (HasFatalFailure())
+        return;
+    beantworte(TanRequest::enterTAN(u"Bitte TAN eingeben"_s).mitAnlass(u"Testbank – Überweisung senden"_s), tanText);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.phase() == AccountStore::Phase::locked; }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inhalt()->abrufSteuerung().beschaeftigt(); }, 30'000));
+    EXPECT_FALSE(inhalt()->bankHinweis()) << "nothing told while locked";
+    const QString marke = AbrufSteuerung::unklarSchluessel(auftrag.id);
+    EXPECT_TRUE(Einstellungen::shared().hatWert(marke));
+
+    warte(store.unlockWithPassword(u"drei gute worte"_s));
+    ASSERT_EQ(store.phase(), AccountStore::Phase::unlocked);
+    const ContentView::BankHinweisText h = hinweis();
+    EXPECT_EQ(h.titel, u"Die Bank hat den Auftrag angenommen"_s);
+    EXPECT_EQ(h.text, u"49,90\u00a0€ an Stadtwerke."_s);
+    EXPECT_TRUE(store.ausgangskorb().isEmpty()) << "the order left the outbox";
+    EXPECT_FALSE(Einstellungen::shared().hatWert(marke));
+    ASSERT_EQ(inhalt()->nachAbruf().size(), 1);
+    EXPECT_EQ(inhalt()->nachAbruf().front().id, giro.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bank.anfragen().size() == 4; }, 30'000)) << "the order's logoff";
+    EXPECT_TRUE(bank.fertig());
+}
+
 } // namespace

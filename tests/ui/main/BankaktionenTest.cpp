@@ -152,7 +152,7 @@ public:
         return {};
     }
     FinTSDienst::Erteilt erteile(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
-        const Fortschritt&, std::stop_token stopp) override
+        const Fortschritt&, std::stop_token stopp, std::stop_token) override
     {
         ++sendungen;
         if (unklar)
@@ -161,12 +161,12 @@ public:
         return {};
     }
     FinTSDienst::Erteilt loesche(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
-        const Fortschritt&, std::stop_token) override
+        const Fortschritt&, std::stop_token, std::stop_token) override
     {
         return {};
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag&, const Zahlungsauftrag&, const BankAccount&,
-        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token, std::stop_token) override
     {
         return {};
     }

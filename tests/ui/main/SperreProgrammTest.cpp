@@ -8,6 +8,7 @@
 #include "app/Sperrhinweis.h"
 #include "app/UIState.h"
 #include "fints/dialog/BankZugangSpeicher.h"
+#include "model/Uuid.h"
 #include "platform/Abgebrochen.h"
 #include "platform/MoneyMoneyHost.h"
 #include "platform/Protokoll.h"
@@ -56,8 +57,10 @@
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace pq;
 using namespace pq::test;
@@ -85,23 +88,26 @@ public:
         wartet = false;
         throw Abgebrochen();
     }
-    FinTSDienst::Erteilt erteile(
-        const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+    // How an order goes at the bank ("erteile", "loesche", "aendere"); none: answered at once.
+    std::function<FinTSDienst::Erteilt(const QString& vorgang, std::stop_token stopp)> auftrag;
+
+    FinTSDienst::Erteilt erteile(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt&, std::stop_token stopp, std::stop_token) override
     {
         ++auftraege;
-        return {};
+        return auftrag ? auftrag(u"erteile"_s, stopp) : FinTSDienst::Erteilt {};
     }
-    FinTSDienst::Erteilt loesche(
-        const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+    FinTSDienst::Erteilt loesche(const Zahlungsauftrag&, const BankAccount&, std::shared_ptr<FinTSFreigabe>,
+        const Fortschritt&, std::stop_token stopp, std::stop_token) override
     {
         ++auftraege;
-        return {};
+        return auftrag ? auftrag(u"loesche"_s, stopp) : FinTSDienst::Erteilt {};
     }
     FinTSDienst::Erteilt aendere(const Zahlungsauftrag&, const Zahlungsauftrag&, const BankAccount&,
-        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token) override
+        std::shared_ptr<FinTSFreigabe>, const Fortschritt&, std::stop_token stopp, std::stop_token) override
     {
         ++auftraege;
-        return {};
+        return auftrag ? auftrag(u"aendere"_s, stopp) : FinTSDienst::Erteilt {};
     }
 };
 
@@ -178,7 +184,8 @@ struct SpKomponiert
     void entsperre()
     {
         warte(o.store().unlockWithPassword(storePasswort));
-        ASSERT_EQ(o.store().phase(), AccountStore::Phase::unlocked);
+        ASSERT_EQ(o.store().phase(), AccountStore::Phase::unlocked)
+            << o.store().errorMessage().value_or(u"-"_s).toStdString();
         ASSERT_TRUE(warteBis([&] { return inhalt().gesicht() == ContentView::Gesicht::inhalt; }));
     }
     // Every visible window but the main window and those named.
@@ -319,7 +326,8 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     ASSERT_TRUE(warteBis([&] {
         return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert() != alert && k.inhalt().hinweisAlert()->isVisible();
     }));
-    EXPECT_EQ(k.bank->abrufe.load(), 0) << "the fetch of the notice on show at the lock was dropped";
+    EXPECT_TRUE(warteBis([&] { return k.bank->abrufe.load() == 1; }))
+        << "the fetch of the notice on show at the lock comes back with it";
     alert = k.inhalt().hinweisAlert();
     EXPECT_EQ(alert->text(), Sperrhinweis::titel());
     const QString text = alert->informativeText();
@@ -328,7 +336,156 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     alert->buttons().first()->click();
     QApplication::processEvents();
     EXPECT_FALSE(k.inhalt().bankHinweis());
-    EXPECT_EQ(k.bank->abrufe.load(), 0);
+    EXPECT_EQ(k.bank->abrufe.load(), 1);
+}
+
+// A lock while an order is on its way, as the program ships: the bank's answer to a request
+// already out is kept while locked and recorded after unlocking (the outbox, the planned
+// orders, the notice, and after its "OK" the fetch of the transfer's account); an order the lock
+// stops before it went out is not sent, and the notice says so. Nothing of it shows while locked.
+TEST(SperreProgramm, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
+{
+    enum class Wann { unterwegs, vorDemSpeichern, vorDemSenden };
+    struct Fall
+    {
+        const char* name;
+        QString operation; // erteile, loesche, aendere
+        Wann wann;
+        QString titel;
+        bool bleibt; // the order is still stored afterwards
+        QString empfaenger; // of the stored order afterwards
+        int abrufe; // fetches after the notice's "OK"
+    };
+    const QList<Fall> faelle {
+        { "send, answer after the lock", u"erteile"_s, Wann::unterwegs, u"Die Bank hat den Auftrag angenommen"_s, false,
+            {}, 1 },
+        { "send, lock after the answer", u"erteile"_s, Wann::vorDemSpeichern, u"Die Bank hat den Auftrag angenommen"_s,
+            false, {}, 1 },
+        { "send, stopped before it went out", u"erteile"_s, Wann::vorDemSenden, Sperrhinweis::titel(), true,
+            u"Stadtwerke"_s, 0 },
+        { "delete, answer after the lock", u"loesche"_s, Wann::unterwegs, u"Der Dauerauftrag ist gelöscht"_s, false, {},
+            0 },
+        { "change, answer after the lock", u"aendere"_s, Wann::unterwegs, u"Der Dauerauftrag ist geändert"_s, true,
+            u"Stadtwerke Nord"_s, 0 },
+        { "change, lock after the answer", u"aendere"_s, Wann::vorDemSpeichern, u"Der Dauerauftrag ist geändert"_s,
+            true, u"Stadtwerke Nord"_s, 0 },
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SpKomponiert k;
+        Zahlungsauftrag auftrag;
+        auftrag.id = Uuid::neu();
+        auftrag.kontoID = k.giro.id;
+        auftrag.empfaenger = u"Stadtwerke"_s;
+        auftrag.iban = u"DE89370400440532013000"_s;
+        auftrag.betrag = d("49.90");
+        if (f.operation != u"erteile"_s) {
+            auftrag.art = Zahlungsauftrag::Art::dauerauftrag;
+            auftrag.bankauftrag = u"B1"_s;
+        }
+        warte(k.o.store().aktualisiere(auftrag));
+        const QString marke = AbrufSteuerung::unklarSchluessel(auftrag.id);
+
+        std::atomic<bool> unterwegs { false };
+        std::atomic<bool> antworten { false };
+        k.bank->auftrag = [&](const QString&, std::stop_token stopp) {
+            FinTSDienst::Erteilt e;
+            FinTS::Rueckmeldung r;
+            r.code = u"0020"_s;
+            r.text = u"Auftrag ausgeführt."_s;
+            e.meldungen = { r };
+            unterwegs = true;
+            if (f.wann == Wann::unterwegs) {
+                // The answer comes after the lock, whose stop does not break the request off.
+                while (!antworten)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else if (f.wann == Wann::vorDemSenden) {
+                std::mutex m;
+                std::unique_lock sperre(m);
+                std::condition_variable_any bedingung;
+                bedingung.wait(sperre, stopp, [] { return false; });
+                throw Abgebrochen();
+            }
+            return e;
+        };
+        if (f.wann == Wann::vorDemSpeichern) {
+            // Locked from the menu in the turn after the store took the answer, before its write ended.
+            auto einmal = std::make_shared<QMetaObject::Connection>();
+            *einmal = QObject::connect(&k.o.store(), &AccountStore::auftraegeChanged, &k.o.store(), [&k, einmal] {
+                QObject::disconnect(*einmal);
+                QMetaObject::invokeMethod(
+                    &k.o.store(), [&k] { k.aktion(Menubefehle::Befehl::sperren)->trigger(); }, Qt::QueuedConnection);
+            });
+        }
+
+        if (f.operation == u"erteile"_s) {
+            k.inhalt().erteile(auftrag);
+        } else if (f.operation == u"loesche"_s) {
+            k.inhalt().loescheBeiDerBank(auftrag);
+        } else {
+            Zahlungsauftrag neu = auftrag;
+            neu.empfaenger = u"Stadtwerke Nord"_s;
+            k.inhalt().aendereBeiDerBank(neu);
+        }
+        AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+        if (f.wann == Wann::vorDemSpeichern) {
+            ASSERT_TRUE(warteBis([&] { return k.o.store().phase() == AccountStore::Phase::locked; }, 30'000));
+        } else {
+            ASSERT_TRUE(warteBis([&] { return unterwegs.load(); }, 30'000));
+            k.sperre();
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+        if (f.wann == Wann::unterwegs) {
+            // Busy, with a word that shows nothing of the order, until the answer is in.
+            EXPECT_TRUE(steuerung.beschaeftigt());
+            EXPECT_EQ(k.inhalt().kapseltext()->text(), u"Warte auf die Antwort der Bank …"_s);
+            QTest::qWait(100);
+            const QByteArray gesperrt = k.o.dateiBytes();
+            antworten = true;
+            ASSERT_TRUE(warteBis([&] { return !steuerung.beschaeftigt(); }, 30'000));
+            QTest::qWait(100);
+            EXPECT_EQ(k.o.dateiBytes(), gesperrt) << "nothing written while locked";
+        }
+        ASSERT_TRUE(warteBis([&] { return !steuerung.beschaeftigt(); }, 30'000));
+        QTest::qWait(100);
+        EXPECT_EQ(k.offeneFenster(), QStringList {});
+        if (f.operation == u"erteile"_s) {
+            EXPECT_TRUE(k.o.einstellungen.hatWert(marke)) << "the mark stays while locked";
+        }
+
+        k.entsperre();
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(warteBis([&] {
+            return k.inhalt().hinweisAlert() && k.inhalt().hinweisAlert()->isVisible()
+                && k.inhalt().hinweisAlert()->text() == f.titel;
+        })) << (k.inhalt().bankHinweis() ? k.inhalt().bankHinweis()->titel.toStdString() : std::string("no notice"));
+        std::optional<Zahlungsauftrag> danach;
+        for (const Zahlungsauftrag& a : k.o.store().auftraege()) {
+            if (a.id == auftrag.id)
+                danach = a;
+        }
+        EXPECT_EQ(danach.has_value(), f.bleibt);
+        if (danach) {
+            EXPECT_EQ(danach->empfaenger, f.empfaenger);
+        }
+        EXPECT_FALSE(k.o.einstellungen.hatWert(marke));
+        EXPECT_EQ(k.bank->auftraege.load(), 1) << "sent once";
+        if (f.wann == Wann::vorDemSenden) {
+            EXPECT_TRUE(k.inhalt().hinweisAlert()->informativeText().contains(
+                u"Das Senden wurde beim Sperren abgebrochen. Der Auftrag wurde nicht abgeschickt"_s))
+                << k.inhalt().hinweisAlert()->informativeText().toStdString();
+        }
+        k.inhalt().hinweisAlert()->buttons().first()->click();
+        if (f.abrufe > 0) {
+            EXPECT_TRUE(warteBis([&] { return k.bank->abrufe.load() == f.abrufe; }));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(k.bank->abrufe.load(), f.abrufe);
+        // "Trotzdem senden" is not asked for: nothing is left unclear.
+        EXPECT_FALSE(steuerung.nochmalSenden());
+    }
 }
 
 // A fetch cut short by the lock, a transfer's "Noch einmal senden?" and a take-over from
