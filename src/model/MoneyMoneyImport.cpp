@@ -1,6 +1,7 @@
 #include "model/MoneyMoneyImport.h"
 
 #include "model/BankDirectory.h"
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
 #include "model/Textvorrat.h"
@@ -257,11 +258,12 @@ void Abschluss::uebernimm(Teil&& teil)
         const Teil::Nachtrag& nachtrag = teil.nachtraege[i];
         p.categoryID = kategorie(nachtrag.kategorie);
         const int n = ++m_vorkommen[p.id];
-        if (n == 1)
-            continue;
         if (n == 2)
             m_wiederholungen.kennung(nachtrag.lokalerTag, p); // the first, which kept its id
-        p.id = m_wiederholungen.kennung(nachtrag.lokalerTag, p);
+        if (n >= 2)
+            p.id = m_wiederholungen.kennung(nachtrag.lokalerTag, p);
+        // The id is the digest of the texts as read; what is shown and kept is cleaned.
+        Eingabetext::bereinigeTexte(p);
     }
     m_ergebnis.uebersprungen += teil.uebersprungen;
     m_ergebnis.waehrungErsetzt += teil.waehrungErsetzt;

@@ -1,5 +1,6 @@
 #include "formats/files/OFX.h"
 
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Textvorrat.h"
 #include "platform/Arbeitsspeicher.h"
@@ -545,6 +546,7 @@ template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size
         p.currencyCode = m_auszug->waehrung;
         if (const QDate& tag = stueck.tage[size_t(i)]; tag.isValid())
             vergib(p, tag);
+        Eingabetext::bereinigeTexte(p); // once its id, the digest of the texts as read, is made
         umsaetze.append(std::move(p));
     }
     m_uebersprungen += stueck.uebersprungen;
@@ -770,10 +772,16 @@ template <class K> void Leser<K>::schliesseUmsatz()
         p.id = p.inhaltsKennung();
         zuNummern = u.gebucht->lokalerTag;
     }
-    if (m_stueck)
+    // The id is the digest of the texts as read; what is shown and kept is cleaned, and a
+    // repeat numbered later (the postings of a chunk read on its own thread) needs the texts
+    // as read for its id.
+    if (m_stueck) {
         m_tage.push_back(zuNummern);
-    else if (zuNummern.isValid())
-        vergib(p, zuNummern);
+    } else {
+        if (zuNummern.isValid())
+            vergib(p, zuNummern);
+        Eingabetext::bereinigeTexte(p);
+    }
     m_auszug->umsaetze.append(std::move(p));
     reserviere(m_auszug->umsaetze);
 }
