@@ -9,7 +9,6 @@
 
 #include <QRegularExpression>
 
-
 using namespace Qt::StringLiterals;
 
 namespace pq::Pain001Export {

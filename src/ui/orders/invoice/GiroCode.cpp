@@ -1,8 +1,8 @@
 #include "ui/orders/invoice/GiroCode.h"
 
 #include "model/Eingabetext.h"
-#include "model/Sepazeichen.h"
 #include "model/IBAN.h"
+#include "model/Sepazeichen.h"
 #include "model/Suchtext.h"
 
 #include <QStringDecoder>
@@ -212,7 +212,8 @@ std::optional<GiroCodeDaten> parse(const QString& payload)
         return std::nullopt;
     const QString betragszeile = zeilen.size() > 7 ? giroGetrimmt(zeilen[7]) : QString();
     std::tie(d.betrag, d.waehrung) = zerlegeBetrag(betragszeile);
-    const QString referenz = zeilen.size() >= 10 ? giroFeld(zeilen[9], referenzHoechstens, d.gekuerzt, false) : QString();
+    const QString referenz
+        = zeilen.size() >= 10 ? giroFeld(zeilen[9], referenzHoechstens, d.gekuerzt, false) : QString();
     const QString text = zeilen.size() >= 11 ? giroFeld(zeilen[10], textHoechstens, d.gekuerzt, true) : QString();
     // Not cut to its length: a cut could make a wrong BIC look right; the order's check refuses it.
     const QString bic = Eingabetext::gekappt(giroGetrimmt(Eingabetext::bereinigt(zeilen[4], false)), 64);
