@@ -216,13 +216,15 @@ QString bereinigt(QStringView text, bool mitZeilen)
     return aus;
 }
 
-void bereinigeTexte(Posting& p)
+bool bereinigeTexte(Posting& p)
 {
-    if (bereinigeFeld(p.counterpartyName, false) && p.counterpartyName.isEmpty())
+    const bool name = bereinigeFeld(p.counterpartyName, false);
+    if (name && p.counterpartyName.isEmpty())
         p.counterpartyName = QStringLiteral("Unbekannt");
-    bereinigeFeld(p.purpose, true); // a purpose may have lines, a name has none
+    const bool zweck = bereinigeFeld(p.purpose, true); // a purpose may have lines, a name has none
     if (p.transactionText)
         bereinigeFeld(*p.transactionText, false);
+    return name || zweck;
 }
 
 QString ohneSteuerzeichen(QString text)

@@ -29,9 +29,10 @@ QString bereinigt(QStringView text, bool mitZeilen);
 
 // The counterparty name, purpose and booking text of a posting read from a statement, a file
 // or PayPal, cleaned as `bereinigt` (the purpose keeping its lines) and trimmed; a name left
-// empty is "Unbekannt". Called once the posting's id is made: the id is the digest of the text as read,
-// which stored databases hold. Plain ASCII texts are only scanned.
-void bereinigeTexte(Posting& p);
+// empty is "Unbekannt". Called once the posting's id is made: the id is the digest of the text
+// as read, which stored databases hold. Plain ASCII texts are only scanned. Whether the name or
+// the purpose (the texts of the id) changed.
+bool bereinigeTexte(Posting& p);
 
 // Without the control characters that never belong to a text file's content (C0 but tab, LF
 // and CR, DEL and C1): the whole text of a CSV file and the cells of a workbook, before they
