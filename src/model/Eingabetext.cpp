@@ -34,9 +34,13 @@ bool fraglich(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x00AD || c >= 0x034F;
 }
 
-bool brauchtArbeit(QStringView text)
+// Whether the text may need cleaning; a line feed in a text that keeps its lines needs none.
+bool brauchtArbeit(QStringView text, bool mitZeilen)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return fraglich(c.unicode()); });
+    return std::any_of(text.begin(), text.end(), [mitZeilen](QChar c) {
+        const char16_t u = c.unicode();
+        return fraglich(u) && !(mitZeilen && u == u'\n');
+    });
 }
 
 bool istVariationswahl(char32_t c)
@@ -189,7 +193,7 @@ void bereinigeIn(QStringView text, bool mitZeilen, QString& aus)
 // A field of a posting: cleaned and trimmed, left as it is (and shared) when nothing changes.
 bool bereinigeFeld(QString& text, bool mitZeilen)
 {
-    if (!brauchtArbeit(text))
+    if (!brauchtArbeit(text, mitZeilen))
         return false;
     QString aus;
     bereinigeIn(text, mitZeilen, aus);
@@ -209,7 +213,7 @@ bool istRichtungszeichen(char32_t c)
 
 QString bereinigt(QStringView text, bool mitZeilen)
 {
-    if (!brauchtArbeit(text))
+    if (!brauchtArbeit(text, mitZeilen))
         return text.toString();
     QString aus;
     bereinigeIn(text, mitZeilen, aus);

@@ -102,7 +102,7 @@ TEST(Eingabetext, CleansThePostingsTexts)
 
     Posting q;
     q.counterpartyName = u"Bäcker Müller"_s;
-    q.purpose = u"Rechnung 4711"_s;
+    q.purpose = u"Rechnung 4711\nEREF+42"_s; // a purpose's line break is no work
     const QString name = q.counterpartyName;
     const QString zweck = q.purpose;
     Eingabetext::bereinigeTexte(q);
