@@ -18,8 +18,8 @@ qsizetype anzahl(QStringView text);
 // The first `n` user-perceived characters (the whole text when it has no more).
 QStringView erste(QStringView text, qsizetype n);
 
-// The text in consecutive pieces of `n` user-perceived characters, the last one possibly
-// shorter; no piece for an empty text. n >= 1.
+// The text in consecutive chunks of `n` user-perceived characters, the last one possibly
+// shorter; no chunk for an empty text. n >= 1.
 QList<QStringView> stuecke(QStringView text, qsizetype n);
 
 // The longest start of the text that ends on a character boundary and has at most `n`

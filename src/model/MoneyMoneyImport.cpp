@@ -33,7 +33,7 @@ struct TextGleich
     bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
 };
 
-// What the rows of one piece of a table give before their categories and the ids of
+// What the rows of one chunk of a table give before their categories and the ids of
 // repeated contents, which only the rows of the whole in order decide: new categories take
 // their colours in the order they are made, and the n-th posting of equal content gets an
 // id that counts the ones before it.
@@ -53,7 +53,7 @@ struct Teil
     int waehrungErsetzt = 0;
 };
 
-// Reads rows into a Teil. Each piece of a text has its own on its own thread.
+// Reads rows into a Teil. Each chunk of a text has its own on its own thread.
 class Zeilenleser
 {
 public:
@@ -76,7 +76,7 @@ public:
     }
     // A row of strings (a spreadsheet's) or of views (CSV text's).
     template <class Zeile> void lies(const Zeile& zeile);
-    // The rows of a piece of CSV text, with room made for the rows of `platzFuer`
+    // The rows of a chunk of CSV text, with room made for the rows of `platzFuer`
     // characters of text like it.
     void liesText(QStringView text, QChar trennzeichen, qsizetype platzFuer);
     Teil teil() && { return std::move(m_teil); }
@@ -153,7 +153,7 @@ template <class Zeile> void Zeilenleser::lies(const Zeile& zeile)
     p.isPending = false;
     p.addedAt = m_jetzt;
     // The id the first posting of this content gets; the digest is most of the work of a
-    // row, and so it is made here, on the piece's thread.
+    // row, and so it is made here, on the chunk's thread.
     p.id = p.inhaltsKennung();
     // What is shown and kept is cleaned here, where the posting was just made.
     QString name = p.counterpartyName;
@@ -177,7 +177,7 @@ void Zeilenleser::liesText(QStringView text, QChar trennzeichen, qsizetype platz
         if (++zeilen != probe)
             return;
         for (qsizetype i = zeile.size() - 1; i >= 0; --i) {
-            // Where the row ends, from its last field that is a piece of the text.
+            // Where the row ends, from its last field that is a chunk of the text.
             const qsizetype ende = zeile[i].data() - text.data() + zeile[i].size();
             if (zeile[i].data() >= text.data() && ende > 0 && ende <= text.size()) {
                 reserviere(qsizetype(double(probe) * double(platzFuer) / double(ende) * 1.0625 + 64));
@@ -226,7 +226,7 @@ QString Zeilenleser::waehrungAus(QStringView text)
     return m_zielwaehrung;
 }
 
-// Takes the pieces' postings in the order of the rows and gives them their categories and
+// Takes the chunks' postings in the order of the rows and gives them their categories and
 // the ids of repeated contents.
 class Abschluss
 {
@@ -284,7 +284,7 @@ void Abschluss::uebernimm(Teil&& teil)
     m_ergebnis.uebersprungen += teil.uebersprungen;
     m_ergebnis.waehrungErsetzt += teil.waehrungErsetzt;
     QList<Posting>& umsaetze = m_ergebnis.umsaetze;
-    // The first piece's list has room for the others' postings (Zeilenleser::liesText).
+    // The first chunk's list has room for the others' postings (Zeilenleser::liesText).
     if (umsaetze.isEmpty())
         umsaetze = std::move(teil.umsaetze);
     else
@@ -383,8 +383,8 @@ Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
     if (!Spaltenzuordnung::vollstaendig(zuordnung))
         throw ImportError::unbekanntesFormat(kopf.join(u';'));
 
-    // The rows are read in pieces on several threads, each piece into its own list; ids and
-    // categories are given in the order of the rows as each piece is done.
+    // The rows are read in chunks on several threads, each chunk into its own list; ids and
+    // categories are given in the order of the rows as each chunk is done.
     const QStringView rest = ganz.sliced(kopfEnde);
     const unsigned faeden = std::clamp(static_cast<unsigned>(QThread::idealThreadCount()), 1u, hoechstensFaeden);
     const QList<QStringView> stuecke
@@ -396,13 +396,13 @@ Ergebnis parse(const QString& text, const QList<Category>& vorhandeneKategorien,
         teile.size(),
         [&](std::size_t i, int) {
             Zeilenleser leser(zuordnung, zielwaehrung, jetzt);
-            // The first piece's list becomes the result's: it gets room for all rows.
+            // The first chunk's list becomes the result's: it gets room for all rows.
             const QStringView stueck = stuecke[qsizetype(i)];
             leser.liesText(stueck, trennzeichen, i == 0 ? rest.size() : stueck.size());
             teile[i] = std::move(leser).teil();
         },
         [&](std::size_t i) {
-            // As many as the first piece's list has room for: the rows of the whole text.
+            // As many as the first chunk's list has room for: the rows of the whole text.
             if (i == 0)
                 abschluss.erwarte(teile[0].umsaetze.capacity());
             abschluss.uebernimm(std::move(teile[i]));

@@ -147,7 +147,7 @@ template <class Fn> void jedeMT940Zeile(QStringView text, Fn&& weiter)
     weiter(text.sliced(anfang));
 }
 
-// Joins lines into fields. The text may arrive in pieces that end at line ends: the last
+// Joins lines into fields. The text may arrive in chunks that end at line ends: the last
 // field stays open until the next field line or the end. `weiter(kennung, inhalt)` gets
 // each field; its text lives in a buffer that the next field reuses.
 class Feldsammler
@@ -288,7 +288,7 @@ public:
         teil(text);
         return abschluss();
     }
-    // The text in pieces, each ending at a line end, then the end.
+    // The text in chunks, each ending at a line end, then the end.
     void teil(QStringView text)
     {
         m_felder.teil(text, [this](Kennung k, QStringView inhalt) { nimm(k, inhalt); });
@@ -542,7 +542,7 @@ Ergebnis lies(const QByteArray& daten)
 {
     if (daten.size() > lesehilfen::maxBytes)
         throw LeseFehler::zuGross();
-    // Decoded and read in pieces that end at a line feed (never inside a UTF-8 sequence):
+    // Decoded and read in chunks that end at a line feed (never inside a UTF-8 sequence):
     // a text of the whole file in UTF-16 would take twice its size at once.
     constexpr qsizetype stueck = 256 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -787,7 +787,7 @@ Verwendungsteile verwendungsteile(QStringView inhalt, Verwendungspuffer& puffer)
     zweckzeilen.clear();
     namenszeilen.clear();
     std::optional<QStringView> konto;
-    // The pieces after each "?", walked without a list of them.
+    // The chunks after each "?", walked without a list of them.
     const char16_t* z = inhalt.utf16();
     const qsizetype n = inhalt.size();
     qsizetype frage = 0;

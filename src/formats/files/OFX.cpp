@@ -212,9 +212,9 @@ template <class K, class Fn> size_t jedeMarke(Ansicht<typename K::Zeichen> text,
 constexpr size_t kleinstesStueck = 64 * 1024;
 constexpr unsigned hoechstensFaeden = 4;
 
-// Where a large text is cut into pieces, the text's size last: before a "<STMTTRN>" that the
+// Where a large text is cut into chunks, the text's size last: before a "<STMTTRN>" that the
 // tokenizer takes as a tag of its own, which it does when the nearest "<" or ">" before it
-// is a ">". Each piece then gives the tokens the whole text gives there. The first piece,
+// is a ">". Each chunk then gives the tokens the whole text gives there. The first chunk,
 // read on the calling thread, which also takes over the others' postings, is half as long.
 template <class Z> std::vector<size_t> grenzen(Ansicht<Z> text)
 {
@@ -406,7 +406,7 @@ private:
         std::optional<QString> gegenIBAN; // ACCTID in BANKACCTTO or CCACCTTO, when an IBAN
     };
 
-    // What the reader of a piece after the first made on its own thread, as if the piece
+    // What the reader of a chunk after the first made on its own thread, as if the chunk
     // began inside a statement, outside a counterparty account: the transactions up to the
     // first token that needs to know the statement (`halt`), which the whole text's reader
     // then reads on from, with the transaction open there.
@@ -417,7 +417,7 @@ private:
         int uebersprungen = 0;
         std::optional<Umsatz> offen;
         bool gegenkonto = false;
-        size_t halt = 0; // offset in the piece
+        size_t halt = 0; // offset in the chunk
         // Name and purpose as read of the postings to be numbered whose texts were cleaned:
         // the id of a repeat is made from them.
         QHash<qsizetype, std::pair<QString, QString>> gelesen;
@@ -479,8 +479,8 @@ private:
     qsizetype m_eintraege = 0;
     QHash<QString, Zaehlung> m_zaehlungen; // by account
     Zaehlung* m_zaehlung = nullptr; // of the current statement's account, once asked for
-    bool m_stueck = false; // reading a piece on its own thread
-    std::vector<QDate> m_tage; // of the piece's postings, as Stueck::tage
+    bool m_stueck = false; // reading a chunk on its own thread
+    std::vector<QDate> m_tage; // of the chunk's postings, as Stueck::tage
     QHash<qsizetype, std::pair<QString, QString>> m_gelesen; // as Stueck::gelesen
     QHash<int, Mittag> m_mittage;
     TextvorratAus<Z, 256> m_geteilt; // by the value's code units as read
@@ -490,7 +490,7 @@ private:
 template <class K> Ergebnis Leser<K>::lies(A text)
 {
     m_text = text;
-    // The first piece is read by this reader on this thread, each later one by a reader of its
+    // The first chunk is read by this reader on this thread, each later one by a reader of its
     // own on another; those are taken over in order (stuecke[0] stays empty).
     const std::vector<size_t> g = grenzen(text);
     std::vector<Stueck> stuecke(g.size() - 1);
@@ -535,12 +535,12 @@ template <class K> auto Leser<K>::liesStueck(A stueck) -> Stueck
 
 template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size_t ende)
 {
-    // The piece's reader assumed what is mostly so; otherwise the piece is read here again.
+    // The chunk's reader assumed what is mostly so; otherwise the chunk is read here again.
     if (!m_auszug || m_gegenkonto) {
         laufe(anfang, ende);
         return;
     }
-    schliesseUmsatz(); // as the piece's first token, its "<STMTTRN>", does
+    schliesseUmsatz(); // as the chunk's first token, its "<STMTTRN>", does
     QList<Posting>& umsaetze = m_auszug->umsaetze;
     if (umsaetze.capacity() < umsaetze.size() + stueck.umsaetze.size())
         umsaetze.reserve(umsaetze.size() + stueck.umsaetze.size());
@@ -570,8 +570,8 @@ template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size
     laufe(anfang + stueck.halt, ende);
 }
 
-// Whether a piece's reader can take the token without knowing the statement it is in. It
-// also stops after a share of the bound on postings, so that the pieces of a hostile file
+// Whether a chunk's reader can take the token without knowing the statement it is in. It
+// also stops after a share of the bound on postings, so that the chunks of a hostile file
 // together do not hold many more postings than the bound before it is found exceeded.
 template <class K> bool Leser<K>::nurUmsatz(Marke::Art art, A name) const
 {
