@@ -1,7 +1,9 @@
 #include "model/Empfaengerbuch.h"
 
+#include "model/Graphem.h"
 #include "model/IBAN.h"
 #include "model/Lokalisierung.h"
+#include "model/Sepazeichen.h"
 #include "model/Suchtext.h"
 
 #include <QHash>
@@ -31,6 +33,19 @@ QString schluessel(const QString& iban)
     return IBAN::normalized(iban);
 }
 
+QString gekappterName(QStringView name)
+{
+    // Up to the limit in code units below U+0100, each character is one that the bank counts
+    // as at most one, but for Æ and æ, which it writes with two.
+    const bool schlicht = name.size() <= hoechsteNamenslaenge && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x100 && c.unicode() != 0xC6 && c.unicode() != 0xE6;
+    });
+    if (schlicht)
+        return name.toString();
+    const QStringView sichtbar = Graphem::erste(name, hoechsteNamenslaenge);
+    return Graphem::innerhalb(sichtbar, hoechsteNamenslaenge, Sepazeichen::laenge).toString();
+}
+
 namespace {
 
 // Records uses in one book in place. The keys of the stored entries are made once, not per
@@ -50,7 +65,7 @@ public:
     void ergaenze(const QString& name, const QString& iban, const std::optional<QString>& bic,
         const std::optional<QDateTime>& datum)
     {
-        const QString getrimmt = name.trimmed().left(hoechsteNamenslaenge).trimmed();
+        const QString getrimmt = gekappterName(QStringView(name).trimmed()).trimmed();
         const QString key = schluessel(iban);
         if (getrimmt.isEmpty() || key.isEmpty())
             return;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // The payee book's pure functions: recording uses from postings and orders (matched by
@@ -17,12 +18,17 @@ namespace pq::Empfaengerbuch {
 // The longest payee name a SEPA order carries; the book keeps no longer one.
 inline constexpr qsizetype hoechsteNamenslaenge = 70;
 
+// `name` cut at a character boundary to `hoechsteNamenslaenge` characters, counted as the bank
+// counts them (Sepazeichen::laenge, the count of the order's check: "€" is three) and as
+// characters on screen: the longest start within both.
+QString gekappterName(QStringView name);
+
 // The matching key of an IBAN: IBAN::normalized.
 QString schluessel(const QString& iban);
 
 // Records one use: raises the count of the first entry with the same key (filling in an empty
-// name, an absent BIC and a later date) or appends a new entry. The name is trimmed and cut to
-// `hoechsteNamenslaenge`. A blank name or an IBAN without letters and digits leaves the book
+// name, an absent BIC and a later date) or appends a new entry. The name is trimmed and cut
+// with `gekappterName`. A blank name or an IBAN without letters and digits leaves the book
 // unchanged.
 QList<Empfaenger> ergaenze(const QList<Empfaenger>& buch, const QString& name, const QString& iban,
     const std::optional<QString>& bic = std::nullopt, const std::optional<QDateTime>& datum = std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <vector>
+
 namespace pq::Graphem {
 
 namespace {
@@ -116,6 +118,33 @@ QStringView hoechstensCodepunkte(QStringView text, qsizetype n)
         return true;
     });
     return text.first(ende);
+}
+
+QStringView innerhalb(QStringView text, qsizetype n, const Mass& mass)
+{
+    if (n < 0)
+        return text.first(0);
+    if (mass(text) <= n)
+        return text;
+    std::vector<qsizetype> grenzen;
+    jedeGrenze(text, [&grenzen](qsizetype grenze) {
+        grenzen.push_back(grenze);
+        return true;
+    });
+    if (grenzen.empty())
+        return text;
+    // The measure grows with the start, so the last boundary within the limit is found by
+    // halving; the whole text (the last boundary) is known to be too long.
+    size_t passt = 0; // boundaries [0, passt) fit
+    size_t zuLang = grenzen.size() - 1;
+    while (passt < zuLang) {
+        const size_t mitte = passt + (zuLang - passt) / 2;
+        if (mass(text.first(grenzen[mitte])) <= n)
+            passt = mitte + 1;
+        else
+            zuLang = mitte;
+    }
+    return text.first(passt == 0 ? 0 : grenzen[passt - 1]);
 }
 
 } // namespace pq::Graphem

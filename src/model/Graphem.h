@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // User-perceived characters (grapheme clusters): "ä" written as "a" and a combining
 // diaeresis, an emoji with its modifiers and a CR LF pair each count as one. Writers that
 // limit a field to n characters cut with these functions, so that no accent is torn from
@@ -23,5 +25,13 @@ QList<QStringView> stuecke(QStringView text, qsizetype n);
 // The longest start of the text that ends on a character boundary and has at most `n`
 // code points, which is how XML schemas count lengths.
 QStringView hoechstensCodepunkte(QStringView text, qsizetype n);
+
+// A length as some receiver counts it (a bank counts "€" as three characters and drops what
+// it does not carry); it must not shrink when the text grows.
+using Mass = std::function<qsizetype(QStringView)>;
+
+// The longest start of the text that ends on a character boundary and measures at most `n`
+// by `mass`: the cut a limit set by someone else's count needs, never past that limit.
+QStringView innerhalb(QStringView text, qsizetype n, const Mass& mass);
 
 } // namespace pq::Graphem

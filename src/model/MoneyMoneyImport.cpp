@@ -1,6 +1,7 @@
 #include "model/MoneyMoneyImport.h"
 
 #include "model/BankDirectory.h"
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
 #include "model/Textvorrat.h"
@@ -44,6 +45,9 @@ struct Teil
     {
         QDate lokalerTag; // the booking's calendar day, which the content id takes
         QString kategorie; // the category cell
+        // Name and purpose as read where cleaning changed them: the id of a repeat is made
+        // from them, as the first's was.
+        std::optional<std::pair<QString, QString>> gelesen;
     };
     QList<Nachtrag> nachtraege; // one for each posting
     int uebersprungen = 0;
@@ -152,8 +156,14 @@ template <class Zeile> void Zeilenleser::lies(const Zeile& zeile)
     // The id the first posting of this content gets; the digest is most of the work of a
     // row, and so it is made here, on the chunk's thread.
     p.id = p.inhaltsKennung();
+    // What is shown and kept is cleaned here, where the posting was just made.
+    QString name = p.counterpartyName;
+    QString zweck = p.purpose;
+    Teil::Nachtrag nachtrag { buchung->lokalerTag, m_kategorien.text(zelle(zeile, Feld::kategorie)), std::nullopt };
+    if (Eingabetext::bereinigeTexte(p))
+        nachtrag.gelesen.emplace(std::move(name), std::move(zweck));
     m_teil.umsaetze.append(std::move(p));
-    m_teil.nachtraege.append(Teil::Nachtrag { buchung->lokalerTag, m_kategorien.text(zelle(zeile, Feld::kategorie)) });
+    m_teil.nachtraege.append(std::move(nachtrag));
 }
 
 void Zeilenleser::liesText(QStringView text, QChar trennzeichen, qsizetype platzFuer)
@@ -260,9 +270,17 @@ void Abschluss::uebernimm(Teil&& teil)
         const int n = ++m_vorkommen[p.id];
         if (n == 1)
             continue;
+        // The id is the digest of the texts as read, the cleaned ones shown and kept.
+        Posting gelesen;
+        if (nachtrag.gelesen) {
+            gelesen = p;
+            gelesen.counterpartyName = nachtrag.gelesen->first;
+            gelesen.purpose = nachtrag.gelesen->second;
+        }
+        const Posting& roh = nachtrag.gelesen ? gelesen : p;
         if (n == 2)
-            m_wiederholungen.kennung(nachtrag.lokalerTag, p); // the first, which kept its id
-        p.id = m_wiederholungen.kennung(nachtrag.lokalerTag, p);
+            m_wiederholungen.kennung(nachtrag.lokalerTag, roh); // the first, which kept its id
+        p.id = m_wiederholungen.kennung(nachtrag.lokalerTag, roh);
     }
     m_ergebnis.uebersprungen += teil.uebersprungen;
     m_ergebnis.waehrungErsetzt += teil.waehrungErsetzt;

@@ -1,6 +1,7 @@
 #include "paypal/PayPal.h"
 
 #include "model/CSV.h"
+#include "model/Eingabetext.h"
 #include "model/Suchtext.h"
 #include "paypal/PayPalSitzung.h"
 #include "platform/Abgebrochen.h"
@@ -284,6 +285,8 @@ std::optional<Posting> klassischUmsatz(const Felder& felder, int zeile)
     p.bankReference = kennung;
     p.isPending = status == QStringLiteral("Pending");
     p.id = Posting::stableID(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference);
+    // The id is the digest of the texts as read; what is shown and kept is cleaned.
+    Eingabetext::bereinigeTexte(p);
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "paypal/PayPal.h"
 
 #include "model/CSV.h"
+#include "model/Eingabetext.h"
 #include "model/Json.h"
 #include "model/Suchtext.h"
 #include "paypal/PayPalSitzung.h"
@@ -262,6 +263,8 @@ std::optional<Posting> umsatz(const Eintrag& eintrag)
     p.bankReference = info.transaction_id;
     p.isPending = info.transaction_status == QStringLiteral("P");
     p.id = Posting::stableID(p.bookingDate, p.amount, p.counterpartyName, p.purpose, p.bankReference);
+    // The id is the digest of the texts as read; what is shown and kept is cleaned.
+    Eingabetext::bereinigeTexte(p);
     return p;
 }
 

@@ -1,4 +1,5 @@
 #include "model/Empfaengerbuch.h"
+#include "model/Sepazeichen.h"
 
 #include "support/ModelTestHilfen.h"
 
@@ -89,6 +90,37 @@ TEST(Empfaengerbuch, RecordingUses)
     ASSERT_EQ(lang.size(), 1);
     EXPECT_EQ(lang[0].name, QString(Empfaengerbuch::hoechsteNamenslaenge, u'n'));
     EXPECT_EQ(Empfaengerbuch::hoechsteNamenslaenge, 70);
+}
+
+// A name is cut where a character ends, within the 70 characters a SEPA order carries as the
+// bank counts them ("€" is "EUR") and within 70 characters on screen.
+TEST(Empfaengerbuch, NamesAreCutAtCharacterBoundaries)
+{
+    const QString n69(69, u'n');
+    const auto emoji = [](int n) { return QString(n, u'x').replace(u"x"_s, u"\U0001F600"_s); };
+    const struct
+    {
+        const char* wie;
+        QString name;
+        QString gekappt;
+    } faelle[] = {
+        { "emoji at the edge", n69 + u"\U0001F600x"_s, n69 + u"\U0001F600"_s },
+        { "emoji beyond the edge", n69 + u"x\U0001F600"_s, n69 + u"x"_s },
+        { "combining accent at the edge", n69 + u"a\u0308b"_s, n69 + u"a\u0308"_s },
+        { "euro sign counted as the bank does", QString(68, u'n') + u"€"_s, QString(68, u'n') },
+        { "ligature counted as the bank does", n69 + u"Æ"_s, n69 },
+        { "umlauts", QString(70, u'ü'), QString(70, u'ü') },
+        { "many emoji", emoji(100), emoji(70) },
+    };
+    const QString iban = u"DE89370400440532013000"_s;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wie);
+        EXPECT_EQ(Empfaengerbuch::gekappterName(fall.name), fall.gekappt);
+        const auto buch = Empfaengerbuch::ergaenze({}, fall.name, iban);
+        ASSERT_EQ(buch.size(), 1);
+        EXPECT_EQ(buch[0].name, fall.gekappt);
+        EXPECT_LE(Sepazeichen::laenge(buch[0].name), Empfaengerbuch::hoechsteNamenslaenge);
+    }
 }
 
 TEST(Empfaengerbuch, FromPostings)

@@ -61,3 +61,32 @@ TEST(Graphem, CodePointLimitNeverSplitsACharacter)
         EXPECT_EQ(Graphem::hoechstensCodepunkte(text, fall.n).toString(), fall.erwartet);
     }
 }
+
+// Against a measure that grows with the text, the cut ends at the last character boundary
+// within the limit.
+TEST(Graphem, CutWithinAMeasure)
+{
+    // Counts "€" three times, as a bank writes it "EUR".
+    const Graphem::Mass mass = [](QStringView t) { return t.size() + 2 * t.count(u'€'); };
+    const QString text = u"ab€c\u0308d\U0001F600"_s;
+    const struct
+    {
+        qsizetype n;
+        QString erwartet;
+    } faelle[] = {
+        { -1, u""_s },
+        { 0, u""_s },
+        { 2, u"ab"_s },
+        { 4, u"ab"_s },
+        { 5, u"ab€"_s },
+        { 6, u"ab€"_s }, // c without its diaeresis would be another letter
+        { 7, u"ab€c\u0308"_s },
+        { 9, u"ab€c\u0308d"_s }, // never half of the emoji
+        { 10, text },
+        { 100, text },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.n);
+        EXPECT_EQ(Graphem::innerhalb(text, fall.n, mass).toString(), fall.erwartet);
+    }
+}

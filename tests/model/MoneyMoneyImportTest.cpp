@@ -346,3 +346,26 @@ TEST(MoneyMoneyImport, TextReadsAsItsTable)
         EXPECT_EQ(a, b);
     }
 }
+
+// Names and purposes are kept without characters that show nothing; the ids stay the digests
+// of the cells as read, which earlier imports stored, so a file imported again doubles nothing.
+TEST(MoneyMoneyImport, TexteBereinigtKennungenVomGelesenenText)
+{
+    const QString zeile = u"01.02.2024;;;Re\u200Bwe;Ein\u00ADkauf\u2060;;;-12,50;EUR\n"_s;
+    const MoneyMoneyImport::Ergebnis e = lies(kopf + zeile + zeile + zeile);
+    ASSERT_EQ(e.umsaetze.size(), 3);
+    Kennungsvergabe vergabe;
+    QSet<QString> erwartet;
+    QSet<QString> ids;
+    for (const Posting& p : e.umsaetze) {
+        EXPECT_EQ(p.counterpartyName, u"Rewe"_s);
+        EXPECT_EQ(p.purpose, u"Einkauf"_s);
+        Posting roh = p;
+        roh.counterpartyName = u"Re\u200Bwe"_s;
+        roh.purpose = u"Ein\u00ADkauf\u2060"_s;
+        erwartet.insert(vergabe.kennung(roh).text());
+        ids.insert(p.id.text());
+    }
+    EXPECT_EQ(ids, erwartet);
+    EXPECT_EQ(ids.size(), 3);
+}

@@ -452,3 +452,17 @@ TEST(PayPalAbruf, BeginnLooksAtTheNewestStoredPosting)
     konto.postings = { aelter };
     EXPECT_EQ(PayPalAbruf::beginn(konto, jetzt), lokal(2023, 6, 1, 9));
 }
+
+// A name with characters that show nothing is kept without them; the id stays the digest of
+// the name as PayPal sent it.
+TEST(PayPalKlassisch, NamenOhneUnsichtbareZeichenKennungVomGesendeten)
+{
+    const QList<Posting> p = klassischUmsaetze(klassischFelder(
+        QStringLiteral("ACK=Success&L_TRANSACTIONID0=T0&L_TIMESTAMP0=2024-05-01T10:22:33Z&L_AMT0=10&L_TYPE0=Payment"
+                       "&L_STATUS0=Completed&L_NAME0=Sh%E2%80%8Bop%C2%AD+%07GmbH")));
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].counterpartyName, u"Shop GmbH"_s);
+    EXPECT_EQ(p[0].id,
+        Posting::stableID(
+            p[0].bookingDate, p[0].amount, u"Sh\u200Bop\u00AD \u0007GmbH"_s, p[0].purpose, p[0].bankReference));
+}

@@ -1,6 +1,7 @@
 #include "formats/bank/Camt053.h"
 
 #include "formats/bank/Lesehilfen.h"
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "platform/Dateien.h"
 
@@ -1335,6 +1336,8 @@ void Sammler::mache(const Rohumsatz& e)
         p.id = *info;
     else // the booking date is noon of the day read, in this read's zone: its date is the local day
         p.id = vergabe(e.konto).kennung(p.bookingDate.date(), p);
+    // The id is the digest of the texts as read; what is shown and kept is cleaned.
+    Eingabetext::bereinigeTexte(p);
     ++m_gemacht;
 }
 

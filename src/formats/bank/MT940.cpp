@@ -1,6 +1,7 @@
 #include "formats/bank/MT940.h"
 
 #include "formats/bank/Lesehilfen.h"
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Textvorrat.h"
 #include "platform/Abgebrochen.h"
@@ -471,6 +472,8 @@ void Leser::schliesseUmsatz(const Verwendungsteile* v)
         m_vergabe->erwarte(m_erwartet - m_umsaetze);
     }
     p.id = m_vergabe->kennung(kopf.buchung.date(), p);
+    // The id is the digest of the texts as read; what is shown and kept is cleaned.
+    Eingabetext::bereinigeTexte(p);
     m_auszug->umsaetze.append(std::move(p));
     ++m_umsaetze;
 }

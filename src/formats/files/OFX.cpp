@@ -1,5 +1,6 @@
 #include "formats/files/OFX.h"
 
+#include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Textvorrat.h"
 #include "platform/Arbeitsspeicher.h"
@@ -417,6 +418,9 @@ private:
         std::optional<Umsatz> offen;
         bool gegenkonto = false;
         size_t halt = 0; // offset in the chunk
+        // Name and purpose as read of the postings to be numbered whose texts were cleaned:
+        // the id of a repeat is made from them.
+        QHash<qsizetype, std::pair<QString, QString>> gelesen;
     };
 
     // How often each content came so far in one account, by the id of its first posting,
@@ -477,6 +481,7 @@ private:
     Zaehlung* m_zaehlung = nullptr; // of the current statement's account, once asked for
     bool m_stueck = false; // reading a chunk on its own thread
     std::vector<QDate> m_tage; // of the chunk's postings, as Stueck::tage
+    QHash<qsizetype, std::pair<QString, QString>> m_gelesen; // as Stueck::gelesen
     QHash<int, Mittag> m_mittage;
     TextvorratAus<Z, 256> m_geteilt; // by the value's code units as read
     std::pair<int, Mittag> m_zuletzt[2] = {}; // the last two days asked for, newest first
@@ -525,7 +530,7 @@ template <class K> auto Leser<K>::liesStueck(A stueck) -> Stueck
     m_auszug = Auszug {};
     const size_t halt = jedeMarke<K>(stueck, [this](Marke::Art art, A name, A wert) { return marke(art, name, wert); });
     return Stueck { std::move(m_auszug->umsaetze), std::move(m_tage), m_uebersprungen, std::move(m_umsatz),
-        m_gegenkonto, halt };
+        m_gegenkonto, halt, std::move(m_gelesen) };
 }
 
 template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size_t ende)
@@ -543,8 +548,20 @@ template <class K> void Leser<K>::uebernimm(Stueck&& stueck, size_t anfang, size
         zaehle();
         Posting& p = stueck.umsaetze[i];
         p.currencyCode = m_auszug->waehrung;
-        if (const QDate& tag = stueck.tage[size_t(i)]; tag.isValid())
+        if (const QDate& tag = stueck.tage[size_t(i)]; tag.isValid()) {
+            // Numbered by the texts as read, as on one thread.
+            const auto gelesen = stueck.gelesen.find(i);
+            const bool getauscht = gelesen != stueck.gelesen.end();
+            if (getauscht) {
+                p.counterpartyName.swap(gelesen->first);
+                p.purpose.swap(gelesen->second);
+            }
             vergib(p, tag);
+            if (getauscht) {
+                p.counterpartyName.swap(gelesen->first);
+                p.purpose.swap(gelesen->second);
+            }
+        }
         umsaetze.append(std::move(p));
     }
     m_uebersprungen += stueck.uebersprungen;
@@ -770,10 +787,20 @@ template <class K> void Leser<K>::schliesseUmsatz()
         p.id = p.inhaltsKennung();
         zuNummern = u.gebucht->lokalerTag;
     }
-    if (m_stueck)
+    // The id is the digest of the texts as read; what is shown and kept is cleaned. A chunk
+    // read on its own thread keeps the texts as read of what it cleaned for the numbering
+    // of repeats, which comes later.
+    if (m_stueck) {
         m_tage.push_back(zuNummern);
-    else if (zuNummern.isValid())
-        vergib(p, zuNummern);
+        QString name = p.counterpartyName;
+        QString zweck = p.purpose;
+        if (Eingabetext::bereinigeTexte(p) && zuNummern.isValid())
+            m_gelesen.insert(m_auszug->umsaetze.size(), { std::move(name), std::move(zweck) });
+    } else {
+        if (zuNummern.isValid())
+            vergib(p, zuNummern);
+        Eingabetext::bereinigeTexte(p);
+    }
     m_auszug->umsaetze.append(std::move(p));
     reserviere(m_auszug->umsaetze);
 }

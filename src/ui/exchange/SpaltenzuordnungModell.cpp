@@ -1,5 +1,7 @@
 #include "ui/exchange/SpaltenzuordnungModell.h"
 
+#include "model/Graphem.h"
+
 #include <QLocale>
 
 namespace pq {
@@ -41,8 +43,8 @@ QList<SpaltenzuordnungModell::Spalte> SpaltenzuordnungModell::spalten(const QStr
     for (int i = 0; i < kopf.size() && i < hoechsteSpalten; ++i) {
         QString t = kopf.at(i).trimmed();
         // A picker entry stays one readable line, however long the heading.
-        if (t.size() > hoechsteTitellaenge)
-            t = t.left(hoechsteTitellaenge - 1).trimmed() + u'…';
+        if (Graphem::erste(t, hoechsteTitellaenge).size() < t.size())
+            t = Graphem::erste(t, hoechsteTitellaenge - 1).trimmed().toString() + u'…';
         liste.append({ i, t.isEmpty() ? QStringLiteral("Spalte ") + QString::number(i + 1) : t });
     }
     return liste;

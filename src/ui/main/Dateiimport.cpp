@@ -5,6 +5,7 @@
 #include "formats/files/NumbersTabelle.h"
 #include "formats/files/OFX.h"
 #include "formats/files/XLSX.h"
+#include "model/Eingabetext.h"
 #include "platform/Abgebrochen.h"
 #include "platform/Dateien.h"
 #include "platform/Protokoll.h"
@@ -106,7 +107,7 @@ Gelesen dateiimportTabelle(XLSX::Zeilen zeilen, const QList<Category>& kategorie
 {
     for (QStringList& zeile : zeilen) {
         for (QString& zelle : zeile)
-            zelle = ohneSteuerzeichen(std::move(zelle));
+            zelle = Eingabetext::ohneSteuerzeichen(std::move(zelle));
     }
     // Tables never go to the column mapping: unknown headings end in the alert.
     Gelesen g;
@@ -149,18 +150,7 @@ QString alsText(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
-    return ohneSteuerzeichen(std::move(text));
-}
-
-QString ohneSteuerzeichen(QString text)
-{
-    const auto steuer = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F || (u >= 0x80 && u < 0xA0);
-    };
-    if (std::any_of(text.cbegin(), text.cend(), steuer))
-        text.removeIf(steuer);
-    return text;
+    return Eingabetext::ohneSteuerzeichen(std::move(text));
 }
 
 bool gemischtKodiert(const QByteArray& bytes)

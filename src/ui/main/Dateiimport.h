@@ -58,8 +58,6 @@ QString alsText(const QByteArray& bytes);
 // Whether the bytes hold both well-formed multi-byte UTF-8 sequences and bytes that are no
 // UTF-8: then one reading or the other shows some umlauts wrong.
 bool gemischtKodiert(const QByteArray& bytes);
-// The text without control characters other than tab, line feed and carriage return.
-QString ohneSteuerzeichen(QString text);
 
 } // namespace Dateiimport
 } // namespace pq

@@ -1,5 +1,6 @@
 #include "ui/orders/EmpfaengerView.h"
 
+#include "model/Eingabetext.h"
 #include "model/Empfaengerbuch.h"
 #include "model/IBAN.h"
 #include "model/Suchtext.h"
@@ -25,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pq {
 
@@ -59,9 +61,8 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf, std::funct
     auto* felder = new QVBoxLayout(karte);
     felder->setContentsMargins(12, 12, 12, 12);
     felder->setSpacing(8);
-    m_name = new QLineEdit(entwurf.name, karte);
+    m_name = new QLineEdit(Empfaengerbuch::gekappterName(entwurf.name), karte);
     m_name->setObjectName(QStringLiteral("name"));
-    m_name->setMaxLength(int(Empfaengerbuch::hoechsteNamenslaenge));
     m_name->setPlaceholderText(QStringLiteral("Name des Zahlungsempfängers"));
     felder->addWidget(new AuftragsFeld(QStringLiteral("Name"), m_name, karte));
     m_iban = new IbanFeld(karte);
@@ -109,7 +110,16 @@ EmpfaengerBearbeiten::EmpfaengerBearbeiten(const Empfaenger& entwurf, std::funct
     knoepfe->addWidget(m_sichern);
     spalte->addLayout(knoepfe);
 
+    // No longer than a SEPA order carries, cut at a character boundary (a length limit of the
+    // line edit would count code units and split an emoji or tear an accent from its letter).
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) {
+        const QString passend = Empfaengerbuch::gekappterName(t);
+        if (passend.size() < t.size()) {
+            const int stelle = std::min(m_name->cursorPosition(), int(passend.size()));
+            m_name->setText(passend); // comes back here with the cut text
+            m_name->setCursorPosition(stelle);
+            return;
+        }
         m_entwurf.name = t;
         folge();
     });
@@ -133,7 +143,7 @@ bool EmpfaengerBearbeiten::bereit(const Empfaenger& e)
 Empfaenger EmpfaengerBearbeiten::bereinigt(const Empfaenger& e)
 {
     Empfaenger k = e;
-    k.name = Suchtext::ohneBlanks(e.name.left(Empfaengerbuch::hoechsteNamenslaenge)).toString();
+    k.name = Suchtext::ohneBlanks(Empfaengerbuch::gekappterName(Eingabetext::bereinigt(e.name, false))).toString();
     k.iban = IBAN::normalized(e.iban);
     if (k.bic && k.bic->isEmpty())
         k.bic.reset();

@@ -5,6 +5,7 @@
 #include "model/Eingabetext.h"
 #include "model/IBAN.h"
 #include "model/Kassenbuch.h"
+#include "model/Sepazeichen.h"
 #include "model/Skonto.h"
 #include "model/Suchtext.h"
 #include "model/Uuid.h"
@@ -15,15 +16,17 @@ using namespace Qt::StringLiterals;
 namespace pq {
 namespace {
 
-// A text from an invoice for a field of `hoechstens` characters: without control characters
-// and direction marks, trimmed, and cut; `gekuerzt` is set when something was cut.
+// A text from an invoice for a field of `hoechstens` characters as the bank counts them (the
+// count of the order's check): without control characters and direction marks, trimmed, and
+// cut at a character boundary; `gekuerzt` is set when something was cut.
 QString ueberweisungFeldtext(QStringView text, qsizetype hoechstens, bool mitZeilen, bool& gekuerzt)
 {
     const QString sauber = Eingabetext::bereinigt(text, mitZeilen).trimmed();
-    if (sauber.size() <= hoechstens)
+    const QString passend = Eingabetext::gekappt(sauber, hoechstens, Sepazeichen::laenge);
+    if (passend.size() == sauber.size())
         return sauber;
     gekuerzt = true;
-    return Eingabetext::gekappt(sauber, hoechstens).trimmed();
+    return passend.trimmed();
 }
 
 const QString ueberweisungGekuerzt = QStringLiteral(

@@ -209,7 +209,8 @@ TEST(OFX, ChoosesTheEncodingByTheHeader)
     EXPECT_EQ(OFX::lies(auszug(t)).umsaetze()[0].counterpartyName, u"März € 5"_s);
     QByteArray latin1Kopf = sgmlKopf;
     latin1Kopf.replace("CHARSET:1252", "CHARSET:NONE");
-    EXPECT_EQ(OFX::lies(auszug(t, latin1Kopf)).umsaetze()[0].counterpartyName, u"M\u00E4rz \u0080 5"_s);
+    // Read as ISO 8859-1, 0x80 is a control character, which a name does not show.
+    EXPECT_EQ(OFX::lies(auszug(t, latin1Kopf)).umsaetze()[0].counterpartyName, u"M\u00E4rz  5"_s);
     // Without such a header: UTF-8, and ISO 8859-1 when the bytes are no UTF-8.
     EXPECT_EQ(OFX::lies(auszug("<STMTTRN><DTPOSTED>20240101<TRNAMT>1<NAME>M\xC3\xA4rz</STMTTRN>",
                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))
@@ -493,5 +494,41 @@ TEST(OFX, TextReadInChunksReadsAsOnOneThread)
         }
         EXPECT_EQ(ids.size(), e.umsaetze().size()); // ids of their own within each account
         EXPECT_GT(e.uebersprungen, 0);
+    }
+}
+
+// Names and purposes are shown and kept without control and invisible characters; the ids
+// stay the digests of the texts as read, which stored databases hold, also for the repeats
+// numbered after a chunk of a long file was read on its own thread.
+TEST(OFX, TexteBereinigtKennungenVomGelesenenText)
+{
+    const auto transaktionen = [](int anzahl) {
+        QByteArray t;
+        for (int i = 0; i < anzahl; ++i) {
+            // 0xAD is the soft hyphen in Windows-1252.
+            t += "<STMTTRN><TRNTYPE>POS<DTPOSTED>20240310<TRNAMT>-" + QByteArray::number(i % 3)
+                + ".25<NAME>Laden\xAD\x07 " + QByteArray::number(i % 2) + "<MEMO>Zweck\x1B</STMTTRN>";
+        }
+        return t;
+    };
+    for (const int anzahl : { 6, 6000 }) {
+        SCOPED_TRACE(anzahl);
+        const QByteArray ofx = auszug(transaktionen(anzahl));
+        const OFX::Ergebnis e = OFX::lies(ofx);
+        ASSERT_EQ(e.umsaetze().size(), anzahl);
+        Kennungsvergabe vergabe;
+        QSet<QString> ids;
+        for (const Posting& p : e.auszuege.first().umsaetze) {
+            ASSERT_TRUE(p.counterpartyName == u"Laden 0"_s || p.counterpartyName == u"Laden 1"_s)
+                << p.counterpartyName.toStdString();
+            EXPECT_EQ(p.purpose, u"Zweck"_s);
+            Posting roh = p;
+            roh.counterpartyName = u"Laden\u00AD\u0007 "_s + p.counterpartyName.back();
+            roh.purpose = u"Zweck\u001B"_s;
+            ASSERT_EQ(p.id, vergabe.kennung(roh));
+            ids.insert(p.id.text());
+        }
+        EXPECT_EQ(ids.size(), anzahl);
+        EXPECT_EQ(OFX::lies(ofx), e);
     }
 }

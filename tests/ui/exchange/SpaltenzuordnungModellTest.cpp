@@ -110,3 +110,17 @@ TEST(SpaltenzuordnungModell, PreviewRows)
     EXPECT_EQ(drei[2].zeile, faelle[2].zeile);
     EXPECT_TRUE(a.modell(kopf)->proben().isEmpty());
 }
+
+// A long heading is cut where a character ends: an emoji at the edge goes whole, an accent
+// stays with its letter.
+TEST(SpaltenzuordnungModell, LongHeadingsAreCutAtCharacterBoundaries)
+{
+    const int n = SpaltenzuordnungModell::hoechsteTitellaenge;
+    const QString kurz(n - 2, u'k');
+    const QList<SpaltenzuordnungModell::Spalte> spalten = SpaltenzuordnungModell::spalten(
+        { kurz + u"\U0001F600\U0001F600x"_s, kurz + u"a\u0308bc"_s, kurz + u"\U0001F600\U0001F600"_s });
+    ASSERT_EQ(spalten.size(), 3);
+    EXPECT_EQ(spalten[0].titel, kurz + u"\U0001F600…"_s);
+    EXPECT_EQ(spalten[1].titel, kurz + u"a\u0308…"_s);
+    EXPECT_EQ(spalten[2].titel, kurz + u"\U0001F600\U0001F600"_s) << "as many characters as allowed: not cut";
+}

@@ -233,6 +233,15 @@ TEST(BankTexte, GiroCodeFieldsAreCleanedAndCut)
             u"HbmG retsuM"_s, u"Rechnung 1"_s, false },
         { "a name of 1,000", code(u"002"_s, QString(1000, u'n'), u"x"_s), QString(70, u'n'), u"x"_s, true },
         { "a text of 2,000", code(u"002"_s, u"Anna"_s, QString(2000, u't')), u"Anna"_s, QString(140, u't'), true },
+        { "characters that show nothing", code(u"002"_s, u"Mus\u200Bter\u00AD Gmb\u2060H"_s, u"Re\uFEFF 4711"_s),
+            u"Muster GmbH"_s, u"Re 4711"_s, false },
+        // Cut where a character ends, within the bank's count ("€" is "EUR").
+        { "an emoji at the name's edge", code(u"002"_s, QString(69, u'n') + u"\U0001F600x"_s, u"x"_s),
+            QString(69, u'n') + u"\U0001F600"_s, u"x"_s, true },
+        { "an accent at the name's edge", code(u"002"_s, QString(69, u'n') + u"a\u0308b"_s, u"x"_s),
+            QString(69, u'n') + u"a\u0308"_s, u"x"_s, true },
+        { "a euro sign at the text's edge", code(u"002"_s, u"Anna"_s, QString(138, u't') + u"€"_s), u"Anna"_s,
+            QString(138, u't'), true },
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);

@@ -143,8 +143,38 @@ TEST(EmpfaengerBearbeitenTest, BereitUndBereinigt)
     EXPECT_EQ(EmpfaengerBearbeiten::bereinigt(lang).name, QString(70, u'n'));
     EmpfaengerBearbeiten blatt(lang, [](const Empfaenger&) {}, [] {});
     auto* name = blatt.findChild<QLineEdit*>(u"name"_s);
-    EXPECT_EQ(name->maxLength(), 70);
     EXPECT_EQ(name->text().size(), 70);
+}
+
+// The name field and the saved entry cut a long name where a character ends: an emoji at the
+// edge stays whole or goes whole, an accent stays with its letter; characters that show
+// nothing do not reach the book.
+TEST(EmpfaengerBearbeitenTest, NameEndetAnEinerZeichengrenze)
+{
+    const QString n69(69, u'n');
+    Empfaenger e = ebEintrag(u"L"_s, QString(), u"DE89370400440532013000"_s, u""_s, QDate(2026, 1, 1), 1);
+    EmpfaengerBearbeiten blatt(e, [](const Empfaenger&) {}, [] {});
+    auto* name = blatt.findChild<QLineEdit*>(u"name"_s);
+    ASSERT_TRUE(name);
+    const struct
+    {
+        QString getippt;
+        QString feld;
+    } faelle[] = {
+        { n69 + u"\U0001F600"_s, n69 + u"\U0001F600"_s },
+        { n69 + u"x\U0001F600"_s, n69 + u"x"_s },
+        { n69 + u"a\u0308b"_s, n69 + u"a\u0308"_s },
+        { QString(68, u'n') + u"€"_s, QString(68, u'n') },
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt.toStdString());
+        name->setText(fall.getippt);
+        EXPECT_EQ(name->text(), fall.feld);
+        e.name = fall.getippt;
+        EXPECT_EQ(EmpfaengerBearbeiten::bereinigt(e).name, fall.feld);
+    }
+    e.name = u" An\u200Bna\u2060 "_s;
+    EXPECT_EQ(EmpfaengerBearbeiten::bereinigt(e).name, u"Anna"_s);
 }
 
 TEST(EmpfaengerBearbeitenTest, TippenGruppiertUndSichert)

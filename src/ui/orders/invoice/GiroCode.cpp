@@ -2,6 +2,7 @@
 
 #include "model/Eingabetext.h"
 #include "model/IBAN.h"
+#include "model/Sepazeichen.h"
 #include "model/Suchtext.h"
 
 #include <QStringDecoder>
@@ -150,14 +151,17 @@ bool giroIstUeberweisung(const QStringList& zeilen)
 }
 
 // A text field of the code without control characters and direction marks, trimmed, and cut
-// to `hoechstens`; `gekuerzt` is set when something was cut.
-QString giroFeld(QStringView zeile, qsizetype hoechstens, bool& gekuerzt)
+// at a character boundary to `hoechstens` characters (as the bank counts them with
+// `bankmass`); `gekuerzt` is set when something was cut.
+QString giroFeld(QStringView zeile, qsizetype hoechstens, bool& gekuerzt, bool bankmass)
 {
     const QString sauber = giroGetrimmt(Eingabetext::bereinigt(zeile, false));
-    if (sauber.size() <= hoechstens)
+    const QString passend = bankmass ? Eingabetext::gekappt(sauber, hoechstens, Sepazeichen::laenge)
+                                     : Eingabetext::gekappt(sauber, hoechstens);
+    if (passend.size() == sauber.size())
         return sauber;
     gekuerzt = true;
-    return giroGetrimmt(Eingabetext::gekappt(sauber, hoechstens));
+    return giroGetrimmt(passend);
 }
 
 } // namespace
@@ -203,13 +207,14 @@ std::optional<GiroCodeDaten> parse(const QString& payload)
         return std::nullopt;
     GiroCodeDaten d;
     d.iban = IBAN::normalized(giroGetrimmt(zeilen[6]));
-    d.empfaenger = giroFeld(zeilen[5], nameHoechstens, d.gekuerzt);
+    d.empfaenger = giroFeld(zeilen[5], nameHoechstens, d.gekuerzt, true);
     if (!IBAN::isValid(d.iban) || d.empfaenger.isEmpty())
         return std::nullopt;
     const QString betragszeile = zeilen.size() > 7 ? giroGetrimmt(zeilen[7]) : QString();
     std::tie(d.betrag, d.waehrung) = zerlegeBetrag(betragszeile);
-    const QString referenz = zeilen.size() >= 10 ? giroFeld(zeilen[9], referenzHoechstens, d.gekuerzt) : QString();
-    const QString text = zeilen.size() >= 11 ? giroFeld(zeilen[10], textHoechstens, d.gekuerzt) : QString();
+    const QString referenz
+        = zeilen.size() >= 10 ? giroFeld(zeilen[9], referenzHoechstens, d.gekuerzt, false) : QString();
+    const QString text = zeilen.size() >= 11 ? giroFeld(zeilen[10], textHoechstens, d.gekuerzt, true) : QString();
     // Not cut to its length: a cut could make a wrong BIC look right; the order's check refuses it.
     const QString bic = Eingabetext::gekappt(giroGetrimmt(Eingabetext::bereinigt(zeilen[4], false)), 64);
     if (!bic.isEmpty())
