@@ -26,19 +26,6 @@ namespace {
 
 const QString verbinde = QStringLiteral("Verbinde mit der Bank …");
 
-QString fehlertext(const std::exception_ptr& fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const UserError& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unbekannter Fehler.");
-}
-
 // The service could not tell whether the bank took the order: it may have gone out.
 bool istUnklar(const std::exception_ptr& fehler)
 {
@@ -423,7 +410,7 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
             // A failed account keeps its data and shows the error; the other accounts and the
             // banks of the call still run.
             if (ausgang.fehler) {
-                const QString text = fehlertext(ausgang.fehler);
+                const QString text = UserError::textVon(ausgang.fehler);
                 lauf->fehler.append(
                     QStringLiteral("PayPal-Konto „") + konto.displayName + QStringLiteral("“: ") + text);
                 ++lauf->gescheitert;
@@ -597,7 +584,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
         }
     }());
     const QString abbruchtext = abgebrochen ? QStringLiteral("Der Abruf wurde abgebrochen.")
-        : abbruch                           ? fehlertext(abruf.abbruch)
+        : abbruch                           ? UserError::textVon(abruf.abbruch)
                                             : QString();
 
     // Each account's own outcome: its own error, the error that ended the bank before it, or
@@ -874,7 +861,7 @@ void AbrufSteuerung::werteAus(const Auftragsausgang& ausgang, bool nachgetragen)
         entferneMarke(auftrag.id);
 
     if (fehler) {
-        const QString text = fehlertext(fehler);
+        const QString text = UserError::textVon(fehler);
         if (istUnklar(fehler)) {
             sage(QStringLiteral("Ausgang unklar"),
                 vorgang == Vorgang::senden

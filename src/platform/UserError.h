@@ -3,6 +3,8 @@
 #include <QException>
 #include <QString>
 
+#include <exception>
+
 namespace pq {
 
 // Base of every error meant for the user: it carries the German message that the
@@ -20,6 +22,11 @@ public:
 
     void raise() const override { throw *this; }
     UserError* clone() const override { return new UserError(*this); }
+
+    // The text of whatever a job caught: a UserError's own text, an exhausted memory in a
+    // German sentence of its own (no bare "std::bad_alloc" on the screen), another
+    // exception's own words.
+    static QString textVon(const std::exception_ptr& fehler);
 
 private:
     QString m_text;

@@ -22,6 +22,7 @@
 #include "platform/Protokoll.h"
 #include "platform/Schluesselbund.h"
 #include "platform/Uhr.h"
+#include "platform/UserError.h"
 #include "store/Kontoauszugsablage.h"
 
 #include <QHash>
@@ -125,19 +126,6 @@ void melde(const Fortschritt& fortschritt, const QString& text)
 QString betragText(const Zahlungsauftrag& auftrag)
 {
     return auftrag.betrag.toString() + u' ' + auftrag.waehrungOderEuro();
-}
-
-QString beschreibung(std::exception_ptr fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const UserError& f) {
-        return f.text();
-    } catch (const std::exception& f) {
-        return QString::fromUtf8(f.what());
-    } catch (...) {
-        return u"unbekannter Fehler"_s;
-    }
 }
 
 // The PIN of one job: wiped when the job lets go of it.
@@ -617,7 +605,7 @@ QString grund(const std::exception_ptr& fehler)
             return codes.join(u"; "_s);
     } catch (...) {
     }
-    return beschreibung(fehler);
+    return UserError::textVon(fehler);
 }
 
 // What an account's fetch error says of its failed request: `was` is what the bank refused
@@ -634,7 +622,7 @@ QString fehlschlag(const std::exception_ptr& fehler, const QString& was, const Q
         return daten + u" ließ sich nicht lesen: "_s + f.text();
     } catch (...) {
     }
-    return beschreibung(fehler);
+    return UserError::textVon(fehler);
 }
 
 struct Kontoergebnis
@@ -1123,7 +1111,7 @@ Abruf abrufen(const QList<BankAccount>& konten, int seit, const Produkt& produkt
         logge(w, [&]() -> QString {
             return u"Abruf endet nach "_s
                 + Anzahltext::mit(std::count(erledigt.begin(), erledigt.end(), true), u"Konto", u"Konten") + u": "_s
-                + beschreibung(abruf.abbruch);
+                + UserError::textVon(abruf.abbruch);
         });
     }
 

@@ -3,6 +3,7 @@
 
 #include "platform/Abgebrochen.h"
 #include "platform/Protokoll.h"
+#include "platform/UserError.h"
 
 #include <algorithm>
 
@@ -27,19 +28,6 @@ bool istAbbruch(const std::exception_ptr& fehler)
         return f.fall() == FinTSFehler::Fall::freigabeAbgebrochen;
     } catch (...) {
         return false;
-    }
-}
-
-QString fehlertext(const std::exception_ptr& fehler)
-{
-    try {
-        std::rethrow_exception(fehler);
-    } catch (const UserError& f) {
-        return f.text();
-    } catch (const std::exception& f) {
-        return QString::fromUtf8(f.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
     }
 }
 
@@ -143,7 +131,7 @@ FinTS::Umsatzantwort FinTSSitzung::umsaetze(const FinTS::Kontobezug& kontoDesAuf
             if (m_umgebung.buch->aktiv())
                 notiere(QStringLiteral("Umsätze ") + konto.bezeichnung() + QStringLiteral(": Seite ")
                     + QString::number(folgeseiten + 1) + QStringLiteral(" kam nicht (")
-                    + fehlertext(std::current_exception()).replace(u'\n', u' ')
+                    + UserError::textVon(std::current_exception()).replace(u'\n', u' ')
                     + QStringLiteral("), die Liste ist unvollständig"));
             break;
         }
