@@ -589,7 +589,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
 
     // Each account's own outcome: its own error, the error that ended the bank before it, or
     // none. Only the accounts fetched through are stamped "fetched" and cleared.
-    QList<std::pair<std::optional<QString>, QStringList>> reihe;
+    QList<Fehlervermerk> reihe;
     QStringList offen;
     QStringList offeneNamen;
     QStringList fertig;
@@ -600,7 +600,8 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
             offeneNamen.append(QStringLiteral("„") + k.displayName + QStringLiteral("“"));
         } else if (abruf.fehlgeschlagen.contains(k.id)) {
             const QString text = abruf.fehlgeschlagen.value(k.id);
-            reihe.append({ text, { k.id } });
+            // What did come for it (a balance) is taken over: the page must not call it older.
+            reihe.append({ text, { k.id }, lauf->gebracht.contains(k.id) });
             lauf->fehler.append(QStringLiteral("Konto „") + k.displayName + QStringLiteral("“: ") + text);
         } else {
             fertig.append(k.id);
@@ -610,7 +611,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
     }
     lauf->gebracht.clear();
     if (!offen.isEmpty()) {
-        reihe.append({ abbruchtext, offen });
+        reihe.append({ abbruchtext, offen, false });
         if (!abgebrochen) {
             // Accounts done before the error are taken over; the line names those it left.
             lauf->fehler.append(offen.size() == gruppe.size()
@@ -620,7 +621,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
         }
     }
     if (!fertig.isEmpty())
-        reihe.append({ std::nullopt, fertig });
+        reihe.append({ std::nullopt, fertig, false });
     if (!abruf.konten.isEmpty() || offen.size() < gruppe.size())
         ++lauf->uebernommen;
     if (abgebrochen)
@@ -644,8 +645,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
     });
 }
 
-void AbrufSteuerung::setzeAbrufFehler(
-    int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe, std::function<void()> danach)
+void AbrufSteuerung::setzeAbrufFehler(int lauf, QList<Fehlervermerk> reihe, std::function<void()> danach)
 {
     if (!aktuell(lauf))
         return;
@@ -653,8 +653,8 @@ void AbrufSteuerung::setzeAbrufFehler(
         danach();
         return;
     }
-    const auto [text, fuer] = reihe.takeFirst();
-    m_store.setzeAbrufFehler(text, fuer).then(this, [this, lauf, reihe, danach] {
+    const Fehlervermerk vermerk = reihe.takeFirst();
+    m_store.setzeAbrufFehler(vermerk.text, vermerk.fuer, vermerk.saldoAktuell).then(this, [this, lauf, reihe, danach] {
         setzeAbrufFehler(lauf, reihe, danach);
     });
 }

@@ -138,10 +138,17 @@ private:
     // Leaves each account's outcome of the bank just taken over on it, then goes on.
     void vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDienst::Abruf& abruf);
     void beendeBanken(std::shared_ptr<Banklauf> lauf);
-    // Sets the fetch errors one entry after the other (a text, or none to clear, and its
-    // accounts), then runs `danach`, all while run `lauf` goes on.
-    void setzeAbrufFehler(
-        int lauf, QList<std::pair<std::optional<QString>, QStringList>> reihe, std::function<void()> danach);
+    // One fetch error to set: a text, or none to clear, its accounts, and whether their
+    // balance came with the failed fetch all the same.
+    struct Fehlervermerk
+    {
+        std::optional<QString> text;
+        QStringList fuer;
+        bool saldoAktuell = false;
+    };
+    // Sets the fetch errors one entry after the other, then runs `danach`, all while run
+    // `lauf` goes on.
+    void setzeAbrufFehler(int lauf, QList<Fehlervermerk> reihe, std::function<void()> danach);
     void sende(const Zahlungsauftrag& auftrag, const BankAccount& konto);
     void starteAuftrag(Vorgang vorgang, const Zahlungsauftrag& auftrag, const std::optional<Zahlungsauftrag>& bisher,
         const BankAccount& konto);

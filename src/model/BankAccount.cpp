@@ -159,6 +159,7 @@ void Codec<BankAccount>::write(Writer& w, const BankAccount& a)
     w.optionalField(u"lastSeen", a.lastSeen);
     w.field(u"postings", a.postings);
     w.optionalField(u"abrufFehler", a.abrufFehler);
+    w.optionalField(u"saldoTrotzAbrufFehler", a.saldoTrotzAbrufFehler);
     w.optionalField(u"saldostaende", a.saldostaende);
     w.optionalField(u"bankVorfaelle", a.bankVorfaelle);
     w.optionalField(u"wertpapiere", a.wertpapiere);
@@ -189,6 +190,7 @@ BankAccount Codec<BankAccount>::read(const Value& v)
     a.lastSeen = r.optional<QDateTime>(u"lastSeen");
     a.postings = r.required<QList<Posting>>(u"postings");
     a.abrufFehler = r.optional<QString>(u"abrufFehler");
+    a.saldoTrotzAbrufFehler = r.optional<bool>(u"saldoTrotzAbrufFehler");
     a.saldostaende = r.optional<QList<Saldostand>>(u"saldostaende");
     a.bankVorfaelle = r.optional<QStringList>(u"bankVorfaelle");
     a.wertpapiere = r.optional<QList<Wertpapier>>(u"wertpapiere");

@@ -36,6 +36,9 @@ struct BankAccount
     std::optional<QDateTime> lastSeen;
     QList<Posting> postings;
     std::optional<QString> abrufFehler;
+    // True when the fetch that failed with `abrufFehler` still brought the balance shown
+    // (a refused request of an account whose balance came); none: the balance is older.
+    std::optional<bool> saldoTrotzAbrufFehler;
     std::optional<QList<Saldostand>> saldostaende;
     std::optional<QStringList> bankVorfaelle;
     std::optional<QList<Wertpapier>> wertpapiere;

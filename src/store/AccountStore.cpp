@@ -860,14 +860,17 @@ QFuture<void> AccountStore::markSeen(const QString& kontoID)
     return save(Speicherart::nebenbei);
 }
 
-QFuture<void> AccountStore::setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer)
+QFuture<void> AccountStore::setzeAbrufFehler(
+    const std::optional<QString>& text, const QStringList& fuer, bool saldoAktuell)
 {
+    const std::optional<bool> trotzFehler = text && saldoAktuell ? std::optional<bool>(true) : std::nullopt;
     bool geaendert = false;
     for (const QString& id : fuer) {
         aendereRoot([&](AccountGroup& root) {
             root.updateAccountFields(id, [&](BankAccount& a) {
-                if (a.abrufFehler != text) {
+                if (a.abrufFehler != text || a.saldoTrotzAbrufFehler != trotzFehler) {
                     a.abrufFehler = text;
+                    a.saldoTrotzAbrufFehler = trotzFehler;
                     geaendert = true;
                 }
             });

@@ -165,7 +165,10 @@ public:
     QFuture<void> updateAccount(const BankAccount& konto);
     QFuture<void> deletePostings(const QString& from);
     QFuture<void> markSeen(const QString& kontoID);
-    QFuture<void> setzeAbrufFehler(const std::optional<QString>& text, const QStringList& fuer);
+    // Sets the fetch error of the accounts `fuer` (none: clears it); `saldoAktuell`: their
+    // balance came with the fetch that failed, so it is not the one of the fetch before.
+    QFuture<void> setzeAbrufFehler(
+        const std::optional<QString>& text, const QStringList& fuer, bool saldoAktuell = false);
     // A fetch that succeeded but brought nothing for these accounts still fetched them: their
     // `lastUpdate` becomes `am` unless it is already as late. Saves only when one changed.
     QFuture<void> vermerkeAbruf(const QDateTime& am, const QStringList& fuer);

@@ -693,6 +693,22 @@ TEST(AbrufSteuerungTest, AFailedAccountKeepsItsOwnErrorAndTheOthersAreTakenOver)
     EXPECT_EQ(u.gespeichert(spar.id)->abrufFehler, std::nullopt);
     EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, grund);
     EXPECT_EQ(u.gespeichert(depot.id)->lastUpdate, frueher) << "not stamped \"fetched, nothing new\"";
+    EXPECT_EQ(u.gespeichert(depot.id)->saldoTrotzAbrufFehler, std::nullopt) << "its balance is the earlier one";
+
+    // The holdings refused, the balance asked after them came: it is taken over, and the account
+    // says that this balance came with the failed fetch.
+    u.hinweise.clear();
+    Szene mitSaldo = szene;
+    BankAccount frischDepot = depot;
+    frischDepot.balance = Decimal::parse(u"1234.56").value();
+    mitSaldo.abruf.konten = { frischGiro, frischDepot, frischSpar };
+    u.bank->szenen[u"10020030"_s] = mitSaldo;
+    u.steuerung->aktualisiere({ giro, depot, spar });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.gespeichert(depot.id)->balance, frischDepot.balance);
+    EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, grund);
+    EXPECT_EQ(u.gespeichert(depot.id)->saldoTrotzAbrufFehler, true);
+    EXPECT_EQ(u.gespeichert(giro.id)->saldoTrotzAbrufFehler, std::nullopt);
 
     // The connection lost after the first account.
     u.hinweise.clear();
@@ -713,6 +729,7 @@ TEST(AbrufSteuerungTest, AFailedAccountKeepsItsOwnErrorAndTheOthersAreTakenOver)
     EXPECT_EQ(u.gespeichert(giro.id)->abrufFehler, std::nullopt);
     EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, u"Die Verbindung zur Bank brach ab."_s);
     EXPECT_EQ(u.gespeichert(spar.id)->abrufFehler, u"Die Verbindung zur Bank brach ab."_s);
+    EXPECT_EQ(u.gespeichert(depot.id)->saldoTrotzAbrufFehler, std::nullopt) << "no balance came this time";
     EXPECT_EQ(u.gespeichert(spar.id)->postings.size(), 1);
 
     // Cancelled after the first account: it is taken over, the others say so.

@@ -35,7 +35,7 @@ const QByteArray dokument = R"JSON({
           "currencyCode": "EUR", "counterpartyName": "", "purpose": "", "isPending": false,
           "valueDate": null, "categoryID": null
         }],
-        "abrufFehler": "Zeitüberschreitung",
+        "abrufFehler": "Zeitüberschreitung", "saldoTrotzAbrufFehler": true,
         "saldostaende": [{"tag": "2026-11-15T23:00:00Z", "betrag": 0.1}, {"tag": "2026-11-16T23:00:00Z", "betrag": 0}],
         "bankVorfaelle": ["HKSAL", "HKCAZ"],
         "owner": "Erika Mustermann", "kontoart": "Girokonto", "offline": false, "aufgeloest": false

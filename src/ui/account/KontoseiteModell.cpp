@@ -433,7 +433,7 @@ std::optional<QString> KontoseiteModell::abrufFehlertext() const
     if (!m_konto || !m_konto->abrufFehler || m_konto->abrufFehler->isEmpty() || !m_konto->istAbrufbar())
         return std::nullopt;
     QString text = QStringLiteral("Der letzte Abruf ging schief: ") + *m_konto->abrufFehler;
-    if (m_konto->lastUpdate)
+    if (m_konto->lastUpdate && !m_konto->saldoTrotzAbrufFehler.value_or(false))
         text += QStringLiteral("\nDer Kontostand stammt vom Abruf davor.");
     return text;
 }

@@ -124,7 +124,7 @@ QString SidebarDelegate::hilfe(const QRect& zeile, const Zeile& z, int betragBre
         if (t.marke.adjusted(-2, -6, 2, 6).contains(punkt))
             return z.neu ? QStringLiteral("Neue Umsätze seit dem letzten Hinsehen") : QString();
         if (z.fehler && t.fehler.adjusted(-2, -4, 2, 4).contains(punkt))
-            return Sidebartexte::fehlerhilfe(*z.fehler);
+            return Sidebartexte::fehlerhilfe(*z.fehler, z.saldoTrotzFehler);
     }
     return z.hilfe;
 }

@@ -60,6 +60,7 @@ Knoten kontoknoten(const QString& schluessel, const BankAccount& k, bool imAbruf
     z.betragRot = k.balance.signum() < 0;
     z.neu = neu;
     z.fehler = k.abrufFehler;
+    z.saldoTrotzFehler = k.saldoTrotzAbrufFehler.value_or(false);
     z.aufgeloest = k.istAufgeloest();
     z.tag = SidebarItem::account(k.id);
     n.konto = k;

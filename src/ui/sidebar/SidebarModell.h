@@ -56,6 +56,7 @@ public:
         bool neu = false; // new postings since last looked at
         bool imAbruf = false;
         std::optional<QString> fehler; // shown only while not being fetched
+        bool saldoTrotzFehler = false; // the balance came with the fetch that failed
         bool aufgeloest = false;
         std::optional<SidebarItem> tag; // rows without one cannot be selected
         int level = 0; // groups: depth below the root

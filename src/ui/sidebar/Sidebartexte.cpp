@@ -35,10 +35,10 @@ QString kontohilfe(const BankAccount& konto, bool imAbruf)
     return zeilen.join(u'\n');
 }
 
-QString fehlerhilfe(const QString& fehler)
+QString fehlerhilfe(const QString& fehler, bool saldoTrotzFehler)
 {
     return QStringLiteral("Der letzte Abruf ging schief: ") + fehler
-        + QStringLiteral("\nDer Kontostand stammt vom Abruf davor.");
+        + (saldoTrotzFehler ? QString() : QStringLiteral("\nDer Kontostand stammt vom Abruf davor."));
 }
 
 QString kategorienhilfe(const QString& name)

@@ -35,7 +35,7 @@ namespace Sidebartexte {
 QString gruppenhilfe(const AccountGroup& gruppe);
 QString gruppenhilfe(const QString& name, qsizetype anzahlKonten);
 QString kontohilfe(const BankAccount& konto, bool imAbruf);
-QString fehlerhilfe(const QString& fehler);
+QString fehlerhilfe(const QString& fehler, bool saldoTrotzFehler = false);
 QString kategorienhilfe(const QString& name);
 
 // The statements grouped by the name of the group that directly holds each account ("Weitere

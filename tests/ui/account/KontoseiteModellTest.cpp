@@ -615,6 +615,7 @@ TEST(KontoseiteModell, Abrufhinweis)
         const char* name;
         std::optional<QDateTime> zuletzt;
         std::optional<QString> fehler;
+        bool saldoTrotzFehler;
         // The lastUpdate that the session's last fetch without news left; none: it brought news.
         std::optional<QDateTime> ohneNeues;
         QString hinweis;
@@ -627,15 +628,19 @@ TEST(KontoseiteModell, Abrufhinweis)
     const QString abgerufenLeer = u"Die Bank meldet für dieses Konto keine Umsätze im abrufbaren Zeitraum – der "
                                   u"Kontostand wurde von der Bank übermittelt."_s;
     const QList<Ausgang> ausgaenge {
-        { "first fetch failed", std::nullopt, u"PIN falsch."_s, std::nullopt, u"Abruf gescheitert"_s,
+        { "first fetch failed", std::nullopt, u"PIN falsch."_s, false, std::nullopt, u"Abruf gescheitert"_s,
             u"Der letzte Abruf ging schief: PIN falsch."_s, gescheitertLeer },
-        { "a later fetch failed", am, u"PIN falsch."_s, std::nullopt, u"Zuletzt abgerufen: 7. März 2026, 14:05"_s,
+        { "a later fetch failed", am, u"PIN falsch."_s, false, std::nullopt,
+            u"Zuletzt abgerufen: 7. März 2026, 14:05"_s,
             u"Der letzte Abruf ging schief: PIN falsch.\nDer Kontostand stammt vom Abruf davor."_s, abgerufenLeer },
-        { "nothing new", am, std::nullopt, am, u"Zuletzt abgerufen: 7. März 2026, 14:05 – nichts Neues"_s,
+        { "the postings refused, the balance came", am, u"Die Bank hat die Umsätze abgelehnt."_s, true, std::nullopt,
+            u"Zuletzt abgerufen: 7. März 2026, 14:05"_s,
+            u"Der letzte Abruf ging schief: Die Bank hat die Umsätze abgelehnt."_s, abgerufenLeer },
+        { "nothing new", am, std::nullopt, false, am, u"Zuletzt abgerufen: 7. März 2026, 14:05 – nichts Neues"_s,
             std::nullopt, abgerufenLeer },
-        { "nothing new in an earlier fetch", am, std::nullopt, am.addDays(-1),
+        { "nothing new in an earlier fetch", am, std::nullopt, false, am.addDays(-1),
             u"Zuletzt abgerufen: 7. März 2026, 14:05"_s, std::nullopt, abgerufenLeer },
-        { "empty error text", std::nullopt, QString(), std::nullopt, u"Noch nie abgerufen"_s, std::nullopt,
+        { "empty error text", std::nullopt, QString(), false, std::nullopt, u"Noch nie abgerufen"_s, std::nullopt,
             nieLeer },
     };
     for (const Ausgang& f : ausgaenge) {
@@ -645,6 +650,8 @@ TEST(KontoseiteModell, Abrufhinweis)
         if (f.zuletzt)
             k.lastUpdate = f.zuletzt->toUTC();
         k.abrufFehler = f.fehler;
+        if (f.saldoTrotzFehler)
+            k.saldoTrotzAbrufFehler = true;
         s.zeige(k);
         QSignalSpy spur(&s.modell, &KontoseiteModell::abrufChanged);
         if (f.ohneNeues)

@@ -339,6 +339,8 @@ TEST_F(BankaktionenHttpsTest, ARefusedDepotRequestLeavesTheOtherAccountsTheirPos
     EXPECT_EQ(d->konto().balance, test::d("1000"));
     ASSERT_TRUE(d->abrufFehlertext());
     EXPECT_TRUE(d->abrufFehlertext()->contains(grund)) << d->abrufFehlertext()->toStdString();
+    // The balance shown came with this fetch: the page does not call it the one of the fetch before.
+    EXPECT_FALSE(d->abrufFehlertext()->contains(u"Abruf davor"_s)) << d->abrufFehlertext()->toStdString();
     EXPECT_EQ(gespeichert(depot.id)->abrufFehler, grund);
 }
 

@@ -69,5 +69,7 @@ TEST(Sidebartexte, Hilfetexte)
     EXPECT_EQ(Sidebartexte::gruppenhilfe(gruppe("g", "Leer")), u"Leer\n0 Konten\nRechtsklick zum Bearbeiten"_s);
     EXPECT_EQ(Sidebartexte::fehlerhilfe(u"Zeitüberschreitung"_s),
         u"Der letzte Abruf ging schief: Zeitüberschreitung\nDer Kontostand stammt vom Abruf davor."_s);
+    // A refused request of an account whose balance came all the same: the balance is this fetch's.
+    EXPECT_EQ(Sidebartexte::fehlerhilfe(u"Abgelehnt"_s, true), u"Der letzte Abruf ging schief: Abgelehnt"_s);
     EXPECT_EQ(Sidebartexte::kategorienhilfe(u"Miete"_s), u"Alle Umsätze der Kategorie „Miete“ über alle Konten"_s);
 }
