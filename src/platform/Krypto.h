@@ -77,7 +77,7 @@ std::optional<QByteArray> oeffne(QByteArrayView schluessel, QByteArrayView box);
 // altered byte; whatever was decrypted is wiped then.
 bool oeffneAnOrt(QByteArrayView schluessel, char* box, qsizetype laenge);
 
-// Whether the box opens under the key, checked piecewise without keeping the plaintext.
+// Whether the box opens under the key, checked chunk by chunk without keeping the plaintext.
 bool oeffnetSich(QByteArrayView schluessel, QByteArrayView box);
 
 // Overwrites a secret's characters (OPENSSL_cleanse, which the compiler may not drop) and
