@@ -100,9 +100,8 @@ struct AbrufSteuerung::PayPalLauf
     int bestaetigt = 0;
     QStringList uebersprungen;
     QStringList vermerke;
-    // One line per account whose fetch failed, and their number.
+    // One line per account whose fetch failed.
     QStringList fehler;
-    int gescheitert = 0;
 };
 
 struct AbrufSteuerung::Banklauf
@@ -413,7 +412,6 @@ void AbrufSteuerung::naechstesPayPalKonto(std::shared_ptr<PayPalLauf> lauf)
                 const QString text = UserError::textVon(ausgang.fehler);
                 lauf->fehler.append(
                     QStringLiteral("PayPal-Konto „") + konto.displayName + QStringLiteral("“: ") + text);
-                ++lauf->gescheitert;
                 m_store.setzeAbrufFehler(text, { konto.id }).then(this, weiter);
                 return;
             }
@@ -453,7 +451,7 @@ void AbrufSteuerung::beendePayPal(std::shared_ptr<PayPalLauf> lauf)
         text += QStringLiteral("\n\n") + lauf->vermerke.join(u'\n');
     const int gefragt = static_cast<int>(lauf->konten.size() - lauf->uebersprungen.size());
     const QString titel = lauf->fehler.isEmpty() ? QStringLiteral("PayPal abgerufen")
-        : lauf->gescheitert < gefragt            ? QStringLiteral("PayPal-Abruf mit Fehlern")
+        : lauf->fehler.size() < gefragt            ? QStringLiteral("PayPal-Abruf mit Fehlern")
                                                  : QStringLiteral("PayPal-Abruf fehlgeschlagen");
     melde(titel, text, !lauf->fehler.isEmpty());
     // The bank run's notice replaces this one; it names what the PayPal part left out.
@@ -609,9 +607,16 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
                 leer.append(k.id);
         }
     }
-    lauf->gebracht.clear();
     if (!offen.isEmpty()) {
-        reihe.append({ abbruchtext, offen, false });
+        // An account the error cut short may have brought its balance before it.
+        QStringList mitSaldo;
+        QStringList ohneSaldo;
+        for (const QString& id : offen)
+            (lauf->gebracht.contains(id) ? mitSaldo : ohneSaldo).append(id);
+        if (!mitSaldo.isEmpty())
+            reihe.append({ abbruchtext, mitSaldo, true });
+        if (!ohneSaldo.isEmpty())
+            reihe.append({ abbruchtext, ohneSaldo, false });
         if (!abgebrochen) {
             // Accounts done before the error are taken over; the line names those it left.
             lauf->fehler.append(offen.size() == gruppe.size()
@@ -620,6 +625,7 @@ void AbrufSteuerung::vermerkeBank(std::shared_ptr<Banklauf> lauf, const FinTSDie
                         + offeneNamen.join(QStringLiteral(", ")) + QStringLiteral(" nicht abgerufen: ") + abbruchtext);
         }
     }
+    lauf->gebracht.clear();
     if (!fertig.isEmpty())
         reihe.append({ std::nullopt, fertig, false });
     if (!abruf.konten.isEmpty() || offen.size() < gruppe.size())

@@ -732,6 +732,17 @@ TEST(AbrufSteuerungTest, AFailedAccountKeepsItsOwnErrorAndTheOthersAreTakenOver)
     EXPECT_EQ(u.gespeichert(depot.id)->saldoTrotzAbrufFehler, std::nullopt) << "no balance came this time";
     EXPECT_EQ(u.gespeichert(spar.id)->postings.size(), 1);
 
+    // The error ended the call after the depot's balance came: that balance is this fetch's.
+    u.hinweise.clear();
+    Szene nachSaldo = abbruch;
+    nachSaldo.abruf.konten = { nochmalGiro, frischDepot };
+    u.bank->szenen[u"10020030"_s] = nachSaldo;
+    u.steuerung->aktualisiere({ giro, depot, spar });
+    ASSERT_TRUE(u.fertig());
+    EXPECT_EQ(u.gespeichert(depot.id)->abrufFehler, u"Die Verbindung zur Bank brach ab."_s);
+    EXPECT_EQ(u.gespeichert(depot.id)->saldoTrotzAbrufFehler, true);
+    EXPECT_EQ(u.gespeichert(spar.id)->saldoTrotzAbrufFehler, std::nullopt);
+
     // Cancelled after the first account: it is taken over, the others say so.
     u.hinweise.clear();
     abbruch.abruf.abbruch = std::make_exception_ptr(Abgebrochen());

@@ -144,7 +144,9 @@ std::optional<Fortschreibung> fortgeschrieben(
         }
     }
     if (!schluss && umsaetze.isEmpty()) {
-        if (unlesbar > 0 && unlesbar == camt.size())
+        // What could not be read may have held everything: the request failed, it did not
+        // come empty.
+        if (unlesbar > 0)
             std::rethrow_exception(ersterFehler);
         return std::nullopt;
     }

@@ -159,8 +159,9 @@ TEST(Bankergebnisse, CamtAndMT940Statements)
     EXPECT_EQ(f->unlesbareDokumente, 1);
     EXPECT_EQ(f->uebersprungen, 0);
 
-    EXPECT_FALSE(FinTS::fortgeschrieben(konto, { "kaputt", camt(stmt({})) }, jetzt, berlin));
-    // Nothing readable at all is a reply that cannot be read, not an empty one.
+    // An unreadable page beside readable ones that bring nothing may have held everything: the
+    // reply cannot be read, it did not come empty. Nothing readable at all, likewise.
+    EXPECT_THROW(FinTS::fortgeschrieben(konto, { "kaputt", camt(stmt({})) }, jetzt, berlin), Camt053::LeseFehler);
     EXPECT_THROW(FinTS::fortgeschrieben(konto, { "kaputt", "auch kaputt" }, jetzt, berlin), Camt053::LeseFehler);
     const auto ohneSaldo = FinTS::fortgeschrieben(konto, { camt(stmt(ntry("1"))) }, jetzt, berlin);
     ASSERT_TRUE(ohneSaldo);
