@@ -11,8 +11,6 @@
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
 
-#include <algorithm>
-
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
@@ -28,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -268,19 +267,26 @@ void ContentView::setzeBankHinweis(const QString& titel, const QString& text, bo
         } else {
             m_weitereHinweise.append(BankHinweisText { QUuid::createUuid(), titel, text, warnung });
         }
+        m_letzterWartet = !m_weitereHinweise.isEmpty();
         return;
     }
     m_bankHinweis = BankHinweisText { QUuid::createUuid(), titel, text, warnung };
+    m_letzterWartet = false;
     zeigeHinweis();
 }
 
 void ContentView::setzeNachAbruf(QList<BankAccount> konten)
 {
-    // The accounts belong to the notice written last, which may wait behind others.
-    if (!m_weitereHinweise.isEmpty())
-        m_weitereHinweise.last().nachAbruf = std::move(konten);
-    else
-        m_nachAbruf = std::move(konten);
+    // The accounts belong to the notice written last, which may wait behind others; two
+    // outcomes joined in one notice fetch the accounts of both.
+    QList<BankAccount>& liste
+        = m_letzterWartet && !m_weitereHinweise.isEmpty() ? m_weitereHinweise.last().nachAbruf : m_nachAbruf;
+    for (BankAccount& k : konten) {
+        const bool schonDa
+            = std::any_of(liste.cbegin(), liste.cend(), [&](const BankAccount& da) { return da.id == k.id; });
+        if (!schonDa)
+            liste.append(std::move(k));
+    }
 }
 
 void ContentView::zeigeHinweis()

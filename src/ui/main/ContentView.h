@@ -155,6 +155,9 @@ private:
     QList<BankHinweisText> m_weitereHinweise;
     QPointer<QMessageBox> m_alert;
     QList<BankAccount> m_nachAbruf;
+    // Whether the notice written last waits in `m_weitereHinweise` (its last one): the accounts
+    // to fetch that follow it belong to it, not to the notice on show.
+    bool m_letzterWartet = false;
     Abruf m_abruf;
     Auftragsaktion m_erteile;
     Auftragsaktion m_loescheBeiDerBank;

@@ -187,6 +187,33 @@ TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAcco
     inhalt->setzeBankHinweis(QStringLiteral("Noch einer"), QString());
     okKlicken();
     EXPECT_EQ(abrufe.size(), 1);
+
+    // Outcomes recorded after an unlock wait behind the notice on show; two of one title become
+    // one notice that fetches the accounts of both. A notice written meanwhile for the window
+    // replaces the one on show and keeps its own accounts: "OK" on it fetches those, not the
+    // waiting ones.
+    abrufe.clear();
+    inhalt->setzeBankHinweis(QStringLiteral("Wieder entsperrt"), QStringLiteral("Willkommen."));
+    inhalt->setzeBankHinweis(QStringLiteral("Überweisung"), QStringLiteral("An Miete."), false, true);
+    inhalt->setzeNachAbruf({ giro });
+    inhalt->setzeBankHinweis(QStringLiteral("Überweisung"), QStringLiteral("An Strom."), false, true);
+    inhalt->setzeNachAbruf({ tagesgeld, giro });
+    inhalt->setzeBankHinweis(QStringLiteral("Umbuchung"), QStringLiteral("Angenommen."));
+    BankAccount spar;
+    spar.id = QStringLiteral("10020030:3");
+    inhalt->setzeNachAbruf({ spar });
+    ASSERT_EQ(inhalt->bankHinweis()->titel, QStringLiteral("Umbuchung"));
+    okKlicken();
+    ASSERT_EQ(abrufe.size(), 1);
+    EXPECT_EQ(abrufe.first(), QStringList { spar.id });
+    QTest::qWait(0);
+    ASSERT_TRUE(inhalt->bankHinweis());
+    EXPECT_EQ(inhalt->bankHinweis()->titel, QStringLiteral("Überweisung"));
+    EXPECT_EQ(inhalt->bankHinweis()->text, QStringLiteral("An Miete.\n\nAn Strom."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inhalt->hinweisAlert() != nullptr; }, 5'000));
+    okKlicken();
+    ASSERT_EQ(abrufe.size(), 2);
+    EXPECT_EQ(abrufe.last(), (QStringList { giro.id, tagesgeld.id }));
 }
 
 TEST(HauptfensterTest, StoreSignalsInTheSplitViewLeaveAnOpenNoticeAlone)
