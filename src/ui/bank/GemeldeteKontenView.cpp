@@ -4,6 +4,7 @@
 #include "ui/common/Auswahlfelder.h"
 #include "ui/common/Design.h"
 #include "ui/common/Fliesstext.h"
+#include "ui/common/Klartext.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QAccessible>
@@ -105,7 +106,9 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
     spalte->setContentsMargins(24, 24, 24, 24);
     spalte->setSpacing(14);
 
+    // The bank's name, the accounts' names and holders are the bank's texts: plain text.
     m_titel = new QLabel(m_modell->titel(), this);
+    Klartext::setze(*m_titel);
     Design::alsTitel(*m_titel, 1.35);
     spalte->addWidget(m_titel);
 
@@ -282,6 +285,7 @@ void GemeldeteKontenView::baueListe()
         auto* namenszeile = new QHBoxLayout;
         namenszeile->setSpacing(6);
         z.name = new QLabel(z.widget);
+        Klartext::setze(*z.name);
         QFont mittel = z.name->font();
         mittel.setWeight(QFont::Medium);
         z.name->setFont(mittel);
@@ -298,11 +302,13 @@ void GemeldeteKontenView::baueListe()
         namenszeile->addStretch(1);
         texte->addLayout(namenszeile);
         auto* detail = new QLabel(GemeldeteKontenModell::detailzeile(e), z.widget);
+        Klartext::setze(*detail);
         detail->setFont(klein(*detail));
         Design::alsSekundaertext(*detail);
         texte->addWidget(detail);
         reihe->addLayout(texte, 1);
         auto* art = new QLabel(FinTS::bezeichnung(e.konto.art()), z.widget);
+        Klartext::setze(*art);
         art->setFont(klein(*art));
         Design::alsSekundaertext(*art);
         reihe->addWidget(art);

@@ -228,3 +228,20 @@ TEST(GemeldeteKonten, AGroupProposalEvenEmptyWins)
     Seite vorschlag({ giroGemeldet }, {}, u"Bank"_s);
     EXPECT_EQ(vorschlag.view.gruppenfeld()->text(), u"Bank"_s);
 }
+
+// The bank's name, the accounts' names and their holders come from the bank: shown as text.
+TEST(GemeldeteKonten, TheBanksTextsAreShownAsText)
+{
+    const QString markup = u"<b>Fett</b> &amp; <a href='x'>Link</a>"_s;
+    GemeldeteKontenView view(markup, { gemeldet(u"1"_s, QString(), markup, 1, markup) }, {}, std::nullopt, [] {},
+        [](const QString&, const QList<KontoUebernahme>&) {});
+    view.show();
+    int mitMarkup = 0;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (!label->text().contains(u"<b>"_s))
+            continue;
+        ++mitMarkup;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    }
+    EXPECT_GE(mitMarkup, 3) << "title, name and holder line";
+}
