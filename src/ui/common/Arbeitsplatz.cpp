@@ -1,16 +1,14 @@
 #include "ui/common/Arbeitsplatz.h"
 
 #include "platform/Systemdienste.h"
+#include "ui/common/Dateidialog.h"
 #include "ui/common/Sichern.h"
 #include "ui/common/Sperrwache.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTreeView>
 #include <QUrl>
 
 namespace pq {
@@ -31,16 +29,7 @@ public:
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
-        // Qt sizes the detail view's columns by English sample texts, which German sizes and
-        // dates outgrow, the more so in a larger font: they fit what the folder shows once read.
-        auto* baum = findChild<QTreeView*>(QStringLiteral("treeView"));
-        auto* modell = findChild<QFileSystemModel*>();
-        if (baum && modell) {
-            connect(modell, &QFileSystemModel::directoryLoaded, baum, [baum] {
-                for (int spalte = 1; spalte < baum->header()->count(); ++spalte)
-                    baum->resizeColumnToContents(spalte);
-            });
-        }
+        Dateidialog::richteEin(*this);
     }
 
     void accept() override
@@ -85,6 +74,7 @@ public:
         auto* dialog = new QFileDialog(&eltern, nachricht, start.value_or(QString()));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setOption(QFileDialog::ShowDirsOnly);
+        Dateidialog::richteEin(*dialog);
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Hierher verschieben"));
         dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));

@@ -3,6 +3,7 @@
 #include "platform/Dateien.h"
 #include "platform/Protokoll.h"
 #include "platform/Systemdienste.h"
+#include "ui/common/Dateidialog.h"
 #include "ui/common/Design.h"
 #include "ui/common/Klartext.h"
 #include "ui/common/Leerzustand.h"
@@ -188,6 +189,7 @@ void ProtokollView::sichern()
     auto* dialog = new QFileDialog(this, QStringLiteral("Protokoll sichern"));
     dialog->setObjectName(QStringLiteral("sicherungsdialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    Dateidialog::richteEin(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("Textdateien (*.log *.txt)"));

@@ -8,9 +8,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -232,4 +235,39 @@ TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
         alt.close();
     }
     EXPECT_FALSE(QFile::exists(ordner.filePath(u"bericht.v2"_s)));
+}
+
+// The dialog's list gives sizes and dates in German whatever the desktop's language.
+TEST(Sichern, TheDialogListsSizesAndDatesInGerman)
+{
+    QTemporaryDir ordner;
+    QFile datei(ordner.filePath(u"umsaetze.csv"_s));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("dreizehn Byte");
+    datei.close();
+    const QDateTime geaendert = QFileInfo(datei).lastModified();
+    QWidget fenster;
+    fenster.show();
+    Arbeitsplatz::system().waehleSpeicherort(
+        fenster, u"a.csv"_s, { Dateityp::csv().filter() }, u"csv"_s, [](const std::optional<QString>&) {});
+    auto* dialog = fenster.findChild<QFileDialog*>(u"sichern"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(ordner.path());
+    auto* liste = dialog->findChild<QTreeView*>(u"treeView"_s);
+    ASSERT_NE(liste, nullptr);
+    QModelIndex zeile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QAbstractItemModel* m = liste->model();
+            for (int i = 0; i < m->rowCount(liste->rootIndex()); ++i) {
+                const QModelIndex z = m->index(i, 0, liste->rootIndex());
+                if (z.data().toString() == u"umsaetze.csv"_s)
+                    zeile = z;
+            }
+            return zeile.isValid();
+        },
+        10'000));
+    EXPECT_EQ(zeile.siblingAtColumn(1).data().toString(), u"13 Bytes"_s);
+    EXPECT_EQ(zeile.siblingAtColumn(3).data().toString(), QLocale(QLocale::German).toString(geaendert, QLocale::ShortFormat));
+    dialog->reject();
 }
