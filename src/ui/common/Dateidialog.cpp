@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace pq::Dateidialog {
@@ -40,7 +41,12 @@ public:
 
 void richteEin(QFileDialog& dialog)
 {
+    if (!dialog.testOption(QFileDialog::DontUseNativeDialog))
+        return; // the desktop's own dialog speaks the desktop's language
     dialog.setProxyModel(new DeutscheAngaben(&dialog));
+    // Qt's place list starts narrower than its own "Computer".
+    if (auto* teiler = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); teiler && teiler->count() == 2)
+        teiler->setSizes({ 160, 640 });
     // Qt sizes the detail view's columns by English sample texts, which German sizes and
     // dates outgrow, the more so in a larger font: they fit what the folder shows once read.
     auto* baum = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));

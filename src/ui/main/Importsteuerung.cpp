@@ -7,6 +7,7 @@
 #include "platform/UserError.h"
 #include "store/AccountStore.h"
 #include "ui/common/Blattsteuerung.h"
+#include "ui/common/Dateidialog.h"
 #include "ui/common/Klartext.h"
 #include "ui/main/Hauptbereich.h"
 
@@ -86,6 +87,9 @@ void Importsteuerung::oeffneImport()
     auto* dialog = new QFileDialog(m_bereich.window(), QStringLiteral("Umsätze importieren"));
     dialog->setObjectName(QStringLiteral("importdialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own, as every file dialog of the program: the same on every desktop, in German.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    Dateidialog::richteEin(*dialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters(Dateiimport::filter());
