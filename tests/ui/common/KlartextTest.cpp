@@ -1,29 +1,16 @@
 #include "ui/common/Klartext.h"
 
+#include "support/Tooltiptext.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
-#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace pq;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// What a tooltip of this text shows: Qt draws it as rich text when its first line looks like markup.
-QString klartextGezeigt(const QString& tooltip)
-{
-    if (!Qt::mightBeRichText(tooltip))
-        return tooltip;
-    QTextDocument dokument;
-    dokument.setHtml(tooltip);
-    return dokument.toPlainText();
-}
-
-} // namespace
 
 // A tooltip shows outside text as it is: markup, entities and line breaks stay what they are;
 // a text Qt would show as it is anyway is left unchanged.
@@ -42,7 +29,7 @@ TEST(Klartext, TooltipsZeigenDenTextWieErIst)
     };
     for (const QString& text : faelle) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(klartextGezeigt(Klartext::tooltip(text)), text);
+        EXPECT_EQ(test::tooltipGezeigt(Klartext::tooltip(text)), text);
     }
     // Nothing that looks like markup: the text itself.
     for (const QString& text : { u"Girokonto"_s, u"a < b"_s, u"Zeile\n<b>zweite</b>"_s, QString() })
@@ -61,6 +48,6 @@ TEST(Klartext, DerGezeigteTooltipIstDerText)
     QHelpEvent hilfe(QEvent::ToolTip, QPoint(10, 10), w.mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(&w, &hilfe);
     ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(klartextGezeigt(QToolTip::text()), name);
+    EXPECT_EQ(test::tooltipGezeigt(QToolTip::text()), name);
     QToolTip::hideText();
 }

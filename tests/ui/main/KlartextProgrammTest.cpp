@@ -12,6 +12,7 @@
 #include "store/OffenerStore.h"
 #include "support/Befehlswege.h"
 #include "support/ModelTestHilfen.h"
+#include "support/Tooltiptext.h"
 #include "ui/account/DepotListe.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/KontoseiteModell.h"
@@ -56,7 +57,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolBar>
@@ -383,16 +383,6 @@ const QString tippFehler = u"<a href=\"https://example.invalid/\">Bankfehler</a>
 const QString tippAuszug = u"<b>Auszug"_s; // a PDF, shown without its extension
 const QString tippOrdner = u"<b>Protokolle"_s;
 
-// What a tooltip shows: Qt draws it as rich text when its first line looks like markup.
-QString tippGezeigt(const QString& tooltip)
-{
-    if (!Qt::mightBeRichText(tooltip))
-        return tooltip;
-    QTextDocument dokument;
-    dokument.setHtml(tooltip);
-    return dokument.toPlainText();
-}
-
 // Raises a tooltip at each point of `ziel` as the mouse would and gives what each shows.
 QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte)
 {
@@ -401,7 +391,7 @@ QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte)
         QHelpEvent hilfe(QEvent::ToolTip, punkt, ziel->mapToGlobal(punkt));
         QApplication::sendEvent(ziel, &hilfe);
         if (QToolTip::isVisible())
-            gezeigt.append(tippGezeigt(QToolTip::text()));
+            gezeigt.append(test::tooltipGezeigt(QToolTip::text()));
     }
     QToolTip::hideText();
     static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
