@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
-#include <QSplitter>
+#include <QListView>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace pq::Dateidialog {
 
@@ -44,9 +46,12 @@ void richteEin(QFileDialog& dialog)
     if (!dialog.testOption(QFileDialog::DontUseNativeDialog))
         return; // the desktop's own dialog speaks the desktop's language
     dialog.setProxyModel(new DeutscheAngaben(&dialog));
-    // Qt's place list starts narrower than its own "Computer".
-    if (auto* teiler = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); teiler && teiler->count() == 2)
-        teiler->setSizes({ 160, 640 });
+    // Qt's place list starts narrower than its own "Computer" in a larger font.
+    if (auto* orte = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        const int text = orte->fontMetrics().horizontalAdvance(QStringLiteral("Computer"));
+        const int symbol = std::max(orte->iconSize().width(), orte->fontMetrics().height() + 4);
+        orte->setMinimumWidth(text + symbol + 40);
+    }
     // Qt sizes the detail view's columns by English sample texts, which German sizes and
     // dates outgrow, the more so in a larger font: they fit what the folder shows once read.
     auto* baum = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
