@@ -46,12 +46,6 @@ protected:
     }
 };
 
-QFont skaliert(QFont schrift, qreal faktor)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * faktor);
-    return schrift;
-}
-
 } // namespace
 
 QString DepotListe::kurstag(const Wertpapier& p)
@@ -169,7 +163,7 @@ QWidget* DepotListe::baueZeile(const Wertpapier& p)
     auto* reihe = new QHBoxLayout(zeile);
     reihe->setContentsMargins(0, 4, 0, 4);
     reihe->setSpacing(12);
-    const QFont klein = skaliert(font(), 0.9);
+    const QFont klein = Design::skaliert(font(), 0.9);
 
     auto* tag = new QLabel(kurstag(p), zeile);
     tag->setObjectName(QStringLiteral("kurstag"));

@@ -373,8 +373,7 @@ void Filterleiste::fuelleKategorieMenue()
     m_kategorieMenue->addSeparator();
     eintrag(QStringLiteral("Unkategorisiert"), Design::sekundaerText(*this), QString());
     for (const Category& k : std::as_const(m_kategorien)) {
-        const Anzeigefarbe c = k.color();
-        eintrag(k.name, QColor(c.rot, c.gruen, c.blau), k.id);
+        eintrag(k.name, Design::anzeigefarbe(k.color()), k.id);
     }
 }
 

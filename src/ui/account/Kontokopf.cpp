@@ -31,10 +31,7 @@ QLabel* zeile(QWidget* eltern, const char* name, bool sekundaer = true)
 
 void gross(QLabel* l)
 {
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 1.35);
-    f.setWeight(QFont::DemiBold);
-    l->setFont(f);
+    Design::alsTitel(*l, 1.35);
 }
 
 QWidget* zustand(QWidget* eltern, const char* name, const QString& symbol, const QString& text, const QString& hilfe)
@@ -205,8 +202,7 @@ void Kontokopf::aktualisiere()
         return;
     }
     const BankAccount& k = m_seite.konto();
-    const Anzeigefarbe f = k.color();
-    m_bild->setPixmap(Symbolbild::pixmap(k.symbolName, 17, QColor(f.rot, f.gruen, f.blau)));
+    m_bild->setPixmap(Symbolbild::pixmap(k.symbolName, 17, Design::anzeigefarbe(k.color())));
     m_name->setText(k.displayName);
     const bool zu = k.istAufgeloest();
     const bool offline = !zu && k.istOffline();

@@ -13,6 +13,7 @@
 #include "platform/NebenbeiFreigeben.h"
 #include "platform/Uebernimm.h"
 #include "ui/account/UmsatzBearbeiten.h"
+#include "ui/common/Design.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -892,7 +893,7 @@ QList<Menueintrag> KontoseiteModell::zeilenMenue(const QString& postingID)
                 if (m_aktionen.assign)
                     m_aktionen.assign(postingID, id);
             })
-                .mitSymbol(Category::symbolName(), QColor(f.rot, f.gruen, f.blau)));
+                .mitSymbol(Category::symbolName(), Design::anzeigefarbe(f)));
     }
     return menue;
 }

@@ -113,10 +113,7 @@ void UmsatzBearbeiten::baue(const QString& titel, const QString& waehrung, const
 
     auto* kopf = new QLabel(titel, this);
     kopf->setObjectName(QStringLiteral("umsatzTitel"));
-    QFont kopfschrift = kopf->font();
-    kopfschrift.setPointSizeF(kopfschrift.pointSizeF() * 1.3);
-    kopfschrift.setWeight(QFont::DemiBold);
-    kopf->setFont(kopfschrift);
+    Design::alsTitel(*kopf, 1.3);
     spalte->addWidget(kopf);
 
     auto* karte = new Karte(Design::Radius::panel, Design::cardFill, this);
@@ -226,9 +223,7 @@ QWidget* UmsatzBearbeiten::baueBetragszeile(const QString& waehrung)
     Design::alsSekundaertext(*m_einheit);
     reihe->addWidget(m_einheit, 0, Qt::AlignVCenter);
     auto* hinweis = new QLabel(QStringLiteral("Ausgaben mit Minus"), zeile);
-    QFont klein = hinweis->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.9);
-    hinweis->setFont(klein);
+    Design::alsHinweis(*hinweis, 0.9);
     Design::alsSekundaertext(*hinweis);
     reihe->addWidget(hinweis, 0, Qt::AlignVCenter);
     reihe->addStretch(1);

@@ -34,9 +34,7 @@ UmsatzFusszeile::UmsatzFusszeile(QWidget* parent)
     m_text->setObjectName(QStringLiteral("umsatzFusszeileText"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
-    QFont schrift = font();
-    schrift.setPointSizeF(schrift.pointSizeF() * 0.9);
-    m_text->setFont(schrift);
+    m_text->setFont(Design::skaliert(font(), 0.9));
     Design::alsSekundaertext(*m_text);
     zeile->addWidget(m_text, 1);
     setzeAnzahl(0);

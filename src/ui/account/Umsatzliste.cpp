@@ -139,8 +139,7 @@ const Umsatzlistenmodell::Darstellung& Umsatzlistenmodell::darstellung(int zeile
             for (const Category& k : m_seite.kategorien()) {
                 if (k.id == *p.categoryID) {
                     d.kategorie = k.name.toUpper();
-                    const Anzeigefarbe f = k.color();
-                    d.kategorienfarbe = QColor(f.rot, f.gruen, f.blau);
+                    d.kategorienfarbe = Design::anzeigefarbe(k.color());
                     break;
                 }
             }

@@ -28,15 +28,10 @@ using Step = BankWizardModell::Step;
 // The width a text of the page content may take: the frame less its margins and the card's.
 constexpr int textbreite = WizardFrame::breite - 2 * 24 - 2 * 24 - 16;
 
-QFont callout(const QWidget& w)
-{
-    return Design::skaliert(w.font(), Design::Schrift::hinweis);
-}
-
 Fliesstext* notiz(const QString& text, QWidget* eltern)
 {
     auto* t = new Fliesstext(text, eltern);
-    t->setFont(callout(*t));
+    Design::alsHinweis(*t);
     t->setMaximumWidth(textbreite);
     Design::alsSekundaertext(*t);
     return t;
@@ -45,7 +40,7 @@ Fliesstext* notiz(const QString& text, QWidget* eltern)
 Fliesstext* fehlerzeile(QWidget* eltern)
 {
     auto* t = new Fliesstext(QString(), eltern);
-    t->setFont(callout(*t));
+    Design::alsHinweis(*t);
     t->setMaximumWidth(textbreite);
     t->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Design::alsWarntext(*t);
@@ -189,7 +184,7 @@ QWidget* BankWizardView::baueIdentify()
     m_adressknopf->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_adressknopf->setAutoRaise(true);
     m_adressknopf->setCheckable(true);
-    m_adressknopf->setFont(callout(*m_adressknopf));
+    Design::alsHinweis(*m_adressknopf);
     connect(m_adressknopf, &QToolButton::toggled, m_modell, &BankWizardModell::setzeAdresseOffen);
     adressspalte->addWidget(m_adressknopf, 0, Qt::AlignLeft);
     m_adressbereich = new QWidget(m_adresse);
@@ -198,7 +193,7 @@ QWidget* BankWizardView::baueIdentify()
     bereich->setSpacing(6);
     m_adressfeld = new QLineEdit(m_modell->eigeneAdresse(), m_adressbereich);
     QFont fest = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fest.setPointSizeF(callout(*m_adressfeld).pointSizeF());
+    fest.setPointSizeF(Design::skaliert(m_adressfeld->font(), Design::Schrift::hinweis).pointSizeF());
     m_adressfeld->setFont(fest);
     m_adressfeld->setMaximumWidth(420);
     m_adressfeld->setAccessibleName(QStringLiteral("FinTS-Adresse"));
@@ -210,7 +205,7 @@ QWidget* BankWizardView::baueIdentify()
         = symbol(QStringLiteral("exclamationmark.triangle"), Design::achtungText(*this), fontMetrics().height(), m_adressbereich);
     hinweisreihe->addWidget(m_adresswarnsymbol);
     m_adresshinweis = new Fliesstext(QString(), m_adressbereich);
-    m_adresshinweis->setFont(callout(*m_adresshinweis));
+    Design::alsHinweis(*m_adresshinweis);
     m_adresshinweis->setMaximumWidth(400);
     hinweisreihe->addWidget(m_adresshinweis, 1);
     bereich->addLayout(hinweisreihe);

@@ -24,12 +24,6 @@ namespace pq {
 
 namespace {
 
-QColor farbeVon(const QString& name)
-{
-    const Anzeigefarbe f = Category::color(name);
-    return QColor(f.rot, f.gruen, f.blau);
-}
-
 void setzeDeckkraft(QWidget& w, qreal deckkraft)
 {
     if (deckkraft >= 1.0) {
@@ -42,11 +36,6 @@ void setzeDeckkraft(QWidget& w, qreal deckkraft)
         w.setGraphicsEffect(effekt);
     }
     effekt->setOpacity(deckkraft);
-}
-
-QFont klein(const QWidget& w)
-{
-    return Design::skaliert(w.font(), Design::Schrift::beschriftung);
 }
 
 // The rows carry their tick as check state too, for screen readers; the row's own check box
@@ -128,7 +117,7 @@ GemeldeteKontenView::GemeldeteKontenView(const QString& bankname, const QList<Fi
     connect(m_gruppe, &QLineEdit::textEdited, m_modell, &GemeldeteKontenModell::setzeGruppenname);
     gruppenzeile->addWidget(m_gruppe);
     auto* gruppenhinweis = new QLabel(QStringLiteral("so heißt die Gruppe in der Seitenleiste"), this);
-    gruppenhinweis->setFont(klein(*gruppenhinweis));
+    Design::alsBeschriftung(*gruppenhinweis);
     Design::alsSekundaertext(*gruppenhinweis);
     gruppenzeile->addWidget(gruppenhinweis);
     gruppenzeile->addStretch(1);
@@ -292,7 +281,7 @@ void GemeldeteKontenView::baueListe()
         namenszeile->addWidget(z.name);
         if (e.bereitsVorhanden) {
             auto* marke = new QLabel(QStringLiteral("bereits vorhanden"), z.widget);
-            marke->setFont(klein(*marke));
+            Design::alsBeschriftung(*marke);
             marke->setContentsMargins(5, 1, 5, 1);
             marke->setObjectName(QStringLiteral("bereitsVorhanden"));
             marke->setStyleSheet(QStringLiteral("QLabel#bereitsVorhanden { background: rgba(128,128,128,38); "
@@ -303,13 +292,13 @@ void GemeldeteKontenView::baueListe()
         texte->addLayout(namenszeile);
         auto* detail = new QLabel(GemeldeteKontenModell::detailzeile(e), z.widget);
         Klartext::setze(*detail);
-        detail->setFont(klein(*detail));
+        Design::alsBeschriftung(*detail);
         Design::alsSekundaertext(*detail);
         texte->addWidget(detail);
         reihe->addLayout(texte, 1);
         auto* art = new QLabel(FinTS::bezeichnung(e.konto.art()), z.widget);
         Klartext::setze(*art);
-        art->setFont(klein(*art));
+        Design::alsBeschriftung(*art);
         Design::alsSekundaertext(*art);
         reihe->addWidget(art);
         if (e.bereitsVorhanden)
@@ -353,7 +342,7 @@ void GemeldeteKontenView::aktualisiere()
                     meldeHaken(*m_liste, i);
             }
         }
-        z.symbol->setPixmap(Symbolbild::pixmap(e.symbol, hoehe, farbeVon(e.farbe)));
+        z.symbol->setPixmap(Symbolbild::pixmap(e.symbol, hoehe, Design::anzeigefarbe(Category::color(e.farbe))));
         z.name->setText(e.name);
     }
     const std::optional<int> markiert = m.markierterIndex();

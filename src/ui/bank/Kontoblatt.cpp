@@ -134,8 +134,7 @@ Kontoblatt::Vorschau Kontoblatt::baueVorschau()
 
 void Kontoblatt::zeigeSymbol(QLabel& bild, const QString& symbol, const QString& farbe)
 {
-    const Anzeigefarbe f = Category::color(farbe);
-    bild.setPixmap(Symbolbild::pixmap(symbol, 18, QColor(f.rot, f.gruen, f.blau)));
+    bild.setPixmap(Symbolbild::pixmap(symbol, 18, Design::anzeigefarbe(Category::color(farbe))));
 }
 
 QFormLayout* Kontoblatt::abschnitt(const QString& titel)

@@ -67,10 +67,7 @@ PayPalZugangView::PayPalZugangView(const QString& kontoname, const std::optional
     spalte->setSpacing(0);
 
     auto* kopf = new QLabel(titel(), this);
-    QFont kopfschrift = kopf->font();
-    kopfschrift.setPointSizeF(kopfschrift.pointSizeF() * 1.3);
-    kopfschrift.setWeight(QFont::DemiBold);
-    kopf->setFont(kopfschrift);
+    Design::alsTitel(*kopf, 1.3);
     kopf->setContentsMargins(20, 20, 20, 0);
     spalte->addWidget(kopf);
 

@@ -80,8 +80,7 @@ public:
         const bool mitKategorie = z.bericht.kategorieID.has_value();
         QColor farbe = palette().color(QPalette::PlaceholderText);
         if (z.bericht.farbe) {
-            const Anzeigefarbe f = Category::color(*z.bericht.farbe);
-            farbe = QColor(f.rot, f.gruen, f.blau);
+            farbe = Design::anzeigefarbe(Category::color(*z.bericht.farbe));
         }
         auto* symbol = new QLabel(this);
         symbol->setPixmap(Symbolbild::pixmap(

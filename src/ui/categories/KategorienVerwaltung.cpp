@@ -34,12 +34,11 @@ QPixmap verwaltungFeld(const QString& farbe, bool gewaehlt, const QColor& rand)
     bild.fill(Qt::transparent);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);
-    const Anzeigefarbe f = Category::color(farbe);
     QColor r = rand;
     r.setAlphaF(gewaehlt ? 0.85 : 0.15);
     const double breite = gewaehlt ? 2 : 1;
     p.setPen(QPen(r, breite));
-    p.setBrush(QColor(f.rot, f.gruen, f.blau));
+    p.setBrush(Design::anzeigefarbe(Category::color(farbe)));
     p.drawRoundedRect(QRectF(breite / 2, breite / 2, 18 - breite, 18 - breite), 4, 4);
     return bild;
 }
@@ -243,9 +242,9 @@ void KategorienVerwaltung::zeigeListe()
     m_liste->clear();
     QListWidgetItem* aktuell = nullptr;
     for (const Category& k : m_modell->kategorien()) {
-        const Anzeigefarbe f = k.color();
         auto* zeile = new QListWidgetItem(
-            QIcon(Symbolbild::pixmap(QStringLiteral("tag.fill"), 16, QColor(f.rot, f.gruen, f.blau))), k.name, m_liste);
+            QIcon(Symbolbild::pixmap(QStringLiteral("tag.fill"), 16, Design::anzeigefarbe(k.color()))), k.name,
+            m_liste);
         zeile->setData(Qt::UserRole, k.id);
         zeile->setToolTip(Klartext::tooltip(KategorienVerwaltungModell::hilfe(k)));
         if (m_modell->auswahl() == k.id)

@@ -51,9 +51,7 @@ Kategorieumsaetze::Kategorieumsaetze(KategorieumsaetzeModell* modell, QWidget* p
     auto* kopf = new QHBoxLayout(karte);
     kopf->setContentsMargins(16, 16, 16, 16);
     kopf->setSpacing(8);
-    QFont gross = font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setWeight(QFont::DemiBold);
+    const QFont gross = Design::titelschrift(font(), Design::Schrift::seitenTitel);
     m_symbol = new QLabel(karte);
     m_symbol->setObjectName(QStringLiteral("symbol"));
     kopf->addWidget(m_symbol, 0, Qt::AlignTop);
@@ -127,8 +125,7 @@ void Kategorieumsaetze::zeichneSymbol()
     const auto& k = m_modell->kategorie();
     QColor farbe = Design::sekundaerText(*this);
     if (k) {
-        const Anzeigefarbe f = k->color();
-        farbe = QColor(f.rot, f.gruen, f.blau);
+        farbe = Design::anzeigefarbe(k->color());
     }
     const int groesse = QFontMetrics(m_titel->font()).height();
     m_symbol->setPixmap(Symbolbild::pixmap(

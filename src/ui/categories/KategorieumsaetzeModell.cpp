@@ -7,6 +7,7 @@
 #include "platform/Einstellungen.h"
 #include "ui/account/KontoseiteModell.h"
 #include "ui/account/UmsatzFusszeile.h"
+#include "ui/common/Design.h"
 
 #include <QColor>
 #include <algorithm>
@@ -274,13 +275,10 @@ QList<Menueintrag> KategorieumsaetzeModell::zeilenMenue(const QString& postingID
     }));
     menue.append(Menueintrag::trenner());
     for (const Category& k : std::as_const(m_kategorien)) {
-        const Anzeigefarbe f = k.color();
-        menue.append(Menueintrag::knopf(k.name,
-            [this, postingID, id = k.id] {
-                if (m_assign)
-                    m_assign(postingID, id);
-            })
-                .mitSymbol(Category::symbolName(), QColor(f.rot, f.gruen, f.blau)));
+        menue.append(Menueintrag::knopf(k.name, [this, postingID, id = k.id] {
+            if (m_assign)
+                m_assign(postingID, id);
+        }).mitSymbol(Category::symbolName(), Design::anzeigefarbe(k.color())));
     }
     return menue;
 }

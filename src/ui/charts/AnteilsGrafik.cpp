@@ -31,16 +31,7 @@ double alsZahl(const Decimal& d)
 
 QColor farbeVon(const Anteil& a)
 {
-    const Anzeigefarbe f = Category::color(a.farbname.value_or(QStringLiteral("grau")));
-    return QColor(f.rot, f.gruen, f.blau);
-}
-
-QFont mitGroesse(QFont schrift, qreal faktor, bool fett = false)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * faktor);
-    if (fett)
-        schrift.setWeight(QFont::DemiBold);
-    return schrift;
+    return Design::anzeigefarbe(Category::color(a.farbname.value_or(QStringLiteral("grau"))));
 }
 
 // Grid positions at round steps (1, 2 or 5 times a power of ten) up to the largest value.
@@ -182,11 +173,11 @@ private:
         }
         // The total in the hole, shrunk to fit.
         maler.setPen(Design::sekundaerText(*this));
-        maler.setFont(mitGroesse(font(), 0.85));
+        maler.setFont(Design::skaliert(font(), Design::Schrift::beschriftung));
         const QRectF mitte = ring.adjusted(28, 0, -28, 0);
         maler.drawText(mitte.adjusted(0, 0, 0, -mitte.height() / 2 - 1), Qt::AlignHCenter | Qt::AlignBottom,
             QStringLiteral("Gesamt"));
-        QFont summe = mitGroesse(font(), 1.0, true);
+        QFont summe = Design::titelschrift(font(), 1.0);
         const QString text = formattedMoney(a.summe(), m_grafik.waehrung());
         const qreal breite = QFontMetricsF(summe).horizontalAdvance(text);
         if (breite > mitte.width())
@@ -248,7 +239,7 @@ private:
             maler.drawLine(QPointF(x, 0), QPointF(x, unten));
         }
         const QFontMetrics fm(font());
-        QFont klein = mitGroesse(font(), 0.85);
+        QFont klein = Design::skaliert(font(), Design::Schrift::beschriftung);
         for (int i = 0; i < a.stuecke.size(); ++i) {
             const Anteil& s = a.stuecke[i];
             const qreal y = i * 28.0;
@@ -369,7 +360,7 @@ AnteilsGrafik::AnteilsGrafik(
     m_hinweis->setObjectName(QStringLiteral("anteilsHinweis"));
     m_hinweis->setTextFormat(Qt::PlainText);
     m_hinweis->setWordWrap(true);
-    m_hinweis->setFont(mitGroesse(m_hinweis->font(), 0.85));
+    Design::alsBeschriftung(*m_hinweis);
     Design::alsSekundaertext(*m_hinweis);
     m_hinweis->setVisible(hinweis.has_value());
     if (hinweis)

@@ -27,13 +27,6 @@ double kurvenwert(const Decimal& d)
     return d.toString().toDouble();
 }
 
-QFont kurvenschrift(QFont schrift, qreal faktor, QFont::Weight gewicht = QFont::Normal)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * faktor);
-    schrift.setWeight(gewicht);
-    return schrift;
-}
-
 QColor mitDeckkraft(QColor farbe, double deckkraft)
 {
     farbe.setAlphaF(deckkraft);
@@ -79,7 +72,7 @@ protected:
             return;
         }
         maler.setPen(schrift);
-        maler.setFont(kurvenschrift(font(), 0.8, QFont::Medium));
+        maler.setFont(Design::skaliert(font(), 0.8, QFont::Medium));
         maler.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -290,13 +283,13 @@ void BalanceChart::paintEvent(QPaintEvent*)
     const QRectF flaeche = zeichenflaeche();
 
     if (m_punkte.size() < 2) {
-        maler.setFont(kurvenschrift(font(), 0.85));
+        maler.setFont(Design::skaliert(font(), 0.85, QFont::Normal));
         maler.setPen(Design::sekundaerText(*this));
         maler.drawText(flaeche, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, leertext());
         return;
     }
 
-    const QFont klein = kurvenschrift(font(), 0.75);
+    const QFont klein = Design::skaliert(font(), 0.75, QFont::Normal);
     const QFontMetricsF fm(klein);
     const qreal beschriftung = fm.height() + 2;
     const QRectF plot = flaeche.adjusted(1, 2, -1, -beschriftung);

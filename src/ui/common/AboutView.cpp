@@ -20,10 +20,7 @@ QLabel* zeile(
     const QString& text, QWidget* eltern, qreal groesse = 1.0, int gewicht = QFont::Normal, bool zweitrangig = false)
 {
     auto* label = new QLabel(text, eltern);
-    QFont schrift = label->font();
-    schrift.setPointSizeF(schrift.pointSizeF() * groesse);
-    schrift.setWeight(static_cast<QFont::Weight>(gewicht));
-    label->setFont(schrift);
+    label->setFont(Design::skaliert(label->font(), groesse, static_cast<QFont::Weight>(gewicht)));
     if (zweitrangig)
         Design::alsSekundaertext(*label);
     return label;

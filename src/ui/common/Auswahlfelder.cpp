@@ -3,6 +3,7 @@
 #include "model/BankAccount.h"
 #include "model/Category.h"
 #include "platform/Uebernimm.h"
+#include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
 
 #include <QHelpEvent>
@@ -14,11 +15,6 @@
 
 namespace pq {
 namespace {
-
-QColor alsFarbe(const Anzeigefarbe& f)
-{
-    return QColor(f.rot, f.gruen, f.blau);
-}
 
 QColor mitDeckkraft(QColor farbe, double deckkraft)
 {
@@ -74,7 +70,7 @@ void ColorChoiceRow::paintEvent(QPaintEvent*)
         const QRectF r = QRectF(feld(i));
         QPainterPath form;
         form.addRoundedRect(r, 4, 4);
-        maler.fillPath(form, alsFarbe(Category::color(namen[i])));
+        maler.fillPath(form, Design::anzeigefarbe(Category::color(namen[i])));
         const qreal linie = gewaehlt ? 2 : 1;
         // The outline lies inside the edge.
         QPainterPath rand;
@@ -178,7 +174,7 @@ void SymbolChoiceGrid::paintEvent(QPaintEvent*)
     maler.translate(einzug(), 0);
     const QColor vorn = palette().color(QPalette::WindowText);
     const QColor tinte = palette().color(QPalette::Highlight);
-    const QColor farbe = alsFarbe(Category::color(m_farbname));
+    const QColor farbe = Design::anzeigefarbe(Category::color(m_farbname));
     for (int i = 0; i < m_symbole.size(); ++i) {
         const bool gewaehlt = m_symbole[i] == m_auswahl;
         const QRectF r = QRectF(feld(i)).adjusted(2, 0, -2, 0); // the 30 × 26 face

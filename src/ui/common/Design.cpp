@@ -1,5 +1,6 @@
 #include "ui/common/Design.h"
 
+#include "model/Category.h"
 #include "model/Suchtext.h"
 
 #include <QApplication>
@@ -72,6 +73,11 @@ std::optional<quint32> hexZahl(const QString& text)
 }
 
 } // namespace
+
+QColor anzeigefarbe(const Anzeigefarbe& f)
+{
+    return QColor(f.rot, f.gruen, f.blau);
+}
 
 std::optional<QColor> farbe(const QString& hex)
 {
@@ -263,11 +269,16 @@ QFont skaliert(QFont basis, double faktor)
     return basis;
 }
 
-QFont titelschrift(QFont basis, double faktor)
+QFont skaliert(QFont basis, double faktor, QFont::Weight gewicht)
 {
     basis = skaliert(std::move(basis), faktor);
-    basis.setWeight(QFont::DemiBold);
+    basis.setWeight(gewicht);
     return basis;
+}
+
+QFont titelschrift(QFont basis, double faktor)
+{
+    return skaliert(std::move(basis), faktor, QFont::DemiBold);
 }
 
 void alsTitel(QWidget& widget, double faktor)

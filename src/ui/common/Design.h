@@ -13,6 +13,8 @@ class QWidget;
 
 namespace pq {
 
+struct Anzeigefarbe;
+
 // The few visual constants the windows share: corner radii, the house accent colour, the
 // opacities of card surfaces, the type sizes of titles, callouts and captions, and the
 // conversion between a colour and the six hexadecimal digits in which the user's accent colour
@@ -42,6 +44,8 @@ inline constexpr double beschriftung = 0.85;
 
 // `basis` scaled by `faktor`.
 QFont skaliert(QFont basis, double faktor);
+// `basis` scaled by `faktor`, in `gewicht`.
+QFont skaliert(QFont basis, double faktor, QFont::Weight gewicht);
 // `basis` as a title: scaled by `faktor` and semibold.
 QFont titelschrift(QFont basis, double faktor = Schrift::blattTitel);
 // Gives `widget` the title font at `faktor`.
@@ -68,6 +72,9 @@ QColor accent(const QPalette& palette);
 QColor accent(const QString& hex, const QPalette& palette);
 // The tint of a window's header band: the house colour of the appearance at `headerFill`.
 QColor kopfband(const QPalette& palette);
+
+// A display colour of the model (of a category, an account symbol, a folder) as a colour to draw.
+QColor anzeigefarbe(const Anzeigefarbe& farbe);
 
 // Six hexadecimal digits after trimming blanks and tabs at both ends and dropping every "#";
 // absent otherwise. Line breaks are not trimmed.

@@ -34,14 +34,6 @@ QLabel* textblock(const QString& text, QWidget* eltern)
     return label;
 }
 
-QFont skaliert(QFont schrift, qreal faktor, bool halbfett)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * faktor);
-    if (halbfett)
-        schrift.setWeight(QFont::DemiBold);
-    return schrift;
-}
-
 // A highlighted note: orange symbol and text on an orange-tinted rounded rectangle.
 class Hinweisfeld : public QFrame
 {
@@ -271,12 +263,12 @@ QWidget* HandbuchView::baueSeite(const Handbuch::Kapitel& kapitel)
     titelzeile->addWidget(symbol);
     QLabel* titel = textblock(kapitel.titel, seite);
     titel->setObjectName(QStringLiteral("kapiteltitel"));
-    titel->setFont(skaliert(font(), 1.8, true));
+    titel->setFont(Design::titelschrift(font(), 1.8));
     titelzeile->addWidget(titel, 1);
     kopf->addLayout(titelzeile);
     QLabel* einleitung = textblock(kapitel.einleitung, seite);
     einleitung->setObjectName(QStringLiteral("einleitung"));
-    einleitung->setFont(skaliert(font(), 1.2, false));
+    einleitung->setFont(Design::skaliert(font(), 1.2));
     Design::alsSekundaertext(*einleitung);
     kopf->addWidget(einleitung);
     spalte->addLayout(kopf);
@@ -286,7 +278,7 @@ QWidget* HandbuchView::baueSeite(const Handbuch::Kapitel& kapitel)
         block->setSpacing(10);
         QLabel* ueberschrift = textblock(abschnitt.ueberschrift, seite);
         ueberschrift->setObjectName(QStringLiteral("ueberschrift"));
-        ueberschrift->setFont(skaliert(font(), 1.2, true));
+        ueberschrift->setFont(Design::titelschrift(font(), 1.2));
         block->addWidget(ueberschrift);
         for (const Handbuch::Absatz& absatz : abschnitt.absaetze)
             block->addWidget(absatzansicht(absatz, seite));

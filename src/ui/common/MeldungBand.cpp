@@ -44,9 +44,7 @@ MeldungBand::MeldungBand(Meldung meldung, std::function<void()> schliessen, QWid
     m_titel->setFont(fett);
     m_text = klartext(m_meldung.text);
     m_text->setObjectName(QStringLiteral("text"));
-    QFont klein = m_text->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.9);
-    m_text->setFont(klein);
+    Design::alsHinweis(*m_text, 0.9);
     Design::alsSekundaertext(*m_text);
     spalte->addWidget(m_titel);
     spalte->addWidget(m_text);

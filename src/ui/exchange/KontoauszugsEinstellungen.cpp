@@ -14,18 +14,6 @@
 
 namespace pq {
 
-namespace {
-
-QFrame* kaeLinie(QWidget* eltern)
-{
-    auto* linie = new QFrame(eltern);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    return linie;
-}
-
-} // namespace
-
 KontoauszugsEinstellungen::KontoauszugsEinstellungen(
     const QList<BankAccount>& konten, Setze setze, std::function<void()> schliessen, QWidget* parent)
     : QDialog(parent)
@@ -54,7 +42,7 @@ KontoauszugsEinstellungen::KontoauszugsEinstellungen(
     Design::alsSekundaertext(*erklaerung);
     kopf->addWidget(erklaerung);
     haupt->addLayout(kopf);
-    haupt->addWidget(kaeLinie(this));
+    haupt->addWidget(Design::trennlinie(this));
 
     auto* bereich = new QScrollArea(this);
     bereich->setObjectName(QStringLiteral("liste"));
@@ -68,7 +56,7 @@ KontoauszugsEinstellungen::KontoauszugsEinstellungen(
     m_zeilen->setSpacing(0);
     bereich->setWidget(m_liste);
     haupt->addWidget(bereich, 1);
-    haupt->addWidget(kaeLinie(this));
+    haupt->addWidget(Design::trennlinie(this));
 
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
@@ -147,9 +135,7 @@ void KontoauszugsEinstellungen::baueZeilen()
         auto* text = new Fliesstext(QString(), zeile);
         text->setObjectName(QStringLiteral("status"));
         text->setTextFormat(Qt::PlainText);
-        QFont klein = text->font();
-        klein.setPointSizeF(klein.pointSizeF() * 0.85);
-        text->setFont(klein);
+        Design::alsBeschriftung(*text);
         Design::alsSekundaertext(*text);
         spalte->addWidget(text);
         h->addLayout(spalte, 1);

@@ -20,19 +20,9 @@ namespace pq {
 
 namespace {
 
-QFrame* mmvLinie(QWidget* eltern)
-{
-    auto* linie = new QFrame(eltern);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    return linie;
-}
-
 QProgressBar* mmvDreher(QWidget* eltern, int breite)
 {
-    auto* p = new QProgressBar(eltern);
-    p->setRange(0, 0);
-    p->setTextVisible(false);
+    QProgressBar* p = Design::beschaeftigt(eltern);
     p->setFixedSize(breite, 8);
     return p;
 }
@@ -127,7 +117,7 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
         m_zeilen->setSpacing(4);
         bereich->setWidget(m_liste);
         s->addWidget(bereich, 1);
-        s->addWidget(mmvLinie(listenseite));
+        s->addWidget(Design::trennlinie(listenseite));
         m_formular = new QWidget(listenseite);
         auto* form = new QVBoxLayout(m_formular);
         form->setContentsMargins(20, 10, 20, 10);
@@ -154,7 +144,7 @@ MoneyMoneyUebernahmeView::MoneyMoneyUebernahmeView(MoneyMoneyUebernahmeModell::E
     }
     m_stapel->addWidget(listenseite);
 
-    haupt->addWidget(mmvLinie(this));
+    haupt->addWidget(Design::trennlinie(this));
     auto* fuss = new QHBoxLayout;
     fuss->setContentsMargins(16, 16, 16, 16);
     fuss->setSpacing(8);
@@ -238,9 +228,7 @@ void MoneyMoneyUebernahmeView::baueZeilen()
         detail->setObjectName(QStringLiteral("detail"));
         detail->setTextFormat(Qt::PlainText);
         detail->setText(m.detail(i));
-        QFont klein = detail->font();
-        klein.setPointSizeF(klein.pointSizeF() * 0.85);
-        detail->setFont(klein);
+        Design::alsBeschriftung(*detail);
         Design::alsSekundaertext(*detail);
         spalte->addWidget(detail);
         h->addLayout(spalte, 1);

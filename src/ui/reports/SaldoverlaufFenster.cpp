@@ -2,6 +2,7 @@
 
 #include "model/Geldformat.h"
 #include "ui/charts/BalanceChart.h"
+#include "ui/common/Design.h"
 #include "ui/common/Leerzustand.h"
 #include "ui/common/Menueknopf.h"
 #include "ui/common/Symbolbild.h"
@@ -45,9 +46,7 @@ SaldoverlaufFenster::SaldoverlaufFenster(
     m_name->setTextFormat(Qt::PlainText);
     m_saldo = new QLabel(m_inhalt);
     m_saldo->setObjectName(QStringLiteral("saldo"));
-    QFont gross = m_name->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.25);
-    gross.setWeight(QFont::DemiBold);
+    const QFont gross = Design::titelschrift(m_name->font());
     m_name->setFont(gross);
     m_saldo->setFont(gross);
     kopf->addWidget(m_symbol);

@@ -31,10 +31,7 @@ DatenbankZuruecksetzenView::DatenbankZuruecksetzenView(DatenbankZuruecksetzenMod
     m_symbol = new QLabel(this);
     m_titel = new QLabel(this);
     m_titel->setObjectName(QStringLiteral("titel"));
-    QFont f = m_titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    f.setWeight(QFont::DemiBold);
-    m_titel->setFont(f);
+    Design::alsTitel(*m_titel);
     kopf->addWidget(m_symbol);
     kopf->addWidget(m_titel, 1);
     spalte->addLayout(kopf);

@@ -1,5 +1,6 @@
 #include "ui/setup/PasswortWechselView.h"
 
+#include "ui/common/Design.h"
 #include "ui/setup/Formular.h"
 
 #include <QGridLayout>
@@ -35,10 +36,7 @@ PasswortWechselView::PasswortWechselView(PasswortWechselModell* modell, QWidget*
     spalte->setContentsMargins(20, 20, 20, 20);
     spalte->setSpacing(14);
     auto* titel = new QLabel(QStringLiteral("Datenbank-Passwort ändern"), this);
-    QFont f = titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    f.setWeight(QFont::DemiBold);
-    titel->setFont(f);
+    Design::alsTitel(*titel);
     spalte->addWidget(titel);
 
     auto* raster = new QGridLayout;

@@ -20,17 +20,13 @@ namespace {
 
 constexpr int hinweisbreite = 380;
 
-// The callout size of hints and warnings.
-QFont klein(QFont schrift)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * 0.93);
-    return schrift;
-}
+// The callout size of hints and warnings on this page, a shade above the house callout size.
+constexpr double hinweisgroesse = 0.93;
 
 Fliesstext* hinweisZeile(const QString& text, QWidget* eltern)
 {
     auto* label = new Fliesstext(text, eltern);
-    label->setFont(klein(label->font()));
+    Design::alsHinweis(*label, hinweisgroesse);
     label->setMaximumWidth(hinweisbreite);
     return label;
 }
@@ -52,10 +48,7 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->setContentsMargins(28, 28, 28, 28);
 
     auto* titel = new QLabel(QStringLiteral("Datenbank einrichten"), karte);
-    QFont titelschrift = titel->font();
-    titelschrift.setPointSizeF(titelschrift.pointSizeF() * 1.4);
-    titelschrift.setWeight(QFont::DemiBold);
-    titel->setFont(titelschrift);
+    Design::alsTitel(*titel, Design::Schrift::seitenTitel);
     auto* titelzeile = new QHBoxLayout;
     titelzeile->addWidget(titel, 0, Qt::AlignBaseline);
     titelzeile->addStretch();
@@ -107,13 +100,11 @@ SetupView::SetupView(SetupModell* modell, QWidget* parent)
     spalte->addWidget(m_kategorienHinweis, 0, Qt::AlignLeft);
 
     spalte->addSpacing(18);
-    auto* linie = new QFrame(karte);
-    linie->setFrameShape(QFrame::HLine);
-    spalte->addWidget(linie);
+    spalte->addWidget(Design::schlichteLinie(karte));
     spalte->addSpacing(18);
     auto* warnung = new Fliesstext(modell->warnung(), karte);
     warnung->setObjectName(QStringLiteral("warnung"));
-    warnung->setFont(klein(warnung->font()));
+    Design::alsHinweis(*warnung, hinweisgroesse);
     Design::alsSekundaertext(*warnung);
     spalte->addWidget(warnung);
 

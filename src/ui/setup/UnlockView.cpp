@@ -24,12 +24,6 @@ constexpr int spaltenbreite = 440;
 constexpr int rand = 32;
 constexpr int textbreite = 360;
 
-QFont verkleinert(QFont schrift, qreal faktor)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * faktor);
-    return schrift;
-}
-
 } // namespace
 
 UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
@@ -58,7 +52,7 @@ UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
     m_symbol->setObjectName(QStringLiteral("symbol"));
     spalte->addWidget(m_symbol, 0, Qt::AlignHCenter);
     auto* name = new QLabel(QStringLiteral("Pennyquill"), saeule);
-    QFont schrift = verkleinert(name->font(), 1.6);
+    QFont schrift = Design::skaliert(name->font(), 1.6);
     schrift.setWeight(QFont::DemiBold);
     name->setFont(schrift);
     spalte->addWidget(name, 0, Qt::AlignHCenter);
@@ -102,7 +96,7 @@ QWidget* UnlockView::baueAnmeldung(QWidget* eltern)
         schluessel->setObjectName(QStringLiteral("schluessel"));
         anmeldung->addWidget(schluessel, 0, Qt::AlignHCenter);
         auto* oder = new QLabel(QStringLiteral("oder"), m_anmeldung);
-        oder->setFont(verkleinert(oder->font(), 0.85));
+        Design::alsBeschriftung(*oder);
         Design::alsSekundaertext(*oder);
         anmeldung->addWidget(oder, 0, Qt::AlignHCenter);
         connect(schluessel, &QPushButton::clicked, m_modell, &UnlockModell::mitSchluesselEntsperren);
@@ -138,7 +132,7 @@ QWidget* UnlockView::baueAusweg(QWidget* eltern)
     m_pfad = new Pfadtext(m_ausweg);
     m_pfad->setObjectName(QStringLiteral("pfad"));
     m_pfad->setMaximumWidth(textbreite);
-    m_pfad->setFont(verkleinert(QFont(QStringLiteral("monospace")), 0.9));
+    m_pfad->setFont(Design::skaliert(QFont(QStringLiteral("monospace")), 0.9));
     Design::alsSekundaertext(*m_pfad);
     ausweg->addWidget(m_pfad, 0, Qt::AlignLeft);
     auto* knoepfe = new QHBoxLayout;

@@ -22,20 +22,6 @@
 namespace pq {
 namespace {
 
-QColor farbe(const QString& name)
-{
-    const Anzeigefarbe f = Category::color(name);
-    return QColor(f.rot, f.gruen, f.blau);
-}
-
-QFont schrift(const QFont& basis, qreal faktor, QFont::Weight gewicht)
-{
-    QFont f = basis;
-    f.setPointSizeF(basis.pointSizeF() * faktor);
-    f.setWeight(gewicht);
-    return f;
-}
-
 QColor akzent(const QWidget& w, double deckkraft)
 {
     QColor c = w.palette().color(QPalette::Highlight);
@@ -116,7 +102,7 @@ Kontokarte::Kontokarte(const KontenUebersichtModell::Karte& karte, QWidget* pare
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("kartenname"));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(schrift(font(), 1.15, QFont::Normal));
+    m_name->setFont(Design::skaliert(font(), 1.15, QFont::Normal));
     texte->addWidget(m_name);
     m_untertitel = new QLabel(this);
     m_untertitel->setObjectName(QStringLiteral("kartenuntertitel"));
@@ -127,7 +113,7 @@ Kontokarte::Kontokarte(const KontenUebersichtModell::Karte& karte, QWidget* pare
 
     m_betrag = new QLabel(this);
     m_betrag->setObjectName(QStringLiteral("kartenbetrag"));
-    m_betrag->setFont(schrift(font(), 1.15, QFont::Medium));
+    m_betrag->setFont(Design::skaliert(font(), 1.15, QFont::Medium));
     zeile->addWidget(m_betrag);
     m_aufgeloest = karte.aufgeloest;
     m_rot = karte.betragRot;
@@ -146,7 +132,8 @@ bool Kontokarte::setzeKarte(const KontenUebersichtModell::Karte& karte)
     if (karte.symbol != m_symbolname || karte.farbname != m_farbname) {
         m_symbolname = karte.symbol;
         m_farbname = karte.farbname;
-        m_symbol->setPixmap(Symbolbild::pixmap(karte.symbol, 17, farbe(karte.farbname)));
+        m_symbol->setPixmap(
+            Symbolbild::pixmap(karte.symbol, 17, Design::anzeigefarbe(Category::color(karte.farbname))));
     }
     m_name->setText(karte.name);
     m_untertitel->setText(karte.untertitel);
@@ -216,7 +203,7 @@ KontenUebersichtView::KontenUebersichtView(KontenUebersichtModell* modell, QWidg
     leer->addWidget(leerSymbol);
     auto* leerTitel = new QLabel(QStringLiteral("Keine Konten"), m_leer);
     leerTitel->setAlignment(Qt::AlignCenter);
-    leerTitel->setFont(schrift(font(), 1.4, QFont::DemiBold));
+    leerTitel->setFont(Design::skaliert(font(), 1.4, QFont::DemiBold));
     leer->addWidget(leerTitel);
     m_leerText = new QLabel(m_leer);
     m_leerText->setObjectName(QStringLiteral("keineKontenText"));
@@ -261,7 +248,7 @@ void KontenUebersichtView::baueKopf(QVBoxLayout& spalte)
     m_name = new QLabel(kopf);
     m_name->setObjectName(QStringLiteral("gruppenname"));
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setFont(schrift(font(), 1.5, QFont::DemiBold));
+    m_name->setFont(Design::skaliert(font(), 1.5, QFont::DemiBold));
     zeile->addWidget(m_name);
     m_anzahl = new QLabel(kopf);
     m_anzahl->setObjectName(QStringLiteral("kontenanzahl"));
@@ -270,7 +257,7 @@ void KontenUebersichtView::baueKopf(QVBoxLayout& spalte)
     zeile->addStretch(1);
     m_summe = new QLabel(kopf);
     m_summe->setObjectName(QStringLiteral("gruppensumme"));
-    m_summe->setFont(schrift(font(), 1.3, QFont::DemiBold));
+    m_summe->setFont(Design::skaliert(font(), 1.3, QFont::DemiBold));
     zeile->addWidget(m_summe);
     spalte.addWidget(kopf);
 }
@@ -287,7 +274,8 @@ void KontenUebersichtView::zeigeKopf()
 {
     const KontenUebersichtModell& m = *m_modell;
     const auto farbname = m.symbolfarbe();
-    m_symbol->setPixmap(Symbolbild::pixmap(m.symbol(), 17, farbname ? farbe(*farbname) : Design::sekundaerText(*this)));
+    m_symbol->setPixmap(Symbolbild::pixmap(
+        m.symbol(), 17, farbname ? Design::anzeigefarbe(Category::color(*farbname)) : Design::sekundaerText(*this)));
     m_name->setText(m.gruppe().name);
     m_anzahl->setText(m.anzahlText());
     m_summe->setText(m.summenText());

@@ -19,19 +19,6 @@ namespace {
 
 using Zeile = SidebarModell::Zeile;
 
-QColor zeilenfarbe(const QString& name)
-{
-    const Anzeigefarbe f = Category::color(name);
-    return QColor(f.rot, f.gruen, f.blau);
-}
-
-QFont sektionsschrift(QFont schrift)
-{
-    schrift.setPointSizeF(schrift.pointSizeF() * 0.85);
-    schrift.setWeight(QFont::DemiBold);
-    return schrift;
-}
-
 QString badgeText(const Zeile& z)
 {
     return z.badge > 0 ? QString::number(z.badge) : QString();
@@ -179,7 +166,7 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
     maler->save();
     maler->setRenderHint(QPainter::Antialiasing);
     if (z->art == Zeile::Art::sektion) {
-        maler->setFont(sektionsschrift(option.font));
+        maler->setFont(Design::skaliert(option.font, Design::Schrift::beschriftung, QFont::DemiBold));
         maler->setPen(zweit);
         maler->drawText(r.adjusted(4, 4, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, z->titel);
         maler->restore();
@@ -208,7 +195,8 @@ void SidebarDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
     if (z->imAbruf) {
         maleSpinner(*maler, QRectF(t.symbol), modell->spinnerphase(), vorn);
     } else if (!t.symbol.isNull()) {
-        const QColor symbolfarbe = gewaehlt ? vorn : (z->farbname ? zeilenfarbe(*z->farbname) : zweit);
+        const QColor symbolfarbe
+            = gewaehlt ? vorn : (z->farbname ? Design::anzeigefarbe(Category::color(*z->farbname)) : zweit);
         const QPixmap bild = Symbolbild::pixmap(z->symbol, 12, symbolfarbe);
         const QSizeF groesse = QSizeF(bild.size()) / bild.devicePixelRatio();
         maler->drawPixmap(QPointF(QRectF(t.symbol).center()) - QPointF(groesse.width(), groesse.height()) / 2, bild);

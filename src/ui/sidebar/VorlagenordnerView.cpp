@@ -17,12 +17,6 @@
 namespace pq {
 namespace {
 
-QColor vorlagenordnerFarbe(const QString& name)
-{
-    const Anzeigefarbe f = Category::color(name);
-    return QColor(f.rot, f.gruen, f.blau);
-}
-
 QGroupBox* vorlagenordnerAbschnitt(const QString& titel, QWidget* inhalt, QWidget* eltern)
 {
     auto* box = new QGroupBox(titel, eltern);
@@ -48,10 +42,7 @@ VorlagenordnerView::VorlagenordnerView(const Vorlagenordner& entwurf,
 
     auto* titel = new QLabel(QStringLiteral("Ordner bearbeiten"), this);
     titel->setObjectName(QStringLiteral("titel"));
-    QFont f = titel->font();
-    f.setPointSizeF(f.pointSizeF() * 1.35);
-    f.setWeight(QFont::DemiBold);
-    titel->setFont(f);
+    Design::alsTitel(*titel, 1.35);
     titel->setContentsMargins(20, 20, 20, 4);
     titel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     aussen->addWidget(titel);
@@ -93,10 +84,7 @@ VorlagenordnerView::VorlagenordnerView(const Vorlagenordner& entwurf,
     // Extra height goes below the form, not into the title and the preview.
     aussen->addStretch(1);
 
-    auto* linie = new QFrame(this);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    aussen->addWidget(linie);
+    aussen->addWidget(Design::trennlinie(this));
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setContentsMargins(16, 16, 16, 16);
@@ -152,7 +140,8 @@ QString VorlagenordnerView::vorschauName(const QString& name)
 void VorlagenordnerView::zeige()
 {
     const QString farbname = m_entwurf.colorName.value_or(QStringLiteral("grau"));
-    m_vorschauSymbol->setPixmap(Symbolbild::pixmap(m_entwurf.symbol(), 22, vorlagenordnerFarbe(farbname)));
+    m_vorschauSymbol->setPixmap(
+        Symbolbild::pixmap(m_entwurf.symbol(), 22, Design::anzeigefarbe(Category::color(farbname))));
     m_vorschauName->setText(vorschauName(m_entwurf.name));
     m_zeigt = true;
     m_farbe->setzeAuswahl(farbname);
