@@ -2,7 +2,6 @@
 
 #include "ui/common/Fliesstext.h"
 #include "ui/common/Kontenauswahl.h"
-#include "ui/common/Design.h"
 #include "ui/exchange/ImportBlatt.h"
 
 #include <QButtonGroup>
@@ -19,22 +18,9 @@
 namespace pq {
 
 ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
-    : QDialog(parent)
+    : Berichtsrahmen(QStringLiteral("Umsätze exportieren"), {}, 520, parent)
 {
     m_modell = new ExportModell(std::move(eingaben), this);
-    setWindowTitle(QStringLiteral("Umsätze exportieren"));
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(520);
-
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
-
-    auto* kopf = new QHBoxLayout;
-    kopf->setContentsMargins(20, 20, 20, 12);
-    kopf->addWidget(ImportBlatt::titel(QStringLiteral("Umsätze exportieren"), this));
-    kopf->addStretch(1);
-    spalte->addLayout(kopf);
 
     auto* rumpf = new QVBoxLayout;
     rumpf->setContentsMargins(20, 0, 20, 0);
@@ -104,22 +90,10 @@ ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
     m_hinweis->setObjectName(QStringLiteral("hinweis"));
     kontenSpalte->addWidget(m_hinweis);
     rumpf->addWidget(kontenTeil);
-    spalte->addLayout(rumpf);
+    spalte().addLayout(rumpf);
 
-    spalte->addSpacing(16);
-    spalte->addWidget(Design::trennlinie(this));
-    auto* fuss = new QHBoxLayout;
-    fuss->setContentsMargins(16, 16, 16, 16);
-    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_abbrechen->setObjectName(QStringLiteral("abbrechen"));
-    m_abbrechen->setAutoDefault(false);
-    m_sichern = new QPushButton(QStringLiteral("Sichern …"), this);
-    m_sichern->setObjectName(QStringLiteral("sichern"));
-    m_sichern->setDefault(true);
-    fuss->addStretch(1);
-    fuss->addWidget(m_abbrechen);
-    fuss->addWidget(m_sichern);
-    spalte->addLayout(fuss);
+    m_sichern = fuss(QStringLiteral("sichern"));
+    m_sichern->setText(QStringLiteral("Sichern …"));
 
     connect(m_format, &QComboBox::activated, m_modell, [this](int zeile) {
         if (const auto art = Format::artAusText(m_format->itemData(zeile).toString()))
@@ -129,25 +103,19 @@ ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
     connect(m_zwischensalden, &QCheckBox::clicked, m_modell, &ExportModell::setzeZwischensalden);
     connect(m_auswahl, &Kontenauswahl::gewaehltGeaendert, m_modell, &ExportModell::setzeGewaehlt);
     connect(m_sichern, &QPushButton::clicked, m_modell, &ExportModell::exportieren);
-    connect(m_abbrechen, &QPushButton::clicked, this, &ExportView::reject);
-    connect(m_modell, &ExportModell::geaendert, this, &ExportView::zeige);
-    zeige();
+    connect(abbrechenKnopf(), &QPushButton::clicked, this, &ExportView::reject);
+    folge(m_modell);
 }
 
-void ExportView::showEvent(QShowEvent* event)
+void ExportView::erscheint()
 {
-    QDialog::showEvent(event);
     m_modell->erscheint();
     m_format->setFocus();
 }
 
-void ExportView::reject()
+void ExportView::abbrechen()
 {
-    if (!m_schliesst) {
-        m_schliesst = true;
-        m_modell->abbrechen();
-    }
-    QDialog::reject();
+    m_modell->abbrechen();
 }
 
 void ExportView::zeige()

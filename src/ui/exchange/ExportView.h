@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/exchange/ExportModell.h"
+#include "ui/reports/Berichtsrahmen.h"
 
-#include <QDialog>
 #include <QMap>
 
 class QCheckBox;
@@ -20,7 +20,7 @@ class Kontenauswahl;
 // The sheet "Umsätze exportieren": a thin view of ExportModell, 520 pixels wide. The format menu
 // with the options of the chosen format and its explanation, then the accounts with the count
 // of their postings; "Abbrechen" (Escape) and "Sichern …" (Return) at the bottom right.
-class ExportView : public QDialog
+class ExportView : public Berichtsrahmen
 {
     Q_OBJECT
 
@@ -40,14 +40,11 @@ public:
     QLabel* anzahl() const { return m_anzahl; }
     Fliesstext* hinweis() const { return m_hinweis; }
     QPushButton* sichernKnopf() const { return m_sichern; }
-    QPushButton* abbrechenKnopf() const { return m_abbrechen; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
-    void zeige();
+    void erscheint() override;
+    void abbrechen() override;
+    void zeige() override;
 
     ExportModell* m_modell = nullptr;
     QComboBox* m_format = nullptr;
@@ -62,9 +59,7 @@ private:
     Kontenauswahl* m_auswahl = nullptr;
     QLabel* m_anzahl = nullptr;
     Fliesstext* m_hinweis = nullptr;
-    QPushButton* m_abbrechen = nullptr;
     QPushButton* m_sichern = nullptr;
-    bool m_schliesst = false;
 };
 
 } // namespace pq

@@ -1,13 +1,11 @@
 #include "ui/reports/KategorienberichtView.h"
 
+#include "ui/common/Design.h"
 #include "ui/common/Symbolbild.h"
-#include "ui/reports/KontenberichtView.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,30 +35,13 @@ QWidget* kategorienberichtZeitraum(QDateEdit* von, QDateEdit* bis, int einzug)
 KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, const QList<BankAccount>& konten,
     KategorienberichtModell::Sichern sichern, std::function<void()> close, KategorienberichtModell::Uhr uhr,
     QWidget* parent)
-    : QDialog(parent)
+    : Berichtsrahmen(QStringLiteral("Kategorienbericht"), QStringLiteral("doc.text"), 700, parent)
 {
     m_modell
         = new KategorienberichtModell(kategorien, konten, std::move(sichern), std::move(close), std::move(uhr), this);
-    setWindowTitle(QStringLiteral("Kategorienbericht"));
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(700);
 
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
-    spalte->addWidget(Berichtsblatt::kopf(QStringLiteral("doc.text"), QStringLiteral("Kategorienbericht"), this));
-
-    auto* rumpf = new QHBoxLayout;
-    rumpf->setContentsMargins(20, 0, 20, 0);
-    rumpf->setSpacing(20);
-
-    auto* links = new QVBoxLayout;
-    links->setSpacing(8);
-    auto* auswahlTitel = new QLabel(QStringLiteral("Auswahl"), this);
-    QFont fett = auswahlTitel->font();
-    fett.setWeight(QFont::DemiBold);
-    auswahlTitel->setFont(fett);
-    links->addWidget(auswahlTitel);
+    const Berichtsblatt::Rumpf rumpf = Berichtsblatt::rumpf(spalte(), *this);
+    QVBoxLayout* links = rumpf.links;
     m_liste = new QListWidget(this);
     m_liste->setObjectName(QStringLiteral("kategorienListe"));
     m_liste->setFixedSize(300, 360);
@@ -71,8 +52,7 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     ohne->setForeground(grau);
     ohne->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     for (const Category& k : kategorien) {
-        const Anzeigefarbe f = k.color();
-        const QColor farbe(f.rot, f.gruen, f.blau);
+        const QColor farbe = Design::anzeigefarbe(k.color());
         auto* zeile = new QListWidgetItem(
             QIcon(Symbolbild::pixmap(QStringLiteral("bookmark.fill"), 16, farbe)), k.name, m_liste);
         zeile->setForeground(farbe);
@@ -89,14 +69,9 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     }
     knoepfe->addStretch(1);
     links->addLayout(knoepfe);
-    links->addStretch(1);
-    rumpf->addLayout(links);
 
-    auto* rechtsW = new QWidget(this);
-    rechtsW->setFixedWidth(320);
-    auto* rechts = new QVBoxLayout(rechtsW);
-    rechts->setContentsMargins(0, 0, 0, 0);
-    rechts->setSpacing(14);
+    QWidget* rechtsW = rumpf.rechtsW;
+    QVBoxLayout* rechts = rumpf.rechts;
 
     QVBoxLayout* zeitraum = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zeitraum"));
     m_von = Berichtsblatt::datumsfeld(m_modell->von(), rechtsW);
@@ -150,15 +125,9 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     m_titel->setObjectName(QStringLiteral("titel"));
     titel->addWidget(m_titel);
 
-    m_ausgaben = Berichtsblatt::ausgaben(*rechts, rechtsW, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
-    rechts->addStretch(1);
-    rumpf->addWidget(rechtsW, 0, Qt::AlignTop);
-    spalte->addLayout(rumpf);
-
-    const Berichtsblatt::Fuss fuss = Berichtsblatt::fuss(*spalte, *this);
-    m_anzahl = fuss.anzahl;
-    m_abbrechen = fuss.abbrechen;
-    m_ausgeben = fuss.ausgeben;
+    m_ausgaben = Berichtsblatt::schliesse(rumpf, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
+    m_anzahl = Berichtsblatt::anzahl(*this);
+    m_ausgeben = fuss(QStringLiteral("ausgeben"), m_anzahl);
 
     connect(m_liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* zeile) {
         if (m_zeigt)
@@ -187,25 +156,18 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     connect(m_datum, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeZeigeDatum);
     connect(m_titel, &QLineEdit::textEdited, m_modell, &KategorienberichtModell::setzeTitel);
     connect(m_ausgeben, &QPushButton::clicked, m_modell, &KategorienberichtModell::ausloesen);
-    connect(m_abbrechen, &QPushButton::clicked, m_modell, &KategorienberichtModell::abbrechen);
-    connect(m_modell, &KategorienberichtModell::geaendert, this, &KategorienberichtView::zeige);
-    zeige();
+    connect(abbrechenKnopf(), &QPushButton::clicked, m_modell, &KategorienberichtModell::abbrechen);
+    folge(m_modell);
 }
 
-void KategorienberichtView::showEvent(QShowEvent* event)
+void KategorienberichtView::erscheint()
 {
-    QDialog::showEvent(event);
-    if (!m_erschienen) {
-        m_erschienen = true;
-        m_modell->erscheint();
-    }
+    m_modell->erscheint();
 }
 
-void KategorienberichtView::reject()
+void KategorienberichtView::abbrechen()
 {
-    // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
     m_modell->abbrechen();
-    QDialog::reject();
 }
 
 void KategorienberichtView::zeige()

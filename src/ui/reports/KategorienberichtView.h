@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/reports/Berichtsrahmen.h"
 #include "ui/reports/KategorienberichtModell.h"
 
-#include <QDialog>
 #include <QMap>
 
 class QCheckBox;
@@ -18,7 +18,7 @@ namespace pq {
 
 // The sheet "Kategorienbericht": a thin view of KategorienberichtModell, 700 pixels wide, the
 // category choice on the left and the settings column on the right.
-class KategorienberichtView : public QDialog
+class KategorienberichtView : public Berichtsrahmen
 {
     Q_OBJECT
 
@@ -48,14 +48,11 @@ public:
     QRadioButton* ausgabeKnopf(Berichtsausgabe a) const { return m_ausgaben.value(a); }
     QLabel* anzahl() const { return m_anzahl; }
     QPushButton* ausgebenKnopf() const { return m_ausgeben; }
-    QPushButton* abbrechenKnopf() const { return m_abbrechen; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
-    void zeige();
+    void erscheint() override;
+    void abbrechen() override;
+    void zeige() override;
 
     KategorienberichtModell* m_modell = nullptr;
     QListWidget* m_liste = nullptr;
@@ -78,8 +75,6 @@ private:
     QMap<Berichtsausgabe, QRadioButton*> m_ausgaben;
     QLabel* m_anzahl = nullptr;
     QPushButton* m_ausgeben = nullptr;
-    QPushButton* m_abbrechen = nullptr;
-    bool m_erschienen = false;
     bool m_zeigt = false;
 };
 

@@ -1,12 +1,10 @@
 #include "ui/reports/KontenberichtView.h"
 
 #include "ui/common/Kontenauswahl.h"
-#include "ui/common/Symbolbild.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,100 +13,6 @@
 #include <QVBoxLayout>
 
 namespace pq {
-
-namespace Berichtsblatt {
-
-QVBoxLayout* abschnitt(QVBoxLayout& spalte, const QString& titel)
-{
-    auto* teil = new QVBoxLayout;
-    teil->setSpacing(4);
-    auto* label = new QLabel(titel);
-    QFont f = label->font();
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    teil->addWidget(label);
-    spalte.addLayout(teil);
-    return teil;
-}
-
-QDateEdit* datumsfeld(const QDate& tag, QWidget* eltern)
-{
-    auto* feld = new QDateEdit(tag, eltern);
-    feld->setCalendarPopup(true);
-    feld->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    feld->setMinimumDate(QDate(100, 1, 1));
-    feld->setMaximumDate(QDate(9999, 12, 31));
-    feld->setContentsMargins(20, 0, 0, 0);
-    return feld;
-}
-
-QWidget* kopf(const QString& symbol, const QString& titel, QWidget* eltern)
-{
-    auto* w = new QWidget(eltern);
-    auto* zeile = new QHBoxLayout(w);
-    zeile->setContentsMargins(20, 20, 20, 12);
-    auto* bild = new QLabel(w);
-    bild->setPixmap(Symbolbild::pixmap(symbol, 22, eltern->palette().color(QPalette::WindowText)));
-    auto* text = new QLabel(titel, w);
-    text->setObjectName(QStringLiteral("blattTitel"));
-    QFont f = text->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    f.setWeight(QFont::DemiBold);
-    text->setFont(f);
-    zeile->addWidget(bild);
-    zeile->addWidget(text);
-    zeile->addStretch(1);
-    return w;
-}
-
-QMap<Berichtsausgabe, QRadioButton*> ausgaben(
-    QVBoxLayout& spalte, QWidget* eltern, std::function<void(Berichtsausgabe)> waehle)
-{
-    QVBoxLayout* ausgabe = abschnitt(spalte, QStringLiteral("Ausgeben als"));
-    auto* gruppe = new QButtonGroup(eltern);
-    QMap<Berichtsausgabe, QRadioButton*> knoepfe;
-    for (Berichtsausgabe a : Berichtsausgaben::alle) {
-        auto* knopf = new QRadioButton(Berichtsausgaben::titel(a), eltern);
-        knopf->setObjectName(Berichtsausgaben::id(a));
-        gruppe->addButton(knopf);
-        ausgabe->addWidget(knopf);
-        knoepfe.insert(a, knopf);
-        QObject::connect(knopf, &QRadioButton::toggled, eltern, [a, waehle](bool an) {
-            if (an)
-                waehle(a);
-        });
-    }
-    return knoepfe;
-}
-
-Fuss fuss(QVBoxLayout& spalte, QDialog& blatt)
-{
-    auto* linie = new QFrame(&blatt);
-    linie->setFrameShape(QFrame::HLine);
-    linie->setFrameShadow(QFrame::Sunken);
-    spalte.addSpacing(16);
-    spalte.addWidget(linie);
-
-    auto* zeile = new QHBoxLayout;
-    zeile->setContentsMargins(16, 16, 16, 16);
-    Fuss f;
-    f.anzahl = new QLabel(&blatt);
-    f.anzahl->setObjectName(QStringLiteral("anzahl"));
-    f.anzahl->setForegroundRole(QPalette::PlaceholderText);
-    f.abbrechen = new QPushButton(QStringLiteral("Abbrechen"), &blatt);
-    f.abbrechen->setAutoDefault(false);
-    f.ausgeben = new QPushButton(&blatt);
-    f.ausgeben->setObjectName(QStringLiteral("ausgeben"));
-    f.ausgeben->setDefault(true);
-    zeile->addWidget(f.anzahl);
-    zeile->addStretch(1);
-    zeile->addWidget(f.abbrechen);
-    zeile->addWidget(f.ausgeben);
-    spalte.addLayout(zeile);
-    return f;
-}
-
-} // namespace Berichtsblatt
 
 namespace {
 
@@ -126,39 +30,17 @@ QWidget* kontenberichtEingerueckt(QWidget* feld)
 
 KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtModell::Sichern sichern,
     std::function<void()> close, KontenberichtModell::Uhr uhr, QWidget* parent)
-    : QDialog(parent)
+    : Berichtsrahmen(QStringLiteral("Kontostandsbericht"), QStringLiteral("doc.text"), 700, parent)
 {
     m_modell = new KontenberichtModell(wurzel, std::move(sichern), std::move(close), std::move(uhr), this);
-    setWindowTitle(QStringLiteral("Kontostandsbericht"));
-    setWindowModality(Qt::WindowModal);
-    setFixedWidth(700);
 
-    auto* spalte = new QVBoxLayout(this);
-    spalte->setContentsMargins(0, 0, 0, 0);
-    spalte->setSpacing(0);
-    spalte->addWidget(Berichtsblatt::kopf(QStringLiteral("doc.text"), QStringLiteral("Kontostandsbericht"), this));
-
-    auto* rumpf = new QHBoxLayout;
-    rumpf->setContentsMargins(20, 0, 20, 0);
-    rumpf->setSpacing(20);
-    auto* links = new QVBoxLayout;
-    links->setSpacing(8);
-    auto* auswahlTitel = new QLabel(QStringLiteral("Auswahl"), this);
-    QFont fett = auswahlTitel->font();
-    fett.setWeight(QFont::DemiBold);
-    auswahlTitel->setFont(fett);
-    links->addWidget(auswahlTitel);
+    const Berichtsblatt::Rumpf rumpf = Berichtsblatt::rumpf(spalte(), *this);
     m_auswahl = new Kontenauswahl(wurzel, {}, std::nullopt, 340, this);
     m_auswahl->setFixedWidth(300);
-    links->addWidget(m_auswahl);
-    links->addStretch(1);
-    rumpf->addLayout(links);
+    rumpf.links->addWidget(m_auswahl);
 
-    auto* rechtsW = new QWidget(this);
-    rechtsW->setFixedWidth(320);
-    auto* rechts = new QVBoxLayout(rechtsW);
-    rechts->setContentsMargins(0, 0, 0, 0);
-    rechts->setSpacing(14);
+    QWidget* rechtsW = rumpf.rechtsW;
+    QVBoxLayout* rechts = rumpf.rechts;
 
     QVBoxLayout* betraege = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Beträge"));
     m_aktuell = new QRadioButton(QStringLiteral("Aktueller Kontostand"), rechtsW);
@@ -197,15 +79,9 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     m_titel->setObjectName(QStringLiteral("titel"));
     titel->addWidget(m_titel);
 
-    m_ausgaben = Berichtsblatt::ausgaben(*rechts, rechtsW, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
-    rechts->addStretch(1);
-    rumpf->addWidget(rechtsW, 0, Qt::AlignTop);
-    spalte->addLayout(rumpf);
-
-    const Berichtsblatt::Fuss fuss = Berichtsblatt::fuss(*spalte, *this);
-    m_anzahl = fuss.anzahl;
-    m_abbrechen = fuss.abbrechen;
-    m_ausgeben = fuss.ausgeben;
+    m_ausgaben = Berichtsblatt::schliesse(rumpf, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
+    m_anzahl = Berichtsblatt::anzahl(*this);
+    m_ausgeben = fuss(QStringLiteral("ausgeben"), m_anzahl);
 
     connect(m_auswahl, &Kontenauswahl::gewaehltGeaendert, m_modell, &KontenberichtModell::setzeGewaehlt);
     connect(m_aktuell, &QRadioButton::toggled, m_modell, &KontenberichtModell::setzeAktuellerStand);
@@ -217,25 +93,18 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     connect(m_datum, &QCheckBox::toggled, m_modell, &KontenberichtModell::setzeZeigeDatum);
     connect(m_titel, &QLineEdit::textEdited, m_modell, &KontenberichtModell::setzeTitel);
     connect(m_ausgeben, &QPushButton::clicked, m_modell, &KontenberichtModell::ausloesen);
-    connect(m_abbrechen, &QPushButton::clicked, m_modell, &KontenberichtModell::abbrechen);
-    connect(m_modell, &KontenberichtModell::geaendert, this, &KontenberichtView::zeige);
-    zeige();
+    connect(abbrechenKnopf(), &QPushButton::clicked, m_modell, &KontenberichtModell::abbrechen);
+    folge(m_modell);
 }
 
-void KontenberichtView::showEvent(QShowEvent* event)
+void KontenberichtView::erscheint()
 {
-    QDialog::showEvent(event);
-    if (!m_erschienen) {
-        m_erschienen = true;
-        m_modell->erscheint();
-    }
+    m_modell->erscheint();
 }
 
-void KontenberichtView::reject()
+void KontenberichtView::abbrechen()
 {
-    // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
     m_modell->abbrechen();
-    QDialog::reject();
 }
 
 void KontenberichtView::zeige()

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "reports/Berichtsausgabe.h"
+
+#include <QDialog>
+#include <QMap>
+
+#include <functional>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace pq {
+
+// The frame of the report sheets and the export sheet: a window-modal sheet of fixed width, its
+// heading at the top of one column, the sheet's own content below, and the footer with
+// "Abbrechen" and the sheet's default button below a line. The sheet's model is asked at two
+// moments: `erscheint` on the first showing, `abbrechen` on Escape or when the owner rejects the
+// sheet (once). The sheet is drawn again from its model with `zeige` whenever the model changes.
+class Berichtsrahmen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    QPushButton* abbrechenKnopf() const { return m_abbrechen; }
+
+protected:
+    // `titel` names the window and heads the sheet, after `symbol` when one is given.
+    Berichtsrahmen(const QString& titel, const QString& symbol, int breite, QWidget* parent);
+
+    // The column the content goes into, below the heading.
+    QVBoxLayout& spalte() const { return *m_spalte; }
+    // Ends the column with the footer below a line: `links` (when given) on the left, "Abbrechen"
+    // and the default button named `name` on the right. Returns the default button.
+    QPushButton* fuss(const QString& name, QWidget* links = nullptr);
+    // Draws the sheet now and again whenever `modell` says it changed.
+    template <class Modell> void folge(Modell* modell)
+    {
+        connect(modell, &Modell::geaendert, this, &Berichtsrahmen::zeige);
+        zeige();
+    }
+
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+    virtual void erscheint() = 0;
+    virtual void abbrechen() = 0;
+    virtual void zeige() = 0;
+
+private:
+    QVBoxLayout* m_spalte = nullptr;
+    QPushButton* m_abbrechen = nullptr;
+    bool m_erschienen = false;
+    bool m_abgebrochen = false;
+};
+
+// The parts of the two report sheets' settings.
+namespace Berichtsblatt {
+
+// A titled section of the settings column: its title in bold, the content below.
+QVBoxLayout* abschnitt(QVBoxLayout& spalte, const QString& titel);
+// A day-only date field with a calendar.
+QDateEdit* datumsfeld(const QDate& tag, QWidget* eltern);
+// The section "Ausgeben als": a radio button per output, named by its id, in `eltern`; the one
+// switched on is handed to `waehle`.
+QMap<Berichtsausgabe, QRadioButton*> ausgaben(
+    QVBoxLayout& spalte, QWidget* eltern, std::function<void(Berichtsausgabe)> waehle);
+// The body of a report sheet below the heading: the choice under "Auswahl" on the left, the
+// settings column 320 pixels wide on the right, each filled by the sheet.
+struct Rumpf
+{
+    QVBoxLayout* links = nullptr;
+    QWidget* rechtsW = nullptr;
+    QVBoxLayout* rechts = nullptr;
+};
+Rumpf rumpf(QVBoxLayout& spalte, QWidget& blatt);
+// Closes both columns of `rumpf`, the section "Ausgeben als" last on the right.
+QMap<Berichtsausgabe, QRadioButton*> schliesse(const Rumpf& rumpf, std::function<void(Berichtsausgabe)> waehle);
+// The count of the chosen rows, for the left of the footer.
+QLabel* anzahl(QWidget& blatt);
+
+} // namespace Berichtsblatt
+
+} // namespace pq
