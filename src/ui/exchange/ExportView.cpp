@@ -104,18 +104,7 @@ ExportView::ExportView(ExportModell::Eingaben eingaben, QWidget* parent)
     connect(m_auswahl, &Kontenauswahl::gewaehltGeaendert, m_modell, &ExportModell::setzeGewaehlt);
     connect(m_sichern, &QPushButton::clicked, m_modell, &ExportModell::exportieren);
     connect(abbrechenKnopf(), &QPushButton::clicked, this, &ExportView::reject);
-    folge(m_modell);
-}
-
-void ExportView::erscheint()
-{
-    m_modell->erscheint();
-    m_format->setFocus();
-}
-
-void ExportView::abbrechen()
-{
-    m_modell->abbrechen();
+    folge(m_modell, m_format);
 }
 
 void ExportView::zeige()

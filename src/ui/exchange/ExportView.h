@@ -42,8 +42,6 @@ public:
     QPushButton* sichernKnopf() const { return m_sichern; }
 
 private:
-    void erscheint() override;
-    void abbrechen() override;
     void zeige() override;
 
     ExportModell* m_modell = nullptr;

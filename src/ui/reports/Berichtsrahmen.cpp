@@ -47,16 +47,16 @@ QPushButton* Berichtsrahmen::fuss(const QString& name, QWidget* links)
 
     auto* zeile = new QHBoxLayout;
     zeile->setContentsMargins(16, 16, 16, 16);
-    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_abbrechen->setObjectName(QStringLiteral("abbrechen"));
-    m_abbrechen->setAutoDefault(false);
+    m_abbrechenKnopf = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_abbrechenKnopf->setObjectName(QStringLiteral("abbrechen"));
+    m_abbrechenKnopf->setAutoDefault(false);
     auto* knopf = new QPushButton(this);
     knopf->setObjectName(name);
     knopf->setDefault(true);
     if (links)
         zeile->addWidget(links);
     zeile->addStretch(1);
-    zeile->addWidget(m_abbrechen);
+    zeile->addWidget(m_abbrechenKnopf);
     zeile->addWidget(knopf);
     m_spalte->addLayout(zeile);
     return knopf;
@@ -67,7 +67,10 @@ void Berichtsrahmen::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_erschienen) {
         m_erschienen = true;
-        erscheint();
+        if (m_erscheint)
+            m_erscheint();
+        if (m_fokus)
+            m_fokus->setFocus();
     }
 }
 
@@ -76,7 +79,8 @@ void Berichtsrahmen::reject()
     // Escape cancels like "Abbrechen"; a sheet closed by its owner closes here too.
     if (!m_abgebrochen) {
         m_abgebrochen = true;
-        abbrechen();
+        if (m_abbrechen)
+            m_abbrechen();
     }
     QDialog::reject();
 }

@@ -17,15 +17,15 @@ namespace pq {
 
 // The frame of the report sheets and the export sheet: a window-modal sheet of fixed width, its
 // heading at the top of one column, the sheet's own content below, and the footer with
-// "Abbrechen" and the sheet's default button below a line. The sheet's model is asked at two
-// moments: `erscheint` on the first showing, `abbrechen` on Escape or when the owner rejects the
-// sheet (once). The sheet is drawn again from its model with `zeige` whenever the model changes.
+// "Abbrechen" and the sheet's default button below a line. The frame follows the sheet's model:
+// it draws the sheet again with `zeige` whenever the model changes, asks the model's `erscheint`
+// on the first showing and its `abbrechen` on Escape or when the owner rejects the sheet (once).
 class Berichtsrahmen : public QDialog
 {
     Q_OBJECT
 
 public:
-    QPushButton* abbrechenKnopf() const { return m_abbrechen; }
+    QPushButton* abbrechenKnopf() const { return m_abbrechenKnopf; }
 
 protected:
     // `titel` names the window and heads the sheet, after `symbol` when one is given.
@@ -36,9 +36,13 @@ protected:
     // Ends the column with the footer below a line: `links` (when given) on the left, "Abbrechen"
     // and the default button named `name` on the right. Returns the default button.
     QPushButton* fuss(const QString& name, QWidget* links = nullptr);
-    // Draws the sheet now and again whenever `modell` says it changed.
-    template <class Modell> void folge(Modell* modell)
+    // Draws the sheet now and again whenever `modell` says it changed; on the first showing the
+    // model's `erscheint`, then the focus on `fokus` when given.
+    template <class Modell> void folge(Modell* modell, QWidget* fokus = nullptr)
     {
+        m_erscheint = [modell] { modell->erscheint(); };
+        m_abbrechen = [modell] { modell->abbrechen(); };
+        m_fokus = fokus;
         connect(modell, &Modell::geaendert, this, &Berichtsrahmen::zeige);
         zeige();
     }
@@ -46,13 +50,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
-    virtual void erscheint() = 0;
-    virtual void abbrechen() = 0;
     virtual void zeige() = 0;
 
 private:
     QVBoxLayout* m_spalte = nullptr;
-    QPushButton* m_abbrechen = nullptr;
+    QPushButton* m_abbrechenKnopf = nullptr;
+    QWidget* m_fokus = nullptr;
+    std::function<void()> m_erscheint;
+    std::function<void()> m_abbrechen;
     bool m_erschienen = false;
     bool m_abgebrochen = false;
 };

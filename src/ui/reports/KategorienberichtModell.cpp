@@ -1,33 +1,21 @@
 #include "ui/reports/KategorienberichtModell.h"
 
-#include "model/Suchtext.h"
-
 #include <algorithm>
 
 namespace pq {
 
-KategorienberichtModell::KategorienberichtModell(QList<Category> kategorien, QList<BankAccount> konten,
-    Sichern sichern, std::function<void()> close, Uhr uhr, QObject* parent)
-    : QObject(parent)
+KategorienberichtModell::KategorienberichtModell(QList<Category> kategorien, QList<BankAccount> konten, Sichern sichern,
+    std::function<void()> close, Uhr uhr, QObject* parent)
+    : Berichtsmodell(std::move(close), std::move(uhr), QStringLiteral("Kategorien"), parent)
     , m_kategorien(std::move(kategorien))
     , m_konten(std::move(konten))
     , m_sichern(std::move(sichern))
-    , m_close(std::move(close))
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
 {
-    const QDate heute = m_uhr().date();
+    const QDate heute = jetzt().date();
     m_von = Kategorienbericht::jahresanfang(0, heute);
     m_bis = Kategorienbericht::jahresende(0, heute);
     m_vergleichVon = Kategorienbericht::jahresanfang(-1, heute);
     m_vergleichBis = Kategorienbericht::jahresende(-1, heute);
-}
-
-template <class T> void KategorienberichtModell::setze(T& feld, const T& wert)
-{
-    if (feld == wert)
-        return;
-    feld = wert;
-    Q_EMIT geaendert();
 }
 
 void KategorienberichtModell::erscheint()
@@ -57,10 +45,10 @@ void KategorienberichtModell::setzeVergleichVon(const QDate& tag) { setze(m_verg
 void KategorienberichtModell::setzeVergleichBis(const QDate& tag) { setze(m_vergleichBis, tag); }
 void KategorienberichtModell::setzeKontoFilter(const std::optional<QString>& id) { setze(m_kontoFilter, id); }
 void KategorienberichtModell::setzeOhneNull(bool wert) { setze(m_ohneNull, wert); }
-void KategorienberichtModell::setzeZeigeGesamtsumme(bool wert) { setze(m_zeigeGesamtsumme, wert); }
-void KategorienberichtModell::setzeZeigeDatum(bool wert) { setze(m_zeigeDatum, wert); }
-void KategorienberichtModell::setzeTitel(const QString& titel) { setze(m_titel, titel); }
-void KategorienberichtModell::setzeAusgabe(Berichtsausgabe ausgabe) { setze(m_ausgabe, ausgabe); }
+void KategorienberichtModell::setzeZeigeGesamtsumme(bool wert)
+{
+    setze(m_zeigeGesamtsumme, wert);
+}
 
 void KategorienberichtModell::alleAuswaehlen()
 {
@@ -80,7 +68,7 @@ void KategorienberichtModell::keineAuswaehlen()
 
 void KategorienberichtModell::jahr(int versatz)
 {
-    const QDate heute = m_uhr().date();
+    const QDate heute = jetzt().date();
     m_von = Kategorienbericht::jahresanfang(versatz, heute);
     m_bis = Kategorienbericht::jahresende(versatz, heute);
     Q_EMIT geaendert();
@@ -111,8 +99,7 @@ QString KategorienberichtModell::warnung() const
 
 QString KategorienberichtModell::berichtstitel(const QString& titel)
 {
-    // Only blanks and tabs count as empty; a line break is kept as typed.
-    return Suchtext::ohneBlanks(titel).isEmpty() ? QStringLiteral("Kategorien") : titel;
+    return Berichtsmodell::berichtstitel(titel, QStringLiteral("Kategorien"));
 }
 
 Kategorienbericht::Bericht KategorienberichtModell::bericht() const
@@ -123,8 +110,8 @@ Kategorienbericht::Bericht KategorienberichtModell::bericht() const
             gewaehlte.append(k);
     const QList<BankAccount> konten = gewaehlteKonten();
     Kategorienbericht::Bericht b;
-    b.titel = berichtstitel(m_titel);
-    b.erstelltAm = m_uhr();
+    b.titel = berichtstitel(titel());
+    b.erstelltAm = jetzt();
     b.von = m_von;
     b.bis = m_bis;
     if (m_mitVergleich) {
@@ -135,7 +122,7 @@ Kategorienbericht::Bericht KategorienberichtModell::bericht() const
         konten, gewaehlte, m_von, m_bis, b.vergleichVon, b.vergleichBis, m_ohneNull, m_mitUnkategorisiert);
     b.waehrung = konten.isEmpty() ? QStringLiteral("EUR") : konten.first().currencyCode;
     b.zeigeGesamtsumme = m_zeigeGesamtsumme;
-    b.zeigeDatum = m_zeigeDatum;
+    b.zeigeDatum = zeigeDatum();
     return b;
 }
 
@@ -143,13 +130,7 @@ void KategorienberichtModell::ausloesen()
 {
     if (!ausgebenAktiv() || !m_sichern)
         return;
-    m_sichern(bericht(), m_ausgabe);
-}
-
-void KategorienberichtModell::abbrechen()
-{
-    if (m_close)
-        m_close();
+    m_sichern(bericht(), ausgabe());
 }
 
 } // namespace pq

@@ -3,10 +3,8 @@
 #include "model/BankAccount.h"
 #include "model/Category.h"
 #include "model/Kategorienbericht.h"
-#include "reports/Berichtsausgabe.h"
+#include "ui/reports/Berichtsmodell.h"
 
-#include <QDateTime>
-#include <QObject>
 #include <QSet>
 #include <functional>
 #include <optional>
@@ -17,13 +15,12 @@ namespace pq {
 // uncategorised row, the period with its presets, the comparison period, all accounts or one,
 // the switches, the title and the output. `ausloesen` builds the report and hands it to
 // `sichern`; the sheet never closes itself.
-class KategorienberichtModell : public QObject
+class KategorienberichtModell : public Berichtsmodell
 {
     Q_OBJECT
 
 public:
     using Sichern = std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)>;
-    using Uhr = std::function<QDateTime()>;
 
     KategorienberichtModell(QList<Category> kategorien, QList<BankAccount> konten, Sichern sichern,
         std::function<void()> close, Uhr uhr = {}, QObject* parent = nullptr);
@@ -43,9 +40,6 @@ public:
     const std::optional<QString>& kontoFilter() const { return m_kontoFilter; }
     bool ohneNull() const { return m_ohneNull; }
     bool zeigeGesamtsumme() const { return m_zeigeGesamtsumme; }
-    bool zeigeDatum() const { return m_zeigeDatum; }
-    const QString& titel() const { return m_titel; }
-    Berichtsausgabe ausgabe() const { return m_ausgabe; }
 
     void setzeKategorie(const QString& id, bool an);
     void setzeGewaehlt(const QSet<QString>& ids);
@@ -58,9 +52,6 @@ public:
     void setzeKontoFilter(const std::optional<QString>& id);
     void setzeOhneNull(bool wert);
     void setzeZeigeGesamtsumme(bool wert);
-    void setzeZeigeDatum(bool wert);
-    void setzeTitel(const QString& titel);
-    void setzeAusgabe(Berichtsausgabe ausgabe);
     void alleAuswaehlen();
     void keineAuswaehlen();
     // The presets: this year (0) or the last one (-1); only the period changes.
@@ -75,24 +66,15 @@ public:
     // "Das Ende liegt vor dem Anfang." or empty.
     QString warnung() const;
     bool ausgebenAktiv() const { return anzahl() > 0 && !endeVorAnfang(); }
-    QString knopfText() const { return Berichtsausgaben::knopf(m_ausgabe); }
     static QString berichtstitel(const QString& titel);
 
     Kategorienbericht::Bericht bericht() const;
     void ausloesen();
-    void abbrechen();
-
-Q_SIGNALS:
-    void geaendert();
 
 private:
-    template <class T> void setze(T& feld, const T& wert);
-
     QList<Category> m_kategorien;
     QList<BankAccount> m_konten;
     Sichern m_sichern;
-    std::function<void()> m_close;
-    Uhr m_uhr;
     QSet<QString> m_gewaehlt;
     bool m_mitUnkategorisiert = Kategorienbericht::unkategorisiertStandard;
     QDate m_von;
@@ -103,9 +85,6 @@ private:
     std::optional<QString> m_kontoFilter;
     bool m_ohneNull = false;
     bool m_zeigeGesamtsumme = true;
-    bool m_zeigeDatum = true;
-    QString m_titel = QStringLiteral("Kategorien");
-    Berichtsausgabe m_ausgabe = Berichtsausgabe::drucken;
 };
 
 } // namespace pq

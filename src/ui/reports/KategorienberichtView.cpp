@@ -160,16 +160,6 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     folge(m_modell);
 }
 
-void KategorienberichtView::erscheint()
-{
-    m_modell->erscheint();
-}
-
-void KategorienberichtView::abbrechen()
-{
-    m_modell->abbrechen();
-}
-
 void KategorienberichtView::zeige()
 {
     const KategorienberichtModell& m = *m_modell;

@@ -50,8 +50,6 @@ public:
     QPushButton* ausgebenKnopf() const { return m_ausgeben; }
 
 private:
-    void erscheint() override;
-    void abbrechen() override;
     void zeige() override;
 
     KategorienberichtModell* m_modell = nullptr;

@@ -1,32 +1,20 @@
 #include "ui/reports/KontenberichtModell.h"
 
-#include "model/Suchtext.h"
-
 #include <algorithm>
 
 namespace pq {
 
 KontenberichtModell::KontenberichtModell(
     AccountGroup wurzel, Sichern sichern, std::function<void()> close, Uhr uhr, QObject* parent)
-    : QObject(parent)
+    : Berichtsmodell(std::move(close), std::move(uhr), QStringLiteral("Kontenübersicht"), parent)
     , m_wurzel(std::move(wurzel))
     , m_sichern(std::move(sichern))
-    , m_close(std::move(close))
-    , m_uhr(uhr ? std::move(uhr) : Uhr([] { return QDateTime::currentDateTime(); }))
 {
-    const QDate heute = m_uhr().date();
+    const QDate heute = jetzt().date();
     m_stichtag = heute;
     m_vergleichstag = heute.addYears(-1);
     if (!m_vergleichstag.isValid())
         m_vergleichstag = heute;
-}
-
-template <class T> void KontenberichtModell::setze(T& feld, const T& wert)
-{
-    if (feld == wert)
-        return;
-    feld = wert;
-    Q_EMIT geaendert();
 }
 
 void KontenberichtModell::erscheint()
@@ -43,10 +31,10 @@ void KontenberichtModell::setzeStichtag(const QDate& tag) { setze(m_stichtag, ta
 void KontenberichtModell::setzeMitVergleich(bool wert) { setze(m_mitVergleich, wert); }
 void KontenberichtModell::setzeVergleichstag(const QDate& tag) { setze(m_vergleichstag, tag); }
 void KontenberichtModell::setzeZeigeBankverbindung(bool wert) { setze(m_zeigeBankverbindung, wert); }
-void KontenberichtModell::setzeZeigeInhaber(bool wert) { setze(m_zeigeInhaber, wert); }
-void KontenberichtModell::setzeZeigeDatum(bool wert) { setze(m_zeigeDatum, wert); }
-void KontenberichtModell::setzeTitel(const QString& titel) { setze(m_titel, titel); }
-void KontenberichtModell::setzeAusgabe(Berichtsausgabe ausgabe) { setze(m_ausgabe, ausgabe); }
+void KontenberichtModell::setzeZeigeInhaber(bool wert)
+{
+    setze(m_zeigeInhaber, wert);
+}
 
 QString KontenberichtModell::anzahlText(qsizetype anzahl)
 {
@@ -59,15 +47,14 @@ QString KontenberichtModell::anzahlText(qsizetype anzahl)
 
 QString KontenberichtModell::berichtstitel(const QString& titel)
 {
-    // Only blanks and tabs count as empty; a line break is kept as typed.
-    return Suchtext::ohneBlanks(titel).isEmpty() ? QStringLiteral("Kontenübersicht") : titel;
+    return Berichtsmodell::berichtstitel(titel, QStringLiteral("Kontenübersicht"));
 }
 
 Kontenbericht::Bericht KontenberichtModell::bericht() const
 {
     Kontenbericht::Bericht b;
-    b.titel = berichtstitel(m_titel);
-    b.erstelltAm = m_uhr();
+    b.titel = berichtstitel(titel());
+    b.erstelltAm = jetzt();
     if (!m_aktuellerStand)
         b.stichtag = m_stichtag;
     if (m_mitVergleich)
@@ -88,7 +75,7 @@ Kontenbericht::Bericht KontenberichtModell::bericht() const
     }
     b.zeigeBankverbindung = m_zeigeBankverbindung;
     b.zeigeInhaber = m_zeigeInhaber;
-    b.zeigeDatum = m_zeigeDatum;
+    b.zeigeDatum = zeigeDatum();
     return b;
 }
 
@@ -96,13 +83,7 @@ void KontenberichtModell::ausloesen()
 {
     if (!ausgebenAktiv() || !m_sichern)
         return;
-    m_sichern(bericht(), m_ausgabe);
-}
-
-void KontenberichtModell::abbrechen()
-{
-    if (m_close)
-        m_close();
+    m_sichern(bericht(), ausgabe());
 }
 
 } // namespace pq

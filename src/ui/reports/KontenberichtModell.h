@@ -2,10 +2,8 @@
 
 #include "model/AccountGroup.h"
 #include "model/Kontenbericht.h"
-#include "reports/Berichtsausgabe.h"
+#include "ui/reports/Berichtsmodell.h"
 
-#include <QDateTime>
-#include <QObject>
 #include <QSet>
 #include <functional>
 
@@ -15,13 +13,12 @@ namespace pq {
 // the ticked accounts, current or key-day balances, the comparison day, the kept details, the
 // title and the output. `ausloesen` builds the report and hands it to `sichern`; the sheet never
 // closes itself.
-class KontenberichtModell : public QObject
+class KontenberichtModell : public Berichtsmodell
 {
     Q_OBJECT
 
 public:
     using Sichern = std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)>;
-    using Uhr = std::function<QDateTime()>;
 
     KontenberichtModell(AccountGroup wurzel, Sichern sichern, std::function<void()> close, Uhr uhr = {},
         QObject* parent = nullptr);
@@ -37,9 +34,6 @@ public:
     QDate vergleichstag() const { return m_vergleichstag; }
     bool zeigeBankverbindung() const { return m_zeigeBankverbindung; }
     bool zeigeInhaber() const { return m_zeigeInhaber; }
-    bool zeigeDatum() const { return m_zeigeDatum; }
-    const QString& titel() const { return m_titel; }
-    Berichtsausgabe ausgabe() const { return m_ausgabe; }
 
     void setzeGewaehlt(const QSet<QString>& ids);
     void setzeAktuellerStand(bool wert);
@@ -48,14 +42,10 @@ public:
     void setzeVergleichstag(const QDate& tag);
     void setzeZeigeBankverbindung(bool wert);
     void setzeZeigeInhaber(bool wert);
-    void setzeZeigeDatum(bool wert);
-    void setzeTitel(const QString& titel);
-    void setzeAusgabe(Berichtsausgabe ausgabe);
 
     // "Kein Konto ausgewählt.", "Ein Konto ausgewählt.", "12 Konten ausgewählt.".
     static QString anzahlText(qsizetype anzahl);
     QString anzahlText() const { return anzahlText(m_gewaehlt.size()); }
-    QString knopfText() const { return Berichtsausgaben::knopf(m_ausgabe); }
     bool ausgebenAktiv() const { return !m_gewaehlt.isEmpty(); }
     // The title handed over: "Kontenübersicht" when only blanks and tabs were typed.
     static QString berichtstitel(const QString& titel);
@@ -63,18 +53,10 @@ public:
     // The report as the settings stand now.
     Kontenbericht::Bericht bericht() const;
     void ausloesen();
-    void abbrechen();
-
-Q_SIGNALS:
-    void geaendert();
 
 private:
-    template <class T> void setze(T& feld, const T& wert);
-
     AccountGroup m_wurzel;
     Sichern m_sichern;
-    std::function<void()> m_close;
-    Uhr m_uhr;
     QSet<QString> m_gewaehlt;
     bool m_aktuellerStand = true;
     QDate m_stichtag;
@@ -82,9 +64,6 @@ private:
     QDate m_vergleichstag;
     bool m_zeigeBankverbindung = true;
     bool m_zeigeInhaber = true;
-    bool m_zeigeDatum = true;
-    QString m_titel = QStringLiteral("Kontenübersicht");
-    Berichtsausgabe m_ausgabe = Berichtsausgabe::drucken;
 };
 
 } // namespace pq

@@ -97,16 +97,6 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     folge(m_modell);
 }
 
-void KontenberichtView::erscheint()
-{
-    m_modell->erscheint();
-}
-
-void KontenberichtView::abbrechen()
-{
-    m_modell->abbrechen();
-}
-
 void KontenberichtView::zeige()
 {
     const KontenberichtModell& m = *m_modell;

@@ -45,8 +45,6 @@ public:
     QRadioButton* ausgabeKnopf(Berichtsausgabe a) const { return m_ausgaben.value(a); }
 
 private:
-    void erscheint() override;
-    void abbrechen() override;
     void zeige() override;
 
     KontenberichtModell* m_modell = nullptr;
