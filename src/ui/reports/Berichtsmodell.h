@@ -11,7 +11,8 @@ namespace pq {
 
 // What the settings of both report sheets share for one showing of a sheet: the owner's close,
 // the clock, the switch for today's date, the title (with the one handed over when only blanks
-// and tabs were typed) and the output. Every change is reported through `geaendert`.
+// and tabs were typed), the output, the count of the chosen rows and the output itself. Every
+// change is reported through `geaendert`.
 class Berichtsmodell : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,11 @@ public:
     void setzeAusgabe(Berichtsausgabe ausgabe);
 
     QString knopfText() const { return Berichtsausgaben::knopf(m_ausgabe); }
+    // "Ein Konto ausgewählt.", "3 Kategorien ausgewählt." and the like.
+    virtual QString anzahlText() const = 0;
+    virtual bool ausgebenAktiv() const = 0;
+    // Builds the report and hands it to the owner with the output; nothing while `ausgebenAktiv` is false.
+    virtual void ausloesen() = 0;
     // Asks the owner to close the sheet.
     void abbrechen();
 

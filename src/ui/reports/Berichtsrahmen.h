@@ -1,16 +1,10 @@
 #pragma once
 
-#include "reports/Berichtsausgabe.h"
-
 #include <QDialog>
-#include <QMap>
 
 #include <functional>
 
-class QDateEdit;
-class QLabel;
 class QPushButton;
-class QRadioButton;
 class QVBoxLayout;
 
 namespace pq {
@@ -61,32 +55,5 @@ private:
     bool m_erschienen = false;
     bool m_abgebrochen = false;
 };
-
-// The parts of the two report sheets' settings.
-namespace Berichtsblatt {
-
-// A titled section of the settings column: its title in bold, the content below.
-QVBoxLayout* abschnitt(QVBoxLayout& spalte, const QString& titel);
-// A day-only date field with a calendar.
-QDateEdit* datumsfeld(const QDate& tag, QWidget* eltern);
-// The section "Ausgeben als": a radio button per output, named by its id, in `eltern`; the one
-// switched on is handed to `waehle`.
-QMap<Berichtsausgabe, QRadioButton*> ausgaben(
-    QVBoxLayout& spalte, QWidget* eltern, std::function<void(Berichtsausgabe)> waehle);
-// The body of a report sheet below the heading: the choice under "Auswahl" on the left, the
-// settings column 320 pixels wide on the right, each filled by the sheet.
-struct Rumpf
-{
-    QVBoxLayout* links = nullptr;
-    QWidget* rechtsW = nullptr;
-    QVBoxLayout* rechts = nullptr;
-};
-Rumpf rumpf(QVBoxLayout& spalte, QWidget& blatt);
-// Closes both columns of `rumpf`, the section "Ausgeben als" last on the right.
-QMap<Berichtsausgabe, QRadioButton*> schliesse(const Rumpf& rumpf, std::function<void(Berichtsausgabe)> waehle);
-// The count of the chosen rows, for the left of the footer.
-QLabel* anzahl(QWidget& blatt);
-
-} // namespace Berichtsblatt
 
 } // namespace pq

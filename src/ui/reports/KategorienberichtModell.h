@@ -61,15 +61,15 @@ public:
     qsizetype anzahl() const { return m_gewaehlt.size() + (m_mitUnkategorisiert ? 1 : 0); }
     // "Eine Kategorie ausgewählt." or "0 Kategorien ausgewählt.".
     static QString anzahlText(qsizetype anzahl);
-    QString anzahlText() const { return anzahlText(anzahl()); }
+    QString anzahlText() const override { return anzahlText(anzahl()); }
     bool endeVorAnfang() const { return m_bis < m_von; }
     // "Das Ende liegt vor dem Anfang." or empty.
     QString warnung() const;
-    bool ausgebenAktiv() const { return anzahl() > 0 && !endeVorAnfang(); }
+    bool ausgebenAktiv() const override { return anzahl() > 0 && !endeVorAnfang(); }
     static QString berichtstitel(const QString& titel);
 
     Kategorienbericht::Bericht bericht() const;
-    void ausloesen();
+    void ausloesen() override;
 
 private:
     QList<Category> m_kategorien;

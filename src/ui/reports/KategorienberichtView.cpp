@@ -35,13 +35,12 @@ QWidget* kategorienberichtZeitraum(QDateEdit* von, QDateEdit* bis, int einzug)
 KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, const QList<BankAccount>& konten,
     KategorienberichtModell::Sichern sichern, std::function<void()> close, KategorienberichtModell::Uhr uhr,
     QWidget* parent)
-    : Berichtsrahmen(QStringLiteral("Kategorienbericht"), QStringLiteral("doc.text"), 700, parent)
+    : Berichtsblatt(QStringLiteral("Kategorienbericht"), parent)
 {
     m_modell
         = new KategorienberichtModell(kategorien, konten, std::move(sichern), std::move(close), std::move(uhr), this);
 
-    const Berichtsblatt::Rumpf rumpf = Berichtsblatt::rumpf(spalte(), *this);
-    QVBoxLayout* links = rumpf.links;
+    QVBoxLayout* links = &auswahlspalte();
     m_liste = new QListWidget(this);
     m_liste->setObjectName(QStringLiteral("kategorienListe"));
     m_liste->setFixedSize(300, 360);
@@ -70,13 +69,12 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     knoepfe->addStretch(1);
     links->addLayout(knoepfe);
 
-    QWidget* rechtsW = rumpf.rechtsW;
-    QVBoxLayout* rechts = rumpf.rechts;
+    QWidget* rechtsW = einstellungen();
 
-    QVBoxLayout* zeitraum = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zeitraum"));
-    m_von = Berichtsblatt::datumsfeld(m_modell->von(), rechtsW);
+    QVBoxLayout* zeitraum = abschnitt(QStringLiteral("Zeitraum"));
+    m_von = datumsfeld(m_modell->von());
     m_von->setObjectName(QStringLiteral("von"));
-    m_bis = Berichtsblatt::datumsfeld(m_modell->bis(), rechtsW);
+    m_bis = datumsfeld(m_modell->bis());
     m_bis->setObjectName(QStringLiteral("bis"));
     zeitraum->addWidget(kategorienberichtZeitraum(m_von, m_bis, 0));
     m_warnung = new QLabel(rechtsW);
@@ -97,14 +95,14 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     auto* vergleich = new QVBoxLayout;
     vergleich->setSpacing(4);
     m_vergleich = new QCheckBox(QStringLiteral("Vergleich mit Zeitraum"), rechtsW);
-    m_vergleichVon = Berichtsblatt::datumsfeld(m_modell->vergleichVon(), rechtsW);
-    m_vergleichBis = Berichtsblatt::datumsfeld(m_modell->vergleichBis(), rechtsW);
+    m_vergleichVon = datumsfeld(m_modell->vergleichVon());
+    m_vergleichBis = datumsfeld(m_modell->vergleichBis());
     m_vergleichZeile = kategorienberichtZeitraum(m_vergleichVon, m_vergleichBis, 20);
     vergleich->addWidget(m_vergleich);
     vergleich->addWidget(m_vergleichZeile);
-    rechts->addLayout(vergleich);
+    einstellungsspalte().addLayout(vergleich);
 
-    QVBoxLayout* beschraenken = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Beschränken auf"));
+    QVBoxLayout* beschraenken = abschnitt(QStringLiteral("Beschränken auf"));
     m_konto = new QComboBox(rechtsW);
     m_konto->setObjectName(QStringLiteral("konto"));
     m_konto->addItem(QStringLiteral("Alle Konten"));
@@ -114,20 +112,10 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     beschraenken->addWidget(m_konto);
     beschraenken->addWidget(m_ohneNull);
 
-    QVBoxLayout* angaben = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zusätzliche Angaben"));
+    QVBoxLayout* angaben = abschnitt(QStringLiteral("Zusätzliche Angaben"));
     m_gesamtsumme = new QCheckBox(QStringLiteral("Gesamtsumme"), rechtsW);
-    m_datum = new QCheckBox(QStringLiteral("Heutiges Datum"), rechtsW);
     angaben->addWidget(m_gesamtsumme);
-    angaben->addWidget(m_datum);
-
-    QVBoxLayout* titel = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Titel"));
-    m_titel = new QLineEdit(m_modell->titel(), rechtsW);
-    m_titel->setObjectName(QStringLiteral("titel"));
-    titel->addWidget(m_titel);
-
-    m_ausgaben = Berichtsblatt::schliesse(rumpf, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
-    m_anzahl = Berichtsblatt::anzahl(*this);
-    m_ausgeben = fuss(QStringLiteral("ausgeben"), m_anzahl);
+    datumAngabe(*angaben);
 
     connect(m_liste, &QListWidget::itemChanged, this, [this](QListWidgetItem* zeile) {
         if (m_zeigt)
@@ -153,14 +141,10 @@ KategorienberichtView::KategorienberichtView(const QList<Category>& kategorien, 
     });
     connect(m_ohneNull, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeOhneNull);
     connect(m_gesamtsumme, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeZeigeGesamtsumme);
-    connect(m_datum, &QCheckBox::toggled, m_modell, &KategorienberichtModell::setzeZeigeDatum);
-    connect(m_titel, &QLineEdit::textEdited, m_modell, &KategorienberichtModell::setzeTitel);
-    connect(m_ausgeben, &QPushButton::clicked, m_modell, &KategorienberichtModell::ausloesen);
-    connect(abbrechenKnopf(), &QPushButton::clicked, m_modell, &KategorienberichtModell::abbrechen);
-    folge(m_modell);
+    schliesse(m_modell);
 }
 
-void KategorienberichtView::zeige()
+void KategorienberichtView::zeigeEinstellungen()
 {
     const KategorienberichtModell& m = *m_modell;
     m_zeigt = true;
@@ -181,14 +165,6 @@ void KategorienberichtView::zeige()
     m_konto->setCurrentIndex(m.kontoFilter() ? std::max(0, m_konto->findData(*m.kontoFilter())) : 0);
     m_ohneNull->setChecked(m.ohneNull());
     m_gesamtsumme->setChecked(m.zeigeGesamtsumme());
-    m_datum->setChecked(m.zeigeDatum());
-    if (m_titel->text() != m.titel())
-        m_titel->setText(m.titel());
-    m_ausgaben.value(m.ausgabe())->setChecked(true);
-    m_anzahl->setText(m.anzahlText());
-    m_ausgeben->setText(m.knopfText());
-    m_ausgeben->setEnabled(m.ausgebenAktiv());
-    adjustSize();
 }
 
 } // namespace pq

@@ -1,24 +1,20 @@
 #pragma once
 
-#include "ui/reports/Berichtsrahmen.h"
+#include "ui/reports/Berichtsblatt.h"
 #include "ui/reports/KategorienberichtModell.h"
-
-#include <QMap>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QRadioButton;
 
 namespace pq {
 
 // The sheet "Kategorienbericht": a thin view of KategorienberichtModell, 700 pixels wide, the
 // category choice on the left and the settings column on the right.
-class KategorienberichtView : public Berichtsrahmen
+class KategorienberichtView : public Berichtsblatt
 {
     Q_OBJECT
 
@@ -43,14 +39,9 @@ public:
     QComboBox* kontoWahl() const { return m_konto; }
     QCheckBox* ohneNullSchalter() const { return m_ohneNull; }
     QCheckBox* gesamtsummeSchalter() const { return m_gesamtsumme; }
-    QCheckBox* datumSchalter() const { return m_datum; }
-    QLineEdit* titelFeld() const { return m_titel; }
-    QRadioButton* ausgabeKnopf(Berichtsausgabe a) const { return m_ausgaben.value(a); }
-    QLabel* anzahl() const { return m_anzahl; }
-    QPushButton* ausgebenKnopf() const { return m_ausgeben; }
 
 private:
-    void zeige() override;
+    void zeigeEinstellungen() override;
 
     KategorienberichtModell* m_modell = nullptr;
     QListWidget* m_liste = nullptr;
@@ -68,11 +59,6 @@ private:
     QComboBox* m_konto = nullptr;
     QCheckBox* m_ohneNull = nullptr;
     QCheckBox* m_gesamtsumme = nullptr;
-    QCheckBox* m_datum = nullptr;
-    QLineEdit* m_titel = nullptr;
-    QMap<Berichtsausgabe, QRadioButton*> m_ausgaben;
-    QLabel* m_anzahl = nullptr;
-    QPushButton* m_ausgeben = nullptr;
     bool m_zeigt = false;
 };
 

@@ -45,14 +45,14 @@ public:
 
     // "Kein Konto ausgewählt.", "Ein Konto ausgewählt.", "12 Konten ausgewählt.".
     static QString anzahlText(qsizetype anzahl);
-    QString anzahlText() const { return anzahlText(m_gewaehlt.size()); }
-    bool ausgebenAktiv() const { return !m_gewaehlt.isEmpty(); }
+    QString anzahlText() const override { return anzahlText(m_gewaehlt.size()); }
+    bool ausgebenAktiv() const override { return !m_gewaehlt.isEmpty(); }
     // The title handed over: "Kontenübersicht" when only blanks and tabs were typed.
     static QString berichtstitel(const QString& titel);
 
     // The report as the settings stand now.
     Kontenbericht::Bericht bericht() const;
-    void ausloesen();
+    void ausloesen() override;
 
 private:
     AccountGroup m_wurzel;

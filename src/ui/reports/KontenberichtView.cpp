@@ -30,33 +30,31 @@ QWidget* kontenberichtEingerueckt(QWidget* feld)
 
 KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtModell::Sichern sichern,
     std::function<void()> close, KontenberichtModell::Uhr uhr, QWidget* parent)
-    : Berichtsrahmen(QStringLiteral("Kontostandsbericht"), QStringLiteral("doc.text"), 700, parent)
+    : Berichtsblatt(QStringLiteral("Kontostandsbericht"), parent)
 {
     m_modell = new KontenberichtModell(wurzel, std::move(sichern), std::move(close), std::move(uhr), this);
 
-    const Berichtsblatt::Rumpf rumpf = Berichtsblatt::rumpf(spalte(), *this);
     m_auswahl = new Kontenauswahl(wurzel, {}, std::nullopt, 340, this);
     m_auswahl->setFixedWidth(300);
-    rumpf.links->addWidget(m_auswahl);
+    auswahlspalte().addWidget(m_auswahl);
 
-    QWidget* rechtsW = rumpf.rechtsW;
-    QVBoxLayout* rechts = rumpf.rechts;
+    QWidget* rechtsW = einstellungen();
 
-    QVBoxLayout* betraege = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Beträge"));
+    QVBoxLayout* betraege = abschnitt(QStringLiteral("Beträge"));
     m_aktuell = new QRadioButton(QStringLiteral("Aktueller Kontostand"), rechtsW);
     m_tagessaldo = new QRadioButton(QStringLiteral("Tagessaldo vom"), rechtsW);
     auto* standGruppe = new QButtonGroup(this);
     standGruppe->addButton(m_aktuell);
     standGruppe->addButton(m_tagessaldo);
-    m_stichtag = Berichtsblatt::datumsfeld(m_modell->stichtag(), rechtsW);
+    m_stichtag = datumsfeld(m_modell->stichtag());
     m_stichtag->setObjectName(QStringLiteral("stichtag"));
     betraege->addWidget(m_aktuell);
     betraege->addWidget(m_tagessaldo);
     betraege->addWidget(kontenberichtEingerueckt(m_stichtag));
 
-    QVBoxLayout* vergleich = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Vergleich mit"));
+    QVBoxLayout* vergleich = abschnitt(QStringLiteral("Vergleich mit"));
     m_vergleich = new QCheckBox(QStringLiteral("Tagessaldo vom"), rechtsW);
-    m_vergleichstag = Berichtsblatt::datumsfeld(m_modell->vergleichstag(), rechtsW);
+    m_vergleichstag = datumsfeld(m_modell->vergleichstag());
     m_vergleichstag->setObjectName(QStringLiteral("vergleichstag"));
     // Whether changes show follows from the comparison day alone; the switch is shown, fixed on.
     m_veraenderung = new QCheckBox(QStringLiteral("Mit absoluter und relativer Veränderung"), rechtsW);
@@ -66,22 +64,12 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     vergleich->addWidget(kontenberichtEingerueckt(m_vergleichstag));
     vergleich->addWidget(kontenberichtEingerueckt(m_veraenderung));
 
-    QVBoxLayout* angaben = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Zusätzliche Angaben"));
+    QVBoxLayout* angaben = abschnitt(QStringLiteral("Zusätzliche Angaben"));
     m_bankverbindung = new QCheckBox(QStringLiteral("Bankverbindung"), rechtsW);
     m_inhaber = new QCheckBox(QStringLiteral("Kontoinhaber"), rechtsW);
-    m_datum = new QCheckBox(QStringLiteral("Heutiges Datum"), rechtsW);
     angaben->addWidget(m_bankverbindung);
     angaben->addWidget(m_inhaber);
-    angaben->addWidget(m_datum);
-
-    QVBoxLayout* titel = Berichtsblatt::abschnitt(*rechts, QStringLiteral("Titel"));
-    m_titel = new QLineEdit(m_modell->titel(), rechtsW);
-    m_titel->setObjectName(QStringLiteral("titel"));
-    titel->addWidget(m_titel);
-
-    m_ausgaben = Berichtsblatt::schliesse(rumpf, [this](Berichtsausgabe a) { m_modell->setzeAusgabe(a); });
-    m_anzahl = Berichtsblatt::anzahl(*this);
-    m_ausgeben = fuss(QStringLiteral("ausgeben"), m_anzahl);
+    datumAngabe(*angaben);
 
     connect(m_auswahl, &Kontenauswahl::gewaehltGeaendert, m_modell, &KontenberichtModell::setzeGewaehlt);
     connect(m_aktuell, &QRadioButton::toggled, m_modell, &KontenberichtModell::setzeAktuellerStand);
@@ -90,14 +78,10 @@ KontenberichtView::KontenberichtView(const AccountGroup& wurzel, KontenberichtMo
     connect(m_vergleichstag, &QDateEdit::dateChanged, m_modell, &KontenberichtModell::setzeVergleichstag);
     connect(m_bankverbindung, &QCheckBox::toggled, m_modell, &KontenberichtModell::setzeZeigeBankverbindung);
     connect(m_inhaber, &QCheckBox::toggled, m_modell, &KontenberichtModell::setzeZeigeInhaber);
-    connect(m_datum, &QCheckBox::toggled, m_modell, &KontenberichtModell::setzeZeigeDatum);
-    connect(m_titel, &QLineEdit::textEdited, m_modell, &KontenberichtModell::setzeTitel);
-    connect(m_ausgeben, &QPushButton::clicked, m_modell, &KontenberichtModell::ausloesen);
-    connect(abbrechenKnopf(), &QPushButton::clicked, m_modell, &KontenberichtModell::abbrechen);
-    folge(m_modell);
+    schliesse(m_modell);
 }
 
-void KontenberichtView::zeige()
+void KontenberichtView::zeigeEinstellungen()
 {
     const KontenberichtModell& m = *m_modell;
     if (m_auswahl->modell().gewaehlt() != m.gewaehlt())
@@ -112,14 +96,6 @@ void KontenberichtView::zeige()
     m_vergleichstag->setDate(m.vergleichstag());
     m_bankverbindung->setChecked(m.zeigeBankverbindung());
     m_inhaber->setChecked(m.zeigeInhaber());
-    m_datum->setChecked(m.zeigeDatum());
-    if (m_titel->text() != m.titel())
-        m_titel->setText(m.titel());
-    m_ausgaben.value(m.ausgabe())->setChecked(true);
-    m_anzahl->setText(m.anzahlText());
-    m_ausgeben->setText(m.knopfText());
-    m_ausgeben->setEnabled(m.ausgebenAktiv());
-    adjustSize();
 }
 
 } // namespace pq

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "ui/reports/Berichtsrahmen.h"
+#include "ui/reports/Berichtsblatt.h"
 #include "ui/reports/KontenberichtModell.h"
-
-#include <QMap>
 
 #include <functional>
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace pq {
@@ -20,7 +15,7 @@ class Kontenauswahl;
 
 // The sheet "Kontostandsbericht": a thin view of KontenberichtModell, 700 pixels wide, the
 // account choice on the left and the settings column on the right.
-class KontenberichtView : public Berichtsrahmen
+class KontenberichtView : public Berichtsblatt
 {
     Q_OBJECT
 
@@ -30,8 +25,6 @@ public:
 
     KontenberichtModell& modell() { return *m_modell; }
     Kontenauswahl* auswahl() const { return m_auswahl; }
-    QLabel* anzahl() const { return m_anzahl; }
-    QPushButton* ausgebenKnopf() const { return m_ausgeben; }
     QRadioButton* aktuellKnopf() const { return m_aktuell; }
     QRadioButton* tagessaldoKnopf() const { return m_tagessaldo; }
     QDateEdit* stichtagFeld() const { return m_stichtag; }
@@ -40,17 +33,12 @@ public:
     QCheckBox* veraenderungSchalter() const { return m_veraenderung; }
     QCheckBox* bankverbindungSchalter() const { return m_bankverbindung; }
     QCheckBox* inhaberSchalter() const { return m_inhaber; }
-    QCheckBox* datumSchalter() const { return m_datum; }
-    QLineEdit* titelFeld() const { return m_titel; }
-    QRadioButton* ausgabeKnopf(Berichtsausgabe a) const { return m_ausgaben.value(a); }
 
 private:
-    void zeige() override;
+    void zeigeEinstellungen() override;
 
     KontenberichtModell* m_modell = nullptr;
     Kontenauswahl* m_auswahl = nullptr;
-    QLabel* m_anzahl = nullptr;
-    QPushButton* m_ausgeben = nullptr;
     QRadioButton* m_aktuell = nullptr;
     QRadioButton* m_tagessaldo = nullptr;
     QDateEdit* m_stichtag = nullptr;
@@ -59,9 +47,6 @@ private:
     QCheckBox* m_veraenderung = nullptr;
     QCheckBox* m_bankverbindung = nullptr;
     QCheckBox* m_inhaber = nullptr;
-    QCheckBox* m_datum = nullptr;
-    QLineEdit* m_titel = nullptr;
-    QMap<Berichtsausgabe, QRadioButton*> m_ausgaben;
 };
 
 } // namespace pq
