@@ -373,9 +373,7 @@ void Umsatzdelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         fmf.elidedText(d.titel, Qt::ElideRight, textbreite));
     int x2 = x;
     if (!d.kategorie.isEmpty()) {
-        QFont klein = normal;
-        klein.setPointSizeF(normal.pointSizeF() * 0.8);
-        klein.setWeight(QFont::DemiBold);
+        const QFont klein = Design::skaliert(normal, 0.8, QFont::DemiBold);
         const QFontMetrics fmk(klein);
         const int breite = std::min(textbreite, fmk.horizontalAdvance(d.kategorie) + 10);
         const QRectF chip(x2, zeile2 + (fm.height() - fmk.height() - 2) / 2.0, breite, fmk.height() + 2);

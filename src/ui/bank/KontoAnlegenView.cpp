@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +29,7 @@ KontoAnlegenView::KontoAnlegenView(const QStringList& gruppen, const QString& vo
 
     m_iban = new QLineEdit(this);
     m_iban->setObjectName(QStringLiteral("iban"));
-    QFont fest = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fest.setPointSizeF(m_iban->font().pointSizeF());
-    m_iban->setFont(fest);
+    m_iban->setFont(Design::festschrift(m_iban));
     form->addRow(QStringLiteral("IBAN:"), m_iban);
     m_ibanInfo = symbolzeile(*form, QStringLiteral("info.circle"), Design::sekundaerText(*this), m_ibanInfoText);
     Design::alsSekundaertext(*m_ibanInfoText);

@@ -48,9 +48,7 @@ public:
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        QFont klein = text->font();
-        klein.setPointSizeF(klein.pointSizeF() * 0.95);
-        text->setFont(klein);
+        text->setFont(Design::skaliert(text->font(), 0.95));
         spalte->addWidget(text);
         setFixedHeight(spalte->totalHeightForWidth(HelpButton::popoverBreite));
     }

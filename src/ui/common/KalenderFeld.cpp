@@ -88,9 +88,7 @@ public:
     {
         setFixedSize(26, 24);
         setAlignment(Qt::AlignCenter);
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.8);
-        setFont(f);
+        setFont(Design::skaliert(font(), 0.8));
         Design::alsSekundaertext(*this);
     }
 
@@ -280,10 +278,7 @@ void MonatsAnsicht::baueRaster()
         auto* l = new QLabel(text, m_raster);
         l->setFixedWidth(breite);
         l->setAlignment(Qt::AlignCenter);
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * 0.8);
-        f.setWeight(QFont::DemiBold);
-        l->setFont(f);
+        l->setFont(Design::skaliert(l->font(), 0.8, QFont::DemiBold));
         Design::alsSekundaertext(*l);
         return l;
     };
