@@ -54,8 +54,9 @@ template <class Modell> void bindeZweck(QPlainTextEdit* feld, Modell* m)
     });
 }
 
-// A line field bound to the model's text `wert`: each edit of the user writes it.
-template <class Modell> void bindeText(QLineEdit* feld, Modell* m, QString Modell::*wert)
+// A line field bound to the model's text `wert` (of the model or of the form it builds on):
+// each edit of the user writes it.
+template <class Modell, class Form> void bindeText(QLineEdit* feld, Modell* m, QString Form::*wert)
 {
     QObject::connect(feld, &QLineEdit::textEdited, m, [m, wert](const QString& text) {
         m->*wert = text;
