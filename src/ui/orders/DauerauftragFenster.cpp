@@ -50,12 +50,9 @@ DauerauftragFenster::DauerauftragFenster(Auftragsargumente argumente, QWidget* p
 }
 
 DauerauftragFenster::DauerauftragFenster(DauerauftragModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("dauerauftrag"), QStringLiteral("Dauerauftrag"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("dauerauftrag"));
-    setWindowTitle(QStringLiteral("Dauerauftrag"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
@@ -153,14 +150,8 @@ void DauerauftragFenster::baueMenue()
 {
     DauerauftragModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_geplant = menue->addAction(QStringLiteral("Unter \u201EGeplant\u201C speichern"));
-        m_geplant->setCheckable(true);
-        connect(m_geplant, &QAction::toggled, m, [m](bool an) {
-            m->inGeplant = an;
-            m->geaendert();
-        });
-    }
+    m_geplant = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Unter \u201EGeplant\u201C speichern"), &DauerauftragModell::inGeplant);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 

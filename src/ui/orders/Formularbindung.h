@@ -90,6 +90,21 @@ template <class Modell> IbanFeld* bindeIban(Modell* m)
     return feld;
 }
 
+// A switch of the gear menu, `text`, bound to the model's flag `wert` (where a new order is
+// filed instead of sent); offered for a new order only, null for an order handed in.
+template <class Modell> QAction* bindeAblageSchalter(QMenu& menue, Modell* m, const QString& text, bool Modell::*wert)
+{
+    if (m->hatVorlage())
+        return nullptr;
+    QAction* schalter = menue.addAction(text);
+    schalter->setCheckable(true);
+    QObject::connect(schalter, &QAction::toggled, m, [m, wert](bool an) {
+        m->*wert = an;
+        m->geaendert();
+    });
+    return schalter;
+}
+
 // The gear menu's "Als Vorlage speichern …", after a separator, when the form offers templates;
 // it opens the sheet for a complete form only. Null without templates.
 template <class Modell> QAction* bindeVorlagenEintrag(QMenu& menue, Modell* m)

@@ -54,12 +54,9 @@ FremdwaehrungFenster::FremdwaehrungFenster(Auftragsargumente argumente, QWidget*
 }
 
 FremdwaehrungFenster::FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("fremdwaehrung"), QStringLiteral("Überweisung in Fremdwährung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("fremdwaehrung"));
-    setWindowTitle(QStringLiteral("Überweisung in Fremdwährung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
@@ -194,14 +191,8 @@ void FremdwaehrungFenster::baueMenue()
 {
     FremdwaehrungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
-    }
+    m_ausgangskorb = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Im Ausgangskorb speichern"), &FremdwaehrungModell::inAusgangskorb);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 

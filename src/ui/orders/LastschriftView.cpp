@@ -47,12 +47,9 @@ void waehle(QComboBox* wahl, int wert)
 } // namespace lastschriftview
 
 LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("lastschrift"), QStringLiteral("Lastschrift"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("lastschrift"));
-    setWindowTitle(QStringLiteral("Lastschrift"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);

@@ -38,12 +38,9 @@ UeberweisungFenster::UeberweisungFenster(Auftragsargumente argumente, QWidget* p
 }
 
 UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("ueberweisung"), QStringLiteral("Überweisung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("ueberweisung"));
-    setWindowTitle(QStringLiteral("Überweisung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
@@ -169,15 +166,10 @@ void UeberweisungFenster::baueMenue()
 {
     UeberweisungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
+    m_ausgangskorb = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Im Ausgangskorb speichern"), &UeberweisungModell::inAusgangskorb);
+    if (m_ausgangskorb)
         menue->addSeparator();
-    }
     m_skontoEintrag = menue->addAction(QStringLiteral("Skonto abziehen …"));
     connect(m_skontoEintrag, &QAction::triggered, m, [m] {
         if (!m->betragWert())

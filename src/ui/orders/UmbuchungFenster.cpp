@@ -27,12 +27,9 @@ UmbuchungFenster::UmbuchungFenster(Auftragsargumente argumente, QWidget* parent)
 }
 
 UmbuchungFenster::UmbuchungFenster(UmbuchungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("umbuchung"), QStringLiteral("Umbuchung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("umbuchung"));
-    setWindowTitle(QStringLiteral("Umbuchung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
         *m_modell, [this] { zeige(); }, m_zahlung.betrag);
@@ -83,14 +80,8 @@ void UmbuchungFenster::baueMenue()
 {
     UmbuchungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
-    }
+    m_ausgangskorb
+        = bindeAblageSchalter(*menue, m, QStringLiteral("Im Ausgangskorb speichern"), &UmbuchungModell::inAusgangskorb);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
