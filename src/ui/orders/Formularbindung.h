@@ -105,14 +105,18 @@ template <class Modell> QAction* bindeAblageSchalter(QMenu& menue, Modell* m, co
     return schalter;
 }
 
-// The gear menu's "Als Vorlage speichern …", after a separator, when the form offers templates;
-// it opens the sheet for a complete form only. Null without templates.
-template <class Modell> QAction* bindeVorlagenEintrag(QMenu& menue, Modell* m)
+// The gear menu's "Als Vorlage speichern …" (or `text`), after a separator unless `trenner` is
+// off, when the form offers templates; it opens the sheet for a complete form only. Null
+// without templates.
+template <class Modell>
+QAction* bindeVorlagenEintrag(
+    QMenu& menue, Modell* m, const QString& text = QStringLiteral("Als Vorlage speichern …"), bool trenner = true)
 {
     if (!m->mitVorlagen())
         return nullptr;
-    menue.addSeparator();
-    QAction* eintrag = menue.addAction(QStringLiteral("Als Vorlage speichern …"));
+    if (trenner)
+        menue.addSeparator();
+    QAction* eintrag = menue.addAction(text);
     QObject::connect(eintrag, &QAction::triggered, m, [m] {
         if (!m->vollstaendig())
             return;

@@ -70,17 +70,11 @@ void LastschriftView::baue()
     // The suggestion list of the debtor field lies over the cards below.
     zahler->raise();
     baueFuss(form);
-    QAction* eintrag = nullptr;
-    if (m->mitVorlagen()) {
-        eintrag = fusszeile()->zahnrad()->addAction(QStringLiteral("Als Mandat speichern …"));
+    // A direct debit is kept as a mandate; the entry stands first in the gear menu, without separator.
+    QAction* eintrag
+        = bindeVorlagenEintrag(*fusszeile()->zahnrad(), m, QStringLiteral("Als Mandat speichern …"), false);
+    if (eintrag)
         eintrag->setObjectName(QStringLiteral("alsMandatSpeichern"));
-        connect(eintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
     baueVorlagen(eintrag);
 }
 

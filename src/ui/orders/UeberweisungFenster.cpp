@@ -31,6 +31,18 @@
 #include <QVBoxLayout>
 
 namespace pq {
+namespace ueberweisungfenster {
+
+// The cash-discount sheet opens over a usable amount only.
+void oeffneSkonto(UeberweisungModell* m)
+{
+    if (!m->betragWert())
+        return;
+    m->zeigtSkonto = true;
+    m->geaendert();
+}
+
+} // namespace ueberweisungfenster
 
 UeberweisungFenster::UeberweisungFenster(Auftragsargumente argumente, QWidget* parent)
     : UeberweisungFenster(new UeberweisungModell(std::move(argumente)), parent)
@@ -105,12 +117,7 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
     Auftragszeilen::zahlungszeilen(m_zahlung, *m, karte, spalte, [this, m](QWidget& zeile, QHBoxLayout& reihe) {
         m_skonto = new QPushButton(QStringLiteral("Skonto"), &zeile);
         m_skonto->setObjectName(QStringLiteral("skonto"));
-        connect(m_skonto, &QPushButton::clicked, m, [m] {
-            if (!m->betragWert())
-                return;
-            m->zeigtSkonto = true;
-            m->geaendert();
-        });
+        connect(m_skonto, &QPushButton::clicked, m, [m] { ueberweisungfenster::oeffneSkonto(m); });
         reihe.addWidget(m_skonto);
     });
     return karte;
@@ -171,12 +178,7 @@ void UeberweisungFenster::baueMenue()
     if (m_ausgangskorb)
         menue->addSeparator();
     m_skontoEintrag = menue->addAction(QStringLiteral("Skonto abziehen …"));
-    connect(m_skontoEintrag, &QAction::triggered, m, [m] {
-        if (!m->betragWert())
-            return;
-        m->zeigtSkonto = true;
-        m->geaendert();
-    });
+    connect(m_skontoEintrag, &QAction::triggered, m, [m] { ueberweisungfenster::oeffneSkonto(m); });
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
