@@ -2,10 +2,6 @@
 
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "model/Dauerauftragsplan.h"
-#include "model/IBAN.h"
-#include "model/Kassenbuch.h"
-#include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "platform/Einstellungen.h"
 #include "ui/orders/Auftragsstand.h"

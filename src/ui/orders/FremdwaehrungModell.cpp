@@ -1,9 +1,7 @@
 #include "ui/orders/FremdwaehrungModell.h"
 
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 
 namespace pq {

@@ -4,10 +4,8 @@
 #include "model/CSV.h"
 #include "model/Eingabetext.h"
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Sepazeichen.h"
 #include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "ui/orders/Auftragsstand.h"
 

@@ -2,7 +2,6 @@
 
 #include "model/BankDirectory.h"
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Skonto.h"
 #include "model/Umbuchung.h"
 #include "model/Uuid.h"
