@@ -23,6 +23,14 @@ Auftragsdialog::Auftragsdialog(QWidget* parent)
 {
 }
 
+Auftragsdialog::Auftragsdialog(const QString& name, const QString& titel, int breite, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowTitle(titel);
+    setFixedWidth(breite);
+}
+
 Auftragsdialog::~Auftragsdialog()
 {
     if (m_vorschlaege)

@@ -30,6 +30,8 @@ class Auftragsdialog : public QDialog
 
 public:
     explicit Auftragsdialog(QWidget* parent = nullptr);
+    // An order's window named `name` with the title `titel`, `breite` points wide.
+    Auftragsdialog(const QString& name, const QString& titel, int breite, QWidget* parent);
     ~Auftragsdialog() override;
 
     // The button Return presses while it is enabled and shown; null: Return does nothing.

@@ -1,6 +1,8 @@
 #include "ui/orders/Auftragsmodell.h"
 
 #include "model/IBAN.h"
+#include "model/Kassenbuch.h"
+#include "model/Skonto.h"
 #include "model/Suchtext.h"
 #include "model/Uuid.h"
 
@@ -59,6 +61,87 @@ void Auftragsmodell::uebernimmEmpfaenger(const Empfaenger& eintrag, QString& nam
         bic = *eintrag.bic;
     vorschlaegeOffen = false;
     geaendert();
+}
+
+std::optional<BankAccount> Auftragsmodell::kontoMit(const std::optional<QString>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const BankAccount& k : m_arg.konten)
+        if (k.id == *id)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<QString> Auftragsmodell::vorfallFehler(Zahlungsauftrag::Art art, const std::optional<QString>& id) const
+{
+    const std::optional<BankAccount> konto = kontoMit(id);
+    if (!konto)
+        return std::nullopt;
+    return Auftragspruefung::vorfallFehler(art, *konto);
+}
+
+void Auftragsmodell::uebernimm(const Empfaenger& eintrag)
+{
+    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
+}
+
+void Auftragsmodell::uebernimmZahlung(const Zahlungsauftrag& v)
+{
+    empfaenger = v.empfaenger;
+    iban = IBAN::formatted(v.iban);
+    bic = v.bic.value_or(QString());
+    betrag = Skonto::geldText(v.betrag);
+    zweck = v.zweck;
+}
+
+std::optional<Decimal> Auftragsmodell::betragWert() const
+{
+    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+}
+
+std::optional<QString> Auftragsmodell::textFehler() const
+{
+    const QString b = ohneBlanks(bic);
+    return Auftragspruefung::textFehler(
+        ohneBlanks(empfaenger), zweck.trimmed(), b.isEmpty() ? std::nullopt : std::optional<QString>(b));
+}
+
+Auftragspruefung::Laenge Auftragsmodell::zweckLaenge() const
+{
+    return Auftragspruefung::zweck(zweck.trimmed());
+}
+
+Auftragspruefung::Laenge Auftragsmodell::nameLaenge() const
+{
+    return Auftragspruefung::name(ohneBlanks(empfaenger));
+}
+
+bool Auftragsmodell::zahlungVollstaendig() const
+{
+    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value();
+}
+
+Zahlungsauftrag Auftragsmodell::zahlung(const QString& kontoID, const Decimal& wert, Zahlungsauftrag::Art art) const
+{
+    Zahlungsauftrag a;
+    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
+    a.kontoID = kontoID;
+    a.empfaenger = ohneBlanks(empfaenger);
+    a.iban = IBAN::formatted(iban);
+    const QString b = ohneBlanks(bic);
+    if (!b.isEmpty())
+        a.bic = b;
+    a.betrag = wert;
+    a.zweck = zweck.trimmed();
+    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
+    a.art = art;
+    return a;
+}
+
+QString Auftragsmodell::vorlagenVorschlag() const
+{
+    return ohneBlanks(empfaenger);
 }
 
 bool Auftragsmodell::absendebereit() const

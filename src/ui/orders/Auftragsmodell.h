@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/bank/Auftragspruefung.h"
+#include "model/Decimal.h"
 #include "model/Empfaenger.h"
 #include "model/Zahlungsauftrag.h"
 #include "ui/orders/AuftragsFusszeile.h"
@@ -40,9 +42,10 @@ private:
 };
 
 // What the forms of all single-order windows share without widgets: the caller's arguments,
-// the injected clock and ids, the account the form opens on, a payee taken from the payee
-// book, the template sheet, the footer and the actions that hand the order on: save, send,
-// close. Each form builds its order.
+// the injected clock and ids, the account the form opens on, the payment block (payee, IBAN,
+// BIC, amount, purpose) with its checks, a payee taken from the payee book, the template
+// sheet, the footer and the actions that hand the order on: save, send, close. Each form
+// builds its order and picks the checks that hold for it.
 class Auftragsmodell : public Formularmodell
 {
     Q_OBJECT
@@ -58,6 +61,15 @@ public:
     bool zeigtVorlage = false;
     // The suggestions of the payee field are open (windows with a payee field).
     bool vorschlaegeOffen = false;
+
+    // The payment block as typed. The payee of a direct debit is its debtor; the own-account
+    // transfer takes payee, IBAN and BIC from its target account and leaves them empty here;
+    // the foreign-currency form keeps its account, not always an IBAN, in a field of its own.
+    QString empfaenger;
+    QString iban;
+    QString bic;
+    QString betrag;
+    QString zweck;
 
     // Tells the window that a field changed.
     virtual void geaendert() { Q_EMIT stateChanged(); }
@@ -81,8 +93,20 @@ public:
     virtual QString speichernHilfe() const = 0;
     // The footer: ready to save when complete, ready for the bank action when it can go.
     virtual AuftragsFusszeile::Stand fusszeile() const;
-    // The name the template sheet proposes.
-    virtual QString vorlagenVorschlag() const = 0;
+    // The name the template sheet proposes: the payee's.
+    virtual QString vorlagenVorschlag() const;
+
+    // The amount typed, read with the order option; absent when not usable.
+    virtual std::optional<Decimal> betragWert() const;
+    // The first thing wrong with payee, purpose or BIC as the bank would get them (too long, no
+    // character the bank keeps, not the form of a BIC); none when they can go.
+    virtual std::optional<QString> textFehler() const;
+    // The live count of purpose and payee against the bank's limits.
+    Auftragspruefung::Laenge zweckLaenge() const;
+    Auftragspruefung::Laenge nameLaenge() const;
+    // A suggestion of the payee book taken: its name, its IBAN (grouped) and its BIC when it
+    // has one; the suggestions close.
+    virtual void uebernimm(const Empfaenger& eintrag);
 
     bool mitVorlagen() const { return bool(m_arg.alsVorlage); }
     bool hatVorlage() const { return m_arg.vorlage.has_value(); }
@@ -109,6 +133,19 @@ protected:
     // A suggestion of the payee book taken: its name, its IBAN (grouped) into `konto`, and its
     // BIC when it has one; the suggestions close.
     void uebernimmEmpfaenger(const Empfaenger& eintrag, QString& name, QString& konto, QString& bic);
+    // The account offered under `id`; none without one.
+    std::optional<BankAccount> kontoMit(const std::optional<QString>& id) const;
+    // What stops an order of `art` from the account `id`: its stored business transactions do
+    // not allow the segment; none when nothing does or without such an account.
+    std::optional<QString> vorfallFehler(Zahlungsauftrag::Art art, const std::optional<QString>& id) const;
+    // The payment block of the handed-in order: payee, IBAN (grouped), BIC, amount, purpose.
+    void uebernimmZahlung(const Zahlungsauftrag& vorlage);
+    // A payee is named, the IBAN is valid and the amount usable.
+    bool zahlungVollstaendig() const;
+    // The order of `art` from the account `kontoID` over `wert`: the handed-in order's id and
+    // creation time (new ones for a new order), payee and BIC without blanks at both ends (no
+    // BIC when empty), the IBAN grouped and the purpose trimmed.
+    Zahlungsauftrag zahlung(const QString& kontoID, const Decimal& wert, Zahlungsauftrag::Art art) const;
 
     Auftragsargumente m_arg;
     Uhr m_uhr;

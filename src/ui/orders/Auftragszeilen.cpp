@@ -1,9 +1,15 @@
 #include "ui/orders/Auftragszeilen.h"
 
+#include "ui/common/AuftragsFeld.h"
 #include "ui/common/BankHinweis.h"
 #include "ui/common/Design.h"
+#include "ui/common/EmpfaengerFeld.h"
+#include "ui/common/IbanFeld.h"
 #include "ui/common/Symbolbild.h"
+#include "ui/orders/Auftragsmodell.h"
+#include "ui/orders/Formularbindung.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -192,6 +198,91 @@ void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile)
         Design::alsWarntext(zeile);
     else
         Design::alsSekundaertext(zeile);
+}
+
+void empfaengerzeile(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const QString& titel)
+{
+    felder.empfaenger = bindeEmpfaenger(&modell);
+    felder.empfaengerZeile = new AuftragsFeld(titel, felder.empfaenger, karte);
+    spalte->addWidget(felder.empfaengerZeile);
+}
+
+void ibanzeile(Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte)
+{
+    felder.iban = bindeIban(&modell);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), felder.iban, karte));
+}
+
+void biczeile(Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const QString& titel,
+    const QString& platzhalter)
+{
+    QWidget* zeile = bic(felder.bic, felder.bankHinweis, platzhalter);
+    bindeText(felder.bic, &modell, &Auftragsmodell::bic);
+    spalte->addWidget(new AuftragsFeld(titel, zeile, karte));
+}
+
+void betragzeile(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const Betragsrest& rest)
+{
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = betrag(felder.betrag, rest ? &reihe : nullptr, rest ? -1 : 10);
+    bindeText(felder.betrag, &modell, &Auftragsmodell::betrag);
+    if (rest) {
+        rest(*zeile, *reihe);
+        reihe->addStretch(1);
+    }
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), zeile, karte));
+}
+
+void zweckzeile(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, int hoehe, bool mitZaehler)
+{
+    QWidget* zeile = mitZaehler ? zweck(felder.zweck, hoehe, felder.zaehler) : zweck(felder.zweck, hoehe);
+    bindeZweck(felder.zweck, &modell);
+    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zeile, karte));
+}
+
+void zahlungszeilen(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const Betragsrest& rest)
+{
+    empfaengerzeile(felder, modell, karte, spalte);
+    ibanzeile(felder, modell, karte, spalte);
+    biczeile(felder, modell, karte, spalte);
+    betragzeile(felder, modell, karte, spalte, rest);
+    zweckzeile(felder, modell, karte, spalte, 70, true);
+}
+
+void zeige(const Zahlungsfelder& felder, const Auftragsmodell& m)
+{
+    if (felder.empfaenger)
+        felder.empfaenger->setzeName(m.empfaenger);
+    if (felder.iban)
+        setzeText(felder.iban, m.iban);
+    if (felder.bic)
+        setzeText(felder.bic, m.bic);
+    if (felder.iban && felder.bankHinweis)
+        felder.bankHinweis->setzeIban(m.iban);
+    if (felder.betrag)
+        setzeText(felder.betrag, m.betrag);
+    if (felder.zweck && felder.zweck->toPlainText() != m.zweck) {
+        const QSignalBlocker still(felder.zweck);
+        felder.zweck->setPlainText(m.zweck);
+    }
+    if (felder.zaehler) {
+        QList<Zaehlerteil> teile { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() } };
+        if (felder.empfaenger)
+            teile.append({ QStringLiteral("Empfänger"), m.nameLaenge() });
+        zeigeZaehler(*felder.zaehler, teile);
+    }
+}
+
+void zeigeSchalter(QAction* schalter, bool an)
+{
+    if (!schalter)
+        return;
+    const QSignalBlocker still(schalter);
+    schalter->setChecked(an);
 }
 
 void zeigeTermin(QLabel& zeile, QLabel& symbol, const QString& text, bool zuFrueh)

@@ -5,8 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
+class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -17,7 +19,11 @@ class QWidget;
 
 namespace pq {
 
+class AuftragsFeld;
+class Auftragsmodell;
 class BankHinweis;
+class EmpfaengerFeld;
+class IbanFeld;
 class Karte;
 
 // Rows the order windows share beyond the labelled field: the amount with its currency sign,
@@ -69,6 +75,50 @@ void zeigeTan(QComboBox& wahl, const QString& verfahren);
 QLabel* zaehler(QWidget* parent);
 using Zaehlerteil = std::pair<QString, Auftragspruefung::Laenge>;
 void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile);
+
+// The inputs of the payment block a window shows, each bound to the form's field of that name;
+// null where the window has none. The row builders below fill them, `zeige` shows the form.
+struct Zahlungsfelder
+{
+    EmpfaengerFeld* empfaenger = nullptr;
+    AuftragsFeld* empfaengerZeile = nullptr;
+    IbanFeld* iban = nullptr;
+    QLineEdit* bic = nullptr;
+    BankHinweis* bankHinweis = nullptr;
+    QLineEdit* betrag = nullptr;
+    QPlainTextEdit* zweck = nullptr;
+    QLabel* zaehler = nullptr;
+};
+
+// Each builder adds its labelled row to `spalte` on `karte` and binds its input to `modell`.
+// The payee `titel` with suggestions from the payee book.
+void empfaengerzeile(Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte,
+    const QString& titel = QStringLiteral("Empfänger"));
+// The IBAN, regrouped as typed.
+void ibanzeile(Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte);
+// The BIC (`platzhalter`) with the bank line beside it.
+void biczeile(Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte,
+    const QString& titel = QStringLiteral("BIC"), const QString& platzhalter = QStringLiteral("freiwillig"));
+// What the window adds to the amount row after the currency sign, before the stretch.
+using Betragsrest = std::function<void(QWidget& zeile, QHBoxLayout& reihe)>;
+// "Betrag": the amount field and "€"; with `rest` the row keeps the style's spacing, so that
+// what the rest adds stands close, else 10 points.
+void betragzeile(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const Betragsrest& rest = {});
+// "Verwendungszweck": the purpose editor of `hoehe` points, with the live count when `mitZaehler`.
+void zweckzeile(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, int hoehe, bool mitZaehler);
+// The whole block in this order: payee, IBAN, BIC, amount (with `rest`) and the purpose of 70
+// points with the live count.
+void zahlungszeilen(
+    Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const Betragsrest& rest = {});
+// Shows the form's block in the inputs there are; the bank line follows the IBAN field (a
+// window without one feeds it itself), and the count names the payee beside the purpose
+// where there is a payee field.
+void zeige(const Zahlungsfelder& felder, const Auftragsmodell& modell);
+
+// A switch of the gear menu (null: none) shows `an` without announcing a change.
+void zeigeSchalter(QAction* schalter, bool an);
 
 // The line beside a day of collection with its warning sign: the warning colour and the sign
 // while the day is too early for the bank, else the secondary colour.

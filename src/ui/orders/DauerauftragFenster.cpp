@@ -50,16 +50,13 @@ DauerauftragFenster::DauerauftragFenster(Auftragsargumente argumente, QWidget* p
 }
 
 DauerauftragFenster::DauerauftragFenster(DauerauftragModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("dauerauftrag"), QStringLiteral("Dauerauftrag"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("dauerauftrag"));
-    setWindowTitle(QStringLiteral("Dauerauftrag"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
-        *m_modell, [this] { zeige(); }, m_empfaenger);
-    schliesstVorschlaege(m_empfaenger);
+        *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
+    schliesstVorschlaege(m_zahlung.empfaenger);
 }
 
 void DauerauftragFenster::baue()
@@ -82,27 +79,10 @@ void DauerauftragFenster::baue()
 
 QWidget* DauerauftragFenster::baueEmpfaengerKarte()
 {
-    DauerauftragModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
     Karte* karte = Auftragszeilen::karte(this, QStringLiteral("empfaengerKarte"), spalte);
 
-    m_empfaenger = bindeEmpfaenger(m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte));
-
-    m_iban = bindeIban(m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
-
-    QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
-    bindeText(m_bic, m, &DauerauftragModell::bic);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, karte));
-
-    QWidget* betragZeile = Auftragszeilen::betrag(m_betrag);
-    bindeText(m_betrag, m, &DauerauftragModell::betrag);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
-
-    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
-    bindeZweck(m_zweck, m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
+    Auftragszeilen::zahlungszeilen(m_zahlung, *m_modell, karte, spalte);
     return karte;
 }
 
@@ -170,29 +150,15 @@ void DauerauftragFenster::baueMenue()
 {
     DauerauftragModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_geplant = menue->addAction(QStringLiteral("Unter \u201EGeplant\u201C speichern"));
-        m_geplant->setCheckable(true);
-        connect(m_geplant, &QAction::toggled, m, [m](bool an) {
-            m->inGeplant = an;
-            m->geaendert();
-        });
-    }
+    m_geplant = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Unter \u201EGeplant\u201C speichern"), &DauerauftragModell::inGeplant);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void DauerauftragFenster::zeige()
 {
     const DauerauftragModell& m = *m_modell;
-    m_empfaenger->setzeName(m.empfaenger);
-    Auftragszeilen::setzeText(m_iban, m.iban);
-    Auftragszeilen::setzeText(m_bic, m.bic);
-    m_bankHinweis->setzeIban(m.iban);
-    Auftragszeilen::setzeText(m_betrag, m.betrag);
-    if (m_zweck->toPlainText() != m.zweck) {
-        const QSignalBlocker still(m_zweck);
-        m_zweck->setPlainText(m.zweck);
-    }
+    Auftragszeilen::zeige(m_zahlung, m);
     QList<std::pair<QString, int>> rhythmen;
     for (const Zahlungsauftrag::Rhythmus r : m.rhythmen())
         rhythmen.append({ titel(r), int(r) });
@@ -214,12 +180,7 @@ void DauerauftragFenster::zeige()
         m_letzte->setzeDatum(m.letzteAusfuehrung);
     m_letzte->setVisible(!m.unbegrenzt);
     Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
-    if (m_geplant) {
-        const QSignalBlocker still(m_geplant);
-        m_geplant->setChecked(m.inGeplant);
-    }
-    Auftragszeilen::zeigeZaehler(*m_zaehler,
-        { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() }, { QStringLiteral("Empfänger"), m.nameLaenge() } });
+    Auftragszeilen::zeigeSchalter(m_geplant, m.inGeplant);
     zeigeGeruest();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/Auftragszeilen.h"
 #include "ui/orders/DauerauftragModell.h"
 
 class QAction;
@@ -35,14 +36,14 @@ public:
 
     DauerauftragModell& modell() const { return *m_modell; }
 
-    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
-    IbanFeld* ibanFeld() const { return m_iban; }
-    QLineEdit* bicFeld() const { return m_bic; }
-    BankHinweis* bankHinweis() const { return m_bankHinweis; }
-    QLineEdit* betragFeld() const { return m_betrag; }
-    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_zahlung.empfaenger; }
+    IbanFeld* ibanFeld() const { return m_zahlung.iban; }
+    QLineEdit* bicFeld() const { return m_zahlung.bic; }
+    BankHinweis* bankHinweis() const { return m_zahlung.bankHinweis; }
+    QLineEdit* betragFeld() const { return m_zahlung.betrag; }
+    QPlainTextEdit* zweckFeld() const { return m_zahlung.zweck; }
     // The live count of the characters the bank gets.
-    QLabel* zeichenzahl() const { return m_zaehler; }
+    QLabel* zeichenzahl() const { return m_zahlung.zaehler; }
     QComboBox* rhythmusWahl() const { return m_rhythmus; }
     QComboBox* tagWahl() const { return m_tag; }
     KalenderFeld* ersteFeld() const { return m_erste; }
@@ -59,13 +60,7 @@ private:
     void zeige();
 
     DauerauftragModell* m_modell;
-    EmpfaengerFeld* m_empfaenger = nullptr;
-    IbanFeld* m_iban = nullptr;
-    QLineEdit* m_bic = nullptr;
-    BankHinweis* m_bankHinweis = nullptr;
-    QLineEdit* m_betrag = nullptr;
-    QPlainTextEdit* m_zweck = nullptr;
-    QLabel* m_zaehler = nullptr;
+    Auftragszeilen::Zahlungsfelder m_zahlung;
     QComboBox* m_rhythmus = nullptr;
     QComboBox* m_tag = nullptr;
     KalenderFeld* m_erste = nullptr;

@@ -2,10 +2,6 @@
 
 #include "fints/dialog/BankZugangSpeicher.h"
 #include "model/Dauerauftragsplan.h"
-#include "model/IBAN.h"
-#include "model/Kassenbuch.h"
-#include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "platform/Einstellungen.h"
 #include "ui/orders/Auftragsstand.h"
@@ -39,11 +35,7 @@ void DauerauftragModell::beimOeffnen()
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
-    empfaenger = v.empfaenger;
-    iban = IBAN::formatted(v.iban);
-    bic = v.bic.value_or(QString());
-    betrag = Skonto::geldText(v.betrag);
-    zweck = v.zweck;
+    uebernimmZahlung(v);
     rhythmus = v.rhythmus.value_or(Rhythmus::monatlich);
     ausfuehrungstag = v.ausfuehrungstag.value_or(1);
     ersteAusfuehrung = v.ersteAusfuehrung.value_or(m_uhr());
@@ -62,12 +54,8 @@ void DauerauftragModell::geaendert()
 
 std::optional<QString> DauerauftragModell::bankleitzahl() const
 {
-    if (!quelle)
-        return std::nullopt;
-    for (const BankAccount& k : m_arg.konten)
-        if (k.id == *quelle)
-            return k.bankCode();
-    return std::nullopt;
+    const std::optional<BankAccount> konto = kontoMit(quelle);
+    return konto ? std::optional<QString>(konto->bankCode()) : std::nullopt;
 }
 
 void DauerauftragModell::beobachteParameter()
@@ -140,54 +128,23 @@ void DauerauftragModell::waehleTag(int tag)
     geaendert();
 }
 
-void DauerauftragModell::uebernimm(const Empfaenger& eintrag)
-{
-    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
-}
-
 void DauerauftragModell::waehleKopfkonto(const QString& id)
 {
     quelle = id;
     geaendert();
 }
 
-std::optional<Decimal> DauerauftragModell::betragWert() const
-{
-    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
-}
-
-std::optional<QString> DauerauftragModell::textFehler() const
-{
-    const QString b = ohneBlanks(bic);
-    return Auftragspruefung::textFehler(
-        ohneBlanks(empfaenger), zweck.trimmed(), b.isEmpty() ? std::nullopt : std::optional<QString>(b));
-}
-
 std::optional<QString> DauerauftragModell::sendeFehler() const
 {
     // A change of an order the bank holds goes out as another segment.
-    if (fall() != Fall::einrichten || !quelle)
+    if (fall() != Fall::einrichten)
         return std::nullopt;
-    for (const BankAccount& k : m_arg.konten)
-        if (k.id == *quelle)
-            return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::dauerauftrag, k);
-    return std::nullopt;
-}
-
-Auftragspruefung::Laenge DauerauftragModell::zweckLaenge() const
-{
-    return Auftragspruefung::zweck(zweck.trimmed());
-}
-
-Auftragspruefung::Laenge DauerauftragModell::nameLaenge() const
-{
-    return Auftragspruefung::name(ohneBlanks(empfaenger));
+    return vorfallFehler(Zahlungsauftrag::Art::dauerauftrag, quelle);
 }
 
 bool DauerauftragModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value()
-        && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung) && !textFehler();
+    return zahlungVollstaendig() && (unbegrenzt || letzteAusfuehrung >= ersteAusfuehrung) && !textFehler();
 }
 
 std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
@@ -195,19 +152,8 @@ std::optional<Zahlungsauftrag> DauerauftragModell::alsAuftrag() const
     const std::optional<Decimal> wert = betragWert();
     if (!vollstaendig() || !wert || !quelle)
         return std::nullopt;
-    Zahlungsauftrag a;
-    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
-    a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
-    a.iban = IBAN::formatted(iban);
-    const QString b = ohneBlanks(bic);
-    if (!b.isEmpty())
-        a.bic = b;
-    a.betrag = *wert;
-    a.zweck = zweck.trimmed();
+    Zahlungsauftrag a = zahlung(*quelle, *wert, Zahlungsauftrag::Art::dauerauftrag);
     a.tanVerfahren = tanVerfahren;
-    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
-    a.art = Zahlungsauftrag::Art::dauerauftrag;
     a.rhythmus = rhythmus;
     if (monate(rhythmus))
         a.ausfuehrungstag = ausfuehrungstag;
@@ -276,11 +222,6 @@ QString DauerauftragModell::speichernHilfe() const
         return *f;
     return vollstaendig() ? QStringLiteral("Unter \u201EGeplant\u201C ablegen")
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
-}
-
-QString DauerauftragModell::vorlagenVorschlag() const
-{
-    return ohneBlanks(empfaenger);
 }
 
 void DauerauftragModell::sende()

@@ -42,13 +42,8 @@ public:
         Kennungen kennungen = {}, QObject* parent = nullptr);
     ~DauerauftragModell() override;
 
-    // State.
+    // State besides the payment block.
     std::optional<QString> quelle;
-    QString empfaenger;
-    QString iban;
-    QString bic;
-    QString betrag;
-    QString zweck;
     Rhythmus rhythmus = Rhythmus::monatlich;
     int ausfuehrungstag = 1;
     QDateTime ersteAusfuehrung;
@@ -75,20 +70,11 @@ public:
     void waehleRhythmus(Rhythmus neu);
     // A day picked: a new day moves the first execution to its next date.
     void waehleTag(int tag);
-    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
-    void uebernimm(const Empfaenger& eintrag);
     std::optional<QString> kopfkonto() const override { return quelle; }
     void waehleKopfkonto(const QString& id) override;
 
-    // The amount typed, read with the order option; absent when not usable.
-    std::optional<Decimal> betragWert() const;
-    // The first thing wrong with payee, purpose or BIC as the bank would get them; none when
-    // they can go.
-    std::optional<QString> textFehler() const;
     // Stored business transactions of the debit account that do not allow standing orders.
     std::optional<QString> sendeFehler() const override;
-    Auftragspruefung::Laenge zweckLaenge() const;
-    Auftragspruefung::Laenge nameLaenge() const;
     bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
@@ -98,7 +84,6 @@ public:
     // Whether a bank action ("Weiter") exists.
     bool bankknopf() const override;
     QString speichernHilfe() const override;
-    QString vorlagenVorschlag() const override;
 
     // The bank action: set up (store, send, close) or change (change, close).
     void sende() override;

@@ -54,8 +54,9 @@ template <class Modell> void bindeZweck(QPlainTextEdit* feld, Modell* m)
     });
 }
 
-// A line field bound to the model's text `wert`: each edit of the user writes it.
-template <class Modell> void bindeText(QLineEdit* feld, Modell* m, QString Modell::*wert)
+// A line field bound to the model's text `wert` (of the model or of the form it builds on):
+// each edit of the user writes it.
+template <class Modell, class Form> void bindeText(QLineEdit* feld, Modell* m, QString Form::*wert)
 {
     QObject::connect(feld, &QLineEdit::textEdited, m, [m, wert](const QString& text) {
         m->*wert = text;
@@ -89,14 +90,33 @@ template <class Modell> IbanFeld* bindeIban(Modell* m)
     return feld;
 }
 
-// The gear menu's "Als Vorlage speichern …", after a separator, when the form offers templates;
-// it opens the sheet for a complete form only. Null without templates.
-template <class Modell> QAction* bindeVorlagenEintrag(QMenu& menue, Modell* m)
+// A switch of the gear menu, `text`, bound to the model's flag `wert` (where a new order is
+// filed instead of sent); offered for a new order only, null for an order handed in.
+template <class Modell> QAction* bindeAblageSchalter(QMenu& menue, Modell* m, const QString& text, bool Modell::*wert)
+{
+    if (m->hatVorlage())
+        return nullptr;
+    QAction* schalter = menue.addAction(text);
+    schalter->setCheckable(true);
+    QObject::connect(schalter, &QAction::toggled, m, [m, wert](bool an) {
+        m->*wert = an;
+        m->geaendert();
+    });
+    return schalter;
+}
+
+// The gear menu's "Als Vorlage speichern …" (or `text`), after a separator unless `trenner` is
+// off, when the form offers templates; it opens the sheet for a complete form only. Null
+// without templates.
+template <class Modell>
+QAction* bindeVorlagenEintrag(
+    QMenu& menue, Modell* m, const QString& text = QStringLiteral("Als Vorlage speichern …"), bool trenner = true)
 {
     if (!m->mitVorlagen())
         return nullptr;
-    menue.addSeparator();
-    QAction* eintrag = menue.addAction(QStringLiteral("Als Vorlage speichern …"));
+    if (trenner)
+        menue.addSeparator();
+    QAction* eintrag = menue.addAction(text);
     QObject::connect(eintrag, &QAction::triggered, m, [m] {
         if (!m->vollstaendig())
             return;

@@ -54,16 +54,13 @@ FremdwaehrungFenster::FremdwaehrungFenster(Auftragsargumente argumente, QWidget*
 }
 
 FremdwaehrungFenster::FremdwaehrungFenster(FremdwaehrungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("fremdwaehrung"), QStringLiteral("Überweisung in Fremdwährung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("fremdwaehrung"));
-    setWindowTitle(QStringLiteral("Überweisung in Fremdwährung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
-        *m_modell, [this] { zeige(); }, m_empfaenger);
-    schliesstVorschlaege(m_empfaenger);
+        *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
+    schliesstVorschlaege(m_zahlung.empfaenger);
 }
 
 QLineEdit* FremdwaehrungFenster::textfeld(
@@ -99,9 +96,7 @@ QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
     FremdwaehrungModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
     Karte* karte = Auftragszeilen::karte(this, QStringLiteral("empfaengerKarte"), spalte);
-    m_empfaenger = bindeEmpfaenger(m);
-    auto* empfaengerZeile = new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte);
-    spalte->addWidget(empfaengerZeile);
+    Auftragszeilen::empfaengerzeile(m_zahlung, *m, karte, spalte);
     m_strasse
         = textfeld(QStringLiteral("strasse"), QStringLiteral("Straße und Hausnummer"), &FremdwaehrungModell::strasse);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Straße"), m_strasse, karte));
@@ -120,13 +115,12 @@ QWidget* FremdwaehrungFenster::baueEmpfaengerKarte()
     });
     spalte->addWidget(
         new AuftragsFeld(QStringLiteral("Land"), fremdwaehrungfenster::mitRest(m_land, 280, false), karte));
-    empfaengerZeile->raise();
+    m_zahlung.empfaengerZeile->raise();
     return karte;
 }
 
 QWidget* FremdwaehrungFenster::baueBankKarte()
 {
-    FremdwaehrungModell* m = m_modell;
     QVBoxLayout* spalte = nullptr;
     Karte* karte = Auftragszeilen::karte(this, QStringLiteral("bankKarte"), spalte);
     m_konto = textfeld(
@@ -136,9 +130,8 @@ QWidget* FremdwaehrungFenster::baueBankKarte()
     // The longest label of the order forms goes on two lines rather than being cut in its column.
     kontoZeile->titel()->setText(QStringLiteral("IBAN oder\nKontonummer"));
     spalte->addWidget(kontoZeile);
-    QWidget* bic = Auftragszeilen::bic(m_bic, m_bankHinweis, QStringLiteral("Pflicht"));
-    bindeText(m_bic, m, &FremdwaehrungModell::bic);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("SWIFT-BIC"), bic, karte));
+    Auftragszeilen::biczeile(
+        m_zahlung, *m_modell, karte, spalte, QStringLiteral("SWIFT-BIC"), QStringLiteral("Pflicht"));
     m_bankName
         = textfeld(QStringLiteral("bankName"), QStringLiteral("Name des Instituts"), &FremdwaehrungModell::bankName);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Name der Bank"), m_bankName, karte));
@@ -158,8 +151,9 @@ QWidget* FremdwaehrungFenster::baueBetragKarte()
 
     QHBoxLayout* reihe = nullptr;
     QWidget* betragZeile = Auftragszeilen::reihe(reihe);
-    m_betrag = Auftragszeilen::betragfeld(betragZeile);
-    bindeText(m_betrag, m, &FremdwaehrungModell::betrag);
+    // The currency stands in place of "€".
+    m_zahlung.betrag = Auftragszeilen::betragfeld(betragZeile);
+    bindeText(m_zahlung.betrag, m, &FremdwaehrungModell::betrag);
     m_waehrung = new QComboBox(betragZeile);
     m_waehrung->setObjectName(QStringLiteral("waehrung"));
     m_waehrung->setAccessibleName(QStringLiteral("Währung"));
@@ -172,7 +166,7 @@ QWidget* FremdwaehrungFenster::baueBetragKarte()
         m->waehrung = code.isValid() ? std::optional<QString>(code.toString()) : std::nullopt;
         m->geaendert();
     });
-    reihe->addWidget(m_betrag);
+    reihe->addWidget(m_zahlung.betrag);
     reihe->addWidget(m_waehrung);
     reihe->addStretch(1);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
@@ -189,9 +183,7 @@ QWidget* FremdwaehrungFenster::baueBetragKarte()
     spalte->addWidget(
         new AuftragsFeld(QStringLiteral("Gebühren"), fremdwaehrungfenster::mitRest(m_gebuehren, 340, false), karte));
 
-    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 60);
-    bindeZweck(m_zweck, m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
+    Auftragszeilen::zweckzeile(m_zahlung, *m, karte, spalte, 60, false);
     return karte;
 }
 
@@ -199,45 +191,30 @@ void FremdwaehrungFenster::baueMenue()
 {
     FremdwaehrungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
-    }
+    m_ausgangskorb = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Im Ausgangskorb speichern"), &FremdwaehrungModell::inAusgangskorb);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void FremdwaehrungFenster::zeige()
 {
     const FremdwaehrungModell& m = *m_modell;
-    m_empfaenger->setzeName(m.empfaenger);
+    Auftragszeilen::zeige(m_zahlung, m);
     Auftragszeilen::setzeText(m_strasse, m.strasse);
     Auftragszeilen::setzeText(m_ort, m.ort);
     fremdwaehrungfenster::waehleDaten(m_land, m.land);
     Auftragszeilen::setzeText(m_konto, m.konto);
-    Auftragszeilen::setzeText(m_bic, m.bic);
-    m_bankHinweis->setzeIban(m.konto);
+    m_zahlung.bankHinweis->setzeIban(m.konto);
     Auftragszeilen::setzeText(m_bankName, m.bankName);
     Auftragszeilen::setzeText(m_bankStrasse, m.bankStrasse);
     Auftragszeilen::setzeText(m_bankOrt, m.bankOrt);
-    Auftragszeilen::setzeText(m_betrag, m.betrag);
     fremdwaehrungfenster::waehleDaten(m_waehrung, m.waehrung);
     {
         const QSignalBlocker still(m_gebuehren);
         m_gebuehren->setCurrentIndex(m_gebuehren->findData(int(m.gebuehren)));
     }
-    if (m_zweck->toPlainText() != m.zweck) {
-        const QSignalBlocker still(m_zweck);
-        m_zweck->setPlainText(m.zweck);
-    }
     Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
-    if (m_ausgangskorb) {
-        const QSignalBlocker still(m_ausgangskorb);
-        m_ausgangskorb->setChecked(m.inAusgangskorb);
-    }
+    Auftragszeilen::zeigeSchalter(m_ausgangskorb, m.inAusgangskorb);
     zeigeGeruest();
 }
 

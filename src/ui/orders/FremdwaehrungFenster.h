@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/Auftragszeilen.h"
 #include "ui/orders/FremdwaehrungModell.h"
 
 class QAction;
@@ -29,18 +30,18 @@ public:
 
     FremdwaehrungModell& modell() const { return *m_modell; }
 
-    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_zahlung.empfaenger; }
     QLineEdit* strasseFeld() const { return m_strasse; }
     QLineEdit* ortFeld() const { return m_ort; }
     QComboBox* landWahl() const { return m_land; }
     QLineEdit* kontoFeld() const { return m_konto; }
-    QLineEdit* bicFeld() const { return m_bic; }
-    BankHinweis* bankHinweis() const { return m_bankHinweis; }
+    QLineEdit* bicFeld() const { return m_zahlung.bic; }
+    BankHinweis* bankHinweis() const { return m_zahlung.bankHinweis; }
     QLineEdit* bankNameFeld() const { return m_bankName; }
-    QLineEdit* betragFeld() const { return m_betrag; }
+    QLineEdit* betragFeld() const { return m_zahlung.betrag; }
     QComboBox* waehrungWahl() const { return m_waehrung; }
     QComboBox* gebuehrenWahl() const { return m_gebuehren; }
-    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QPlainTextEdit* zweckFeld() const { return m_zahlung.zweck; }
     QComboBox* tanWahl() const { return m_tan; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
 
@@ -54,20 +55,17 @@ private:
     QLineEdit* textfeld(const QString& name, const QString& platzhalter, QString FremdwaehrungModell::*feld);
 
     FremdwaehrungModell* m_modell;
-    EmpfaengerFeld* m_empfaenger = nullptr;
+    // Without an IBAN field: the bank line follows `m_konto`.
+    Auftragszeilen::Zahlungsfelder m_zahlung;
     QLineEdit* m_strasse = nullptr;
     QLineEdit* m_ort = nullptr;
     QComboBox* m_land = nullptr;
     QLineEdit* m_konto = nullptr;
-    QLineEdit* m_bic = nullptr;
-    BankHinweis* m_bankHinweis = nullptr;
     QLineEdit* m_bankName = nullptr;
     QLineEdit* m_bankStrasse = nullptr;
     QLineEdit* m_bankOrt = nullptr;
-    QLineEdit* m_betrag = nullptr;
     QComboBox* m_waehrung = nullptr;
     QComboBox* m_gebuehren = nullptr;
-    QPlainTextEdit* m_zweck = nullptr;
     QComboBox* m_tan = nullptr;
     QAction* m_ausgangskorb = nullptr;
 };

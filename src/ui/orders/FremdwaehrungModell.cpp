@@ -1,9 +1,7 @@
 #include "ui/orders/FremdwaehrungModell.h"
 
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 
 namespace pq {
@@ -60,11 +58,6 @@ void FremdwaehrungModell::waehleKopfkonto(const QString& id)
     geaendert();
 }
 
-std::optional<Decimal> FremdwaehrungModell::betragWert() const
-{
-    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
-}
-
 bool FremdwaehrungModell::vollstaendig() const
 {
     return !ohneBlanks(empfaenger).isEmpty() && !ohneBlanks(konto).isEmpty() && !ohneBlanks(bic).isEmpty()
@@ -76,22 +69,14 @@ std::optional<Zahlungsauftrag> FremdwaehrungModell::alsAuftrag() const
     const std::optional<Decimal> wert = betragWert();
     if (!vollstaendig() || !wert || !quelle)
         return std::nullopt;
-    Zahlungsauftrag a;
-    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
-    a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
+    Zahlungsauftrag a = zahlung(*quelle, *wert, Zahlungsauftrag::Art::fremdwaehrung);
     a.iban = IBAN::isValid(konto) ? IBAN::formatted(konto) : ohneBlanks(konto);
-    a.bic = fremdwaehrungmodell::sauber(bic);
     a.empfaengerStrasse = fremdwaehrungmodell::sauber(strasse);
     a.empfaengerOrt = fremdwaehrungmodell::sauber(ort);
     a.bankName = fremdwaehrungmodell::sauber(bankName);
     a.bankStrasse = fremdwaehrungmodell::sauber(bankStrasse);
     a.bankOrt = fremdwaehrungmodell::sauber(bankOrt);
-    a.betrag = *wert;
-    a.zweck = zweck.trimmed();
     a.tanVerfahren = tanVerfahren;
-    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
-    a.art = Zahlungsauftrag::Art::fremdwaehrung;
     a.waehrung = waehrung;
     a.empfaengerLand = land;
     a.gebuehren = gebuehren;
@@ -115,11 +100,6 @@ QString FremdwaehrungModell::speichernHilfe() const
 {
     return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
                           : QStringLiteral("Empfänger, Konto, BIC, Land, Währung und Betrag werden gebraucht");
-}
-
-QString FremdwaehrungModell::vorlagenVorschlag() const
-{
-    return ohneBlanks(empfaenger);
 }
 
 } // namespace pq

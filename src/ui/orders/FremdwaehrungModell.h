@@ -24,31 +24,27 @@ public:
     explicit FremdwaehrungModell(
         Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, QObject* parent = nullptr);
 
-    // State.
+    // State besides the payment block; the payee's account, an IBAN or an account number, is
+    // kept in `konto`.
     std::optional<QString> quelle;
-    QString empfaenger;
     QString strasse;
     QString ort;
     std::optional<QString> land;
     QString konto;
-    QString bic;
     QString bankName;
     QString bankStrasse;
     QString bankOrt;
-    QString betrag;
     std::optional<QString> waehrung;
     Zahlungsauftrag::Gebuehrenregel gebuehren = Zahlungsauftrag::Gebuehrenregel::geteilt;
-    QString zweck;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inAusgangskorb = false;
 
     void beimOeffnen() override;
     // A suggestion of the payee book taken: the account as IBAN, and the BIC when it has one.
-    void uebernimm(const Empfaenger& eintrag);
+    void uebernimm(const Empfaenger& eintrag) override;
     std::optional<QString> kopfkonto() const override { return quelle; }
     void waehleKopfkonto(const QString& id) override;
 
-    std::optional<Decimal> betragWert() const;
     bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
 
@@ -56,7 +52,6 @@ public:
     QString fusszeilenHinweis() const override;
     bool nurSpeichern() const override;
     QString speichernHilfe() const override;
-    QString vorlagenVorschlag() const override;
 };
 
 } // namespace pq

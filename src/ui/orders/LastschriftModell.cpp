@@ -3,11 +3,7 @@
 #include "formats/bank/Pain001Export.h"
 #include "model/Fristenspeicher.h"
 #include "model/GlaeubigerID.h"
-#include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Lastschriftregeln.h"
-#include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "platform/Einstellungen.h"
 #include "ui/orders/Einzugstermin.h"
@@ -54,11 +50,7 @@ void LastschriftModell::beimOeffnen()
     ziel = anfangskonto();
     if (m_arg.vorlage) {
         const Zahlungsauftrag& v = *m_arg.vorlage;
-        empfaenger = v.empfaenger;
-        iban = IBAN::formatted(v.iban);
-        bic = v.bic.value_or(QString());
-        betrag = Skonto::geldText(v.betrag);
-        zweck = v.zweck;
+        uebernimmZahlung(v);
         mandatsreferenz = v.mandatsreferenz.value_or(QString());
         mandatsdatum = v.mandatsdatum.value_or(m_uhr());
         art = v.lastschriftart.value_or(Art::basis);
@@ -114,11 +106,6 @@ void LastschriftModell::waehleRhythmus(std::optional<Rhythmus> neu)
     geaendert();
 }
 
-void LastschriftModell::uebernimm(const Empfaenger& eintrag)
-{
-    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
-}
-
 std::optional<QDateTime> LastschriftModell::naechsterTermin(
     const std::optional<QDateTime>& start, const std::optional<Rhythmus>& rhythmus, const QDateTime& jetzt)
 {
@@ -166,12 +153,7 @@ QString LastschriftModell::glaeubigerWarnung() const
 
 std::optional<BankAccount> LastschriftModell::gewaehltesKonto() const
 {
-    if (!ziel)
-        return std::nullopt;
-    for (const BankAccount& k : m_arg.konten)
-        if (k.id == *ziel)
-            return k;
-    return std::nullopt;
+    return kontoMit(ziel);
 }
 
 std::optional<QDateTime> LastschriftModell::fruehesterTermin() const
@@ -218,7 +200,7 @@ QString LastschriftModell::sequenzText() const
 
 std::optional<Decimal> LastschriftModell::betragWert() const
 {
-    const auto wert = Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
+    const auto wert = Auftragsmodell::betragWert();
     if (!wert || !Lastschriftregeln::istBetrag(*wert))
         return std::nullopt;
     return wert;
@@ -226,8 +208,8 @@ std::optional<Decimal> LastschriftModell::betragWert() const
 
 bool LastschriftModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && lastschriftmodell::bicSchreibbar(bic)
-        && betragWert().has_value() && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
+    return zahlungVollstaendig() && lastschriftmodell::bicSchreibbar(bic)
+        && Lastschriftregeln::istMandatsreferenz(mandatsreferenz) && glaeubigerGueltig();
 }
 
 QString LastschriftModell::fehltext() const
@@ -267,20 +249,9 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     const std::optional<Decimal> wert = betragWert();
     if (!vollstaendig() || !wert || !ziel)
         return std::nullopt;
-    Zahlungsauftrag a;
     const std::optional<Zahlungsauftrag>& v = m_arg.vorlage;
-    a.id = v ? v->id : m_kennungen();
-    a.kontoID = *ziel;
-    a.empfaenger = ohneBlanks(empfaenger);
-    a.iban = IBAN::formatted(iban);
-    const QString b = ohneBlanks(bic);
-    if (!b.isEmpty())
-        a.bic = b;
-    a.betrag = *wert;
-    a.zweck = zweck.trimmed();
+    Zahlungsauftrag a = zahlung(*ziel, *wert, Zahlungsauftrag::Art::lastschrift);
     a.tanVerfahren = v ? v->tanVerfahren : QStringLiteral("pushTAN");
-    a.erstelltAm = v ? v->erstelltAm : m_uhr();
-    a.art = Zahlungsauftrag::Art::lastschrift;
     a.mandatsreferenz = ohneBlanks(mandatsreferenz);
     a.mandatsdatum = mandatsdatum;
     a.lastschriftart = art;
@@ -288,11 +259,6 @@ std::optional<Zahlungsauftrag> LastschriftModell::alsAuftrag() const
     a.faelligkeit = faelligkeit;
     a.rhythmus = rhythmus;
     return a;
-}
-
-QString LastschriftModell::vorlagenVorschlag() const
-{
-    return ohneBlanks(empfaenger);
 }
 
 void LastschriftModell::richteTermin()

@@ -33,13 +33,8 @@ public:
         Kennungen kennungen = {}, QObject* parent = nullptr);
     ~LastschriftModell() override;
 
-    // State. The debtor's name is kept in `empfaenger`, as in the order.
+    // State besides the payment block. The debtor's name is kept in `empfaenger`, as in the order.
     std::optional<QString> ziel;
-    QString empfaenger;
-    QString iban;
-    QString bic;
-    QString betrag;
-    QString zweck;
     QString mandatsreferenz;
     QDateTime mandatsdatum;
     Art art = Art::basis;
@@ -58,8 +53,6 @@ public:
     // A rhythm couples to the sequence: none turns a follow-up into a single collection, a
     // rhythm turns a single collection into a first one.
     void waehleRhythmus(std::optional<Rhythmus> neu);
-    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
-    void uebernimm(const Empfaenger& eintrag);
     // The account credited.
     std::optional<QString> kopfkonto() const override { return ziel; }
     void waehleKopfkonto(const QString& id) override { waehleZiel(id); }
@@ -86,8 +79,9 @@ public:
     QString rhythmusText() const;
     QString sequenzText() const;
 
-    // The amount typed, read with the order option; absent when not usable.
-    std::optional<Decimal> betragWert() const;
+    // The amount typed, read with the order option; absent when not usable or beyond what a
+    // direct debit may carry.
+    std::optional<Decimal> betragWert() const override;
     bool vollstaendig() const override;
     QString fehltext() const;
     QString hinweis() const;
@@ -96,7 +90,6 @@ public:
     // Saving only; without an account nothing can be built, so saving stays off then too.
     AuftragsFusszeile::Stand fusszeile() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
-    QString vorlagenVorschlag() const override;
 
 private:
     void richteTermin();

@@ -47,16 +47,13 @@ void waehle(QComboBox* wahl, int wert)
 } // namespace lastschriftview
 
 LastschriftView::LastschriftView(LastschriftModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("lastschrift"), QStringLiteral("Lastschrift"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("lastschrift"));
-    setWindowTitle(QStringLiteral("Lastschrift"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
-        *m_modell, [this] { zeige(); }, m_empfaenger);
-    schliesstVorschlaege(m_empfaenger);
+        *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
+    schliesstVorschlaege(m_zahlung.empfaenger);
 }
 
 void LastschriftView::baue()
@@ -73,17 +70,11 @@ void LastschriftView::baue()
     // The suggestion list of the debtor field lies over the cards below.
     zahler->raise();
     baueFuss(form);
-    QAction* eintrag = nullptr;
-    if (m->mitVorlagen()) {
-        eintrag = fusszeile()->zahnrad()->addAction(QStringLiteral("Als Mandat speichern …"));
+    // A direct debit is kept as a mandate; the entry stands first in the gear menu, without separator.
+    QAction* eintrag
+        = bindeVorlagenEintrag(*fusszeile()->zahnrad(), m, QStringLiteral("Als Mandat speichern …"), false);
+    if (eintrag)
         eintrag->setObjectName(QStringLiteral("alsMandatSpeichern"));
-        connect(eintrag, &QAction::triggered, m, [m] {
-            if (!m->vollstaendig())
-                return;
-            m->zeigtVorlage = true;
-            m->geaendert();
-        });
-    }
     baueVorlagen(eintrag);
 }
 
@@ -93,23 +84,14 @@ QWidget* LastschriftView::baueZahlerKarte()
     QVBoxLayout* spalte = nullptr;
     Karte* k = Auftragszeilen::karte(this, QStringLiteral("zahlerKarte"), spalte);
 
-    m_empfaenger = bindeEmpfaenger(m);
-    m_empfaenger->feld()->setPlaceholderText(QStringLiteral("Von wem wird eingezogen?"));
-    m_empfaenger->setAccessibleName(QStringLiteral("Zahlungspflichtiger"));
-    auto* zeile = new AuftragsFeld(QStringLiteral("Zahlungspflichtiger"), m_empfaenger, k);
-    spalte->addWidget(zeile);
-
-    m_iban = bindeIban(m);
-    m_iban->setPlaceholderText(QStringLiteral("DE00 0000 0000 0000 0000 00"));
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, k));
-
-    QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
-    bindeText(m_bic, m, &LastschriftModell::bic);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, k));
-
-    QWidget* betragZeile = Auftragszeilen::betrag(m_betrag);
-    bindeText(m_betrag, m, &LastschriftModell::betrag);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, k));
+    // The payee here is the debtor.
+    Auftragszeilen::empfaengerzeile(m_zahlung, *m, k, spalte, QStringLiteral("Zahlungspflichtiger"));
+    m_zahlung.empfaenger->feld()->setPlaceholderText(QStringLiteral("Von wem wird eingezogen?"));
+    m_zahlung.empfaenger->setAccessibleName(QStringLiteral("Zahlungspflichtiger"));
+    Auftragszeilen::ibanzeile(m_zahlung, *m, k, spalte);
+    m_zahlung.iban->setPlaceholderText(QStringLiteral("DE00 0000 0000 0000 0000 00"));
+    Auftragszeilen::biczeile(m_zahlung, *m, k, spalte);
+    Auftragszeilen::betragzeile(m_zahlung, *m, k, spalte);
 
     m_zweck = new QLineEdit(k);
     m_zweck->setObjectName(QStringLiteral("zweck"));
@@ -117,7 +99,7 @@ QWidget* LastschriftView::baueZahlerKarte()
     m_zweck->setPlaceholderText(QStringLiteral("Wofür wird eingezogen?"));
     bindeText(m_zweck, m, &LastschriftModell::zweck);
     spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), m_zweck, k));
-    zeile->raise();
+    m_zahlung.empfaengerZeile->raise();
     return k;
 }
 
@@ -250,11 +232,7 @@ QWidget* LastschriftView::baueEinzugKarte()
 void LastschriftView::zeige()
 {
     const LastschriftModell& m = *m_modell;
-    m_empfaenger->setzeName(m.empfaenger);
-    Auftragszeilen::setzeText(m_iban, m.iban);
-    Auftragszeilen::setzeText(m_bic, m.bic);
-    m_bankHinweis->setzeIban(m.iban);
-    Auftragszeilen::setzeText(m_betrag, m.betrag);
+    Auftragszeilen::zeige(m_zahlung, m);
     Auftragszeilen::setzeText(m_zweck, m.zweck);
     Auftragszeilen::setzeText(m_referenz, m.mandatsreferenz);
     if (m_mandatsdatum->datum() != m.mandatsdatum)

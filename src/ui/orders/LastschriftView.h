@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/Auftragszeilen.h"
 #include "ui/orders/LastschriftModell.h"
 
 class QAction;
@@ -32,10 +33,10 @@ public:
 
     LastschriftModell& modell() const { return *m_modell; }
 
-    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
-    IbanFeld* ibanFeld() const { return m_iban; }
-    QLineEdit* bicFeld() const { return m_bic; }
-    QLineEdit* betragFeld() const { return m_betrag; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_zahlung.empfaenger; }
+    IbanFeld* ibanFeld() const { return m_zahlung.iban; }
+    QLineEdit* bicFeld() const { return m_zahlung.bic; }
+    QLineEdit* betragFeld() const { return m_zahlung.betrag; }
     QLineEdit* zweckFeld() const { return m_zweck; }
     QLineEdit* referenzFeld() const { return m_referenz; }
     KalenderFeld* mandatsdatumFeld() const { return m_mandatsdatum; }
@@ -55,11 +56,8 @@ private:
     void zeige();
 
     LastschriftModell* m_modell;
-    EmpfaengerFeld* m_empfaenger = nullptr;
-    IbanFeld* m_iban = nullptr;
-    QLineEdit* m_bic = nullptr;
-    BankHinweis* m_bankHinweis = nullptr;
-    QLineEdit* m_betrag = nullptr;
+    // The purpose is one line here, kept beside the block's inputs.
+    Auftragszeilen::Zahlungsfelder m_zahlung;
     QLineEdit* m_zweck = nullptr;
     QLineEdit* m_referenz = nullptr;
     KalenderFeld* m_mandatsdatum = nullptr;

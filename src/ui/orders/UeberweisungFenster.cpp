@@ -31,6 +31,18 @@
 #include <QVBoxLayout>
 
 namespace pq {
+namespace ueberweisungfenster {
+
+// The cash-discount sheet opens over a usable amount only.
+void oeffneSkonto(UeberweisungModell* m)
+{
+    if (!m->betragWert())
+        return;
+    m->zeigtSkonto = true;
+    m->geaendert();
+}
+
+} // namespace ueberweisungfenster
 
 UeberweisungFenster::UeberweisungFenster(Auftragsargumente argumente, QWidget* parent)
     : UeberweisungFenster(new UeberweisungModell(std::move(argumente)), parent)
@@ -38,18 +50,15 @@ UeberweisungFenster::UeberweisungFenster(Auftragsargumente argumente, QWidget* p
 }
 
 UeberweisungFenster::UeberweisungFenster(UeberweisungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("ueberweisung"), QStringLiteral("Überweisung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("ueberweisung"));
-    setWindowTitle(QStringLiteral("Überweisung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
-        *m_modell, [this] { zeige(); }, m_empfaenger);
+        *m_modell, [this] { zeige(); }, m_zahlung.empfaenger);
     // A reading still running when the window goes changes nothing any more.
     connect(this, &QDialog::finished, m_ablage, &Rechnungsablage::beenden);
-    schliesstVorschlaege(m_empfaenger);
+    schliesstVorschlaege(m_zahlung.empfaenger);
 }
 
 void UeberweisungFenster::baue()
@@ -104,35 +113,13 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
     QVBoxLayout* spalte = nullptr;
     Karte* karte = Auftragszeilen::karte(this, QStringLiteral("empfaengerKarte"), spalte);
 
-    m_empfaenger = bindeEmpfaenger(m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Empfänger"), m_empfaenger, karte));
-
-    m_iban = bindeIban(m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("IBAN"), m_iban, karte));
-
-    QWidget* bicZeile = Auftragszeilen::bic(m_bic, m_bankHinweis);
-    bindeText(m_bic, m, &UeberweisungModell::bic);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("BIC"), bicZeile, karte));
-
-    // The amount row keeps the style's spacing: the cash-discount button stands close by.
-    QHBoxLayout* betragReihe = nullptr;
-    QWidget* betragZeile = Auftragszeilen::betrag(m_betrag, &betragReihe, -1);
-    bindeText(m_betrag, m, &UeberweisungModell::betrag);
-    m_skonto = new QPushButton(QStringLiteral("Skonto"), betragZeile);
-    m_skonto->setObjectName(QStringLiteral("skonto"));
-    connect(m_skonto, &QPushButton::clicked, m, [m] {
-        if (!m->betragWert())
-            return;
-        m->zeigtSkonto = true;
-        m->geaendert();
+    // The cash-discount button stands close by the amount.
+    Auftragszeilen::zahlungszeilen(m_zahlung, *m, karte, spalte, [this, m](QWidget& zeile, QHBoxLayout& reihe) {
+        m_skonto = new QPushButton(QStringLiteral("Skonto"), &zeile);
+        m_skonto->setObjectName(QStringLiteral("skonto"));
+        connect(m_skonto, &QPushButton::clicked, m, [m] { ueberweisungfenster::oeffneSkonto(m); });
+        reihe.addWidget(m_skonto);
     });
-    betragReihe->addWidget(m_skonto);
-    betragReihe->addStretch(1);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betragZeile, karte));
-
-    QWidget* zweckSpalte = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
-    bindeZweck(m_zweck, m);
-    spalte->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweckSpalte, karte));
     return karte;
 }
 
@@ -186,37 +173,19 @@ void UeberweisungFenster::baueMenue()
 {
     UeberweisungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
+    m_ausgangskorb = bindeAblageSchalter(
+        *menue, m, QStringLiteral("Im Ausgangskorb speichern"), &UeberweisungModell::inAusgangskorb);
+    if (m_ausgangskorb)
         menue->addSeparator();
-    }
     m_skontoEintrag = menue->addAction(QStringLiteral("Skonto abziehen …"));
-    connect(m_skontoEintrag, &QAction::triggered, m, [m] {
-        if (!m->betragWert())
-            return;
-        m->zeigtSkonto = true;
-        m->geaendert();
-    });
+    connect(m_skontoEintrag, &QAction::triggered, m, [m] { ueberweisungfenster::oeffneSkonto(m); });
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
 void UeberweisungFenster::zeige()
 {
     const UeberweisungModell& m = *m_modell;
-    m_empfaenger->setzeName(m.empfaenger);
-    Auftragszeilen::setzeText(m_iban, m.iban);
-    Auftragszeilen::setzeText(m_bic, m.bic);
-    m_bankHinweis->setzeIban(m.iban);
-    Auftragszeilen::setzeText(m_betrag, m.betrag);
-    if (m_zweck->toPlainText() != m.zweck) {
-        const QSignalBlocker still(m_zweck);
-        m_zweck->setPlainText(m.zweck);
-    }
+    Auftragszeilen::zeige(m_zahlung, m);
     {
         const QSignalBlocker a(m_sofort);
         const QSignalBlocker b(m_termin);
@@ -233,12 +202,7 @@ void UeberweisungFenster::zeige()
             ? QStringLiteral("Prozentsatz abziehen und den Hinweis in den Verwendungszweck schreiben")
             : QStringLiteral("Erst den Rechnungsbetrag eintragen"));
     m_skontoEintrag->setEnabled(betragNutzbar);
-    if (m_ausgangskorb) {
-        const QSignalBlocker still(m_ausgangskorb);
-        m_ausgangskorb->setChecked(m.inAusgangskorb);
-    }
-    Auftragszeilen::zeigeZaehler(*m_zaehler,
-        { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() }, { QStringLiteral("Empfänger"), m.nameLaenge() } });
+    Auftragszeilen::zeigeSchalter(m_ausgangskorb, m.inAusgangskorb);
     zeigeGeruest();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/Auftragszeilen.h"
 #include "ui/orders/UeberweisungModell.h"
 
 class QAction;
@@ -40,15 +41,15 @@ public:
 
     UeberweisungModell& modell() const { return *m_modell; }
 
-    EmpfaengerFeld* empfaengerFeld() const { return m_empfaenger; }
-    IbanFeld* ibanFeld() const { return m_iban; }
-    QLineEdit* bicFeld() const { return m_bic; }
-    BankHinweis* bankHinweis() const { return m_bankHinweis; }
-    QLineEdit* betragFeld() const { return m_betrag; }
+    EmpfaengerFeld* empfaengerFeld() const { return m_zahlung.empfaenger; }
+    IbanFeld* ibanFeld() const { return m_zahlung.iban; }
+    QLineEdit* bicFeld() const { return m_zahlung.bic; }
+    BankHinweis* bankHinweis() const { return m_zahlung.bankHinweis; }
+    QLineEdit* betragFeld() const { return m_zahlung.betrag; }
     QPushButton* skontoKnopf() const { return m_skonto; }
-    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QPlainTextEdit* zweckFeld() const { return m_zahlung.zweck; }
     // "Verwendungszweck: 45 von 140 Zeichen · Empfänger: 12 von 70 Zeichen".
-    QLabel* zeichenzahl() const { return m_zaehler; }
+    QLabel* zeichenzahl() const { return m_zahlung.zaehler; }
     QRadioButton* sofortKnopf() const { return m_sofort; }
     QRadioButton* terminKnopf() const { return m_termin; }
     KalenderFeld* kalender() const { return m_kalender; }
@@ -68,14 +69,8 @@ private:
     void zeige();
 
     UeberweisungModell* m_modell;
-    EmpfaengerFeld* m_empfaenger = nullptr;
-    IbanFeld* m_iban = nullptr;
-    QLineEdit* m_bic = nullptr;
-    BankHinweis* m_bankHinweis = nullptr;
-    QLineEdit* m_betrag = nullptr;
+    Auftragszeilen::Zahlungsfelder m_zahlung;
     QPushButton* m_skonto = nullptr;
-    QPlainTextEdit* m_zweck = nullptr;
-    QLabel* m_zaehler = nullptr;
     QRadioButton* m_sofort = nullptr;
     QRadioButton* m_termin = nullptr;
     KalenderFeld* m_kalender = nullptr;

@@ -4,10 +4,8 @@
 #include "model/CSV.h"
 #include "model/Eingabetext.h"
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Sepazeichen.h"
 #include "model/Skonto.h"
-#include "model/Suchtext.h"
 #include "model/Uuid.h"
 #include "ui/orders/Auftragsstand.h"
 
@@ -48,11 +46,7 @@ void UeberweisungModell::beimOeffnen()
         return;
     }
     const Zahlungsauftrag& v = *m_arg.vorlage;
-    empfaenger = v.empfaenger;
-    iban = IBAN::formatted(v.iban);
-    bic = v.bic.value_or(QString());
-    betrag = Skonto::geldText(v.betrag);
-    zweck = v.zweck;
+    uebernimmZahlung(v);
     sofort = !v.termin.has_value();
     termin = v.termin.value_or(m_uhr());
     tanVerfahren = v.tanVerfahren;
@@ -60,41 +54,14 @@ void UeberweisungModell::beimOeffnen()
     Q_EMIT stateChanged();
 }
 
-std::optional<Decimal> UeberweisungModell::betragWert() const
-{
-    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
-}
-
-std::optional<QString> UeberweisungModell::textFehler() const
-{
-    const QString b = ohneBlanks(bic);
-    return Auftragspruefung::textFehler(
-        ohneBlanks(empfaenger), zweck.trimmed(), b.isEmpty() ? std::nullopt : std::optional<QString>(b));
-}
-
 std::optional<QString> UeberweisungModell::sendeFehler() const
 {
-    if (!quelle)
-        return std::nullopt;
-    for (const BankAccount& k : m_arg.konten)
-        if (k.id == *quelle)
-            return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::ueberweisung, k);
-    return std::nullopt;
-}
-
-Auftragspruefung::Laenge UeberweisungModell::zweckLaenge() const
-{
-    return Auftragspruefung::zweck(zweck.trimmed());
-}
-
-Auftragspruefung::Laenge UeberweisungModell::nameLaenge() const
-{
-    return Auftragspruefung::name(ohneBlanks(empfaenger));
+    return vorfallFehler(Zahlungsauftrag::Art::ueberweisung, quelle);
 }
 
 bool UeberweisungModell::vollstaendig() const
 {
-    return !ohneBlanks(empfaenger).isEmpty() && IBAN::isValid(iban) && betragWert().has_value() && !textFehler();
+    return zahlungVollstaendig() && !textFehler();
 }
 
 bool UeberweisungModell::istTermin() const
@@ -107,21 +74,10 @@ std::optional<Zahlungsauftrag> UeberweisungModell::alsAuftrag() const
     const std::optional<Decimal> wert = betragWert();
     if (!vollstaendig() || !wert || !quelle)
         return std::nullopt;
-    Zahlungsauftrag a;
-    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
-    a.kontoID = *quelle;
-    a.empfaenger = ohneBlanks(empfaenger);
-    a.iban = IBAN::formatted(iban);
-    const QString b = Suchtext::ohneBlanks(bic).toString();
-    if (!b.isEmpty())
-        a.bic = b;
-    a.betrag = *wert;
-    a.zweck = zweck.trimmed();
+    Zahlungsauftrag a = zahlung(*quelle, *wert, Zahlungsauftrag::Art::ueberweisung);
     if (!sofort)
         a.termin = termin;
     a.tanVerfahren = tanVerfahren;
-    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
-    a.art = Zahlungsauftrag::Art::ueberweisung;
     return a;
 }
 
@@ -144,11 +100,6 @@ void UeberweisungModell::waehleKopfkonto(const QString& id)
 {
     quelle = id;
     geaendert();
-}
-
-void UeberweisungModell::uebernimm(const Empfaenger& eintrag)
-{
-    uebernimmEmpfaenger(eintrag, empfaenger, iban, bic);
 }
 
 QString UeberweisungModell::fusszeilenHinweis() const
@@ -186,11 +137,6 @@ QString UeberweisungModell::speichernHilfe() const
         return *f;
     return vollstaendig() ? QStringLiteral("In den Ausgangskorb legen")
                           : QStringLiteral("Empfänger, gültige IBAN und Betrag fehlen noch");
-}
-
-QString UeberweisungModell::vorlagenVorschlag() const
-{
-    return ohneBlanks(empfaenger);
 }
 
 void UeberweisungModell::rechnungUebernehmen(const Rechnungsfund& fund, const QString& name)

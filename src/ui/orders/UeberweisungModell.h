@@ -38,13 +38,8 @@ public:
     explicit UeberweisungModell(
         Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, QObject* parent = nullptr);
 
-    // State.
+    // State besides the payment block.
     std::optional<QString> quelle;
-    QString empfaenger;
-    QString iban;
-    QString bic;
-    QString betrag;
-    QString zweck;
     bool sofort = true;
     QDateTime termin;
     QString tanVerfahren = QStringLiteral("pushTAN");
@@ -60,17 +55,9 @@ public:
     // Fills the state from the preselection or the handed-in order; runs once at showing.
     void beimOeffnen() override;
 
-    // The amount typed, read with the order option; absent when not usable.
-    std::optional<Decimal> betragWert() const;
-    // The first thing wrong with payee, purpose or BIC as the bank would get them (too long,
-    // no character the bank keeps, not the form of a BIC); none when they can go.
-    std::optional<QString> textFehler() const;
     // What stops sending from the chosen account: its stored business transactions do not
     // allow the segment; none when nothing does.
     std::optional<QString> sendeFehler() const override;
-    // The live count of purpose and payee against the bank's limits.
-    Auftragspruefung::Laenge zweckLaenge() const;
-    Auftragspruefung::Laenge nameLaenge() const;
     bool vollstaendig() const override;
     // Execution on a day after today (local calendar of the model's clock).
     bool istTermin() const;
@@ -79,8 +66,6 @@ public:
     std::optional<QString> kopfkonto() const override { return quelle; }
     void waehleKopfkonto(const QString& id) override;
     void skontoAbziehen(const Decimal& prozent);
-    // A suggestion of the payee book taken: IBAN, and BIC when it has one.
-    void uebernimm(const Empfaenger& eintrag);
 
     // Invoice reading: what a reading found, applied to the fields under the source's name.
     // A GiroCode replaces payee and IBAN and whatever else it holds; text replaces IBAN and
@@ -101,7 +86,6 @@ public:
     bool bankknopf() const override;
     bool nurSpeichern() const override;
     QString speichernHilfe() const override;
-    QString vorlagenVorschlag() const override;
 };
 
 } // namespace pq

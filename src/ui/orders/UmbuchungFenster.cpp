@@ -27,15 +27,12 @@ UmbuchungFenster::UmbuchungFenster(Auftragsargumente argumente, QWidget* parent)
 }
 
 UmbuchungFenster::UmbuchungFenster(UmbuchungModell* modell, QWidget* parent)
-    : Auftragsdialog(parent)
+    : Auftragsdialog(QStringLiteral("umbuchung"), QStringLiteral("Umbuchung"), breite, parent)
     , m_modell(modell)
 {
-    setObjectName(QStringLiteral("umbuchung"));
-    setWindowTitle(QStringLiteral("Umbuchung"));
-    setFixedWidth(breite);
     baue();
     bindeModell(
-        *m_modell, [this] { zeige(); }, m_betrag);
+        *m_modell, [this] { zeige(); }, m_zahlung.betrag);
 }
 
 void UmbuchungFenster::baue()
@@ -58,12 +55,8 @@ void UmbuchungFenster::baue()
         m->geaendert();
     });
     zeilen->addWidget(new AuftragsFeld(QStringLiteral("Zielkonto"), m_ziel, karte));
-    QWidget* betrag = Auftragszeilen::betrag(m_betrag);
-    bindeText(m_betrag, m, &UmbuchungModell::betrag);
-    zeilen->addWidget(new AuftragsFeld(QStringLiteral("Betrag"), betrag, karte));
-    QWidget* zweck = Auftragszeilen::zweck(m_zweck, 70, m_zaehler);
-    bindeZweck(m_zweck, m);
-    zeilen->addWidget(new AuftragsFeld(QStringLiteral("Verwendungszweck"), zweck, karte));
+    Auftragszeilen::betragzeile(m_zahlung, *m, karte, zeilen);
+    Auftragszeilen::zweckzeile(m_zahlung, *m, karte, zeilen, 70, true);
     form->addWidget(karte);
     form->addWidget(Auftragszeilen::tanKarte(m_tan, m_eingabe));
     bindeTan(m_tan, m);
@@ -87,14 +80,8 @@ void UmbuchungFenster::baueMenue()
 {
     UmbuchungModell* m = m_modell;
     QMenu* menue = fusszeile()->zahnrad();
-    if (!m->hatVorlage()) {
-        m_ausgangskorb = menue->addAction(QStringLiteral("Im Ausgangskorb speichern"));
-        m_ausgangskorb->setCheckable(true);
-        connect(m_ausgangskorb, &QAction::toggled, m, [m](bool an) {
-            m->inAusgangskorb = an;
-            m->geaendert();
-        });
-    }
+    m_ausgangskorb
+        = bindeAblageSchalter(*menue, m, QStringLiteral("Im Ausgangskorb speichern"), &UmbuchungModell::inAusgangskorb);
     baueVorlagen(bindeVorlagenEintrag(*menue, m));
 }
 
@@ -123,18 +110,13 @@ void UmbuchungFenster::zeige()
             m_ziel->addItem(UmbuchungModell::zielTitel(k), k.id);
         m_ziel->setCurrentIndex(m.ziel ? std::max(0, m_ziel->findData(*m.ziel)) : 0);
     }
-    Auftragszeilen::setzeText(m_betrag, m.betrag);
-    if (m_zweck->toPlainText() != m.zweck) {
-        const QSignalBlocker still(m_zweck);
-        m_zweck->setPlainText(m.zweck);
-    }
+    Auftragszeilen::zeige(m_zahlung, m);
     Auftragszeilen::zeigeTan(*m_tan, m.tanVerfahren);
     if (m_ausgangskorb) {
         const QSignalBlocker still(m_ausgangskorb);
         m_ausgangskorb->setChecked(m.inAusgangskorb);
         m_ausgangskorb->setVisible(mitZiel);
     }
-    Auftragszeilen::zeigeZaehler(*m_zaehler, { { QStringLiteral("Verwendungszweck"), m.zweckLaenge() } });
     zeigeGeruest();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/orders/Auftragsdialog.h"
+#include "ui/orders/Auftragszeilen.h"
 #include "ui/orders/UmbuchungModell.h"
 
 class QAction;
@@ -36,10 +37,10 @@ public:
     QWidget* eingabe() const { return m_eingabe; }
     Leerzustand* keinZiel() const { return m_keinZiel; }
     QComboBox* zielWahl() const { return m_ziel; }
-    QLineEdit* betragFeld() const { return m_betrag; }
-    QPlainTextEdit* zweckFeld() const { return m_zweck; }
+    QLineEdit* betragFeld() const { return m_zahlung.betrag; }
+    QPlainTextEdit* zweckFeld() const { return m_zahlung.zweck; }
     // The live count of the characters the bank gets.
-    QLabel* zeichenzahl() const { return m_zaehler; }
+    QLabel* zeichenzahl() const { return m_zahlung.zaehler; }
     QComboBox* tanWahl() const { return m_tan; }
     QAction* ausgangskorbSchalter() const { return m_ausgangskorb; }
 
@@ -53,9 +54,8 @@ private:
     QWidget* m_eingabe = nullptr;
     Leerzustand* m_keinZiel = nullptr;
     QComboBox* m_ziel = nullptr;
-    QLineEdit* m_betrag = nullptr;
-    QPlainTextEdit* m_zweck = nullptr;
-    QLabel* m_zaehler = nullptr;
+    // Amount and purpose only: the payee is the target account.
+    Auftragszeilen::Zahlungsfelder m_zahlung;
     QComboBox* m_tan = nullptr;
     QAction* m_ausgangskorb = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "model/BankDirectory.h"
 #include "model/IBAN.h"
-#include "model/Kassenbuch.h"
 #include "model/Skonto.h"
 #include "model/Umbuchung.h"
 #include "model/Uuid.h"
@@ -20,19 +19,9 @@ UmbuchungModell::UmbuchungModell(
 {
 }
 
-std::optional<BankAccount> UmbuchungModell::konto(const std::optional<QString>& id) const
-{
-    if (!id)
-        return std::nullopt;
-    for (const BankAccount& k : m_arg.konten)
-        if (k.id == *id)
-            return k;
-    return std::nullopt;
-}
-
 std::optional<BankAccount> UmbuchungModell::quellkonto() const
 {
-    return konto(quelle);
+    return kontoMit(quelle);
 }
 
 QList<BankAccount> UmbuchungModell::moeglicheZiele() const
@@ -88,21 +77,16 @@ QString UmbuchungModell::keinZielText() const
                          "eine Überweisung.");
 }
 
-std::optional<Decimal> UmbuchungModell::betragWert() const
-{
-    return Kassenbuch::betrag(betrag, Kassenbuch::BetragOptionen::auftrag());
-}
-
 std::optional<QString> UmbuchungModell::textFehler() const
 {
-    const std::optional<BankAccount> nach = konto(ziel);
+    const std::optional<BankAccount> nach = kontoMit(ziel);
     return Auftragspruefung::textFehler({}, zweck.trimmed(), nach ? nach->bic : std::nullopt, false);
 }
 
 std::optional<QString> UmbuchungModell::sendeFehler() const
 {
     const std::optional<BankAccount> von = quellkonto();
-    const std::optional<BankAccount> nach = konto(ziel);
+    const std::optional<BankAccount> nach = kontoMit(ziel);
     if (!von || !nach)
         return std::nullopt;
     if (!nach->iban || IBAN::normalized(*nach->iban).isEmpty())
@@ -110,11 +94,6 @@ std::optional<QString> UmbuchungModell::sendeFehler() const
             + QStringLiteral("\u201C ist keine IBAN bekannt, ohne sie nimmt die Bank keine Umbuchung an. Ein Abruf "
                              "des Kontos holt sie.");
     return Auftragspruefung::vorfallFehler(Zahlungsauftrag::Art::umbuchung, *von);
-}
-
-Auftragspruefung::Laenge UmbuchungModell::zweckLaenge() const
-{
-    return Auftragspruefung::zweck(zweck.trimmed());
 }
 
 bool UmbuchungModell::vollstaendig() const
@@ -127,20 +106,15 @@ std::optional<Zahlungsauftrag> UmbuchungModell::alsAuftrag() const
     const std::optional<Decimal> wert = betragWert();
     if (!vollstaendig() || !wert || !quelle)
         return std::nullopt;
-    const std::optional<BankAccount> nach = konto(ziel);
+    const std::optional<BankAccount> nach = kontoMit(ziel);
     if (!nach)
         return std::nullopt;
-    Zahlungsauftrag a;
-    a.id = m_arg.vorlage ? m_arg.vorlage->id : m_kennungen();
-    a.kontoID = *quelle;
+    // The payee is the target account.
+    Zahlungsauftrag a = zahlung(*quelle, *wert, Zahlungsauftrag::Art::umbuchung);
     a.empfaenger = nach->displayName;
     a.iban = nach->iban ? IBAN::formatted(*nach->iban) : QString();
     a.bic = nach->bic;
-    a.betrag = *wert;
-    a.zweck = zweck.trimmed();
     a.tanVerfahren = tanVerfahren;
-    a.erstelltAm = m_arg.vorlage ? m_arg.vorlage->erstelltAm : m_uhr();
-    a.art = Zahlungsauftrag::Art::umbuchung;
     a.zielkontoID = nach->id;
     return a;
 }
@@ -176,7 +150,7 @@ QString UmbuchungModell::speichernHilfe() const
 
 QString UmbuchungModell::vorlagenVorschlag() const
 {
-    const std::optional<BankAccount> nach = konto(ziel);
+    const std::optional<BankAccount> nach = kontoMit(ziel);
     return nach ? nach->displayName : QStringLiteral("Umbuchung");
 }
 

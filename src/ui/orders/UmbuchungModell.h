@@ -28,11 +28,9 @@ public:
     explicit UmbuchungModell(Auftragsargumente argumente, Uhr uhr = {}, Kennungen kennungen = {}, Banken banken = {},
         QObject* parent = nullptr);
 
-    // State.
+    // State besides amount and purpose; payee, IBAN and BIC come from the target account.
     std::optional<QString> quelle;
     std::optional<QString> ziel;
-    QString betrag;
-    QString zweck;
     QString tanVerfahren = QStringLiteral("pushTAN");
     bool inAusgangskorb = false;
 
@@ -52,14 +50,12 @@ public:
     // The explanation of the panel shown when no target is possible.
     QString keinZielText() const;
 
-    std::optional<Decimal> betragWert() const;
     // The first thing wrong with the purpose (too long for the bank) or the target's BIC;
     // none when they can go.
-    std::optional<QString> textFehler() const;
+    std::optional<QString> textFehler() const override;
     // What stops sending: a target account without IBAN, or stored business transactions of
     // the source that do not allow the segment an own-account transfer is sent with.
     std::optional<QString> sendeFehler() const override;
-    Auftragspruefung::Laenge zweckLaenge() const;
     // A target is chosen, the amount is usable and the purpose fits.
     bool vollstaendig() const override;
     std::optional<Zahlungsauftrag> alsAuftrag() const override;
@@ -71,8 +67,6 @@ public:
     QString vorlagenVorschlag() const override;
 
 private:
-    std::optional<BankAccount> konto(const std::optional<QString>& id) const;
-
     Banken m_banken;
 };
 
