@@ -32,6 +32,8 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Importsteuerung.h"
+#include "ui/main/Kategoriensteuerung.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
 #include "ui/reports/Druckauftrag.h"
@@ -611,18 +613,19 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
             if (fall.wie == Wie::sperren) {
                 k.o.store().lock();
             } else {
-                k.bereich().zustand().aendere([](Hauptzustand::Felder& f) {
+                k.programm.kontenblaetter().aendere([](Kontenblaetter::Felder& f) {
                     f.kontoZumBearbeiten.reset();
                     f.gruppeZumBearbeiten.reset();
-                    f.showingCategories = false;
                 });
+                k.programm.kategoriensteuerung().aendere(
+                    [](Kategoriensteuerung::Felder& f) { f.showingCategories = false; });
             }
             // The editor is gone before the store has finished its write.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
 
         // The account editor.
-        k.bereich().zustand().aendere([&](Hauptzustand::Felder& f) { f.kontoZumBearbeiten = k.giro; });
+        k.programm.kontenblaetter().aendere([&](Kontenblaetter::Felder& f) { f.kontoZumBearbeiten = k.giro; });
         auto* konto = qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s));
         ASSERT_TRUE(konto);
         QPointer<AccountEditView> kontoBlatt(konto);
@@ -638,8 +641,8 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
         EXPECT_EQ(k.o.store().accounts().value(0).displayName, u"Hausgiro"_s);
 
         // The group editor.
-        k.bereich().zustand().aendere(
-            [&](Hauptzustand::Felder& f) { f.gruppeZumBearbeiten = k.o.store().root().groups.value(0); });
+        k.programm.kontenblaetter().aendere(
+            [&](Kontenblaetter::Felder& f) { f.gruppeZumBearbeiten = k.o.store().root().groups.value(0); });
         auto* bereich = qobject_cast<GroupEditView*>(k.bereich().dialog(u"gruppeBearbeiten"_s));
         ASSERT_TRUE(bereich);
         QPointer<GroupEditView> bereichBlatt(bereich);
@@ -656,7 +659,7 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
         EXPECT_EQ(k.o.store().root().groups.value(0).name, u"Hausbank"_s);
 
         // The category manager applying its rules.
-        k.bereich().zustand().aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; });
+        k.programm.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = true; });
         auto* kategorien = qobject_cast<KategorienVerwaltung*>(k.bereich().dialog(u"kategorien"_s));
         ASSERT_TRUE(kategorien);
         QPointer<KategorienVerwaltung> kategorienBlatt(kategorien);
@@ -731,7 +734,7 @@ TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
     ASSERT_GE(mt940, 0);
     format->setCurrentIndex(mt940);
     Q_EMIT format->activated(mt940);
-    ASSERT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+    ASSERT_EQ(k.programm.ausgabesteuerung().felder().exportFormat.art, Exportformat::Art::mt940);
 
     auto* einstellungen = k.programm.fenster().oeffne(Fensterregister::einstellungen());
     ASSERT_NE(einstellungen, nullptr);
@@ -748,7 +751,7 @@ TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
         return;
     EXPECT_FALSE(k.ui.zeigeExport());
     EXPECT_EQ(k.bereich().dialog(u"export"_s), nullptr);
-    EXPECT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+    EXPECT_EQ(k.programm.ausgabesteuerung().felder().exportFormat.art, Exportformat::Art::mt940);
     ASSERT_EQ(k.programm.fenster().offen(Fensterregister::einstellungen()), einstellungen);
     EXPECT_TRUE(einstellungen->isVisible());
     EXPECT_FALSE(zeigen->isEnabled());
