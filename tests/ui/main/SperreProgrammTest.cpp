@@ -31,11 +31,13 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Importsteuerung.h"
 #include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Kontenblaetter.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/reports/Druckauftrag.h"
 #include "ui/setup/ProtokollTab.h"
 #include "ui/sidebar/KontenUebersichtModell.h"
@@ -815,4 +817,67 @@ TEST(SperreProgramm, ALockDuringTheReplaceQuestionWritesNothing)
     EXPECT_EQ(text.count(u"wurde nicht gesichert."_s), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(u"„Kontenübersicht.csv“ wurde nicht gesichert."_s)) << text.toStdString();
     k.inhalt().hinweisAlert()->buttons().first()->click();
+}
+
+// Each controller beside the split view keeps the fields of its sheets: a lock clears every one
+// of them, those of open sheets and those that only go with a sheet (a name typed, a file's
+// currency, the accounts chosen for an export), so each open sheet closes and nothing of the
+// data waits behind the unlock face. Only the export format, the user's choice, outlasts it.
+TEST(SperreProgramm, ALockClearsTheFieldsOfEveryController)
+{
+    SpKomponiert k;
+    Programm& p = k.programm;
+    const QString gruppe = k.o.store().root().groups.value(0).id;
+    Zahlungsauftrag auftrag;
+    auftrag.kontoID = k.giro.id;
+    auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    p.kontenblaetter().aendere([&](Kontenblaetter::Felder& f) {
+        f.kontoZumLeeren = k.giro;
+        f.neuerGruppenname = u"Alt"_s;
+        f.neueGruppeIn = gruppe;
+    });
+    p.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = true; });
+    p.auszugssteuerung().aendere([](Auszugssteuerung::Felder& f) { f.zeigtAuszugseinstellungen = true; });
+    p.vorlagensteuerung().aendere([](Vorlagensteuerung::Felder& f) {
+        f.ordnername = u"Alt"_s;
+        f.ordnerAbfrage = Ordnerabfrage { QUuid::createUuid(), u"Ordner anlegen"_s, std::nullopt, false };
+    });
+    p.auftragssteuerung().aendere([&](Auftragssteuerung::Felder& f) { f.auftragZumBearbeiten = auftrag; });
+    p.importsteuerung().aendere([](Importsteuerung::Felder& f) {
+        f.importWaehrung = u"USD"_s;
+        f.zuordnenHinweis = u"Hinweis"_s;
+        f.importFehler = u"Fehler"_s;
+    });
+    p.ausgabesteuerung().aendere([&](Ausgabesteuerung::Felder& f) {
+        f.exportFormat.art = Exportformat::Art::mt940;
+        f.exportKonten = { k.giro.id };
+        f.berichtName = u"Bericht"_s;
+    });
+    const QStringList blaetter { u"umsaetzeLoeschen"_s, u"kategorien"_s, u"auszugseinstellungen"_s,
+        u"ordnerAnlegen"_s, u"auftragBearbeiten"_s, u"importFehler"_s };
+    for (const QString& name : blaetter)
+        ASSERT_TRUE(k.bereich().dialog(name)) << name.toStdString();
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    for (const QString& name : blaetter)
+        EXPECT_FALSE(k.bereich().dialog(name)) << name.toStdString();
+    const Kontenblaetter::Felder& konten = p.kontenblaetter().felder();
+    EXPECT_FALSE(konten.kontoZumLeeren);
+    EXPECT_TRUE(konten.neuerGruppenname.isEmpty());
+    EXPECT_FALSE(konten.neueGruppeIn);
+    EXPECT_FALSE(p.kategoriensteuerung().felder().showingCategories);
+    EXPECT_FALSE(p.auszugssteuerung().felder().zeigtAuszugseinstellungen);
+    EXPECT_TRUE(p.vorlagensteuerung().felder().ordnername.isEmpty());
+    EXPECT_FALSE(p.vorlagensteuerung().felder().ordnerAbfrage);
+    EXPECT_FALSE(p.auftragssteuerung().felder().auftragZumBearbeiten);
+    const Importsteuerung::Felder& einlesen = p.importsteuerung().felder();
+    EXPECT_TRUE(einlesen.importWaehrung.isEmpty());
+    EXPECT_FALSE(einlesen.zuordnenHinweis);
+    EXPECT_FALSE(einlesen.importFehler);
+    const Ausgabesteuerung::Felder& ausgabe = p.ausgabesteuerung().felder();
+    EXPECT_EQ(ausgabe.exportFormat.art, Exportformat::Art::mt940);
+    EXPECT_TRUE(ausgabe.exportKonten.isEmpty());
+    EXPECT_EQ(ausgabe.berichtName, u"Kontenübersicht"_s);
 }
