@@ -74,35 +74,37 @@ void Ausgabesteuerung::baueBlaetter()
         .folgt(&m_ui, &UIState::zeigeExportChanged);
 
     auto kontenZu = [this] { m_ui.setzeZeigeKontenbericht(false); };
-    m_bereich.baueBlatt(
-        QStringLiteral("kontenbericht"), [this] { return m_ui.zeigeKontenbericht(); }, kontenZu,
-        [this, kontenZu](QWidget& eltern) -> QDialog* {
-            if (!m_ausgabefabriken.kontenbericht)
-                return nullptr;
-            return m_ausgabefabriken.kontenbericht(
-                eltern, m_store.root(),
-                [this, kontenZu](const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
-                    kontenZu();
-                    berichtAusgeben(bericht, ausgabe);
-                },
-                kontenZu);
-        })
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("kontenbericht"), [this] { return m_ui.zeigeKontenbericht(); }, kontenZu,
+            [this, kontenZu](QWidget& eltern) -> QDialog* {
+                if (!m_ausgabefabriken.kontenbericht)
+                    return nullptr;
+                return m_ausgabefabriken.kontenbericht(
+                    eltern, m_store.root(),
+                    [this, kontenZu](const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                        kontenZu();
+                        berichtAusgeben(bericht, ausgabe);
+                    },
+                    kontenZu);
+            })
         .folgt(&m_ui, &UIState::zeigeKontenberichtChanged);
 
     auto kategorienZu = [this] { m_ui.setzeZeigeKategorienbericht(false); };
-    m_bereich.baueBlatt(
-        QStringLiteral("kategorienbericht"), [this] { return m_ui.zeigeKategorienbericht(); }, kategorienZu,
-        [this, kategorienZu](QWidget& eltern) -> QDialog* {
-            if (!m_ausgabefabriken.kategorienbericht)
-                return nullptr;
-            return m_ausgabefabriken.kategorienbericht(
-                eltern, m_store.categories(), m_store.accounts(),
-                [this, kategorienZu](const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
-                    kategorienZu();
-                    berichtAusgeben(bericht, ausgabe);
-                },
-                kategorienZu);
-        })
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("kategorienbericht"), [this] { return m_ui.zeigeKategorienbericht(); }, kategorienZu,
+            [this, kategorienZu](QWidget& eltern) -> QDialog* {
+                if (!m_ausgabefabriken.kategorienbericht)
+                    return nullptr;
+                return m_ausgabefabriken.kategorienbericht(
+                    eltern, m_store.categories(), m_store.accounts(),
+                    [this, kategorienZu](const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                        kategorienZu();
+                        berichtAusgeben(bericht, ausgabe);
+                    },
+                    kategorienZu);
+            })
         .folgt(&m_ui, &UIState::zeigeKategorienberichtChanged);
 }
 

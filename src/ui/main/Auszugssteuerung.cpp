@@ -21,8 +21,7 @@ Auszugssteuerung::Auszugssteuerung(AccountStore& store, Hauptbereich& bereich)
     , m_arbeitsplatz(&Arbeitsplatz::system())
 {
     using F = Felder;
-    bereich.seitenleiste()->setzeAuszugsaktionen(
-        [this] { aendere([](F& f) { f.zeigtAuszugseinstellungen = true; }); },
+    bereich.seitenleiste()->setzeAuszugsaktionen([this] { aendere([](F& f) { f.zeigtAuszugseinstellungen = true; }); },
         [this](const std::optional<BankAccount>& konto) {
             m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
         });

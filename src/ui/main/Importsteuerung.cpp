@@ -135,8 +135,7 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
         } catch (const UserError& fehler) {
             selbst->aendere([&](Felder& f) { f.importFehler = fehler.text(); });
         } catch (const std::exception&) {
-            selbst->aendere(
-                [](Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
+            selbst->aendere([](Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
         }
     };
     // A read still running is dropped and stopped, not waited for; finished ones are let go.
@@ -301,26 +300,27 @@ void Importsteuerung::baueBlaetter()
 
 void Importsteuerung::baueMoneyMoneyBlatt()
 {
-    m_bereich.baueBlatt(
-        QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
-        [this] { m_ui.setzeZeigeMoneyMoney(false); },
-        [this](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.moneyMoney)
-                return nullptr;
-            // The take-over lands in the store from the main window, also after the sheet closed.
-            return m_fabriken.moneyMoney(
-                eltern, m_store.accounts(), m_store.categories(),
-                [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
-                    if (m_store.phase() != AccountStore::Phase::unlocked) {
-                        m_zustand.melde(Sperrhinweis::titel(),
-                            QStringLiteral("Die Übernahme aus MoneyMoney wurde beim Sperren verworfen; es wurde "
-                                           "nichts übernommen."));
-                        return imGesperrt<AccountStore::Uebernommen>();
-                    }
-                    return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
-                },
-                [this] { m_ui.setzeZeigeMoneyMoney(false); });
-        })
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
+            [this] { m_ui.setzeZeigeMoneyMoney(false); },
+            [this](QWidget& eltern) -> QDialog* {
+                if (!m_fabriken.moneyMoney)
+                    return nullptr;
+                // The take-over lands in the store from the main window, also after the sheet closed.
+                return m_fabriken.moneyMoney(
+                    eltern, m_store.accounts(), m_store.categories(),
+                    [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
+                        if (m_store.phase() != AccountStore::Phase::unlocked) {
+                            m_zustand.melde(Sperrhinweis::titel(),
+                                QStringLiteral("Die Übernahme aus MoneyMoney wurde beim Sperren verworfen; es wurde "
+                                               "nichts übernommen."));
+                            return imGesperrt<AccountStore::Uebernommen>();
+                        }
+                        return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
+                    },
+                    [this] { m_ui.setzeZeigeMoneyMoney(false); });
+            })
         // A lock closes the take-over sheet with the others; a take-over already reading goes
         // on, and what it brings while the database is locked is dropped.
         .folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);

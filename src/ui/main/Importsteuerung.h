@@ -45,9 +45,9 @@ public:
     using Schliessen = std::function<void()>;
     // The import preview: the postings read, the accounts to choose from, the currency and the
     // file's suggestion; `uebernehmen` stores the postings and gives the store's count.
-    using Uebernehmen = std::function<QFuture<int>(const std::optional<QString>& ziel,
-        const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
-        const std::optional<Decimal>& kontostand)>;
+    using Uebernehmen
+        = std::function<QFuture<int>(const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
+            const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand)>;
     // The take-over from MoneyMoney stores the entries and gives what it took over.
     using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
         const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien)>;

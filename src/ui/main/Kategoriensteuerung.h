@@ -31,8 +31,8 @@ public:
         std::function<int(const QString& id)> usageCount;
         std::function<QFuture<int>()> applyRules;
     };
-    using Kategorienfabrik = std::function<QDialog*(QWidget& eltern, const QList<Category>& categories,
-        Kategorieaktionen aktionen, std::function<void()> close)>;
+    using Kategorienfabrik = std::function<QDialog*(
+        QWidget& eltern, const QList<Category>& categories, Kategorieaktionen aktionen, std::function<void()> close)>;
     // The field of the sheet; each change notifies through `felderGeaendert`.
     struct Felder
     {

@@ -40,7 +40,8 @@ void Kontenblaetter::aendere(const std::function<void(Felder&)>& aenderung)
 void Kontenblaetter::gibOeffner()
 {
     Hauptzustand::Kontenblattoeffner o;
-    o.kontoAnlegen = [this](const QString& kontoart) { aendere([&](Felder& f) { f.kontoAnlegen = Kontovorgabe { kontoart }; }); };
+    o.kontoAnlegen
+        = [this](const QString& kontoart) { aendere([&](Felder& f) { f.kontoAnlegen = Kontovorgabe { kontoart }; }); };
     o.bankEinrichten = [this] { aendere([](Felder& f) { f.showingWizard = true; }); };
     o.gruppeAnlegen = [this](const std::optional<QString>& eltern) {
         aendere([&](Felder& f) {
@@ -57,8 +58,10 @@ void Kontenblaetter::gibOeffner()
     };
     o.kontoEntfernen = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumEntfernen = k; }); };
     o.gruppeEntfernen = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumEntfernen = g; }); };
-    o.bearbeiten.onEditAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumBearbeiten = k; }); };
-    o.bearbeiten.onEditGroup = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
+    o.bearbeiten.onEditAccount
+        = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumBearbeiten = k; }); };
+    o.bearbeiten.onEditGroup
+        = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
     o.bearbeiten.onClearAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumLeeren = k; }); };
     m_zustand.setzeKontenblattoeffner(std::move(o));
 }
@@ -178,12 +181,11 @@ void Kontenblaetter::baueBlaetter()
                         if (fehler)
                             selbst->m_zustand.melde(QStringLiteral("Nicht angelegt"), *fehler);
                         else if (konto.istPayPal())
-                            selbst->m_zustand.aendere(
-                                [&](Hauptzustand::Felder& x) { x.paypalZugangFuer = konto; });
+                            selbst->m_zustand.aendere([&](Hauptzustand::Felder& x) { x.paypalZugangFuer = konto; });
                     });
             };
-            return m_fabriken.kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart,
-                m_store.accounts(), anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
+            return m_fabriken.kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart, m_store.accounts(), anlegen,
+                schliessen([](F& x) { x.kontoAnlegen.reset(); }));
         });
     // The PayPal access is asked for by the fetch too: its field is the split view's shared one.
     const Hauptzustand::Felder* geteilt = &m_zustand.felder();
@@ -195,8 +197,8 @@ void Kontenblaetter::baueBlaetter()
                 if (!m_fabriken.paypalZugang || !geteilt->paypalZugangFuer)
                     return nullptr;
                 const BankAccount konto = *geteilt->paypalZugangFuer;
-                return m_fabriken.paypalZugang(eltern, konto.displayName,
-                    PayPalZugang::lies(konto.id, *m_schluesselbund),
+                return m_fabriken.paypalZugang(
+                    eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
                     [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); }, leereZugang);
             })
         .folgt(&m_zustand, &Hauptzustand::felderGeaendert);
@@ -265,8 +267,8 @@ void Kontenblaetter::baueBlaetter()
                     }
                 });
             };
-            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan,
-                m_store.accounts(), bisher, fertig, schliessen([](F& x) {
+            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan, m_store.accounts(), bisher,
+                fertig, schliessen([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();
                 }));

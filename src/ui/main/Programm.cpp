@@ -220,7 +220,8 @@ void Programm::registriereBlaetter()
     m_konten->setzeKontenfabriken(std::move(konten));
     m_kategorien = new Kategoriensteuerung(m_store, bereich);
     m_kategorien->setzeKategorienfabrik([](QWidget& eltern, const QList<Category>& kategorien,
-                                            Kategoriensteuerung::Kategorieaktionen k, std::function<void()> schliessen) {
+                                            Kategoriensteuerung::Kategorieaktionen k,
+                                            std::function<void()> schliessen) {
         KategorienVerwaltungModell::Aktionen a { std::move(k.add), std::move(k.update), std::move(k.remove),
             std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
         return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
@@ -228,11 +229,11 @@ void Programm::registriereBlaetter()
     // Statements.
     m_auszuege = new Auszugssteuerung(m_store, bereich);
     m_auszuege->verwendeArbeitsplatz(m_arbeitsplatz);
-    m_auszuege->setzeEinstellungsfabrik([](QWidget& eltern, const QList<BankAccount>& konten,
-                                            std::function<void(const QString&, bool)> setze,
-                                            std::function<void()> schliessen) -> QDialog* {
-        return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
-    });
+    m_auszuege->setzeEinstellungsfabrik(
+        [](QWidget& eltern, const QList<BankAccount>& konten, std::function<void(const QString&, bool)> setze,
+            std::function<void()> schliessen) -> QDialog* {
+            return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
+        });
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
@@ -255,15 +256,15 @@ void Programm::registriereBlaetter()
             return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(beimSchliessen));
         });
     // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
-    m_vorlagen->setzeSammellastschrift([this](QWidget& eltern, const Vorlagenordner& ordner,
-                                           const QList<Vorlage>& vorlagen, const QList<BankAccount>& konten,
-                                           std::optional<int> hoechstens,
-                                           std::function<void(const QList<Zahlungsauftrag>&)> speichern,
-                                           std::function<void()> schliessen) -> QDialog* {
-        SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
-            std::move(schliessen) };
-        return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
-    });
+    m_vorlagen->setzeSammellastschrift(
+        [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+            const QList<BankAccount>& konten, std::optional<int> hoechstens,
+            std::function<void(const QList<Zahlungsauftrag>&)> speichern,
+            std::function<void()> schliessen) -> QDialog* {
+            SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
+                std::move(schliessen) };
+            return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
+        });
     m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UeberweisungFenster(std::move(argumente), &eltern);
@@ -301,11 +302,10 @@ void Programm::registriereAustausch()
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
     m_import = new Importsteuerung(m_store, m_ui, bereich);
     Importsteuerung::Importfabriken einlesen;
-    einlesen.importVorschau = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
-                                  const QList<BankAccount>& konten, const QString& waehrung,
-                                  const std::optional<Importvorschlag>& vorschlag,
-                                  Importsteuerung::Uebernehmen uebernehmen,
-                                  std::function<void()> schliessen) -> QDialog* {
+    einlesen.importVorschau
+        = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis, const QList<BankAccount>& konten,
+              const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
+              Importsteuerung::Uebernehmen uebernehmen, std::function<void()> schliessen) -> QDialog* {
         return new ImportView(ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
     einlesen.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
@@ -313,12 +313,11 @@ void Programm::registriereAustausch()
                                     std::function<void()> schliessen) -> QDialog* {
         return new SpaltenzuordnungView(kopf, proben, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
-    einlesen.importLesen = [](QWidget& eltern, const QString& dateiname) -> QDialog* {
-        return new ImportLesen(dateiname, &eltern);
-    };
-    einlesen.moneyMoney = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
-                              Importsteuerung::MoneyMoneyUebernehmen uebernehmen,
-                              std::function<void()> schliessen) -> QDialog* {
+    einlesen.importLesen
+        = [](QWidget& eltern, const QString& dateiname) -> QDialog* { return new ImportLesen(dateiname, &eltern); };
+    einlesen.moneyMoney
+        = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+              Importsteuerung::MoneyMoneyUebernehmen uebernehmen, std::function<void()> schliessen) -> QDialog* {
         MoneyMoneyUebernahmeModell::Eingaben e;
         e.konten = konten;
         e.kategorien = kategorien;
@@ -341,10 +340,9 @@ void Programm::registriereAustausch()
                                 std::function<void()> schliessen) -> QDialog* {
         return new KontenberichtView(wurzel, std::move(sichern), std::move(schliessen), {}, &eltern);
     };
-    ausgabe.kategorienbericht
-        = [](QWidget& eltern, const QList<Category>& kategorien, const QList<BankAccount>& konten,
-              std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
-              std::function<void()> schliessen) -> QDialog* {
+    ausgabe.kategorienbericht = [](QWidget& eltern, const QList<Category>& kategorien, const QList<BankAccount>& konten,
+                                    std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
+                                    std::function<void()> schliessen) -> QDialog* {
         return new KategorienberichtView(kategorien, konten, std::move(sichern), std::move(schliessen), {}, &eltern);
     };
     m_ausgabe->setzeAusgabefabriken(std::move(ausgabe));

@@ -65,8 +65,7 @@ Vorlagenaktionen Vorlagensteuerung::vorlagenaktionen()
     // A refused move (into the folder itself or below it) changes nothing and says nothing.
     a.ordnerVerschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
     if (m_sammelfabrik)
-        a.sammellastschrift
-            = [this](const Vorlagenordner& ordner) { aendere([&](F& f) { f.sammelordner = ordner; }); };
+        a.sammellastschrift = [this](const Vorlagenordner& ordner) { aendere([&](F& f) { f.sammelordner = ordner; }); };
     a.verwenden = [this](const Vorlage& v) { m_zustand.setzeSelection(SidebarItem::vorlage(v.id)); };
     a.umbenennen = [this](const Vorlage& v) {
         aendere([&](F& f) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Vorlage.h"
 #include "model/BankAccount.h"
+#include "model/Vorlage.h"
 #include "model/Vorlagenordner.h"
 #include "model/Zahlungsauftrag.h"
 #include "ui/sidebar/Vorlagenaktionen.h"

@@ -331,12 +331,12 @@ struct DiBereich
                     gewaehlt(waehle.takeFirst());
             });
         Importsteuerung::Importfabriken f;
-        f.importVorschau = [this](QWidget& eltern, const MoneyMoneyImport::Ergebnis& e, const QList<BankAccount>&,
-                               const QString&, const std::optional<Importvorschlag>& v,
-                               Importsteuerung::Uebernehmen, std::function<void()>) {
-            vorschauen.append({ e, v });
-            return new QDialog(&eltern);
-        };
+        f.importVorschau
+            = [this](QWidget& eltern, const MoneyMoneyImport::Ergebnis& e, const QList<BankAccount>&, const QString&,
+                  const std::optional<Importvorschlag>& v, Importsteuerung::Uebernehmen, std::function<void()>) {
+                  vorschauen.append({ e, v });
+                  return new QDialog(&eltern);
+              };
         f.spaltenzuordnung = [this](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
                                  std::function<void(const Spaltenzuordnung::Zuordnung&)>, std::function<void()>) {
             zuordnungen.append(CSV::Zeilen { kopf } + proben);

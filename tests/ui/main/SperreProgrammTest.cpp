@@ -26,12 +26,12 @@
 #include "ui/exchange/KontoauszuegeView.h"
 #include "ui/exchange/KontoauszugsVorschau.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Auszugssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
-#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Importsteuerung.h"
 #include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Kontenblaetter.h"
@@ -853,8 +853,8 @@ TEST(SperreProgramm, ALockClearsTheFieldsOfEveryController)
         f.exportKonten = { k.giro.id };
         f.berichtName = u"Bericht"_s;
     });
-    const QStringList blaetter { u"umsaetzeLoeschen"_s, u"kategorien"_s, u"auszugseinstellungen"_s,
-        u"ordnerAnlegen"_s, u"auftragBearbeiten"_s, u"importFehler"_s };
+    const QStringList blaetter { u"umsaetzeLoeschen"_s, u"kategorien"_s, u"auszugseinstellungen"_s, u"ordnerAnlegen"_s,
+        u"auftragBearbeiten"_s, u"importFehler"_s };
     for (const QString& name : blaetter)
         ASSERT_TRUE(k.bereich().dialog(name)) << name.toStdString();
 
