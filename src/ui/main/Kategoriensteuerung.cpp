@@ -25,13 +25,14 @@ Kategoriensteuerung::Kategoriensteuerung(AccountStore& store, Hauptbereich& bere
             [this, schliessen](QWidget& eltern) -> QDialog* {
                 if (!m_fabrik)
                     return nullptr;
-                Kategorieaktionen k;
+                KategorienVerwaltungModell::Aktionen k;
                 k.add = [this](const QString& name, const QString& farbe) { return m_store.addCategory(name, farbe); };
                 k.update = [this](const Category& c) { return m_store.updateCategory(c); };
                 k.remove = [this](const QString& id) { return m_store.deleteCategory(id); };
                 k.usageCount = [this](const QString& id) { return m_store.postingCount(id); };
                 k.applyRules = [this] { return m_store.applyRules(); };
-                return m_fabrik(eltern, m_store.categories(), std::move(k), schliessen);
+                k.close = schliessen;
+                return m_fabrik(eltern, m_store.categories(), std::move(k));
             })
         .folgt(this, &Kategoriensteuerung::felderGeaendert);
 }

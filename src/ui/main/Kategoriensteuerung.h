@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Category.h"
+#include "ui/categories/KategorienVerwaltungModell.h"
 
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -23,16 +23,10 @@ class Kategoriensteuerung : public QObject
     Q_OBJECT
 
 public:
-    struct Kategorieaktionen
-    {
-        std::function<QFuture<void>(const QString& name, const QString& farbe)> add;
-        std::function<QFuture<void>(const Category& kategorie)> update;
-        std::function<QFuture<void>(const QString& id)> remove;
-        std::function<int(const QString& id)> usageCount;
-        std::function<QFuture<int>()> applyRules;
-    };
+    // The manager over the store's categories; its actions work on the store, `close` clears
+    // the field.
     using Kategorienfabrik = std::function<QDialog*(
-        QWidget& eltern, const QList<Category>& categories, Kategorieaktionen aktionen, std::function<void()> close)>;
+        QWidget& eltern, const QList<Category>& kategorien, KategorienVerwaltungModell::Aktionen aktionen)>;
     // The field of the sheet; each change notifies through `felderGeaendert`.
     struct Felder
     {

@@ -219,13 +219,10 @@ void Programm::registriereBlaetter()
           };
     m_konten->setzeKontenfabriken(std::move(konten));
     m_kategorien = new Kategoriensteuerung(m_store, bereich);
-    m_kategorien->setzeKategorienfabrik([](QWidget& eltern, const QList<Category>& kategorien,
-                                            Kategoriensteuerung::Kategorieaktionen k,
-                                            std::function<void()> schliessen) {
-        KategorienVerwaltungModell::Aktionen a { std::move(k.add), std::move(k.update), std::move(k.remove),
-            std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
-        return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
-    });
+    m_kategorien->setzeKategorienfabrik(
+        [](QWidget& eltern, const QList<Category>& kategorien, KategorienVerwaltungModell::Aktionen aktionen) {
+            return new KategorienVerwaltung(kategorien, std::move(aktionen), &eltern);
+        });
     // Statements.
     m_auszuege = new Auszugssteuerung(m_store, bereich);
     m_auszuege->verwendeArbeitsplatz(m_arbeitsplatz);

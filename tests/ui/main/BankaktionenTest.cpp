@@ -443,7 +443,7 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     }
 
     std::function<void(const QString&, bool)> setze;
-    Kategoriensteuerung::Kategorieaktionen kategorie;
+    KategorienVerwaltungModell::Aktionen kategorie;
     std::function<void(const BankEinrichtung&)> fertig;
     std::function<void()> aufgeben;
     QList<BankAccount> vorhandene;
@@ -451,7 +451,7 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
         setze = s;
         return new QDialog(&eltern);
     });
-    kategorien.setzeKategorienfabrik([&](QWidget& eltern, const QList<Category>&, auto k, auto) {
+    kategorien.setzeKategorienfabrik([&](QWidget& eltern, const QList<Category>&, auto k) {
         kategorie = k;
         return new QDialog(&eltern);
     });
