@@ -3,6 +3,7 @@
 #include "model/Uuid.h"
 #include "store/AccountStore.h"
 #include "ui/account/Kontoseite.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/main/Hauptbereich.h"
 
 #include <QDateTime>
@@ -20,22 +21,34 @@ Auftragssteuerung::Auftragssteuerung(AccountStore& store, Hauptbereich& bereich)
     bereich.setzeKontoauftraege([this](QWidget& eltern, const BankAccount& konto, Zahlungsauftrag::Art art) {
         return auftragsfenster(eltern, konto, art);
     });
-    using F = Hauptzustand::Felder;
-    const Hauptzustand::Felder* f = &m_zustand.felder();
+    using F = Felder;
+    const Felder* f = &m_felder;
+    bereich.setzeAuftragsoeffner(
+        [this](const Zahlungsauftrag& z) { aendere([&](F& x) { x.auftragZumBearbeiten = z; }); });
+    // A lock clears the field, so the open window closes.
+    connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] { aendere([](F& x) { x = {}; }); });
     // The window of a stored order from the outbox or the planned orders: saving replaces the
     // order in place.
-    m_bereich.baueBlatt(
-        QStringLiteral("auftragBearbeiten"), [f] { return f->auftragZumBearbeiten.has_value(); },
-        [this] { m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); }); },
-        [this, f](QWidget& eltern) -> QDialog* {
-            if (!f->auftragZumBearbeiten)
-                return nullptr;
-            QPointer<Auftragssteuerung> selbst(this);
-            return auftragsfenster(eltern, *f->auftragZumBearbeiten, false, [selbst] {
-                if (selbst)
-                    selbst->m_zustand.aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
-            });
-        });
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("auftragBearbeiten"), [f] { return f->auftragZumBearbeiten.has_value(); },
+            [this] { aendere([](F& x) { x.auftragZumBearbeiten.reset(); }); },
+            [this, f](QWidget& eltern) -> QDialog* {
+                if (!f->auftragZumBearbeiten)
+                    return nullptr;
+                QPointer<Auftragssteuerung> selbst(this);
+                return auftragsfenster(eltern, *f->auftragZumBearbeiten, false, [selbst] {
+                    if (selbst)
+                        selbst->aendere([](F& x) { x.auftragZumBearbeiten.reset(); });
+                });
+            })
+        .folgt(this, &Auftragssteuerung::felderGeaendert);
+}
+
+void Auftragssteuerung::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
 }
 
 void Auftragssteuerung::setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -28,7 +29,17 @@ public:
     // Builds the order window of one kind over its arguments, as a child of the given window.
     using Auftragsfabrik = std::function<QDialog*(QWidget& eltern, Auftragsargumente argumente)>;
 
+    // The field of the sheet of a stored order; each change notifies through `felderGeaendert`.
+    struct Felder
+    {
+        // The stored order whose window is open from the outbox or the planned orders.
+        std::optional<Zahlungsauftrag> auftragZumBearbeiten;
+    };
+
     Auftragssteuerung(AccountStore& store, Hauptbereich& bereich);
+
+    const Felder& felder() const { return m_felder; }
+    void aendere(const std::function<void(Felder&)>& aenderung);
 
     // The window of this kind; none: no window of that kind opens.
     void setzeAuftragsfenster(Zahlungsauftrag::Art art, Auftragsfabrik fabrik);
@@ -48,11 +59,15 @@ public:
     // The window for a new order of this kind from `konto`; null when none is registered.
     QDialog* auftragsfenster(QWidget& eltern, const BankAccount& konto, Zahlungsauftrag::Art art);
 
+Q_SIGNALS:
+    void felderGeaendert();
+
 private:
     AccountStore& m_store;
     Hauptbereich& m_bereich;
     Hauptzustand& m_zustand;
     QHash<int, Auftragsfabrik> m_auftragsfenster;
+    Felder m_felder;
 };
 
 } // namespace pq

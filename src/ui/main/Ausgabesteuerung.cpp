@@ -22,17 +22,32 @@ Ausgabesteuerung::Ausgabesteuerung(AccountStore& store, UIState& ui, Hauptbereic
     , m_zustand(bereich.zustand())
     , m_sichern(&Sichern::system())
 {
+    // A lock clears the choice and the report's name; the export format is the user's choice,
+    // not data: it outlasts a lock as it outlasts the sheet.
+    connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] {
+        aendere([](Felder& f) {
+            Felder leer;
+            leer.exportFormat = f.exportFormat;
+            f = std::move(leer);
+        });
+    });
     baueBlaetter();
+}
+
+void Ausgabesteuerung::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
 }
 
 void Ausgabesteuerung::baueBlaetter()
 {
-    using F = Hauptzustand::Felder;
-    const Hauptzustand::Felder* f = &m_zustand.felder();
+    using F = Felder;
+    const Felder* f = &m_felder;
     // The chosen accounts live only while the sheet is open; the format stays.
     connect(&m_ui, &UIState::zeigeExportChanged, this, [this] {
-        if (!m_ui.zeigeExport() && !m_zustand.felder().exportKonten.isEmpty())
-            m_zustand.aendere([](F& x) { x.exportKonten.clear(); });
+        if (!m_ui.zeigeExport() && !m_felder.exportKonten.isEmpty())
+            aendere([](F& x) { x.exportKonten.clear(); });
     });
     m_bereich.baueBlatt(
         QStringLiteral("export"), [this] { return m_ui.zeigeExport(); }, [this] { m_ui.setzeZeigeExport(false); },
@@ -42,12 +57,12 @@ void Ausgabesteuerung::baueBlaetter()
             Exportbindung b;
             b.gewaehlt = f->exportKonten;
             b.format = f->exportFormat;
-            b.setzeGewaehlt = [this](const QSet<QString>& k) { m_zustand.aendere([&](F& x) { x.exportKonten = k; }); };
-            b.setzeFormat = [this](const Exportformat& e) { m_zustand.aendere([&](F& x) { x.exportFormat = e; }); };
+            b.setzeGewaehlt = [this](const QSet<QString>& k) { aendere([&](F& x) { x.exportKonten = k; }); };
+            b.setzeFormat = [this](const Exportformat& e) { aendere([&](F& x) { x.exportFormat = e; }); };
             b.exportieren = [this] {
                 // Closing the sheet empties the choice at once: take it first.
-                const QSet<QString> konten = m_zustand.felder().exportKonten;
-                const Exportformat format = m_zustand.felder().exportFormat;
+                const QSet<QString> konten = m_felder.exportKonten;
+                const Exportformat format = m_felder.exportFormat;
                 m_ui.setzeZeigeExport(false);
                 exportVorbereiten(konten, format);
             };
@@ -58,46 +73,38 @@ void Ausgabesteuerung::baueBlaetter()
         })
         .folgt(&m_ui, &UIState::zeigeExportChanged);
 
-    auto kontenZu = [this] {
-        // The menu's flag first: a sheet that cannot open clears the field next, and that ends it.
-        m_ui.setzeZeigeKontenbericht(false);
-        m_zustand.aendere([](F& x) { x.zeigtKontenbericht = false; });
-    };
-    m_bereich.baueBlatt(
-        QStringLiteral("kontenbericht"), [this, f] { return f->zeigtKontenbericht || m_ui.zeigeKontenbericht(); },
-        kontenZu,
-        [this, kontenZu](QWidget& eltern) -> QDialog* {
-            if (!m_ausgabefabriken.kontenbericht)
-                return nullptr;
-            return m_ausgabefabriken.kontenbericht(
-                eltern, m_store.root(),
-                [this, kontenZu](const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
-                    kontenZu();
-                    berichtAusgeben(bericht, ausgabe);
-                },
-                kontenZu);
-        })
+    auto kontenZu = [this] { m_ui.setzeZeigeKontenbericht(false); };
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("kontenbericht"), [this] { return m_ui.zeigeKontenbericht(); }, kontenZu,
+            [this, kontenZu](QWidget& eltern) -> QDialog* {
+                if (!m_ausgabefabriken.kontenbericht)
+                    return nullptr;
+                return m_ausgabefabriken.kontenbericht(
+                    eltern, m_store.root(),
+                    [this, kontenZu](const Kontenbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                        kontenZu();
+                        berichtAusgeben(bericht, ausgabe);
+                    },
+                    kontenZu);
+            })
         .folgt(&m_ui, &UIState::zeigeKontenberichtChanged);
 
-    auto kategorienZu = [this] {
-        // The menu's flag first: a sheet that cannot open clears the field next, and that ends it.
-        m_ui.setzeZeigeKategorienbericht(false);
-        m_zustand.aendere([](F& x) { x.zeigtKategorienbericht = false; });
-    };
-    m_bereich.baueBlatt(
-        QStringLiteral("kategorienbericht"),
-        [this, f] { return f->zeigtKategorienbericht || m_ui.zeigeKategorienbericht(); }, kategorienZu,
-        [this, kategorienZu](QWidget& eltern) -> QDialog* {
-            if (!m_ausgabefabriken.kategorienbericht)
-                return nullptr;
-            return m_ausgabefabriken.kategorienbericht(
-                eltern, m_store.categories(), m_store.accounts(),
-                [this, kategorienZu](const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
-                    kategorienZu();
-                    berichtAusgeben(bericht, ausgabe);
-                },
-                kategorienZu);
-        })
+    auto kategorienZu = [this] { m_ui.setzeZeigeKategorienbericht(false); };
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("kategorienbericht"), [this] { return m_ui.zeigeKategorienbericht(); }, kategorienZu,
+            [this, kategorienZu](QWidget& eltern) -> QDialog* {
+                if (!m_ausgabefabriken.kategorienbericht)
+                    return nullptr;
+                return m_ausgabefabriken.kategorienbericht(
+                    eltern, m_store.categories(), m_store.accounts(),
+                    [this, kategorienZu](const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe) {
+                        kategorienZu();
+                        berichtAusgeben(bericht, ausgabe);
+                    },
+                    kategorienZu);
+            })
         .folgt(&m_ui, &UIState::zeigeKategorienberichtChanged);
 }
 
@@ -132,7 +139,7 @@ void Ausgabesteuerung::sichereSpaeter(const QByteArray& daten, const QString& na
 
 void Ausgabesteuerung::zeigeSichern(const QByteArray& daten, const Dateityp& typ)
 {
-    sichereSpaeter(daten, m_zustand.felder().berichtName, typ);
+    sichereSpaeter(daten, m_felder.berichtName, typ);
 }
 
 template <class Bericht>
@@ -143,7 +150,7 @@ void Ausgabesteuerung::gibAus(const Bericht& bericht, Berichtsausgabe ausgabe,
 {
     if (m_store.phase() != AccountStore::Phase::unlocked)
         return;
-    m_zustand.aendere([&](Hauptzustand::Felder& x) { x.berichtName = bericht.titel; });
+    aendere([&](Felder& x) { x.berichtName = bericht.titel; });
     switch (ausgabe) {
     case Berichtsausgabe::drucken:
         if (drucken)

@@ -64,10 +64,21 @@ public:
         std::function<void(const Kategorienbericht::Bericht&)> kategorien;
     };
 
+    // The format kept from one export to the next, the accounts chosen while the export sheet
+    // is open, and the name the save panel offers for a report; each change notifies through
+    // `felderGeaendert`.
+    struct Felder
+    {
+        Exportformat exportFormat;
+        QSet<QString> exportKonten;
+        QString berichtName = QStringLiteral("Kontenübersicht");
+    };
+
     Ausgabesteuerung(AccountStore& store, UIState& ui, Hauptbereich& bereich);
 
     void setzeAusgabefabriken(Ausgabefabriken fabriken) { m_ausgabefabriken = std::move(fabriken); }
-    const Ausgabefabriken& ausgabefabriken() const { return m_ausgabefabriken; }
+    const Felder& felder() const { return m_felder; }
+    void aendere(const std::function<void(Felder&)>& aenderung);
     // The save panel of exports and reports; it must outlive this (the system's by default).
     void verwendeSichern(Sichern& sichern) { m_sichern = &sichern; }
     void setzeBerichtsdrucker(Berichtsdrucker drucker) { m_drucker = std::move(drucker); }
@@ -78,6 +89,9 @@ public:
     void berichtAusgeben(const Kategorienbericht::Bericht& bericht, Berichtsausgabe ausgabe);
     // Offers content under `berichtName` once the current action has finished.
     void zeigeSichern(const QByteArray& daten, const Dateityp& typ);
+
+Q_SIGNALS:
+    void felderGeaendert();
 
 private:
     void baueBlaetter();
@@ -94,6 +108,7 @@ private:
     Ausgabefabriken m_ausgabefabriken;
     Sichern* m_sichern;
     Berichtsdrucker m_drucker;
+    Felder m_felder;
 };
 
 } // namespace pq

@@ -3,6 +3,7 @@
 #include "store/AccountStore.h"
 #include "store/Kontoauszugsablage.h"
 #include "ui/common/Arbeitsplatz.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/exchange/KontoauszuegeView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/sidebar/SidebarView.h"
@@ -19,9 +20,8 @@ Auszugssteuerung::Auszugssteuerung(AccountStore& store, Hauptbereich& bereich)
     , m_zustand(bereich.zustand())
     , m_arbeitsplatz(&Arbeitsplatz::system())
 {
-    using F = Hauptzustand::Felder;
-    bereich.seitenleiste()->setzeAuszugsaktionen(
-        [this] { m_zustand.aendere([](F& f) { f.zeigtAuszugseinstellungen = true; }); },
+    using F = Felder;
+    bereich.seitenleiste()->setzeAuszugsaktionen([this] { aendere([](F& f) { f.zeigtAuszugseinstellungen = true; }); },
         [this](const std::optional<BankAccount>& konto) {
             m_arbeitsplatz->zeigeImDateimanager(Kontoauszugsablage::bereiteVor(konto, m_zustand.programmordner()));
         });
@@ -30,24 +30,32 @@ Auszugssteuerung::Auszugssteuerung(AccountStore& store, Hauptbereich& bereich)
     connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] {
         if (m_auszugsseite)
             m_auszugsseite->leere();
+        aendere([](F& f) { f = {}; });
     });
     // Statements filed by a fetch show on the archive page at once.
     connect(&m_zustand, &Hauptzustand::auszuegeChanged, this, [this] {
         if (gezeigt())
             zeigeAuszuege(m_zustand.detailseite());
     });
-    const F* f = &m_zustand.felder();
-    bereich.baueBlatt(
-        QStringLiteral("auszugseinstellungen"), [f] { return f->zeigtAuszugseinstellungen; },
-        [this] { m_zustand.aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); },
-        [this](QWidget& eltern) -> QDialog* {
-            const auto& fabrik = m_bereich.blattfabriken().auszugseinstellungen;
-            if (!fabrik)
-                return nullptr;
-            return fabrik(
-                eltern, m_store.accounts(), [this](const QString& id, bool wert) { setzeAuszugsabruf(id, wert); },
-                [this] { m_zustand.aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); });
-        });
+    const F* f = &m_felder;
+    bereich
+        .baueBlatt(
+            QStringLiteral("auszugseinstellungen"), [f] { return f->zeigtAuszugseinstellungen; },
+            [this] { aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); },
+            [this](QWidget& eltern) -> QDialog* {
+                if (!m_einstellungsfabrik)
+                    return nullptr;
+                return m_einstellungsfabrik(
+                    eltern, m_store.accounts(), [this](const QString& id, bool wert) { setzeAuszugsabruf(id, wert); },
+                    [this] { aendere([](F& x) { x.zeigtAuszugseinstellungen = false; }); });
+            })
+        .folgt(this, &Auszugssteuerung::felderGeaendert);
+}
+
+void Auszugssteuerung::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
 }
 
 bool Auszugssteuerung::gezeigt() const
@@ -87,8 +95,7 @@ void Auszugssteuerung::zeigeAuszuege(const Detailwahl& wahl)
         KontoauszuegeView::Eingaben e;
         e.ordner = m_zustand.programmordner();
         e.arbeitsplatz = m_arbeitsplatz;
-        e.einstellungen
-            = [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.zeigtAuszugseinstellungen = true; }); };
+        e.einstellungen = [this] { aendere([](Felder& f) { f.zeigtAuszugseinstellungen = true; }); };
         m_auszugsseite = new KontoauszuegeView(std::move(e), detail);
         detail->addWidget(m_auszugsseite);
     }

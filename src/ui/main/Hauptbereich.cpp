@@ -127,7 +127,6 @@ Hauptbereich::Hauptbereich(AccountStore& store, UIState& ui, Einstellungen& eins
             leereSeiten();
         }
     });
-    baueDialoge();
     m_zustand.liesAuszuege();
     aktualisiereSeitenleiste();
     aktualisiereDetail();
@@ -137,12 +136,7 @@ Hauptbereich::~Hauptbereich() = default;
 
 void Hauptbereich::schliesseBlaetter()
 {
-    m_zustand.aendere([](Hauptzustand::Felder& f) {
-        // The export format is the user's choice, not data: it outlasts a lock as it outlasts the sheet.
-        Hauptzustand::Felder leer;
-        leer.exportFormat = f.exportFormat;
-        f = std::move(leer);
-    });
+    m_zustand.aendere([](Hauptzustand::Felder& f) { f = {}; });
     // The sheets whose flags the menu sets (export, reports, take-over) as well.
     for (Blattsteuerung* blatt : std::as_const(m_blaetter))
         blatt->schliesse();
@@ -196,8 +190,7 @@ QWidget* Hauptbereich::baueDetailspalte()
         = m_werkzeuge->addAction(symbol(Category::symbolNameOutline(), *this), QStringLiteral("Kategorien"));
     kategorien->setObjectName(QStringLiteral("werkzeugKategorien"));
     kategorien->setToolTip(QStringLiteral("Kategorien anlegen, umbenennen, einfärben und Regeln pflegen"));
-    connect(kategorien, &QAction::triggered, this,
-        [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; }); });
+    connect(kategorien, &QAction::triggered, this, &Hauptbereich::kategorienGewuenscht);
     QAction* empfaenger
         = m_werkzeuge->addAction(symbol(QStringLiteral("person.text.rectangle"), *this), QStringLiteral("Empfänger"));
     empfaenger->setObjectName(QStringLiteral("werkzeugEmpfaenger"));
@@ -215,10 +208,9 @@ QWidget* Hauptbereich::baueDetailspalte()
         QStringLiteral("Bank einrichten, PayPal anbinden, ein Konto von Hand anlegen oder eine Gruppe hinzufügen"));
     auto* menue = new QMenu(hinzufuegen);
     menue->addAction(QStringLiteral("Bank mit FinTS einrichten …"), this,
-        [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.showingWizard = true; }); });
-    menue->addAction(QStringLiteral("PayPal-Konto hinzufügen …"), this, [this] {
-        m_zustand.aendere([](Hauptzustand::Felder& f) { f.kontoAnlegen = Kontovorgabe { QStringLiteral("PayPal") }; });
-    });
+        [this] { m_zustand.kontenblattoeffner().bankEinrichten(); });
+    menue->addAction(QStringLiteral("PayPal-Konto hinzufügen …"), this,
+        [this] { m_zustand.kontenblattoeffner().kontoAnlegen(QStringLiteral("PayPal")); });
     menue->addAction(
         QStringLiteral("Konto von Hand anlegen …"), this, [this] { m_zustand.kontoaktionen().kontoAnlegen(); });
     menue->addSeparator();
@@ -317,12 +309,9 @@ QWidget* Hauptbereich::baueLeerenAnfang()
     };
     const QList<Knopf> liste {
         { "bankEinrichten", QStringLiteral("Bank einrichten …"),
-            [this] { m_zustand.aendere([](Hauptzustand::Felder& f) { f.showingWizard = true; }); } },
+            [this] { m_zustand.kontenblattoeffner().bankEinrichten(); } },
         { "kontoHinzufuegen", QStringLiteral("Konto hinzufügen …"),
-            [this] {
-                m_zustand.aendere(
-                    [](Hauptzustand::Felder& f) { f.kontoAnlegen = Kontovorgabe { QStringLiteral("Bargeld") }; });
-            } },
+            [this] { m_zustand.kontenblattoeffner().kontoAnlegen(QStringLiteral("Bargeld")); } },
         { "umsaetzeImportieren", QStringLiteral("Umsätze importieren …"), [this] { m_ui.setzeZeigeImport(true); } },
         { "kontenDrucken", QStringLiteral("Konten drucken …"), [this] { m_ui.setzeZeigeKontenbericht(true); } },
         { "kategorienDrucken", QStringLiteral("Kategorien drucken …"),
@@ -367,36 +356,13 @@ Blattsteuerung& Hauptbereich::baueBlatt(const QString& name, std::function<bool(
         return dialog;
     });
     m_blaetter.insert(name, blatt);
-    return blatt->folgt(&m_zustand, &Hauptzustand::felderGeaendert);
+    return *blatt;
 }
 
 QDialog* Hauptbereich::dialog(const QString& name) const
 {
     const Blattsteuerung* blatt = m_blaetter.value(name);
     return blatt ? blatt->dialog() : nullptr;
-}
-
-void Hauptbereich::baueDialoge()
-{
-    using F = Hauptzustand::Felder;
-    const Hauptzustand::Felder* f = &m_zustand.felder();
-    auto schliessen
-        = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
-    baueBlatt(
-        QStringLiteral("kategorien"), [f] { return f->showingCategories; },
-        schliessen([](F& x) { x.showingCategories = false; }),
-        [this, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_fabriken.kategorien)
-                return nullptr;
-            Blattfabriken::Kategorieaktionen k;
-            k.add = [this](const QString& name, const QString& farbe) { return m_store.addCategory(name, farbe); };
-            k.update = [this](const Category& c) { return m_store.updateCategory(c); };
-            k.remove = [this](const QString& id) { return m_store.deleteCategory(id); };
-            k.usageCount = [this](const QString& id) { return m_store.postingCount(id); };
-            k.applyRules = [this] { return m_store.applyRules(); };
-            return m_fabriken.kategorien(
-                eltern, m_store.categories(), std::move(k), schliessen([](F& x) { x.showingCategories = false; }));
-        });
 }
 
 void Hauptbereich::showEvent(QShowEvent* event)
@@ -423,12 +389,6 @@ void Hauptbereich::aktualisiereSeitenleiste()
     e.imAbruf = m_zustand.kontoImAbruf();
     e.hatNeue = [this](const BankAccount& konto) { return m_store.hatNeueUmsaetze(konto); };
     m_seitenleiste->setzeAktionen(m_zustand.kontoaktionen(), m_zustand.bearbeitungsaktionen());
-    Vorlagenaktionen vorlagenaktionen = m_zustand.vorlagenaktionen();
-    if (m_fabriken.sammellastschrift)
-        vorlagenaktionen.sammellastschrift = [this](const Vorlagenordner& ordner) {
-            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.sammelordner = ordner; });
-        };
-    m_seitenleiste->setzeVorlagenaktionen(vorlagenaktionen);
     m_seitenleiste->setzeEingaben(e);
 }
 
@@ -579,12 +539,6 @@ void Hauptbereich::zeigeKategorieumsaetze(const std::optional<Category>& kategor
     m_detail->setCurrentWidget(m_kategorieumsaetze);
 }
 
-void Hauptbereich::setzeBlattfabriken(Blattfabriken fabriken)
-{
-    m_fabriken = std::move(fabriken);
-    aktualisiereSeitenleiste();
-}
-
 void Hauptbereich::verwirfAuftragsliste()
 {
     if (!m_auftragsliste)
@@ -605,7 +559,8 @@ void Hauptbereich::zeigeAuftragsliste(Detailwahl::Seite seite)
         AuftragsListeModell::Aktionen a;
         a.loeschen = [this](const QSet<QString>& ids) { m_store.entferneAusAusgangskorb(ids); };
         a.bearbeiten = [this](const Zahlungsauftrag& z) {
-            m_zustand.aendere([z](Hauptzustand::Felder& f) { f.auftragZumBearbeiten = z; });
+            if (m_auftragsoeffner)
+                m_auftragsoeffner(z);
         };
         // The bank actions are looked up at the time of the click: they are set after the page.
         if (korb)

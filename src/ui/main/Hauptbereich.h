@@ -3,18 +3,10 @@
 #include "app/BankEinrichtung.h"
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
-#include "model/Category.h"
-#include "model/Kontoeinstellungen.h"
-#include "model/MoneyMoneyUebernahme.h"
-#include "model/PayPalZugang.h"
-#include "model/Spaltenzuordnung.h"
-#include "store/AccountStore.h"
-#include "ui/main/Dateiimport.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/orders/Auftragsargumente.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QHash>
 #include <QSplitter>
 #include <functional>
@@ -43,84 +35,16 @@ class Kategorieumsaetze;
 // The split view of the open database: the sidebar on the left, on the right the toolbar, the
 // page the selection chooses and the band of sample data. It routes the selection to its page and
 // hosts the sheets of the window by name: the controllers beside it (Kontenblaetter,
-// Importsteuerung, Ausgabesteuerung, Auftragssteuerung, Vorlagensteuerung, Auszugssteuerung)
-// build theirs through `baueBlatt`, from the factories the program registers; without a factory a
-// set field opens nothing and is cleared. The template page and the statement archive come from
-// their controllers; without them those rows show only their title.
+// Kategoriensteuerung, Importsteuerung, Ausgabesteuerung, Auftragssteuerung, Vorlagensteuerung,
+// Auszugssteuerung) keep the fields of their sheets and build them through `baueBlatt`, from the
+// factories the program gives each of them; without a factory a set field opens nothing and is
+// cleared. The template page and the statement archive come from their controllers; without them
+// those rows show only their title.
 class Hauptbereich : public QSplitter
 {
     Q_OBJECT
 
 public:
-    struct Blattfabriken
-    {
-        using Schliessen = std::function<void()>;
-        // `vorhandene`: every account of the store, so the sheet makes none the tree holds.
-        std::function<QDialog*(QWidget& eltern, const QStringList& gruppen, const QString& kontoart,
-            const QList<BankAccount>& vorhandene,
-            std::function<void(const BankAccount& konto, const QString& gruppe)> anlegen, Schliessen close)>
-            kontoAnlegen;
-        std::function<QDialog*(QWidget& eltern, const QString& kontoname,
-            const std::optional<PayPal::Zugang>& vorhanden, std::function<void(const PayPal::Zugang&)> sichern,
-            Schliessen close)>
-            paypalZugang;
-        std::function<QDialog*(QWidget& eltern, const AccountGroup& gruppe,
-            std::function<QFuture<void>(const AccountGroup&)> speichern, Schliessen close)>
-            gruppeBearbeiten;
-        // `speichern` applies the edited fields to the account as stored by then.
-        std::function<QDialog*(QWidget& eltern, const BankAccount& konto,
-            std::function<QFuture<void>(const Kontoeinstellungen&)> speichern, Schliessen close)>
-            kontoBearbeiten;
-        // The statement-fetching switch of each account; `setze(id, wert)` writes one.
-        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten,
-            std::function<void(const QString& id, bool wert)> setze, Schliessen schliessen)>
-            auszugseinstellungen;
-        struct Kategorieaktionen
-        {
-            std::function<QFuture<void>(const QString& name, const QString& farbe)> add;
-            std::function<QFuture<void>(const Category& kategorie)> update;
-            std::function<QFuture<void>(const QString& id)> remove;
-            std::function<int(const QString& id)> usageCount;
-            std::function<QFuture<int>()> applyRules;
-        };
-        std::function<QDialog*(
-            QWidget& eltern, const QList<Category>& categories, Kategorieaktionen aktionen, Schliessen close)>
-            kategorien;
-        // `bisher`: the stored access of the login to renew; none sets up a new bank.
-        std::function<QDialog*(QWidget& eltern, const QString& productID, TanCoordinator& tan,
-            const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
-            std::function<void(const BankEinrichtung&)> onFinish, Schliessen onCancel)>
-            bankassistent;
-        // The import preview: the postings read, the accounts to choose from, the currency and
-        // the file's suggestion; `uebernehmen` stores the postings and gives the store's count.
-        using Uebernehmen = std::function<QFuture<int>(const std::optional<QString>& ziel,
-            const std::optional<BankAccount>& neuesKonto, const QList<Category>& neueKategorien,
-            const std::optional<Decimal>& kontostand)>;
-        std::function<QDialog*(QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
-            const QList<BankAccount>& konten, const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
-            Uebernehmen uebernehmen, Schliessen close)>
-            importVorschau;
-        // The batch direct debit of a template folder: the folder, the templates directly in it,
-        // the accounts, the item limit (none: the bank's) and the action that files the orders.
-        std::function<QDialog*(QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
-            const QList<BankAccount>& konten, std::optional<int> hoechstens,
-            std::function<void(const QList<Zahlungsauftrag>&)> speichern, Schliessen close)>
-            sammellastschrift;
-        // The column mapping of a table: its header row and the rows after it.
-        std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
-            std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
-            spaltenzuordnung;
-        // The sheet "Datei wird gelesen" of a read that takes longer than a moment.
-        std::function<QDialog*(QWidget& eltern, const QString& dateiname)> importLesen;
-        // The take-over from MoneyMoney, shown while `UIState::zeigeMoneyMoney` is set; `eltern`
-        // outlives the sheet and may own a take-over that goes on after it has closed.
-        using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
-            const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien)>;
-        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
-            MoneyMoneyUebernehmen uebernehmen, Schliessen close)>
-            moneyMoney;
-    };
-
     // What the bank wizard needs of the main window's bank actions.
     struct Bankaktionen
     {
@@ -164,9 +88,6 @@ public:
     // The open question or sheet of a field, or null.
     QDialog* dialog(const QString& name) const;
 
-    // Also offers the template folders' batch direct debit once its sheet is given.
-    void setzeBlattfabriken(Blattfabriken fabriken);
-    const Blattfabriken& blattfabriken() const { return m_fabriken; }
     void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
     // The accounts whose last fetch brought nothing new (AbrufSteuerung::ohneNeues), for the
     // account page's fetch line.
@@ -176,6 +97,12 @@ public:
     void setzeKontoauftraege(Kontoauftragsfabrik fabrik) { m_kontoauftraege = std::move(fabrik); }
     // Without it a template's row shows only its name.
     void setzeVorlagenseite(Vorlagenseite seite) { m_vorlagenseite = std::move(seite); }
+    // Opens the window of a stored order from the outbox or the planned orders; without it their
+    // rows open none.
+    void setzeAuftragsoeffner(std::function<void(const Zahlungsauftrag&)> oeffne)
+    {
+        m_auftragsoeffner = std::move(oeffne);
+    }
     // The page of the outbox or the planned orders on show, or null.
     AuftragsListe* auftragsliste() const { return m_auftragsliste; }
     // Shows the statement archive in the detail area for that selection; without it the
@@ -188,8 +115,9 @@ public:
     {
         m_wertfensteroeffner = std::move(oeffne);
     }
-    // Clears every sheet field of the window and of the account page, so each open sheet
-    // closes (done when the database is locked).
+    // Clears the shared sheet field and those of the account page and closes every sheet of the
+    // register (done when the database is locked, after `wirdGesperrt`, on which each controller
+    // clears its own fields).
     void schliesseBlaetter();
     // Lets every page go of the database's data: the account page and the overview empty, the
     // pages made on demand go (done when the database is locked, after the sheets closed).
@@ -203,14 +131,17 @@ public:
     // this. None prints nothing.
     void setzeKontodrucker(Kontodrucker* drucker);
     // Ties the sheet `name` to its field: `fabrik` builds it when `gesetzt` turns true (never
-    // while the database is locked), `leeren` clears the field when it closes. `dialog(name)`
-    // finds it, and a lock closes it with the others.
+    // while the database is locked), `leeren` clears the field when it closes; the caller lets it
+    // follow the field's change signal (`folgt`). `dialog(name)` finds it, and a lock closes it
+    // with the others.
     Blattsteuerung& baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
         std::function<QDialog*(QWidget&)> fabrik);
 
 Q_SIGNALS:
     // The database is being locked; the sheets close right after.
     void wirdGesperrt();
+    // The toolbar's "Kategorien": the category manager is asked for.
+    void kategorienGewuenscht();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -218,7 +149,6 @@ protected:
 private:
     QWidget* baueDetailspalte();
     QWidget* baueLeerenAnfang();
-    void baueDialoge();
     void zeigeAuftragsliste(Detailwahl::Seite seite);
     void verwirfAuftragsliste();
     void aktualisiereSeitenleiste();
@@ -231,7 +161,6 @@ private:
     UIState& m_ui;
     Einstellungen& m_einstellungen;
     Hauptzustand m_zustand;
-    Blattfabriken m_fabriken;
     Bankaktionen m_bankaktionen;
     std::function<void(const QString&)> m_fensteroeffner;
     std::function<void(const QString&, const std::optional<QString>&)> m_wertfensteroeffner;
@@ -254,6 +183,7 @@ private:
     QHash<QString, Blattsteuerung*> m_blaetter;
     Kontoauftragsfabrik m_kontoauftraege;
     Vorlagenseite m_vorlagenseite;
+    std::function<void(const Zahlungsauftrag&)> m_auftragsoeffner;
     AuftragsListe* m_auftragsliste = nullptr;
     Detailwahl::Seite m_auftragslisteFuer = Detailwahl::Seite::leer;
     std::function<void(const Detailwahl&)> m_auszugsseite;

@@ -1,6 +1,5 @@
 #include "ui/main/Hauptzustand.h"
 
-#include "model/Suchtext.h"
 #include "platform/Anzahltext.h"
 #include "platform/Programmordner.h"
 #include "store/AccountStore.h"
@@ -239,15 +238,8 @@ void Hauptzustand::aendere(const std::function<void(Felder&)>& aenderung)
 Kontoaktionen Hauptzustand::kontoaktionen()
 {
     Kontoaktionen a;
-    a.kontoAnlegen
-        = [this] { aendere([](Felder& f) { f.kontoAnlegen = Kontovorgabe { QStringLiteral("Bargeld") }; }); };
-    a.gruppeAnlegen = [this](const std::optional<QString>& eltern) {
-        aendere([&](Felder& f) {
-            f.neuerGruppenname.clear();
-            f.neueGruppeIn = eltern;
-            f.zeigtGruppeAnlegen = true;
-        });
-    };
+    a.kontoAnlegen = [this] { m_oeffner.kontoAnlegen(QStringLiteral("Bargeld")); };
+    a.gruppeAnlegen = [this](const std::optional<QString>& eltern) { m_oeffner.gruppeAnlegen(eltern); };
     a.umsatzErfassen = [this](const BankAccount& k) {
         setzeSelection(SidebarItem::account(k.id));
         m_ui.setzeDruckWunsch(std::nullopt);
@@ -259,21 +251,16 @@ Kontoaktionen Hauptzustand::kontoaktionen()
     };
     a.importieren = [this] { m_ui.setzeZeigeImport(true); };
     a.exportieren = [this] { m_ui.setzeZeigeExport(true); };
-    a.entfernen = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumEntfernen = k; }); };
+    a.entfernen = [this](const BankAccount& k) { m_oeffner.kontoEntfernen(k); };
     a.aktualisieren = [this](const BankAccount& k) { aktualisiere({ k }); };
-    a.zugangsdaten = [this](const BankAccount& k) {
-        if (k.istPayPal())
-            aendere([&](Felder& f) { f.paypalZugangFuer = k; });
-        else if (k.istAbrufbar()) // an offline or closed account has no login
-            aendere([&](Felder& f) { f.zugangErneuern = k; });
-    };
+    a.zugangsdaten = [this](const BankAccount& k) { m_oeffner.zugangsdaten(k); };
     a.neueKontenSuchen = [this] {
         if (m_hinweis)
             m_hinweis(QStringLiteral("Suche noch nicht möglich"),
                 QStringLiteral("Nach neuen Konten von sich aus zu fragen, ist noch nicht eingebaut. Beim Abruf meldet "
                                "die Bank ihre Konten allerdings mit; von Hand geht es über „Konto hinzufügen …“."));
     };
-    a.gruppeEntfernen = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumEntfernen = g; }); };
+    a.gruppeEntfernen = [this](const AccountGroup& g) { m_oeffner.gruppeEntfernen(g); };
     a.aktualisiereGruppe = [this](const AccountGroup& g) { aktualisiere(g.allAccounts()); };
     a.gruppennamen = m_store.root().alleGruppennamen();
     a.verschiebeKonto = [this](const BankAccount& k, const QString& name) { m_store.verschiebe(k.id, name); };
@@ -285,10 +272,11 @@ Kontoaktionen Hauptzustand::kontoaktionen()
 
 Bearbeitungsaktionen Hauptzustand::bearbeitungsaktionen()
 {
+    // Looked up at the time of the click: the openers are given after the sidebar has its actions.
     Bearbeitungsaktionen b;
-    b.onEditAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumBearbeiten = k; }); };
-    b.onEditGroup = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
-    b.onClearAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumLeeren = k; }); };
+    b.onEditAccount = [this](const BankAccount& k) { m_oeffner.bearbeiten.onEditAccount(k); };
+    b.onEditGroup = [this](const AccountGroup& g) { m_oeffner.bearbeiten.onEditGroup(g); };
+    b.onClearAccount = [this](const BankAccount& k) { m_oeffner.bearbeiten.onClearAccount(k); };
     return b;
 }
 
@@ -319,7 +307,8 @@ void Hauptzustand::fuehreAus(UIState::Kontobefehl befehl)
             a.zugangsdaten(*konto);
         break;
     case K::einstellungen:
-        aendere([&](Felder& f) { f.kontoZumBearbeiten = konto; });
+        if (konto)
+            m_oeffner.bearbeiten.onEditAccount(*konto);
         break;
     case K::umsatzErfassen:
         if (konto)
@@ -339,90 +328,14 @@ void Hauptzustand::fuehreAus(UIState::Kontobefehl befehl)
         setzeSelection(SidebarItem::nur(SidebarItem::Art::geplant));
         break;
     case K::umsaetzeLoeschen:
-        aendere([&](Felder& f) { f.kontoZumLeeren = konto; });
+        if (konto)
+            m_oeffner.bearbeiten.onClearAccount(*konto);
         break;
     case K::kontoEntfernen:
-        aendere([&](Felder& f) { f.kontoZumEntfernen = konto; });
+        if (konto)
+            a.entfernen(*konto);
         break;
     }
-}
-
-void Hauptzustand::leerenBestaetigt()
-{
-    const auto konto = std::exchange(m_felder.kontoZumLeeren, std::nullopt);
-    Q_EMIT felderGeaendert();
-    if (konto)
-        m_store.deletePostings(konto->id);
-}
-
-void Hauptzustand::kontoEntfernenBestaetigt()
-{
-    const auto konto = std::exchange(m_felder.kontoZumEntfernen, std::nullopt);
-    Q_EMIT felderGeaendert();
-    if (konto)
-        m_store.entferneKonto(konto->id);
-}
-
-void Hauptzustand::gruppeEntfernenBestaetigt()
-{
-    const auto gruppe = std::exchange(m_felder.gruppeZumEntfernen, std::nullopt);
-    Q_EMIT felderGeaendert();
-    if (gruppe)
-        m_store.entferneGruppe(gruppe->id);
-}
-
-void Hauptzustand::gruppeAnlegenBestaetigt(const QString& name)
-{
-    // Blanks and tabs at both ends go; line breaks are no blanks here.
-    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
-    std::optional<QString> eltern;
-    aendere([&](Felder& f) {
-        f.neuerGruppenname = name;
-        eltern = std::exchange(f.neueGruppeIn, std::nullopt);
-        f.zeigtGruppeAnlegen = false;
-    });
-    if (!getrimmt.isEmpty())
-        m_store.legeGruppe(getrimmt, eltern);
-}
-
-} // namespace pq
-
-namespace pq {
-
-Vorlagenaktionen Hauptzustand::vorlagenaktionen()
-{
-    using F = Felder;
-    using Ziel = Vorlagenaktionen::Ziel;
-    Vorlagenaktionen a;
-    a.ordnerAnlegen = [this](const Ziel& eltern) {
-        aendere([&](F& f) {
-            f.ordnername.clear();
-            f.ordnerAbfrage = Ordnerabfrage { QUuid::createUuid(), QStringLiteral("Ordner anlegen"), eltern, false };
-        });
-    };
-    a.ordnerUmbenennen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumBearbeiten = o; }); };
-    a.ordnerEntfernen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumEntfernen = o; }); };
-    // A refused move (into the folder itself or below it) changes nothing and says nothing.
-    a.ordnerVerschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
-    a.verwenden = [this](const Vorlage& v) { setzeSelection(SidebarItem::vorlage(v.id)); };
-    a.umbenennen = [this](const Vorlage& v) {
-        aendere([&](F& f) {
-            f.ordnername = v.name;
-            f.vorlageZumUmbenennen = v;
-        });
-    };
-    a.entfernen = [this](const Vorlage& v) { m_store.entferneVorlage(v.id); };
-    a.verschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlage(id, ziel); };
-    a.ziehen = [this](const QString& id, const Ziel& ziel) {
-        const QList<Vorlagenordner>& ordner = m_store.vorlagenordner();
-        const bool istOrdner
-            = std::any_of(ordner.cbegin(), ordner.cend(), [&](const Vorlagenordner& o) { return o.id == id; });
-        if (istOrdner)
-            m_store.verschiebeVorlagenordner(id, ziel);
-        else
-            m_store.verschiebeVorlage(id, ziel);
-    };
-    return a;
 }
 
 std::optional<Vorlage> Hauptzustand::gewaehlteVorlage() const
@@ -444,53 +357,6 @@ void Hauptzustand::vorlageAblegen(
     v.ordnerID = ordnerID;
     v.auftrag = auftrag;
     m_store.lege(v);
-}
-
-void Hauptzustand::ordnerAnlegenBestaetigt(const QString& name)
-{
-    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
-    std::optional<Ordnerabfrage> abfrage;
-    aendere([&](Felder& f) {
-        f.ordnername = name;
-        abfrage = std::exchange(f.ordnerAbfrage, std::nullopt);
-    });
-    if (!getrimmt.isEmpty() && abfrage)
-        m_store.legeVorlagenordner(getrimmt, abfrage->ordner);
-}
-
-void Hauptzustand::vorlageUmbenennenBestaetigt(const QString& name)
-{
-    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
-    std::optional<Vorlage> vorlage;
-    aendere([&](Felder& f) {
-        f.ordnername = name;
-        vorlage = std::exchange(f.vorlageZumUmbenennen, std::nullopt);
-    });
-    if (getrimmt.isEmpty() || !vorlage)
-        return;
-    // The stored template as it is by now, so a move made meanwhile is kept.
-    for (const Vorlage& v : m_store.vorlagen()) {
-        if (v.id != vorlage->id)
-            continue;
-        Vorlage kopie = v;
-        kopie.name = getrimmt;
-        m_store.aktualisiere(kopie);
-        return;
-    }
-}
-
-void Hauptzustand::ordnerEntfernenBestaetigt()
-{
-    std::optional<Vorlagenordner> ordner;
-    aendere([&](Felder& f) { ordner = std::exchange(f.ordnerZumEntfernen, std::nullopt); });
-    if (ordner)
-        m_store.entferneVorlagenordner(ordner->id);
-}
-
-void Hauptzustand::ordnerBearbeitet(const Vorlagenordner& ordner)
-{
-    aendere([](Felder& f) { f.ordnerZumBearbeiten.reset(); });
-    m_store.aktualisiere(ordner);
 }
 
 } // namespace pq

@@ -4,41 +4,21 @@
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
 #include "model/Category.h"
-#include "ui/main/Ausgabe.h"
-#include "ui/main/Dateiimport.h"
+#include "model/Vorlage.h"
+#include "model/Zahlungsauftrag.h"
 #include "ui/sidebar/Kontoaktionen.h"
 #include "ui/sidebar/SidebarItem.h"
 #include "ui/sidebar/Sidebartexte.h"
-#include "ui/sidebar/Vorlagenaktionen.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QUuid>
 #include <functional>
 #include <optional>
 
 namespace pq {
 
 class AccountStore;
-
-// The request that opens the sheet to create an account, with the account kind preset there.
-struct Kontovorgabe
-{
-    QString kontoart;
-    bool operator==(const Kontovorgabe&) const = default;
-};
-
-// The request that opens the name alert for a new template folder: its title and the parent
-// folder (none: the top level). The alert always creates a folder; `umbenennen` is not read.
-struct Ordnerabfrage
-{
-    QUuid id = QUuid::createUuid();
-    QString titel;
-    std::optional<QString> ordner;
-    bool umbenennen = false;
-    bool operator==(const Ordnerabfrage&) const = default;
-};
 
 // The page of the detail area for a selection.
 struct Detailwahl
@@ -62,10 +42,12 @@ struct Detailwahl
     bool operator==(const Detailwahl&) const = default;
 };
 
-// The state of the open main window without widgets: the sidebar's selection and the page it
-// chooses, the account actions of the sidebar and the account menu, and the fields that open the
-// window's sheets and questions, with the texts and the confirmed actions of those questions.
-// Every action returns at once; store changes run as the store's own jobs.
+// The state of the open main window without widgets that several concerns share: the sidebar's
+// selection and the page it chooses, the account actions of the sidebar, the account menu and the
+// split view's buttons, and the texts of the account questions. The sheets and their fields
+// belong to the controllers beside the split view; the account actions open the account sheets
+// through the openers their controller gives. Every action returns at once; store changes run as
+// the store's own jobs.
 class Hauptzustand : public QObject
 {
     Q_OBJECT
@@ -113,11 +95,24 @@ public:
     void setzeProgrammordner(const QString& ordner) { m_programmordner = ordner; }
     const QString& programmordner() const { return m_programmordner; }
 
+    // What opens the sheets of accounts and groups, given by the controller that owns them; until
+    // then the actions below that would open one do nothing.
+    struct Kontenblattoeffner
+    {
+        std::function<void(const QString& kontoart)> kontoAnlegen = [](const QString&) {};
+        std::function<void()> bankEinrichten = [] {};
+        std::function<void(const std::optional<QString>& eltern)> gruppeAnlegen = [](const std::optional<QString>&) {};
+        // A PayPal account's access, or the login of a bank account.
+        std::function<void(const BankAccount&)> zugangsdaten = [](const BankAccount&) {};
+        std::function<void(const BankAccount&)> kontoEntfernen = [](const BankAccount&) {};
+        std::function<void(const AccountGroup&)> gruppeEntfernen = [](const AccountGroup&) {};
+        // The account and group editors and the question before clearing an account.
+        Bearbeitungsaktionen bearbeiten;
+    };
+    void setzeKontenblattoeffner(Kontenblattoeffner oeffner) { m_oeffner = std::move(oeffner); }
+    const Kontenblattoeffner& kontenblattoeffner() const { return m_oeffner; }
     Kontoaktionen kontoaktionen();
     Bearbeitungsaktionen bearbeitungsaktionen();
-    // The template tree's actions: folder questions and sheets through the fields below, moves
-    // and removals as store calls. The batch direct debit stays empty until its sheet exists.
-    Vorlagenaktionen vorlagenaktionen();
     // The template the selection names, if the store still holds it.
     std::optional<Vorlage> gewaehlteVorlage() const;
     // Files an order as a new template (new id, now).
@@ -136,69 +131,14 @@ public:
             m_hinweis(titel, text);
     }
 
-    // The fields of the sheets and questions; each notifies through `felderGeaendert`.
+    // The field the fetch and the account sheets share: the account whose PayPal access the sheet
+    // asks for. It notifies through `felderGeaendert`.
     struct Felder
     {
-        std::optional<BankAccount> kontoZumLeeren;
-        std::optional<Kontovorgabe> kontoAnlegen;
-        bool zeigtGruppeAnlegen = false;
-        QString neuerGruppenname;
-        std::optional<QString> neueGruppeIn;
-        std::optional<BankAccount> kontoZumEntfernen;
-        std::optional<AccountGroup> gruppeZumEntfernen;
         std::optional<BankAccount> paypalZugangFuer;
-        std::optional<BankAccount> kontoZumBearbeiten;
-        std::optional<AccountGroup> gruppeZumBearbeiten;
-        bool zeigtAuszugseinstellungen = false;
-        bool showingWizard = false;
-        // The bank account whose login the wizard renews.
-        std::optional<BankAccount> zugangErneuern;
-        bool showingCategories = false;
-        // The template side: the folder whose direct debits the batch sheet collects, the name
-        // alert of a new folder, the text field shared by that alert and the rename alert, the
-        // folder to remove or edit and the template to rename.
-        std::optional<Vorlagenordner> sammelordner;
-        // The stored order whose window is open from the outbox or the planned orders.
-        std::optional<Zahlungsauftrag> auftragZumBearbeiten;
-        std::optional<Ordnerabfrage> ordnerAbfrage;
-        QString ordnername;
-        std::optional<Vorlagenordner> ordnerZumEntfernen;
-        std::optional<Vorlagenordner> ordnerZumBearbeiten;
-        std::optional<Vorlage> vorlageZumUmbenennen;
-        // File import: the postings read (the preview shows while set), what a statement
-        // file says about its account and its currency, a table to map (header first), the
-        // alert's message, and the previews of further accounts of the same file, in turn.
-        std::optional<MoneyMoneyImport::Ergebnis> importErgebnis;
-        std::optional<Importvorschlag> importVorschlag;
-        QString importWaehrung;
-        std::optional<CSV::Zeilen> zumZuordnen;
-        std::optional<QString> zuordnenHinweis; // the warning for the preview after the mapping
-        std::optional<QString> importLiest; // the file's name while a long read shows its sheet
-        std::optional<QString> importFehler;
-        QList<Dateiimport::Vorschau> weitereImporte;
-        // Export and reports: the format kept from one export to the next, the accounts
-        // chosen while the export sheet is open, the report sheets opened from the start page,
-        // and the name the save panel offers for a report.
-        Exportformat exportFormat;
-        QSet<QString> exportKonten;
-        bool zeigtKontenbericht = false;
-        bool zeigtKategorienbericht = false;
-        QString berichtName = QStringLiteral("Kontenübersicht");
     };
     const Felder& felder() const { return m_felder; }
     void aendere(const std::function<void(Felder&)>& aenderung);
-
-    // The questions' buttons.
-    void leerenBestaetigt();
-    void kontoEntfernenBestaetigt();
-    void gruppeEntfernenBestaetigt();
-    void gruppeAnlegenBestaetigt(const QString& name);
-    // The template side's alerts and sheets; a name is trimmed of blanks and tabs at both ends
-    // and an empty one changes nothing.
-    void ordnerAnlegenBestaetigt(const QString& name);
-    void vorlageUmbenennenBestaetigt(const QString& name);
-    void ordnerEntfernenBestaetigt();
-    void ordnerBearbeitet(const Vorlagenordner& ordner);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -219,6 +159,7 @@ private:
     Felder m_felder;
     Abruf m_abruf;
     Hinweis m_hinweis;
+    Kontenblattoeffner m_oeffner;
 };
 
 } // namespace pq

@@ -59,7 +59,7 @@ Importsteuerung::~Importsteuerung() = default;
 
 void Importsteuerung::verwirfBeimSperren()
 {
-    const Hauptzustand::Felder& f = m_zustand.felder();
+    const Felder& f = m_felder;
     const bool importOffen = m_importLaeuft || f.importErgebnis || f.zumZuordnen || !f.weitereImporte.isEmpty();
     // A read still running then brings its postings to nobody, and stops.
     ++m_importLauf;
@@ -68,6 +68,14 @@ void Importsteuerung::verwirfBeimSperren()
     // Told once the database is open again.
     if (importOffen)
         m_zustand.melde(Sperrhinweis::titel(), imVerworfen);
+    // Every field is cleared, so each open sheet closes.
+    aendere([](Felder& x) { x = {}; });
+}
+
+void Importsteuerung::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
 }
 
 void Importsteuerung::oeffneImport()
@@ -121,14 +129,13 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
         if (lauf != selbst->m_importLauf)
             return;
         selbst->m_importLaeuft = false;
-        selbst->m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
+        selbst->aendere([](Felder& f) { f.importLiest.reset(); });
         try {
             selbst->zeigeGelesen(ausgang.hole());
         } catch (const UserError& fehler) {
-            selbst->m_zustand.aendere([&](Hauptzustand::Felder& f) { f.importFehler = fehler.text(); });
+            selbst->aendere([&](Felder& f) { f.importFehler = fehler.text(); });
         } catch (const std::exception&) {
-            selbst->m_zustand.aendere(
-                [](Hauptzustand::Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
+            selbst->aendere([](Felder& f) { f.importFehler = QStringLiteral("Die Datei ließ sich nicht lesen."); });
         }
     };
     // A read still running is dropped and stopped, not waited for; finished ones are let go.
@@ -146,8 +153,8 @@ void Importsteuerung::liesImHintergrund(std::function<Dateiimport::Gelesen()> le
     // A read that takes longer than a moment shows that it works, and can be called off.
     // Without its sheet the read goes on unseen: a sheet that cannot open would call it off.
     QTimer::singleShot(m_lesenZeigenNach, this, [this, lauf] {
-        if (lauf == m_importLauf && m_importLaeuft && m_bereich.blattfabriken().importLesen)
-            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.importLiest = m_importDatei; });
+        if (lauf == m_importLauf && m_importLaeuft && m_fabriken.importLesen)
+            aendere([&](Felder& f) { f.importLiest = m_importDatei; });
     });
 }
 
@@ -157,7 +164,7 @@ void Importsteuerung::importAbbrechen()
     ++m_importLauf;
     m_importLaeuft = false;
     stoppeLeser();
-    m_zustand.aendere([](Hauptzustand::Felder& f) { f.importLiest.reset(); });
+    aendere([](Felder& f) { f.importLiest.reset(); });
 }
 
 void Importsteuerung::stoppeLeser()
@@ -170,7 +177,7 @@ void Importsteuerung::zeigeGelesen(Dateiimport::Gelesen gelesen)
 {
     if (m_store.phase() != AccountStore::Phase::unlocked)
         return;
-    m_zustand.aendere([&](Hauptzustand::Felder& f) {
+    aendere([&](Felder& f) {
         f.weitereImporte.clear();
         if (gelesen.zuordnen) {
             f.importVorschlag.reset();
@@ -193,9 +200,9 @@ void Importsteuerung::zeigeNaechstenImport()
     // Closing one preview of a file with several accounts opens the next.
     QPointer<Importsteuerung> selbst(this);
     QTimer::singleShot(0, this, [selbst] {
-        if (!selbst || selbst->m_zustand.felder().importErgebnis || selbst->m_zustand.felder().weitereImporte.isEmpty())
+        if (!selbst || selbst->m_felder.importErgebnis || selbst->m_felder.weitereImporte.isEmpty())
             return;
-        selbst->m_zustand.aendere([](Hauptzustand::Felder& f) {
+        selbst->aendere([](Felder& f) {
             Dateiimport::Vorschau v = f.weitereImporte.takeFirst();
             f.importVorschlag = v.vorschlag;
             f.importWaehrung = v.waehrung;
@@ -206,16 +213,21 @@ void Importsteuerung::zeigeNaechstenImport()
 
 void Importsteuerung::baueBlaetter()
 {
-    using F = Hauptzustand::Felder;
-    const Hauptzustand::Felder* f = &m_zustand.felder();
-    m_bereich.baueBlatt(
+    using F = Felder;
+    const Felder* f = &m_felder;
+    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
+                     std::function<QDialog*(QWidget&)> fabrik) {
+        m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
+            .folgt(this, &Importsteuerung::felderGeaendert);
+    };
+    blatt(
         QStringLiteral("importVorschau"), [f] { return f->importErgebnis.has_value(); },
         [this] {
-            m_zustand.aendere([](F& x) { x.importErgebnis.reset(); });
+            aendere([](F& x) { x.importErgebnis.reset(); });
             zeigeNaechstenImport();
         },
         [this, f](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().importVorschau || !f->importErgebnis)
+            if (!m_fabriken.importVorschau || !f->importErgebnis)
                 return nullptr;
             const QList<Posting> umsaetze = f->importErgebnis->umsaetze;
             QString waehrung = QStringLiteral("EUR");
@@ -232,17 +244,17 @@ void Importsteuerung::baueBlaetter()
                       }
                       return m_store.importPostings(umsaetze, ziel, neuesKonto, neueKategorien, kontostand);
                   };
-            return m_bereich.blattfabriken().importVorschau(
+            return m_fabriken.importVorschau(
                 eltern, *f->importErgebnis, m_store.accounts(), waehrung, f->importVorschlag, uebernehmen, [this] {
-                    m_zustand.aendere([](F& x) { x.importErgebnis.reset(); });
+                    aendere([](F& x) { x.importErgebnis.reset(); });
                     zeigeNaechstenImport();
                 });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("spaltenzuordnung"), [f] { return f->zumZuordnen.has_value(); },
-        [this] { m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); }); },
+        [this] { aendere([](F& x) { x.zumZuordnen.reset(); }); },
         [this, f](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().spaltenzuordnung || !f->zumZuordnen || f->zumZuordnen->isEmpty())
+            if (!m_fabriken.spaltenzuordnung || !f->zumZuordnen || f->zumZuordnen->isEmpty())
                 return nullptr;
             const CSV::Zeilen zeilen = *f->zumZuordnen;
             auto uebernehmen = [this, zeilen, hinweis = f->zuordnenHinweis](
@@ -250,7 +262,7 @@ void Importsteuerung::baueBlaetter()
                 if (m_store.phase() != AccountStore::Phase::unlocked)
                     return;
                 // All rows are read on a worker, as the file was; the preview follows.
-                m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); });
+                aendere([](F& x) { x.zumZuordnen.reset(); });
                 liesImHintergrund([zeilen, zuordnung, hinweis, kategorien = m_store.categories()] {
                     Dateiimport::Vorschau v;
                     v.ergebnis = MoneyMoneyImport::parse(zeilen, zuordnung, kategorien);
@@ -260,19 +272,19 @@ void Importsteuerung::baueBlaetter()
                     return g;
                 });
             };
-            return m_bereich.blattfabriken().spaltenzuordnung(eltern, zeilen.first(), zeilen.mid(1), uebernehmen,
-                [this] { m_zustand.aendere([](F& x) { x.zumZuordnen.reset(); }); });
+            return m_fabriken.spaltenzuordnung(eltern, zeilen.first(), zeilen.mid(1), uebernehmen,
+                [this] { aendere([](F& x) { x.zumZuordnen.reset(); }); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("importLiest"), [f] { return f->importLiest.has_value(); }, [this] { importAbbrechen(); },
         [this, f](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().importLesen)
+            if (!m_fabriken.importLesen)
                 return nullptr;
-            return m_bereich.blattfabriken().importLesen(eltern, f->importLiest.value_or(QString()));
+            return m_fabriken.importLesen(eltern, f->importLiest.value_or(QString()));
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("importFehler"), [f] { return f->importFehler.has_value(); },
-        [this] { m_zustand.aendere([](F& x) { x.importFehler.reset(); }); },
+        [this] { aendere([](F& x) { x.importFehler.reset(); }); },
         [this, f](QWidget& eltern) -> QDialog* {
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Import nicht möglich"),
                 QStringLiteral("Import nicht möglich"), QMessageBox::NoButton, &eltern);
@@ -288,26 +300,27 @@ void Importsteuerung::baueBlaetter()
 
 void Importsteuerung::baueMoneyMoneyBlatt()
 {
-    m_bereich.baueBlatt(
-        QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
-        [this] { m_ui.setzeZeigeMoneyMoney(false); },
-        [this](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().moneyMoney)
-                return nullptr;
-            // The take-over lands in the store from the main window, also after the sheet closed.
-            return m_bereich.blattfabriken().moneyMoney(
-                eltern, m_store.accounts(), m_store.categories(),
-                [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
-                    if (m_store.phase() != AccountStore::Phase::unlocked) {
-                        m_zustand.melde(Sperrhinweis::titel(),
-                            QStringLiteral("Die Übernahme aus MoneyMoney wurde beim Sperren verworfen; es wurde "
-                                           "nichts übernommen."));
-                        return imGesperrt<AccountStore::Uebernommen>();
-                    }
-                    return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
-                },
-                [this] { m_ui.setzeZeigeMoneyMoney(false); });
-        })
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("moneyMoney"), [this] { return m_ui.zeigeMoneyMoney(); },
+            [this] { m_ui.setzeZeigeMoneyMoney(false); },
+            [this](QWidget& eltern) -> QDialog* {
+                if (!m_fabriken.moneyMoney)
+                    return nullptr;
+                // The take-over lands in the store from the main window, also after the sheet closed.
+                return m_fabriken.moneyMoney(
+                    eltern, m_store.accounts(), m_store.categories(),
+                    [this](const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien) {
+                        if (m_store.phase() != AccountStore::Phase::unlocked) {
+                            m_zustand.melde(Sperrhinweis::titel(),
+                                QStringLiteral("Die Übernahme aus MoneyMoney wurde beim Sperren verworfen; es wurde "
+                                               "nichts übernommen."));
+                            return imGesperrt<AccountStore::Uebernommen>();
+                        }
+                        return m_store.uebernimmAusMoneyMoney(eintraege, neueKategorien);
+                    },
+                    [this] { m_ui.setzeZeigeMoneyMoney(false); });
+            })
         // A lock closes the take-over sheet with the others; a take-over already reading goes
         // on, and what it brings while the database is locked is dropped.
         .folgt(&m_ui, &UIState::zeigeMoneyMoneyChanged);

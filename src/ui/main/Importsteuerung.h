@@ -1,20 +1,27 @@
 #pragma once
 
+#include "model/MoneyMoneyUebernahme.h"
+#include "model/Spaltenzuordnung.h"
+#include "store/AccountStore.h"
 #include "ui/main/Dateiimport.h"
+
+#include <QFuture>
+#include <QList>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace pq {
 
 template <class T> class Hintergrundauftrag;
-class AccountStore;
 class Hauptbereich;
 class Hauptzustand;
 class UIState;
@@ -35,8 +42,56 @@ public:
     using Dateiwaehler = std::function<void(
         QWidget& eltern, const QStringList& filter, std::function<void(const QString& pfad)> gewaehlt)>;
 
+    using Schliessen = std::function<void()>;
+    // The import preview: the postings read, the accounts to choose from, the currency and the
+    // file's suggestion; `uebernehmen` stores the postings and gives the store's count.
+    using Uebernehmen
+        = std::function<QFuture<int>(const std::optional<QString>& ziel, const std::optional<BankAccount>& neuesKonto,
+            const QList<Category>& neueKategorien, const std::optional<Decimal>& kontostand)>;
+    // The take-over from MoneyMoney stores the entries and gives what it took over.
+    using MoneyMoneyUebernehmen = std::function<QFuture<AccountStore::Uebernommen>(
+        const QList<MoneyMoneyUebernahme>& eintraege, const QList<Category>& neueKategorien)>;
+    // The sheets; an empty one opens nothing.
+    struct Importfabriken
+    {
+        std::function<QDialog*(QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
+            const QList<BankAccount>& konten, const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
+            Uebernehmen uebernehmen, Schliessen close)>
+            importVorschau;
+        // The column mapping of a table: its header row and the rows after it.
+        std::function<QDialog*(QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
+            std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen, Schliessen close)>
+            spaltenzuordnung;
+        // The sheet "Datei wird gelesen" of a read that takes longer than a moment.
+        std::function<QDialog*(QWidget& eltern, const QString& dateiname)> importLesen;
+        // The take-over from MoneyMoney; `eltern` outlives the sheet and may own a take-over that
+        // goes on after it has closed.
+        std::function<QDialog*(QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+            MoneyMoneyUebernehmen uebernehmen, Schliessen close)>
+            moneyMoney;
+    };
+    // The fields of the sheets; each change notifies through `felderGeaendert`. The postings read
+    // (the preview shows while set), what a statement file says about its account and its
+    // currency, a table to map (header first), the alert's message, and the previews of further
+    // accounts of the same file, in turn.
+    struct Felder
+    {
+        std::optional<MoneyMoneyImport::Ergebnis> importErgebnis;
+        std::optional<Importvorschlag> importVorschlag;
+        QString importWaehrung;
+        std::optional<CSV::Zeilen> zumZuordnen;
+        std::optional<QString> zuordnenHinweis; // the warning for the preview after the mapping
+        std::optional<QString> importLiest; // the file's name while a long read shows its sheet
+        std::optional<QString> importFehler;
+        QList<Dateiimport::Vorschau> weitereImporte;
+    };
+
     Importsteuerung(AccountStore& store, UIState& ui, Hauptbereich& bereich);
     ~Importsteuerung() override;
+
+    void setzeImportfabriken(Importfabriken fabriken) { m_fabriken = std::move(fabriken); }
+    const Felder& felder() const { return m_felder; }
+    void aendere(const std::function<void(Felder&)>& aenderung);
 
     // The file dialog of "Umsätze importieren …" (a QFileDialog by default).
     void setzeDateiwaehler(Dateiwaehler waehler) { m_dateiwaehler = std::move(waehler); }
@@ -48,6 +103,9 @@ public:
     bool leserLaeuft() const { return m_offeneLeser > 0; }
     // How long a file is read before its sheet "Datei wird gelesen" shows, in milliseconds.
     void setzeLesenZeigenNach(int millisekunden) { m_lesenZeigenNach = millisekunden; }
+
+Q_SIGNALS:
+    void felderGeaendert();
 
 private:
     void baueBlaetter();
@@ -73,6 +131,8 @@ private:
     bool m_importLaeuft = false;
     QString m_importDatei; // the name of the file read last, for the sheet of a long read
     int m_lesenZeigenNach = 800;
+    Importfabriken m_fabriken;
+    Felder m_felder;
 };
 
 } // namespace pq

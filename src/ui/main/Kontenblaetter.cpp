@@ -2,11 +2,13 @@
 
 #include "app/AppConfig.h"
 #include "fints/dialog/FinTSDienst.h"
+#include "model/Suchtext.h"
 #include "platform/NachErfolg.h"
 #include "platform/Schluesselbund.h"
 #include "platform/UserError.h"
 #include "store/AccountStore.h"
 #include "store/PayPalZugang.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Rueckfragen.h"
 
@@ -23,17 +25,98 @@ Kontenblaetter::Kontenblaetter(AccountStore& store, Hauptbereich& bereich)
     , m_zustand(bereich.zustand())
     , m_schluesselbund(&Schluesselbund::system())
 {
+    // A lock clears every field, so each open sheet closes.
+    connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] { aendere([](Felder& f) { f = {}; }); });
     baueBlaetter();
+    gibOeffner();
+}
+
+void Kontenblaetter::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
+}
+
+void Kontenblaetter::gibOeffner()
+{
+    Hauptzustand::Kontenblattoeffner o;
+    o.kontoAnlegen
+        = [this](const QString& kontoart) { aendere([&](Felder& f) { f.kontoAnlegen = Kontovorgabe { kontoart }; }); };
+    o.bankEinrichten = [this] { aendere([](Felder& f) { f.showingWizard = true; }); };
+    o.gruppeAnlegen = [this](const std::optional<QString>& eltern) {
+        aendere([&](Felder& f) {
+            f.neuerGruppenname.clear();
+            f.neueGruppeIn = eltern;
+            f.zeigtGruppeAnlegen = true;
+        });
+    };
+    o.zugangsdaten = [this](const BankAccount& k) {
+        if (k.istPayPal())
+            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.paypalZugangFuer = k; });
+        else if (k.istAbrufbar()) // an offline or closed account has no login
+            aendere([&](Felder& f) { f.zugangErneuern = k; });
+    };
+    o.kontoEntfernen = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumEntfernen = k; }); };
+    o.gruppeEntfernen = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumEntfernen = g; }); };
+    o.bearbeiten.onEditAccount
+        = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumBearbeiten = k; }); };
+    o.bearbeiten.onEditGroup
+        = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
+    o.bearbeiten.onClearAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumLeeren = k; }); };
+    m_zustand.setzeKontenblattoeffner(std::move(o));
+}
+
+void Kontenblaetter::leerenBestaetigt()
+{
+    const auto konto = std::exchange(m_felder.kontoZumLeeren, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (konto)
+        m_store.deletePostings(konto->id);
+}
+
+void Kontenblaetter::kontoEntfernenBestaetigt()
+{
+    const auto konto = std::exchange(m_felder.kontoZumEntfernen, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (konto)
+        m_store.entferneKonto(konto->id);
+}
+
+void Kontenblaetter::gruppeEntfernenBestaetigt()
+{
+    const auto gruppe = std::exchange(m_felder.gruppeZumEntfernen, std::nullopt);
+    Q_EMIT felderGeaendert();
+    if (gruppe)
+        m_store.entferneGruppe(gruppe->id);
+}
+
+void Kontenblaetter::gruppeAnlegenBestaetigt(const QString& name)
+{
+    // Blanks and tabs at both ends go; line breaks are no blanks here.
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<QString> eltern;
+    aendere([&](Felder& f) {
+        f.neuerGruppenname = name;
+        eltern = std::exchange(f.neueGruppeIn, std::nullopt);
+        f.zeigtGruppeAnlegen = false;
+    });
+    if (!getrimmt.isEmpty())
+        m_store.legeGruppe(getrimmt, eltern);
 }
 
 void Kontenblaetter::baueBlaetter()
 {
-    using F = Hauptzustand::Felder;
-    auto leere
-        = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
-    const Hauptzustand::Felder* f = &m_zustand.felder();
+    using F = Felder;
+    auto leere = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { aendere(aenderung); }; };
+    const Felder* f = &m_felder;
+    // Each sheet follows the fields here; the PayPal access below follows the shared one.
+    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
+                     std::function<QDialog*(QWidget&)> fabrik) -> Blattsteuerung& {
+        return m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
+            .folgt(this, &Kontenblaetter::felderGeaendert);
+    };
 
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("umsaetzeLoeschen"), [f] { return f->kontoZumLeeren.has_value(); },
         leere([](F& x) { x.kontoZumLeeren.reset(); }),
         [this, f](QWidget& eltern) {
@@ -41,9 +124,9 @@ void Kontenblaetter::baueBlaetter()
                 QStringLiteral("Umsätze von „") + (f->kontoZumLeeren ? f->kontoZumLeeren->displayName : QString())
                     + QStringLiteral("“ löschen?"),
                 Hauptzustand::umsaetzeLoeschenText(f->kontoZumLeeren), QStringLiteral("Löschen"),
-                [this] { m_zustand.leerenBestaetigt(); });
+                [this] { leerenBestaetigt(); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("kontoEntfernen"), [f] { return f->kontoZumEntfernen.has_value(); },
         leere([](F& x) { x.kontoZumEntfernen.reset(); }),
         [this, f](QWidget& eltern) {
@@ -51,9 +134,9 @@ void Kontenblaetter::baueBlaetter()
                 QStringLiteral("Konto „") + (f->kontoZumEntfernen ? f->kontoZumEntfernen->displayName : QString())
                     + QStringLiteral("“ entfernen?"),
                 Hauptzustand::kontoEntfernenText(f->kontoZumEntfernen), QStringLiteral("Entfernen"),
-                [this] { m_zustand.kontoEntfernenBestaetigt(); });
+                [this] { kontoEntfernenBestaetigt(); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("gruppeEntfernen"), [f] { return f->gruppeZumEntfernen.has_value(); },
         leere([](F& x) { x.gruppeZumEntfernen.reset(); }),
         [this, f](QWidget& eltern) {
@@ -61,9 +144,9 @@ void Kontenblaetter::baueBlaetter()
                 QStringLiteral("Bereich „") + (f->gruppeZumEntfernen ? f->gruppeZumEntfernen->name : QString())
                     + QStringLiteral("“ entfernen?"),
                 Hauptzustand::gruppeEntfernenText(f->gruppeZumEntfernen), QStringLiteral("Entfernen"),
-                [this] { m_zustand.gruppeEntfernenBestaetigt(); });
+                [this] { gruppeEntfernenBestaetigt(); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("gruppeAnlegen"), [f] { return f->zeigtGruppeAnlegen; },
         leere([](F& x) { x.zeigtGruppeAnlegen = false; }),
         [this, f](QWidget& eltern) {
@@ -73,16 +156,16 @@ void Kontenblaetter::baueBlaetter()
                     .name = f->neuerGruppenname,
                     .knopf = QStringLiteral("Anlegen"),
                     .knopfName = QStringLiteral("anlegen") },
-                [this](const QString& name) { m_zustand.gruppeAnlegenBestaetigt(name); });
+                [this](const QString& name) { gruppeAnlegenBestaetigt(name); });
         });
 
     // The editors' sheets come from factories of later parts of the program.
     auto schliessen = [leere](std::function<void(F&)> aenderung) { return leere(std::move(aenderung)); };
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("kontoAnlegen"), [f] { return f->kontoAnlegen.has_value(); },
         leere([](F& x) { x.kontoAnlegen.reset(); }),
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().kontoAnlegen || !f->kontoAnlegen)
+            if (!m_fabriken.kontoAnlegen || !f->kontoAnlegen)
                 return nullptr;
             QStringList gruppen;
             for (const AccountGroup& g : m_store.root().groups)
@@ -98,49 +181,52 @@ void Kontenblaetter::baueBlaetter()
                         if (fehler)
                             selbst->m_zustand.melde(QStringLiteral("Nicht angelegt"), *fehler);
                         else if (konto.istPayPal())
-                            selbst->m_zustand.aendere([&](F& x) { x.paypalZugangFuer = konto; });
+                            selbst->m_zustand.aendere([&](Hauptzustand::Felder& x) { x.paypalZugangFuer = konto; });
                     });
             };
-            return m_bereich.blattfabriken().kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart,
-                m_store.accounts(), anlegen, schliessen([](F& x) { x.kontoAnlegen.reset(); }));
+            return m_fabriken.kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart, m_store.accounts(), anlegen,
+                schliessen([](F& x) { x.kontoAnlegen.reset(); }));
         });
-    m_bereich.baueBlatt(
-        QStringLiteral("paypalZugang"), [f] { return f->paypalZugangFuer.has_value(); },
-        leere([](F& x) { x.paypalZugangFuer.reset(); }),
-        [this, f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().paypalZugang || !f->paypalZugangFuer)
-                return nullptr;
-            const BankAccount konto = *f->paypalZugangFuer;
-            return m_bereich.blattfabriken().paypalZugang(
-                eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
-                [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); },
-                schliessen([](F& x) { x.paypalZugangFuer.reset(); }));
-        });
-    m_bereich.baueBlatt(
+    // The PayPal access is asked for by the fetch too: its field is the split view's shared one.
+    const Hauptzustand::Felder* geteilt = &m_zustand.felder();
+    auto leereZugang = [this] { m_zustand.aendere([](Hauptzustand::Felder& x) { x.paypalZugangFuer.reset(); }); };
+    m_bereich
+        .baueBlatt(
+            QStringLiteral("paypalZugang"), [geteilt] { return geteilt->paypalZugangFuer.has_value(); }, leereZugang,
+            [this, geteilt, leereZugang](QWidget& eltern) -> QDialog* {
+                if (!m_fabriken.paypalZugang || !geteilt->paypalZugangFuer)
+                    return nullptr;
+                const BankAccount konto = *geteilt->paypalZugangFuer;
+                return m_fabriken.paypalZugang(
+                    eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
+                    [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); }, leereZugang);
+            })
+        .folgt(&m_zustand, &Hauptzustand::felderGeaendert);
+    blatt(
         QStringLiteral("gruppeBearbeiten"), [f] { return f->gruppeZumBearbeiten.has_value(); },
         leere([](F& x) { x.gruppeZumBearbeiten.reset(); }),
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().gruppeBearbeiten || !f->gruppeZumBearbeiten)
+            if (!m_fabriken.gruppeBearbeiten || !f->gruppeZumBearbeiten)
                 return nullptr;
-            return m_bereich.blattfabriken().gruppeBearbeiten(
+            return m_fabriken.gruppeBearbeiten(
                 eltern, *f->gruppeZumBearbeiten, [this](const AccountGroup& g) { return m_store.updateGroup(g); },
                 schliessen([](F& x) { x.gruppeZumBearbeiten.reset(); }));
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("kontoBearbeiten"), [f] { return f->kontoZumBearbeiten.has_value(); },
         leere([](F& x) { x.kontoZumBearbeiten.reset(); }),
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
-            if (!m_bereich.blattfabriken().kontoBearbeiten || !f->kontoZumBearbeiten)
+            if (!m_fabriken.kontoBearbeiten || !f->kontoZumBearbeiten)
                 return nullptr;
             // The edited fields go onto the account as stored when saving, not the copy taken
             // here: a fetch merged while the sheet is open keeps what it brought.
             const QString id = f->kontoZumBearbeiten->id;
-            return m_bereich.blattfabriken().kontoBearbeiten(
+            return m_fabriken.kontoBearbeiten(
                 eltern, *f->kontoZumBearbeiten,
                 [this, id](const Kontoeinstellungen& e) { return m_store.updateAccountSettings(id, e); },
                 schliessen([](F& x) { x.kontoZumBearbeiten.reset(); }));
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("bankassistent"), [f] { return f->showingWizard || f->zugangErneuern.has_value(); },
         leere([](F& x) {
             x.showingWizard = false;
@@ -149,7 +235,7 @@ void Kontenblaetter::baueBlaetter()
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
             // The wizard's dialogue asks through the one prompt, which a running action holds.
             const Hauptbereich::Bankaktionen& bank = m_bereich.bankaktionen();
-            if (!m_bereich.blattfabriken().bankassistent || !bank.tan || (bank.weigere && bank.weigere()))
+            if (!m_fabriken.bankassistent || !bank.tan || (bank.weigere && bank.weigere()))
                 return nullptr;
             // "Zugangsdaten bearbeiten …": the login the account is fetched with is renewed.
             std::optional<Bankzugang> bisher;
@@ -164,7 +250,7 @@ void Kontenblaetter::baueBlaetter()
                 if (!selbst)
                     return;
                 // The sheet closes first; the take-over runs with the window back to normal.
-                selbst->m_zustand.aendere([](F& x) {
+                selbst->aendere([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();
                 });
@@ -181,8 +267,8 @@ void Kontenblaetter::baueBlaetter()
                     }
                 });
             };
-            return m_bereich.blattfabriken().bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan,
-                m_store.accounts(), bisher, fertig, schliessen([](F& x) {
+            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan, m_store.accounts(), bisher,
+                fertig, schliessen([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();
                 }));

@@ -42,6 +42,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Importsteuerung.h"
+#include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Kontenblaetter.h"
 #include "ui/main/Vorlagensteuerung.h"
 #include "ui/orders/DauerauftragFenster.h"
@@ -182,16 +183,15 @@ void Programm::registriereBlaetter()
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
     m_konten = new Kontenblaetter(m_store, bereich);
     m_konten->verwendeSchluesselbund(m_schluesselbund);
-    Hauptbereich::Blattfabriken fabriken;
-    fabriken.paypalZugang = [](QWidget& eltern, const QString& kontoname,
-                                const std::optional<PayPal::Zugang>& vorhanden,
-                                std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
+    Kontenblaetter::Kontenfabriken konten;
+    konten.paypalZugang = [](QWidget& eltern, const QString& kontoname, const std::optional<PayPal::Zugang>& vorhanden,
+                              std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
         return new PayPalZugangView(
             kontoname, vorhanden, std::move(sichern), std::move(schliessen), PayPalZugangModell::Pruefer {}, &eltern);
     };
-    fabriken.bankassistent = [this](QWidget& eltern, const QString& productID, TanCoordinator& tan,
-                                 const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
-                                 std::function<void(const BankEinrichtung&)> onFinish, std::function<void()> onCancel) {
+    konten.bankassistent = [this](QWidget& eltern, const QString& productID, TanCoordinator& tan,
+                               const QList<BankAccount>& vorhandene, const std::optional<Bankzugang>& bisher,
+                               std::function<void(const BankEinrichtung&)> onFinish, std::function<void()> onCancel) {
         BankWizardModell::Eingaben e { .tan = tan,
             .vorhandene = vorhandene,
             .onFinish = std::move(onFinish),
@@ -201,57 +201,36 @@ void Programm::registriereBlaetter()
             .bisher = bisher };
         return new BankWizardView(std::move(e), &eltern);
     };
-    fabriken.kontoAnlegen
+    konten.kontoAnlegen
         = [](QWidget& eltern, const QStringList& gruppen, const QString& kontoart, const QList<BankAccount>& vorhandene,
               std::function<void(const BankAccount&, const QString&)> anlegen, std::function<void()> schliessen) {
               return new KontoAnlegenView(
                   gruppen, kontoart, vorhandene, std::move(anlegen), std::move(schliessen), {}, &eltern);
           };
-    fabriken.kontoBearbeiten
+    konten.kontoBearbeiten
         = [](QWidget& eltern, const BankAccount& konto,
               std::function<QFuture<void>(const Kontoeinstellungen&)> speichern, std::function<void()> schliessen) {
               return new AccountEditView(konto, std::move(speichern), std::move(schliessen), &eltern);
           };
-    fabriken.gruppeBearbeiten
+    konten.gruppeBearbeiten
         = [](QWidget& eltern, const AccountGroup& gruppe, std::function<QFuture<void>(const AccountGroup&)> speichern,
               std::function<void()> schliessen) {
               return new GroupEditView(gruppe, std::move(speichern), std::move(schliessen), &eltern);
           };
-    fabriken.kategorien = [](QWidget& eltern, const QList<Category>& kategorien,
-                              Hauptbereich::Blattfabriken::Kategorieaktionen k, std::function<void()> schliessen) {
-        KategorienVerwaltungModell::Aktionen a { std::move(k.add), std::move(k.update), std::move(k.remove),
-            std::move(k.usageCount), std::move(k.applyRules), std::move(schliessen) };
-        return new KategorienVerwaltung(kategorien, std::move(a), &eltern);
-    };
-    // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
-    fabriken.sammellastschrift = [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
-                                     const QList<BankAccount>& konten, std::optional<int> hoechstens,
-                                     std::function<void(const QList<Zahlungsauftrag>&)> speichern,
-                                     std::function<void()> schliessen) -> QDialog* {
-        SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
-            std::move(schliessen) };
-        return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
-    };
-    // Statements and the take-over from MoneyMoney.
-    fabriken.auszugseinstellungen = [](QWidget& eltern, const QList<BankAccount>& konten,
-                                        std::function<void(const QString&, bool)> setze,
-                                        std::function<void()> schliessen) -> QDialog* {
-        return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
-    };
-    fabriken.moneyMoney = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
-                              Hauptbereich::Blattfabriken::MoneyMoneyUebernehmen uebernehmen,
-                              std::function<void()> schliessen) -> QDialog* {
-        MoneyMoneyUebernahmeModell::Eingaben e;
-        e.konten = konten;
-        e.kategorien = kategorien;
-        e.uebernehmen = std::move(uebernehmen);
-        e.close = std::move(schliessen);
-        e.eigner = &eltern;
-        return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
-    };
-    bereich.setzeBlattfabriken(std::move(fabriken));
+    m_konten->setzeKontenfabriken(std::move(konten));
+    m_kategorien = new Kategoriensteuerung(m_store, bereich);
+    m_kategorien->setzeKategorienfabrik(
+        [](QWidget& eltern, const QList<Category>& kategorien, KategorienVerwaltungModell::Aktionen aktionen) {
+            return new KategorienVerwaltung(kategorien, std::move(aktionen), &eltern);
+        });
+    // Statements.
     m_auszuege = new Auszugssteuerung(m_store, bereich);
     m_auszuege->verwendeArbeitsplatz(m_arbeitsplatz);
+    m_auszuege->setzeEinstellungsfabrik(
+        [](QWidget& eltern, const QList<BankAccount>& konten, std::function<void(const QString&, bool)> setze,
+            std::function<void()> schliessen) -> QDialog* {
+            return new KontoauszugsEinstellungen(konten, std::move(setze), std::move(schliessen), &eltern);
+        });
     // The open manager follows the store's categories, keeping its selection and editor.
     Hauptbereich* hb = &bereich;
     connect(&m_store, &AccountStore::categoriesChanged, m_hauptfenster.get(), [this, hb] {
@@ -263,20 +242,6 @@ void Programm::registriereBlaetter()
         if (auto* v = qobject_cast<KontoauszugsEinstellungen*>(hb->dialog(QStringLiteral("auszugseinstellungen"))))
             v->setzeKonten(m_store.accounts());
     });
-    m_ausgabe = new Ausgabesteuerung(m_store, m_ui, bereich);
-    Ausgabesteuerung::Ausgabefabriken ausgabe;
-    ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
-                                std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern,
-                                std::function<void()> schliessen) -> QDialog* {
-        return new KontenberichtView(wurzel, std::move(sichern), std::move(schliessen), {}, &eltern);
-    };
-    ausgabe.kategorienbericht
-        = [](QWidget& eltern, const QList<Category>& kategorien, const QList<BankAccount>& konten,
-              std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
-              std::function<void()> schliessen) -> QDialog* {
-        return new KategorienberichtView(kategorien, konten, std::move(sichern), std::move(schliessen), {}, &eltern);
-    };
-    m_ausgabe->setzeAusgabefabriken(std::move(ausgabe));
     // The order windows take their arguments whole, so a stored order or a template can open
     // in them as well as a new order from the account page.
     m_auftraege = new Auftragssteuerung(m_store, bereich);
@@ -286,6 +251,16 @@ void Programm::registriereBlaetter()
         [auftraege](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage,
             std::function<void()> beimSchliessen) {
             return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(beimSchliessen));
+        });
+    // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
+    m_vorlagen->setzeSammellastschrift(
+        [this](QWidget& eltern, const Vorlagenordner& ordner, const QList<Vorlage>& vorlagen,
+            const QList<BankAccount>& konten, std::optional<int> hoechstens,
+            std::function<void(const QList<Zahlungsauftrag>&)> speichern,
+            std::function<void()> schliessen) -> QDialog* {
+            SammellastschriftModell::Eingaben e { ordner, vorlagen, konten, hoechstens, std::move(speichern),
+                std::move(schliessen) };
+            return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
         });
     m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
         [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
@@ -319,33 +294,53 @@ void Programm::registriereBlaetter()
 
 void Programm::registriereAustausch()
 {
-    // Import preview, column mapping, the sheet of a long read, export sheet and the save dialog
-    // of exports and reports.
+    // Import preview, column mapping, the sheet of a long read, the take-over from MoneyMoney,
+    // export and report sheets and the save dialog of exports and reports.
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
     m_import = new Importsteuerung(m_store, m_ui, bereich);
-    Hauptbereich::Blattfabriken fabriken = bereich.blattfabriken();
-    fabriken.importVorschau = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis,
-                                  const QList<BankAccount>& konten, const QString& waehrung,
-                                  const std::optional<Importvorschlag>& vorschlag,
-                                  Hauptbereich::Blattfabriken::Uebernehmen uebernehmen,
-                                  std::function<void()> schliessen) -> QDialog* {
+    Importsteuerung::Importfabriken einlesen;
+    einlesen.importVorschau
+        = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis, const QList<BankAccount>& konten,
+              const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
+              Importsteuerung::Uebernehmen uebernehmen, std::function<void()> schliessen) -> QDialog* {
         return new ImportView(ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
-    fabriken.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
+    einlesen.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
                                     std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen,
                                     std::function<void()> schliessen) -> QDialog* {
         return new SpaltenzuordnungView(kopf, proben, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
-    fabriken.importLesen = [](QWidget& eltern, const QString& dateiname) -> QDialog* {
-        return new ImportLesen(dateiname, &eltern);
+    einlesen.importLesen
+        = [](QWidget& eltern, const QString& dateiname) -> QDialog* { return new ImportLesen(dateiname, &eltern); };
+    einlesen.moneyMoney
+        = [](QWidget& eltern, const QList<BankAccount>& konten, const QList<Category>& kategorien,
+              Importsteuerung::MoneyMoneyUebernehmen uebernehmen, std::function<void()> schliessen) -> QDialog* {
+        MoneyMoneyUebernahmeModell::Eingaben e;
+        e.konten = konten;
+        e.kategorien = kategorien;
+        e.uebernehmen = std::move(uebernehmen);
+        e.close = std::move(schliessen);
+        e.eigner = &eltern;
+        return new MoneyMoneyUebernahmeView(std::move(e), &eltern);
     };
-    bereich.setzeBlattfabriken(std::move(fabriken));
-    Ausgabesteuerung::Ausgabefabriken ausgabe = m_ausgabe->ausgabefabriken();
+    m_import->setzeImportfabriken(std::move(einlesen));
+    m_ausgabe = new Ausgabesteuerung(m_store, m_ui, bereich);
+    Ausgabesteuerung::Ausgabefabriken ausgabe;
     ausgabe.exportieren = [](QWidget& eltern, const AccountGroup& wurzel, const std::optional<QString>& vorauswahl,
                               Ausgabesteuerung::Exportbindung b) -> QDialog* {
         return new ExportView({ wurzel, vorauswahl, b.gewaehlt, b.format, std::move(b.setzeGewaehlt),
                                   std::move(b.setzeFormat), std::move(b.exportieren), std::move(b.close) },
             &eltern);
+    };
+    ausgabe.kontenbericht = [](QWidget& eltern, const AccountGroup& wurzel,
+                                std::function<void(const Kontenbericht::Bericht&, Berichtsausgabe)> sichern,
+                                std::function<void()> schliessen) -> QDialog* {
+        return new KontenberichtView(wurzel, std::move(sichern), std::move(schliessen), {}, &eltern);
+    };
+    ausgabe.kategorienbericht = [](QWidget& eltern, const QList<Category>& kategorien, const QList<BankAccount>& konten,
+                                    std::function<void(const Kategorienbericht::Bericht&, Berichtsausgabe)> sichern,
+                                    std::function<void()> schliessen) -> QDialog* {
+        return new KategorienberichtView(kategorien, konten, std::move(sichern), std::move(schliessen), {}, &eltern);
     };
     m_ausgabe->setzeAusgabefabriken(std::move(ausgabe));
     m_ausgabe->verwendeSichern(*m_sichern);

@@ -20,6 +20,7 @@ class Einstellungen;
 class Fensterregister;
 class Hauptfenster;
 class Importsteuerung;
+class Kategoriensteuerung;
 class Kontenblaetter;
 class Meldungsquelle;
 class Protokoll;
@@ -80,6 +81,7 @@ public:
     Vorlagensteuerung& vorlagensteuerung() const { return *m_vorlagen; }
     Auszugssteuerung& auszugssteuerung() const { return *m_auszuege; }
     Kontenblaetter& kontenblaetter() const { return *m_konten; }
+    Kategoriensteuerung& kategoriensteuerung() const { return *m_kategorien; }
 
     // Shows the main window and starts the idle timer of the automatic lock.
     void zeige();
@@ -111,6 +113,7 @@ private:
     Vorlagensteuerung* m_vorlagen = nullptr;
     Auszugssteuerung* m_auszuege = nullptr;
     Kontenblaetter* m_konten = nullptr;
+    Kategoriensteuerung* m_kategorien = nullptr;
 };
 
 } // namespace pq

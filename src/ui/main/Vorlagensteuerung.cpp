@@ -1,10 +1,13 @@
 #include "ui/main/Vorlagensteuerung.h"
 
+#include "model/Suchtext.h"
 #include "model/Vorlagenbaum.h"
 #include "store/AccountStore.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/common/Symbolbild.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Rueckfragen.h"
+#include "ui/sidebar/SidebarView.h"
 #include "ui/sidebar/VorlagenordnerView.h"
 
 #include <QDialog>
@@ -15,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pq {
 
@@ -27,7 +31,107 @@ Vorlagensteuerung::Vorlagensteuerung(AccountStore& store, Hauptbereich& bereich,
 {
     bereich.setzeVorlagenseite(
         { [this](const Vorlage& vorlage) { zeigeVorlage(vorlage); }, [this] { verwirfVorlagenseite(); } });
+    // A lock clears every field, so each open sheet closes.
+    connect(&bereich, &Hauptbereich::wirdGesperrt, this, [this] { aendere([](Felder& f) { f = {}; }); });
     baueBlaetter();
+    bereich.seitenleiste()->setzeVorlagenaktionen(vorlagenaktionen());
+}
+
+void Vorlagensteuerung::setzeSammellastschrift(Sammelfabrik fabrik)
+{
+    m_sammelfabrik = std::move(fabrik);
+    m_bereich.seitenleiste()->setzeVorlagenaktionen(vorlagenaktionen());
+}
+
+void Vorlagensteuerung::aendere(const std::function<void(Felder&)>& aenderung)
+{
+    aenderung(m_felder);
+    Q_EMIT felderGeaendert();
+}
+
+Vorlagenaktionen Vorlagensteuerung::vorlagenaktionen()
+{
+    using F = Felder;
+    using Ziel = Vorlagenaktionen::Ziel;
+    Vorlagenaktionen a;
+    a.ordnerAnlegen = [this](const Ziel& eltern) {
+        aendere([&](F& f) {
+            f.ordnername.clear();
+            f.ordnerAbfrage = Ordnerabfrage { QUuid::createUuid(), QStringLiteral("Ordner anlegen"), eltern, false };
+        });
+    };
+    a.ordnerUmbenennen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumBearbeiten = o; }); };
+    a.ordnerEntfernen = [this](const Vorlagenordner& o) { aendere([&](F& f) { f.ordnerZumEntfernen = o; }); };
+    // A refused move (into the folder itself or below it) changes nothing and says nothing.
+    a.ordnerVerschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlagenordner(id, ziel); };
+    if (m_sammelfabrik)
+        a.sammellastschrift = [this](const Vorlagenordner& ordner) { aendere([&](F& f) { f.sammelordner = ordner; }); };
+    a.verwenden = [this](const Vorlage& v) { m_zustand.setzeSelection(SidebarItem::vorlage(v.id)); };
+    a.umbenennen = [this](const Vorlage& v) {
+        aendere([&](F& f) {
+            f.ordnername = v.name;
+            f.vorlageZumUmbenennen = v;
+        });
+    };
+    a.entfernen = [this](const Vorlage& v) { m_store.entferneVorlage(v.id); };
+    a.verschieben = [this](const QString& id, const Ziel& ziel) { m_store.verschiebeVorlage(id, ziel); };
+    a.ziehen = [this](const QString& id, const Ziel& ziel) {
+        const QList<Vorlagenordner>& ordner = m_store.vorlagenordner();
+        const bool istOrdner
+            = std::any_of(ordner.cbegin(), ordner.cend(), [&](const Vorlagenordner& o) { return o.id == id; });
+        if (istOrdner)
+            m_store.verschiebeVorlagenordner(id, ziel);
+        else
+            m_store.verschiebeVorlage(id, ziel);
+    };
+    return a;
+}
+
+void Vorlagensteuerung::ordnerAnlegenBestaetigt(const QString& name)
+{
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<Ordnerabfrage> abfrage;
+    aendere([&](Felder& f) {
+        f.ordnername = name;
+        abfrage = std::exchange(f.ordnerAbfrage, std::nullopt);
+    });
+    if (!getrimmt.isEmpty() && abfrage)
+        m_store.legeVorlagenordner(getrimmt, abfrage->ordner);
+}
+
+void Vorlagensteuerung::vorlageUmbenennenBestaetigt(const QString& name)
+{
+    const QString getrimmt = Suchtext::ohneBlanks(name).toString();
+    std::optional<Vorlage> vorlage;
+    aendere([&](Felder& f) {
+        f.ordnername = name;
+        vorlage = std::exchange(f.vorlageZumUmbenennen, std::nullopt);
+    });
+    if (getrimmt.isEmpty() || !vorlage)
+        return;
+    // The stored template as it is by now, so a move made meanwhile is kept.
+    for (const Vorlage& v : m_store.vorlagen()) {
+        if (v.id != vorlage->id)
+            continue;
+        Vorlage kopie = v;
+        kopie.name = getrimmt;
+        m_store.aktualisiere(kopie);
+        return;
+    }
+}
+
+void Vorlagensteuerung::ordnerEntfernenBestaetigt()
+{
+    std::optional<Vorlagenordner> ordner;
+    aendere([&](Felder& f) { ordner = std::exchange(f.ordnerZumEntfernen, std::nullopt); });
+    if (ordner)
+        m_store.entferneVorlagenordner(ordner->id);
+}
+
+void Vorlagensteuerung::ordnerBearbeitet(const Vorlagenordner& ordner)
+{
+    aendere([](Felder& f) { f.ordnerZumBearbeiten.reset(); });
+    m_store.aktualisiere(ordner);
 }
 
 QDialog* Vorlagensteuerung::vorlagenfenster() const
@@ -117,21 +221,25 @@ void Vorlagensteuerung::zeigeVorlage(const Vorlage& vorlage)
 
 void Vorlagensteuerung::baueBlaetter()
 {
-    using F = Hauptzustand::Felder;
-    auto leere
-        = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { m_zustand.aendere(aenderung); }; };
-    const Hauptzustand::Felder* f = &m_zustand.felder();
+    using F = Felder;
+    auto leere = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { aendere(aenderung); }; };
+    const Felder* f = &m_felder;
+    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
+                     std::function<QDialog*(QWidget&)> fabrik) {
+        m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
+            .folgt(this, &Vorlagensteuerung::felderGeaendert);
+    };
 
     // The batch direct debit of a folder's templates: its orders go into the outbox one by one.
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("sammellastschrift"), [f] { return f->sammelordner.has_value(); },
         leere([](F& x) { x.sammelordner.reset(); }),
         [this, f](QWidget& eltern) -> QDialog* {
-            if (!f->sammelordner || !m_bereich.blattfabriken().sammellastschrift)
+            if (!f->sammelordner || !m_sammelfabrik)
                 return nullptr;
             const Vorlagenordner ordner = *f->sammelordner;
             QPointer<Vorlagensteuerung> selbst(this);
-            return m_bereich.blattfabriken().sammellastschrift(
+            return m_sammelfabrik(
                 eltern, ordner, Vorlagenbaum::vorlagen(ordner.id, m_store.vorlagen()), m_store.accounts(), std::nullopt,
                 [selbst](const QList<Zahlungsauftrag>& auftraege) {
                     if (!selbst || selbst->m_store.phase() != AccountStore::Phase::unlocked)
@@ -141,10 +249,10 @@ void Vorlagensteuerung::baueBlaetter()
                 },
                 [selbst] {
                     if (selbst)
-                        selbst->m_zustand.aendere([](F& x) { x.sammelordner.reset(); });
+                        selbst->aendere([](F& x) { x.sammelordner.reset(); });
                 });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("ordnerAnlegen"), [f] { return f->ordnerAbfrage.has_value(); },
         leere([](F& x) { x.ordnerAbfrage.reset(); }),
         [this, f](QWidget& eltern) {
@@ -154,9 +262,9 @@ void Vorlagensteuerung::baueBlaetter()
                     .knopf = QStringLiteral("Sichern"),
                     .knopfName = QStringLiteral("sichern"),
                     .breite = 260 },
-                [this](const QString& name) { m_zustand.ordnerAnlegenBestaetigt(name); });
+                [this](const QString& name) { ordnerAnlegenBestaetigt(name); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("vorlageUmbenennen"), [f] { return f->vorlageZumUmbenennen.has_value(); },
         leere([](F& x) { x.vorlageZumUmbenennen.reset(); }),
         [this, f](QWidget& eltern) {
@@ -166,9 +274,9 @@ void Vorlagensteuerung::baueBlaetter()
                     .knopf = QStringLiteral("Sichern"),
                     .knopfName = QStringLiteral("sichern"),
                     .breite = 260 },
-                [this](const QString& name) { m_zustand.vorlageUmbenennenBestaetigt(name); });
+                [this](const QString& name) { vorlageUmbenennenBestaetigt(name); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("ordnerEntfernen"), [f] { return f->ordnerZumEntfernen.has_value(); },
         leere([](F& x) { x.ordnerZumEntfernen.reset(); }),
         [this, f](QWidget& eltern) {
@@ -177,17 +285,17 @@ void Vorlagensteuerung::baueBlaetter()
                     + QStringLiteral("“ entfernen?"),
                 QStringLiteral("Der Ordner wird mit allen Unterordnern und den darin liegenden Vorlagen entfernt. "
                                "Aufträge und Umsätze bleiben unberührt."),
-                QStringLiteral("Entfernen"), [this] { m_zustand.ordnerEntfernenBestaetigt(); });
+                QStringLiteral("Entfernen"), [this] { ordnerEntfernenBestaetigt(); });
         });
-    m_bereich.baueBlatt(
+    blatt(
         QStringLiteral("ordnerBearbeiten"), [f] { return f->ordnerZumBearbeiten.has_value(); },
         leere([](F& x) { x.ordnerZumBearbeiten.reset(); }),
         [this, f](QWidget& eltern) -> QDialog* {
             if (!f->ordnerZumBearbeiten)
                 return nullptr;
             return new VorlagenordnerView(
-                *f->ordnerZumBearbeiten, [this](const Vorlagenordner& o) { m_zustand.ordnerBearbeitet(o); },
-                [this] { m_zustand.aendere([](F& x) { x.ordnerZumBearbeiten.reset(); }); }, &eltern);
+                *f->ordnerZumBearbeiten, [this](const Vorlagenordner& o) { ordnerBearbeitet(o); },
+                [this] { aendere([](F& x) { x.ordnerZumBearbeiten.reset(); }); }, &eltern);
         });
 }
 

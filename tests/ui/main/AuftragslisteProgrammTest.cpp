@@ -8,6 +8,7 @@
 #include "store/OffenerStore.h"
 #include "support/TestSupport.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
@@ -115,7 +116,7 @@ TEST_F(AuftragslisteProgrammTest, AusgangskorbListetSendetUndLoescht)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) != nullptr; }));
     bereich().dialog(u"auftragBearbeiten"_s)->reject();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) == nullptr; }));
-    EXPECT_FALSE(bereich().zustand().felder().auftragZumBearbeiten);
+    EXPECT_FALSE(programm->auftragssteuerung().felder().auftragZumBearbeiten);
 
     // Deleting removes the order from the store; the page follows.
     seite = bereich().auftragsliste();

@@ -127,7 +127,7 @@ TEST(Ausgabe, ExportDerGewaehltenKontenInBaumfolge)
     b.exportblaetter[0].setzeGewaehlt({ konten[2].id, konten[0].id });
     b.exportblaetter[0].exportieren();
     EXPECT_FALSE(b.ui.zeigeExport());
-    EXPECT_TRUE(b.bereich.zustand().felder().exportKonten.isEmpty());
+    EXPECT_TRUE(b.ausgabe.felder().exportKonten.isEmpty());
     ASSERT_TRUE(b.angeboten(1));
     EXPECT_EQ(b.sichern.angebote[0].name, u"Pennyquill-Umsaetze"_s);
     EXPECT_EQ(b.sichern.angebote[0].typ, Dateityp::csv());
@@ -162,7 +162,7 @@ TEST(Ausgabe, ExportDerGewaehltenKontenInBaumfolge)
     b.ui.setzeZeigeExport(true);
     b.exportblaetter[3].setzeGewaehlt({ konten[0].id });
     b.exportblaetter[3].close();
-    EXPECT_TRUE(b.bereich.zustand().felder().exportKonten.isEmpty());
+    EXPECT_TRUE(b.ausgabe.felder().exportKonten.isEmpty());
     QTest::qWait(20);
     EXPECT_EQ(b.sichern.angebote.size(), 3);
 }
@@ -194,7 +194,7 @@ TEST(Ausgabe, BerichteUnterIhremTitel)
         b.kontenSichern(bericht, f.ausgabe);
         EXPECT_FALSE(b.ui.zeigeKontenbericht());
         EXPECT_EQ(b.bereich.dialog(u"kontenbericht"_s), nullptr);
-        EXPECT_EQ(b.bereich.zustand().felder().berichtName, f.titel);
+        EXPECT_EQ(b.ausgabe.felder().berichtName, f.titel);
         if (f.typ) {
             ASSERT_TRUE(b.angeboten(++angebote));
             EXPECT_EQ(b.sichern.angebote.last().name, f.titel);
@@ -209,15 +209,13 @@ TEST(Ausgabe, BerichteUnterIhremTitel)
     EXPECT_TRUE(b.sichern.angebote[1].daten.startsWith("%PDF"));
 }
 
-// A report whose sheet is not there opens nothing and clears both its flags, so the sheet's
+// A report whose sheet is not there opens nothing and clears the menu's flag, so the sheet's
 // controller does not ask again and again.
 TEST(Ausgabe, EinBerichtOhneBlattOeffnetNichtsUndRaeumtAuf)
 {
     AgBereich b;
-    b.bereich.zustand().aendere([](Hauptzustand::Felder& f) { f.zeigtKategorienbericht = true; });
     b.ui.setzeZeigeKategorienbericht(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(b.ui.zeigeKategorienbericht());
-    EXPECT_FALSE(b.bereich.zustand().felder().zeigtKategorienbericht);
     EXPECT_EQ(b.bereich.dialog(u"kategorienbericht"_s), nullptr);
 }

@@ -29,6 +29,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/main/Programm.h"
 
 #include <QAction>
@@ -538,7 +539,7 @@ TEST_F(BankWizardProgrammTest, CancelStopsTheRunningOperation)
         EXPECT_FALSE(tanKoordinator().request());
         EXPECT_FALSE(tanKoordinator().wartetAufText());
         EXPECT_FALSE(tanKoordinator().hatAbbruch());
-        EXPECT_FALSE(bereich().zustand().felder().showingWizard);
+        EXPECT_FALSE(programm->kontenblaetter().felder().showingWizard);
         warteBisZu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return zeiger.isNull(); }, 10'000));
         EXPECT_EQ(server->anfragen.size(), fall.anfragen) << "no request after the cancel";

@@ -11,6 +11,7 @@
 #include "ui/main/ContentView.h"
 #include "ui/main/Auszugssteuerung.h"
 #include "ui/main/Hauptbereich.h"
+#include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Kontenblaetter.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
@@ -431,9 +432,9 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     if (testing::Test::HasFatalFailure())
         return;
     Hauptbereich* bereich = inhalt->inhalt();
-    new Auszugssteuerung(f.store, *bereich);
-    new Kontenblaetter(f.store, *bereich);
-    Hauptzustand& zustand = bereich->zustand();
+    Auszugssteuerung& auszuege = *new Auszugssteuerung(f.store, *bereich);
+    Kontenblaetter& konten = *new Kontenblaetter(f.store, *bereich);
+    Kategoriensteuerung& kategorien = *new Kategoriensteuerung(f.store, *bereich);
     const BankAccount giro = BankAccount::neu(u"10020030"_s, u"1"_s, u"Giro"_s);
     const BankAccount tages = BankAccount::neu(u"10020030"_s, u"2"_s, u"Tagesgeld"_s);
     for (const BankAccount& k : { giro, tages }) {
@@ -442,19 +443,19 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     }
 
     std::function<void(const QString&, bool)> setze;
-    Hauptbereich::Blattfabriken::Kategorieaktionen kategorie;
+    KategorienVerwaltungModell::Aktionen kategorie;
     std::function<void(const BankEinrichtung&)> fertig;
     std::function<void()> aufgeben;
     QList<BankAccount> vorhandene;
-    Hauptbereich::Blattfabriken fabriken;
-    fabriken.auszugseinstellungen = [&](QWidget& eltern, const QList<BankAccount>&, auto s, auto) {
+    auszuege.setzeEinstellungsfabrik([&](QWidget& eltern, const QList<BankAccount>&, auto s, auto) {
         setze = s;
         return new QDialog(&eltern);
-    };
-    fabriken.kategorien = [&](QWidget& eltern, const QList<Category>&, auto k, auto) {
+    });
+    kategorien.setzeKategorienfabrik([&](QWidget& eltern, const QList<Category>&, auto k) {
         kategorie = k;
         return new QDialog(&eltern);
-    };
+    });
+    Kontenblaetter::Kontenfabriken fabriken;
     fabriken.bankassistent = [&](QWidget& eltern, const QString&, TanCoordinator& tan, const QList<BankAccount>& konten,
                                  const std::optional<Bankzugang>&, auto fertigt, auto gibtAuf) {
         EXPECT_EQ(&tan, &f.tan);
@@ -463,10 +464,10 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
         aufgeben = gibtAuf;
         return new QDialog(&eltern);
     };
-    bereich->setzeBlattfabriken(fabriken);
+    konten.setzeKontenfabriken(fabriken);
 
     // The statement switch writes what it is given; an account never touched keeps nothing.
-    zustand.aendere([](Hauptzustand::Felder& x) { x.zeigtAuszugseinstellungen = true; });
+    auszuege.aendere([](Auszugssteuerung::Felder& x) { x.zeigtAuszugseinstellungen = true; });
     ASSERT_TRUE(bereich->dialog(u"auszugseinstellungen"_s));
     setze(giro.id, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.store.accounts().value(0).holeKontoauszuege == true; }, 30'000));
@@ -475,10 +476,10 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     setze(u"10020030:weg"_s, true);
     EXPECT_EQ(f.store.accounts().value(1).holeKontoauszuege, std::nullopt);
     bereich->dialog(u"auszugseinstellungen"_s)->reject();
-    EXPECT_FALSE(zustand.felder().zeigtAuszugseinstellungen);
+    EXPECT_FALSE(auszuege.felder().zeigtAuszugseinstellungen);
 
     // The category manager works on the store.
-    zustand.aendere([](Hauptzustand::Felder& x) { x.showingCategories = true; });
+    kategorien.aendere([](Kategoriensteuerung::Felder& x) { x.showingCategories = true; });
     ASSERT_TRUE(bereich->dialog(u"kategorien"_s));
     const auto angelegt = kategorie.add(u"Reisen"_s, u"blau"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return angelegt.isFinished(); }, 30'000));
@@ -489,14 +490,14 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     bereich->dialog(u"kategorien"_s)->reject();
 
     // Cancelling the wizard takes over nothing; finishing closes it first, then takes over.
-    zustand.aendere([](Hauptzustand::Felder& x) { x.showingWizard = true; });
+    konten.aendere([](Kontenblaetter::Felder& x) { x.showingWizard = true; });
     ASSERT_TRUE(bereich->dialog(u"bankassistent"_s));
     EXPECT_EQ(vorhandene.size(), 2);
     aufgeben();
-    EXPECT_FALSE(zustand.felder().showingWizard);
-    zustand.aendere([](Hauptzustand::Felder& x) { x.showingWizard = true; });
+    EXPECT_FALSE(konten.felder().showingWizard);
+    konten.aendere([](Kontenblaetter::Felder& x) { x.showingWizard = true; });
     fertig(BankEinrichtung { {}, {}, u"Hausbank"_s, {} });
-    EXPECT_FALSE(zustand.felder().showingWizard);
+    EXPECT_FALSE(konten.felder().showingWizard);
     EXPECT_FALSE(inhalt->bankHinweis()) << "the take-over starts after the sheet has closed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return inhalt->bankHinweis().has_value(); }, 30'000));
     EXPECT_EQ(inhalt->bankHinweis()->titel, u"Kein neues Konto"_s);
@@ -508,9 +509,9 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
     auftrag.kontoID = giro.id;
     inhalt->erteile(auftrag);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bank->wartet.load(); }, 30'000));
-    zustand.aendere([](Hauptzustand::Felder& x) { x.showingWizard = true; });
+    konten.aendere([](Kontenblaetter::Felder& x) { x.showingWizard = true; });
     EXPECT_FALSE(bereich->dialog(u"bankassistent"_s));
-    EXPECT_FALSE(zustand.felder().showingWizard);
+    EXPECT_FALSE(konten.felder().showingWizard);
     EXPECT_EQ(inhalt->bankHinweis()->titel, u"Bitte warten"_s);
     f.tan.cancel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !inhalt->abrufSteuerung().beschaeftigt(); }, 30'000));

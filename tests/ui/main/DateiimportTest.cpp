@@ -330,20 +330,20 @@ struct DiBereich
                 if (!waehle.isEmpty())
                     gewaehlt(waehle.takeFirst());
             });
-        Hauptbereich::Blattfabriken f;
-        f.importVorschau = [this](QWidget& eltern, const MoneyMoneyImport::Ergebnis& e, const QList<BankAccount>&,
-                               const QString&, const std::optional<Importvorschlag>& v,
-                               Hauptbereich::Blattfabriken::Uebernehmen, std::function<void()>) {
-            vorschauen.append({ e, v });
-            return new QDialog(&eltern);
-        };
+        Importsteuerung::Importfabriken f;
+        f.importVorschau
+            = [this](QWidget& eltern, const MoneyMoneyImport::Ergebnis& e, const QList<BankAccount>&, const QString&,
+                  const std::optional<Importvorschlag>& v, Importsteuerung::Uebernehmen, std::function<void()>) {
+                  vorschauen.append({ e, v });
+                  return new QDialog(&eltern);
+              };
         f.spaltenzuordnung = [this](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
                                  std::function<void(const Spaltenzuordnung::Zuordnung&)>, std::function<void()>) {
             zuordnungen.append(CSV::Zeilen { kopf } + proben);
             return new QDialog(&eltern);
         };
         f.importLesen = [](QWidget& eltern, const QString& dateiname) { return new ImportLesen(dateiname, &eltern); };
-        bereich.setzeBlattfabriken(std::move(f));
+        steuerung.setzeImportfabriken(std::move(f));
         bereich.resize(900, 600);
         bereich.show();
     }
@@ -381,7 +381,7 @@ TEST(Dateiimport, MenueOeffnetDenImportUndDieBlaetter)
     QDialog* vorschau = b.bereich.dialog(u"importVorschau"_s);
     ASSERT_NE(vorschau, nullptr);
     vorschau->reject();
-    EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
+    EXPECT_FALSE(b.steuerung.felder().importErgebnis);
 
     // Two accounts: two previews in turn, closing one opens the next.
     b.ui.setzeZeigeImport(true);
@@ -401,7 +401,7 @@ TEST(Dateiimport, MenueOeffnetDenImportUndDieBlaetter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.zuordnungen.size() == 1; }, 30'000));
     EXPECT_EQ(b.zuordnungen[0].size(), 2);
     b.bereich.dialog(u"spaltenzuordnung"_s)->reject();
-    EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
+    EXPECT_FALSE(b.steuerung.felder().importErgebnis);
     b.ui.setzeZeigeImport(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.bereich.dialog(u"importFehler"_s) != nullptr; }, 30'000));
     auto* alert = qobject_cast<QMessageBox*>(b.bereich.dialog(u"importFehler"_s));
@@ -409,7 +409,7 @@ TEST(Dateiimport, MenueOeffnetDenImportUndDieBlaetter)
     EXPECT_EQ(alert->text(), u"Import nicht möglich"_s);
     EXPECT_TRUE(alert->informativeText().endsWith(u"(leer)"_s));
     alert->findChild<QPushButton*>(u"ok"_s)->click();
-    EXPECT_FALSE(b.bereich.zustand().felder().importFehler);
+    EXPECT_FALSE(b.steuerung.felder().importFehler);
 
     // Cancelling the file dialog reads nothing.
     b.ui.setzeZeigeImport(true);
@@ -441,12 +441,12 @@ TEST(Dateiimport, LangesLesenZeigtSichUndLaesstSichAbbrechen)
     EXPECT_EQ(blatt->balken()->maximum(), 0); // running, without a share
     blatt->abbrechenKnopf()->click();
     EXPECT_FALSE(b.steuerung.liestImport());
-    EXPECT_FALSE(b.bereich.zustand().felder().importLiest);
+    EXPECT_FALSE(b.steuerung.felder().importLiest);
     EXPECT_EQ(b.bereich.dialog(u"importLiest"_s), nullptr);
     // The reader stops and says so; its postings go nowhere.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.steuerung.leserLaeuft(); }, 30'000));
     EXPECT_TRUE(b.vorschauen.isEmpty());
-    EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
+    EXPECT_FALSE(b.steuerung.felder().importErgebnis);
 
     // Left alone, the sheet goes when the read ends and the preview follows.
     b.steuerung.importiere(pfad);
@@ -493,5 +493,5 @@ TEST(Dateiimport, NachDemSperrenVerworfen)
     b.o.store().lock();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !b.steuerung.leserLaeuft(); }, 30'000));
     EXPECT_TRUE(b.vorschauen.isEmpty());
-    EXPECT_FALSE(b.bereich.zustand().felder().importErgebnis);
+    EXPECT_FALSE(b.steuerung.felder().importErgebnis);
 }

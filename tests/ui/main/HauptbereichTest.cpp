@@ -245,20 +245,20 @@ TEST(Hauptbereich, Kontobefehle)
     b.ui.setzeKontobefehl(K::neueKontenSuchen);
     // An offline account has no login to renew.
     EXPECT_EQ(b.hinweise, (QStringList { u"Suche noch nicht möglich"_s }));
-    EXPECT_FALSE(z.felder().zugangErneuern);
+    EXPECT_FALSE(b.konten.felder().zugangErneuern);
     // The account's page on show takes the print wish at once.
     b.ui.setzeKontobefehl(K::drucken);
     EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::umsatzErfassen);
     EXPECT_FALSE(b.ui.druckWunsch());
     b.ui.setzeKontobefehl(K::kontoEntfernen);
-    EXPECT_EQ(z.felder().kontoZumEntfernen->id, offline.id);
+    EXPECT_EQ(b.konten.felder().kontoZumEntfernen->id, offline.id);
     EXPECT_NE(b.bereich.dialog(u"kontoEntfernen"_s), nullptr);
     b.ui.setzeKontobefehl(K::kategorienVerwalten);
     EXPECT_EQ(z.selection(), SidebarItem::nur(SidebarItem::Art::kategorien));
     b.ui.setzeKontobefehl(K::gruppeAnlegen);
-    EXPECT_TRUE(z.felder().zeigtGruppeAnlegen);
-    EXPECT_FALSE(z.felder().neueGruppeIn);
+    EXPECT_TRUE(b.konten.felder().zeigtGruppeAnlegen);
+    EXPECT_FALSE(b.konten.felder().neueGruppeIn);
     EXPECT_EQ(z.letztesKonto(), offline.id);
 }
 
@@ -284,7 +284,7 @@ TEST(Hauptbereich, GruppeEntfernenUeberMenueUndFrage)
     auto* nein = frage->findChild<QPushButton*>(u"abbrechen"_s);
     EXPECT_LT(ja->mapTo(frage, QPoint()).x(), nein->mapTo(frage, QPoint()).x());
     ja->click();
-    EXPECT_FALSE(b.bereich.zustand().felder().gruppeZumEntfernen);
+    EXPECT_FALSE(b.konten.felder().gruppeZumEntfernen);
     ASSERT_TRUE(b.wartetAufBaum([](const AccountGroup& r) { return r.groups.size() == 1; }));
     EXPECT_EQ(b.o.store().accounts().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !PayPalZugang::lies(paypal.id, b.o.schluesselbund); }, 30'000));
@@ -296,7 +296,7 @@ TEST(Hauptbereich, GruppeEntfernenUeberMenueUndFrage)
     qobject_cast<QMessageBox*>(b.bereich.dialog(u"gruppeEntfernen"_s))
         ->findChild<QPushButton*>(u"abbrechen"_s)
         ->click();
-    EXPECT_FALSE(b.bereich.zustand().felder().gruppeZumEntfernen);
+    EXPECT_FALSE(b.konten.felder().gruppeZumEntfernen);
     EXPECT_FALSE(waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(u"alle"_s))), u"Bereich entfernen …"_s));
     QTest::qWait(50);
     EXPECT_EQ(b.o.store().root().groups.size(), 1);
@@ -421,19 +421,19 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
 
     // Without a registered editor the field opens nothing and is cleared.
     ASSERT_TRUE(waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(b.gruppenID("Bank")))), u"Bereich bearbeiten …"_s));
-    EXPECT_FALSE(b.bereich.zustand().felder().gruppeZumBearbeiten);
+    EXPECT_FALSE(b.konten.felder().gruppeZumBearbeiten);
 
     // A registered editor gets the group and saves through the store; closing clears the field.
     std::function<void()> schliessen;
     std::function<QFuture<void>(const AccountGroup&)> speichern;
-    Hauptbereich::Blattfabriken fabriken;
+    Kontenblaetter::Kontenfabriken fabriken;
     fabriken.gruppeBearbeiten = [&](QWidget& eltern, const AccountGroup& g, auto sp, auto close) {
         EXPECT_EQ(g.name, u"Bank"_s);
         speichern = sp;
         schliessen = close;
         return new QDialog(&eltern);
     };
-    b.bereich.setzeBlattfabriken(fabriken);
+    b.konten.setzeKontenfabriken(fabriken);
     ASSERT_TRUE(waehle(b.leiste().menue(b.zeile(SidebarItem::gruppe(b.gruppenID("Bank")))), u"Bereich bearbeiten …"_s));
     QDialog* blatt = b.bereich.dialog(u"gruppeBearbeiten"_s);
     ASSERT_NE(blatt, nullptr);
@@ -441,7 +441,7 @@ TEST(Hauptbereich, UebersichtUndBlaetter)
     neu.name = u"Hausbank"_s;
     warte(speichern(neu));
     schliessen();
-    EXPECT_FALSE(b.bereich.zustand().felder().gruppeZumBearbeiten);
+    EXPECT_FALSE(b.konten.felder().gruppeZumBearbeiten);
     EXPECT_EQ(b.bereich.dialog(u"gruppeBearbeiten"_s), nullptr);
     EXPECT_EQ(b.o.store().root().groups[0].name, u"Hausbank"_s);
     EXPECT_EQ(b.leiste().modell().zeile(b.zeile(SidebarItem::gruppe(neu.id)))->titel, u"Hausbank"_s);
@@ -474,8 +474,8 @@ TEST(Hauptbereich, GruppeAnlegenUeberDieNamensfrage)
         EXPECT_TRUE(feld->text().isEmpty());
         feld->setText(f.eingabe);
         frage->findChild<QPushButton*>(u"anlegen"_s)->click();
-        EXPECT_FALSE(b.bereich.zustand().felder().zeigtGruppeAnlegen);
-        EXPECT_FALSE(b.bereich.zustand().felder().neueGruppeIn);
+        EXPECT_FALSE(b.konten.felder().zeigtGruppeAnlegen);
+        EXPECT_FALSE(b.konten.felder().neueGruppeIn);
         QTest::qWait(50);
         QStringList namen;
         const std::optional<AccountGroup> gruppe = b.o.store().root().gruppe(bank);

@@ -27,6 +27,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
 #include "ui/orders/AuftragsListe.h"
@@ -533,7 +534,7 @@ TEST(KlartextProgramm, TooltipsZeigenNamenAlsText)
     }
 
     // The category manager's rows.
-    z.aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; });
+    p.programm.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = true; });
     {
         QDialog* verwaltung = b.dialog(u"kategorien"_s);
         ASSERT_NE(verwaltung, nullptr);
@@ -542,7 +543,7 @@ TEST(KlartextProgramm, TooltipsZeigenNamenAlsText)
         const QStringList tipps = klarZeilentipps(liste);
         EXPECT_TRUE(klarZeigt(tipps, tippKategorie)) << tipps.join(u"\n---\n"_s).toStdString();
     }
-    z.aendere([](Hauptzustand::Felder& f) { f.showingCategories = false; });
+    p.programm.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = false; });
 
     // The statement cards of the account.
     z.setzeProgrammordner(ordner.path());

@@ -16,6 +16,7 @@
 #include "ui/common/IbanFeld.h"
 #include "ui/common/Menueintrag.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
@@ -193,7 +194,7 @@ TEST_F(LastschriftProgrammTest, NeuesMandatLandetImAusgangskorb)
     EXPECT_TRUE(QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) == nullptr; }));
 
     // The filed direct debit opens again in the mandate window, and keeps its sequence.
-    bereich().zustand().aendere([&](Hauptzustand::Felder& x) { x.auftragZumBearbeiten = z; });
+    programm->auftragssteuerung().aendere([&](Auftragssteuerung::Felder& x) { x.auftragZumBearbeiten = z; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) != nullptr; }));
     auto* bearbeiten = qobject_cast<LastschriftView*>(bereich().dialog(u"auftragBearbeiten"_s));
     ASSERT_TRUE(bearbeiten);

@@ -20,6 +20,7 @@
 #include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/sidebar/SidebarView.h"
 #include "ui/sidebar/VorlagenZweig.h"
@@ -260,7 +261,7 @@ TEST(Programm, TheAccountEditorStoresOntoTheAccountAsItIsThen)
     EXPECT_EQ(danach.displayName, u"Hausgiro"_s);
     EXPECT_EQ(danach.balance, d("321.09"));
     EXPECT_EQ(danach.lastUpdate, abruf.lastUpdate);
-    EXPECT_FALSE(k.bereich().zustand().felder().kontoZumBearbeiten);
+    EXPECT_FALSE(k.programm.kontenblaetter().felder().kontoZumBearbeiten);
 }
 
 TEST(Programm, ALockClosesTheAccountEditorAndThePostingEditor)
@@ -274,13 +275,13 @@ TEST(Programm, ALockClosesTheAccountEditorAndThePostingEditor)
     auto* umsatz = qobject_cast<UmsatzBearbeiten*>(seite->dialog(u"umsatz"_s));
     ASSERT_TRUE(umsatz);
     // The account editor opens over the same window while the posting editor stays.
-    k.bereich().zustand().aendere([&](Hauptzustand::Felder& f) { f.kontoZumBearbeiten = kasse; });
+    k.programm.kontenblaetter().aendere([&](Kontenblaetter::Felder& f) { f.kontoZumBearbeiten = kasse; });
     ASSERT_TRUE(qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s)));
 
     k.o.store().lock();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !k.bereich().dialog(u"kontoBearbeiten"_s) && !seite->dialog(u"umsatz"_s); }, 10'000));
-    EXPECT_FALSE(k.bereich().zustand().felder().kontoZumBearbeiten);
+    EXPECT_FALSE(k.programm.kontenblaetter().felder().kontoZumBearbeiten);
     EXPECT_FALSE(seite->modell().umsatzfenster());
     EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
 }

@@ -26,14 +26,18 @@
 #include "ui/exchange/KontoauszuegeView.h"
 #include "ui/exchange/KontoauszugsVorschau.h"
 #include "ui/exchange/MoneyMoneyUebernahmeView.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Ausgabesteuerung.h"
 #include "ui/main/Auszugssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Importsteuerung.h"
+#include "ui/main/Kategoriensteuerung.h"
+#include "ui/main/Kontenblaetter.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
+#include "ui/main/Vorlagensteuerung.h"
 #include "ui/reports/Druckauftrag.h"
 #include "ui/setup/ProtokollTab.h"
 #include "ui/sidebar/KontenUebersichtModell.h"
@@ -611,18 +615,19 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
             if (fall.wie == Wie::sperren) {
                 k.o.store().lock();
             } else {
-                k.bereich().zustand().aendere([](Hauptzustand::Felder& f) {
+                k.programm.kontenblaetter().aendere([](Kontenblaetter::Felder& f) {
                     f.kontoZumBearbeiten.reset();
                     f.gruppeZumBearbeiten.reset();
-                    f.showingCategories = false;
                 });
+                k.programm.kategoriensteuerung().aendere(
+                    [](Kategoriensteuerung::Felder& f) { f.showingCategories = false; });
             }
             // The editor is gone before the store has finished its write.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
 
         // The account editor.
-        k.bereich().zustand().aendere([&](Hauptzustand::Felder& f) { f.kontoZumBearbeiten = k.giro; });
+        k.programm.kontenblaetter().aendere([&](Kontenblaetter::Felder& f) { f.kontoZumBearbeiten = k.giro; });
         auto* konto = qobject_cast<AccountEditView*>(k.bereich().dialog(u"kontoBearbeiten"_s));
         ASSERT_TRUE(konto);
         QPointer<AccountEditView> kontoBlatt(konto);
@@ -638,8 +643,8 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
         EXPECT_EQ(k.o.store().accounts().value(0).displayName, u"Hausgiro"_s);
 
         // The group editor.
-        k.bereich().zustand().aendere(
-            [&](Hauptzustand::Felder& f) { f.gruppeZumBearbeiten = k.o.store().root().groups.value(0); });
+        k.programm.kontenblaetter().aendere(
+            [&](Kontenblaetter::Felder& f) { f.gruppeZumBearbeiten = k.o.store().root().groups.value(0); });
         auto* bereich = qobject_cast<GroupEditView*>(k.bereich().dialog(u"gruppeBearbeiten"_s));
         ASSERT_TRUE(bereich);
         QPointer<GroupEditView> bereichBlatt(bereich);
@@ -656,7 +661,7 @@ TEST(SperreProgramm, AnEditorGoesWhileItsSaveRuns)
         EXPECT_EQ(k.o.store().root().groups.value(0).name, u"Hausbank"_s);
 
         // The category manager applying its rules.
-        k.bereich().zustand().aendere([](Hauptzustand::Felder& f) { f.showingCategories = true; });
+        k.programm.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = true; });
         auto* kategorien = qobject_cast<KategorienVerwaltung*>(k.bereich().dialog(u"kategorien"_s));
         ASSERT_TRUE(kategorien);
         QPointer<KategorienVerwaltung> kategorienBlatt(kategorien);
@@ -731,7 +736,7 @@ TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
     ASSERT_GE(mt940, 0);
     format->setCurrentIndex(mt940);
     Q_EMIT format->activated(mt940);
-    ASSERT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+    ASSERT_EQ(k.programm.ausgabesteuerung().felder().exportFormat.art, Exportformat::Art::mt940);
 
     auto* einstellungen = k.programm.fenster().oeffne(Fensterregister::einstellungen());
     ASSERT_NE(einstellungen, nullptr);
@@ -748,7 +753,7 @@ TEST(SperreProgramm, ALockKeepsTheExportFormatAndHoldsTheLogTab)
         return;
     EXPECT_FALSE(k.ui.zeigeExport());
     EXPECT_EQ(k.bereich().dialog(u"export"_s), nullptr);
-    EXPECT_EQ(k.bereich().zustand().felder().exportFormat.art, Exportformat::Art::mt940);
+    EXPECT_EQ(k.programm.ausgabesteuerung().felder().exportFormat.art, Exportformat::Art::mt940);
     ASSERT_EQ(k.programm.fenster().offen(Fensterregister::einstellungen()), einstellungen);
     EXPECT_TRUE(einstellungen->isVisible());
     EXPECT_FALSE(zeigen->isEnabled());
@@ -812,4 +817,67 @@ TEST(SperreProgramm, ALockDuringTheReplaceQuestionWritesNothing)
     EXPECT_EQ(text.count(u"wurde nicht gesichert."_s), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(u"„Kontenübersicht.csv“ wurde nicht gesichert."_s)) << text.toStdString();
     k.inhalt().hinweisAlert()->buttons().first()->click();
+}
+
+// Each controller beside the split view keeps the fields of its sheets: a lock clears every one
+// of them, those of open sheets and those that only go with a sheet (a name typed, a file's
+// currency, the accounts chosen for an export), so each open sheet closes and nothing of the
+// data waits behind the unlock face. Only the export format, the user's choice, outlasts it.
+TEST(SperreProgramm, ALockClearsTheFieldsOfEveryController)
+{
+    SpKomponiert k;
+    Programm& p = k.programm;
+    const QString gruppe = k.o.store().root().groups.value(0).id;
+    Zahlungsauftrag auftrag;
+    auftrag.kontoID = k.giro.id;
+    auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    p.kontenblaetter().aendere([&](Kontenblaetter::Felder& f) {
+        f.kontoZumLeeren = k.giro;
+        f.neuerGruppenname = u"Alt"_s;
+        f.neueGruppeIn = gruppe;
+    });
+    p.kategoriensteuerung().aendere([](Kategoriensteuerung::Felder& f) { f.showingCategories = true; });
+    p.auszugssteuerung().aendere([](Auszugssteuerung::Felder& f) { f.zeigtAuszugseinstellungen = true; });
+    p.vorlagensteuerung().aendere([](Vorlagensteuerung::Felder& f) {
+        f.ordnername = u"Alt"_s;
+        f.ordnerAbfrage = Ordnerabfrage { QUuid::createUuid(), u"Ordner anlegen"_s, std::nullopt, false };
+    });
+    p.auftragssteuerung().aendere([&](Auftragssteuerung::Felder& f) { f.auftragZumBearbeiten = auftrag; });
+    p.importsteuerung().aendere([](Importsteuerung::Felder& f) {
+        f.importWaehrung = u"USD"_s;
+        f.zuordnenHinweis = u"Hinweis"_s;
+        f.importFehler = u"Fehler"_s;
+    });
+    p.ausgabesteuerung().aendere([&](Ausgabesteuerung::Felder& f) {
+        f.exportFormat.art = Exportformat::Art::mt940;
+        f.exportKonten = { k.giro.id };
+        f.berichtName = u"Bericht"_s;
+    });
+    const QStringList blaetter { u"umsaetzeLoeschen"_s, u"kategorien"_s, u"auszugseinstellungen"_s, u"ordnerAnlegen"_s,
+        u"auftragBearbeiten"_s, u"importFehler"_s };
+    for (const QString& name : blaetter)
+        ASSERT_TRUE(k.bereich().dialog(name)) << name.toStdString();
+
+    k.sperre();
+    if (testing::Test::HasFatalFailure())
+        return;
+    for (const QString& name : blaetter)
+        EXPECT_FALSE(k.bereich().dialog(name)) << name.toStdString();
+    const Kontenblaetter::Felder& konten = p.kontenblaetter().felder();
+    EXPECT_FALSE(konten.kontoZumLeeren);
+    EXPECT_TRUE(konten.neuerGruppenname.isEmpty());
+    EXPECT_FALSE(konten.neueGruppeIn);
+    EXPECT_FALSE(p.kategoriensteuerung().felder().showingCategories);
+    EXPECT_FALSE(p.auszugssteuerung().felder().zeigtAuszugseinstellungen);
+    EXPECT_TRUE(p.vorlagensteuerung().felder().ordnername.isEmpty());
+    EXPECT_FALSE(p.vorlagensteuerung().felder().ordnerAbfrage);
+    EXPECT_FALSE(p.auftragssteuerung().felder().auftragZumBearbeiten);
+    const Importsteuerung::Felder& einlesen = p.importsteuerung().felder();
+    EXPECT_TRUE(einlesen.importWaehrung.isEmpty());
+    EXPECT_FALSE(einlesen.zuordnenHinweis);
+    EXPECT_FALSE(einlesen.importFehler);
+    const Ausgabesteuerung::Felder& ausgabe = p.ausgabesteuerung().felder();
+    EXPECT_EQ(ausgabe.exportFormat.art, Exportformat::Art::mt940);
+    EXPECT_TRUE(ausgabe.exportKonten.isEmpty());
+    EXPECT_EQ(ausgabe.berichtName, u"Kontenübersicht"_s);
 }

@@ -397,7 +397,7 @@ TEST(Vorlagenbereich, OrdnerdialogeErreichenDenSpeicher)
         EXPECT_TRUE(feld->text().isEmpty());
         feld->setText(f.eingabe);
         alert->findChild<QPushButton*>(u"sichern"_s)->click();
-        EXPECT_FALSE(b.bereich.zustand().felder().ordnerAbfrage);
+        EXPECT_FALSE(b.vorlagen.felder().ordnerAbfrage);
         QTest::qWait(50);
         QStringList namen;
         for (const Vorlagenordner& o : b.store().vorlagenordner()) {
@@ -434,7 +434,7 @@ TEST(Vorlagenbereich, OrdnerdialogeErreichenDenSpeicher)
         EXPECT_EQ(alert->findChild<QLineEdit*>(u"name"_s)->text(), b.store().vorlagen()[0].name);
         alert->findChild<QLineEdit*>(u"name"_s)->setText(eingabe);
         alert->findChild<QPushButton*>(u"sichern"_s)->click();
-        EXPECT_FALSE(b.bereich.zustand().felder().vorlageZumUmbenennen);
+        EXPECT_FALSE(b.vorlagen.felder().vorlageZumUmbenennen);
         QTest::qWait(50);
     }
     EXPECT_EQ(b.store().vorlagen()[0].name, u"Kaltmiete"_s);
@@ -447,7 +447,7 @@ TEST(Vorlagenbereich, OrdnerdialogeErreichenDenSpeicher)
     editor->namensfeld()->selectAll();
     QTest::keyClicks(editor->namensfeld(), u"Energie"_s);
     editor->sichernKnopf()->click();
-    EXPECT_FALSE(b.bereich.zustand().felder().ordnerZumBearbeiten);
+    EXPECT_FALSE(b.vorlagen.felder().ordnerZumBearbeiten);
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.store().vorlagenordner()[1].name == u"Energie"_s; }, 30'000));
     EXPECT_EQ(b.store().vorlagenordner()[1].elternID, std::optional(haus));
 

@@ -390,7 +390,7 @@ bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
         Zahlungsauftrag::Art::ueberweisung, [](QWidget& eltern, Auftragsargumente a) -> QDialog* {
             return new UeberweisungFenster(std::move(a), &eltern);
         });
-    new Vorlagensteuerung(store, *bereich,
+    auto* vorlagen = new Vorlagensteuerung(store, *bereich,
         [auftraege](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage,
             std::function<void()> schliessen) {
             return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(schliessen));
@@ -453,7 +453,7 @@ bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
         ok &= speichere(&haupt, ziel, QStringLiteral("vorlagen-") + name);
     }
     // The sheets on their own, at their own size and larger.
-    bereich->zustand().vorlagenaktionen().ordnerUmbenennen(verein);
+    vorlagen->vorlagenaktionen().ordnerUmbenennen(verein);
     auto* editor = qobject_cast<VorlagenordnerView*>(bereich->dialog(QStringLiteral("ordnerBearbeiten")));
     if (!editor)
         return false;
@@ -462,7 +462,7 @@ bool nimmVorlagenAuf(AccountStore& store, Hauptfenster& haupt, const QDir& ziel)
     editor->resize(editor->width(), editor->height() + 200);
     ok &= speichere(editor, ziel, QStringLiteral("vorlagenordner-bearbeiten-gross"));
     editor->abbrechenKnopf()->click();
-    bereich->zustand().vorlagenaktionen().ordnerAnlegen(wohnung);
+    vorlagen->vorlagenaktionen().ordnerAnlegen(wohnung);
     QDialog* alert = bereich->dialog(QStringLiteral("ordnerAnlegen"));
     if (!alert)
         return false;
