@@ -1,6 +1,7 @@
 #include "ui/main/Kontenblaetter.h"
 
 #include "app/AppConfig.h"
+#include "app/Bankaktionen.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "platform/NachErfolg.h"
 #include "platform/Schluesselbund.h"
@@ -148,8 +149,8 @@ void Kontenblaetter::baueBlaetter()
         }),
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
             // The wizard's dialogue asks through the one prompt, which a running action holds.
-            const Hauptbereich::Bankaktionen& bank = m_bereich.bankaktionen();
-            if (!m_bereich.blattfabriken().bankassistent || !bank.tan || (bank.weigere && bank.weigere()))
+            Bankaktionen* bank = m_zustand.bank();
+            if (!m_bereich.blattfabriken().bankassistent || !bank || bank->weigere())
                 return nullptr;
             // "Zugangsdaten bearbeiten …": the login the account is fetched with is renewed.
             std::optional<Bankzugang> bisher;
@@ -176,12 +177,12 @@ void Kontenblaetter::baueBlaetter()
                             QStringLiteral("Die Zugangsdaten für „")
                                 + einrichtung.zugang.institut.value_or(einrichtung.bank.name)
                                 + QStringLiteral("“ sind im Schlüsselbund hinterlegt."));
-                    } else if (selbst->m_bereich.bankaktionen().uebernehme) {
-                        selbst->m_bereich.bankaktionen().uebernehme(einrichtung);
+                    } else if (Bankaktionen* bank = selbst->m_zustand.bank()) {
+                        bank->uebernehme(einrichtung);
                     }
                 });
             };
-            return m_bereich.blattfabriken().bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan,
+            return m_bereich.blattfabriken().bankassistent(eltern, AppConfig::fintsProductID(), bank->tan(),
                 m_store.accounts(), bisher, fertig, schliessen([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();
