@@ -129,8 +129,9 @@ public:
     // this. Without one nothing reaches a bank.
     void verwendeBank(Bankaktionen& bank) { m_bank = &bank; }
     Bankaktionen* bank() const { return m_bank; }
-    // Fetches the given accounts at the bank; and the main window's notice.
+    // Fetches the given accounts through that bank.
     void aktualisiere(const QList<BankAccount>& konten);
+    // The main window's notice.
     using Hinweis = std::function<void(const QString& titel, const QString& text)>;
     void setzeHinweis(Hinweis hinweis) { m_hinweis = std::move(hinweis); }
     void melde(const QString& titel, const QString& text)
