@@ -350,13 +350,21 @@ TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
     EXPECT_EQ(o->store().vorlagen(), QList<Vorlage> { v });
 }
 
-// Every way an order leaves for the bank ends at the one bank the program was given: the
-// account page's transfer window, the outbox's send, the window of a template (its send hands
-// the bank the copy it filed) and the window of a standing order held at the bank (its change).
+// Every way to the bank ends at the one bank the program was given: the account page's fetch
+// and its transfer window, the outbox's send, the window of a template (its send hands the bank
+// the copy it filed) and the window of a standing order held at the bank (its change).
 TEST_F(AuftragsfensterTest, JederWegZurBankEndetBeiDerselbenBank)
 {
     if (HasFatalFailure())
         return;
+    // The account page's fetch button.
+    auto* abrufen = seite().findChild<QToolButton*>(u"kopfAbrufen"_s);
+    ASSERT_TRUE(abrufen);
+    abrufen->click();
+    ASSERT_EQ(bank.abgerufen.size(), 1);
+    ASSERT_EQ(bank.abgerufen[0].size(), 1);
+    EXPECT_EQ(bank.abgerufen[0][0].id, afGiro.id);
+
     // The account page's transfer window keeps the order, then sends it.
     menue(Menubefehle::Befehl::neueUeberweisung, u"Neue Überweisung …"_s);
     auto* u = offen<UeberweisungFenster>();
