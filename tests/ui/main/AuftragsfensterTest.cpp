@@ -13,8 +13,8 @@
 #include "ui/account/Kontoseite.h"
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
-#include "ui/main/ContentView.h"
 #include "ui/main/Auftragssteuerung.h"
+#include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Vorlagensteuerung.h"
 #include "ui/main/Hauptfenster.h"
@@ -22,8 +22,8 @@
 #include "ui/main/Menuleiste.h"
 #include "ui/main/Programm.h"
 #include "ui/orders/AuftragsFusszeile.h"
-#include "ui/orders/AuftragsListe.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/AuftragsListe.h"
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/FremdwaehrungFenster.h"
 #include "ui/orders/UeberweisungFenster.h"
@@ -61,6 +61,20 @@ BankAccount afKonto(const QString& nummer, const QString& name, const QString& i
 
 const BankAccount afGiro = afKonto(u"1"_s, u"Giro"_s, u"DE02120300000000202051"_s);
 const BankAccount afTagesgeld = afKonto(u"130"_s, u"Tagesgeld"_s, u"DE60120300000000000130"_s);
+
+// The rent transfer kept as a template, from the giro account.
+Vorlage afMiete()
+{
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.kontoID = afGiro.id;
+    v.auftrag.empfaenger = u"Vermieterin"_s;
+    v.auftrag.iban = u"DE89370400440532013000"_s;
+    v.auftrag.betrag = d("750");
+    v.auftrag.zweck = u"Miete"_s;
+    return v;
+}
 
 class AuftragsfensterTest : public ::testing::Test
 {
@@ -117,6 +131,20 @@ protected:
         F* f = qobject_cast<F*>(seite().dialog(u"auftrag"_s));
         if (f)
             EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        return f;
+    }
+
+    // The window of the menu command with a payee, a German IBAN and an amount typed in.
+    template <class F>
+    F* mitEmpfaenger(Menubefehle::Befehl befehl, const QString& text, const QString& empfaenger, const QString& betrag)
+    {
+        menue(befehl, text);
+        F* f = offen<F>();
+        if (!f)
+            return nullptr;
+        QTest::keyClicks(f->empfaengerFeld()->feld(), empfaenger);
+        QTest::keyClicks(f->ibanFeld(), u"DE89370400440532013000"_s);
+        QTest::keyClicks(f->betragFeld(), betrag);
         return f;
     }
 
@@ -211,12 +239,9 @@ TEST_F(AuftragsfensterTest, WeiterStoresThenSends)
     EXPECT_EQ(erteilt.front().zielkontoID, afTagesgeld.id);
     EXPECT_EQ(erteilt.front().betrag, d("250"));
 
-    menue(Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s);
-    auto* d = offen<DauerauftragFenster>();
+    auto* d = mitEmpfaenger<DauerauftragFenster>(
+        Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s, u"Hausverwaltung"_s, u"750"_s);
     ASSERT_TRUE(d);
-    QTest::keyClicks(d->empfaengerFeld()->feld(), u"Hausverwaltung"_s);
-    QTest::keyClicks(d->ibanFeld(), u"DE89370400440532013000"_s);
-    QTest::keyClicks(d->betragFeld(), u"750"_s);
     QPushButton* weiter = d->fusszeile()->rechterKnopf();
     EXPECT_EQ(weiter->text(), u"Weiter"_s);
     ASSERT_TRUE(weiter->isEnabled());
@@ -282,12 +307,7 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
 {
     Hauptfenster& haupt = programm->hauptfenster();
     haupt.resize(820, 560);
-    Vorlage v;
-    v.name = u"Miete"_s;
-    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
-    v.auftrag.kontoID = afGiro.id;
-    v.auftrag.empfaenger = u"Vermieterin"_s;
-    v.auftrag.iban = u"DE60120300000000000130"_s;
+    const Vorlage v = afMiete();
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
@@ -318,14 +338,7 @@ TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
 {
     if (HasFatalFailure())
         return;
-    Vorlage v;
-    v.name = u"Miete"_s;
-    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
-    v.auftrag.kontoID = afGiro.id;
-    v.auftrag.empfaenger = u"Vermieterin"_s;
-    v.auftrag.iban = u"DE89370400440532013000"_s;
-    v.auftrag.betrag = d("750");
-    v.auftrag.zweck = u"Miete"_s;
+    const Vorlage v = afMiete();
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
@@ -366,12 +379,9 @@ TEST_F(AuftragsfensterTest, JederWegZurBankEndetBeiDerselbenBank)
     EXPECT_EQ(bank.abgerufen[0][0].id, afGiro.id);
 
     // The account page's transfer window keeps the order, then sends it.
-    menue(Menubefehle::Befehl::neueUeberweisung, u"Neue Überweisung …"_s);
-    auto* u = offen<UeberweisungFenster>();
+    auto* u = mitEmpfaenger<UeberweisungFenster>(
+        Menubefehle::Befehl::neueUeberweisung, u"Neue Überweisung …"_s, u"Stadtwerke"_s, u"49,90"_s);
     ASSERT_TRUE(u);
-    QTest::keyClicks(u->empfaengerFeld()->feld(), u"Stadtwerke"_s);
-    QTest::keyClicks(u->ibanFeld(), u"DE89370400440532013000"_s);
-    QTest::keyClicks(u->betragFeld(), u"49,90"_s);
     ASSERT_TRUE(u->fusszeile()->rechterKnopf()->isEnabled());
     u->fusszeile()->rechterKnopf()->click();
     ASSERT_TRUE(zu());
@@ -391,13 +401,7 @@ TEST_F(AuftragsfensterTest, JederWegZurBankEndetBeiDerselbenBank)
     EXPECT_EQ(erteilt[1].id, erteilt[0].id);
 
     // The window of a template saves a copy before it sends, and the bank gets that copy.
-    Vorlage v;
-    v.name = u"Miete"_s;
-    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
-    v.auftrag.kontoID = afGiro.id;
-    v.auftrag.empfaenger = u"Vermieterin"_s;
-    v.auftrag.iban = u"DE89370400440532013000"_s;
-    v.auftrag.betrag = d("750");
+    const Vorlage v = afMiete();
     warte(o->store().lege(v));
     const Auftragsargumente ausVorlage = programm->auftragssteuerung().auftragsargumente(v.auftrag, true, {});
     ASSERT_TRUE(ausVorlage.absenden);
