@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BankEinrichtung.h"
+#include "app/Bankaktionen.h"
 #include "app/Bankdienst.h"
 #include "app/PayPalDienst.h"
 #include "model/BankAccount.h"
@@ -32,7 +33,8 @@ class TanCoordinator;
 // queued to the GUI thread, tagged with the action's run number, and whatever arrives from an
 // ended run is dropped. `abrufHinweis` is the progress text and the busy flag at once.
 // The window learns of outcomes through the signals; it shows the notices and the question.
-class AbrufSteuerung : public QObject
+// The program makes one and hands it, as its Bankaktionen, to whatever reaches the bank.
+class AbrufSteuerung : public QObject, public Bankaktionen
 {
     Q_OBJECT
 
@@ -65,6 +67,7 @@ public:
     static QString unklarSchluessel(const QString& auftragID);
 
     AccountStore& store() const { return m_store; }
+    TanCoordinator& tan() const override { return m_tan; }
 
     AbrufSteuerung(AccountStore& store, TanCoordinator& tan, Dienste dienste, QObject* parent = nullptr);
     ~AbrufSteuerung() override;
@@ -82,17 +85,17 @@ public:
     void setzeDienste(Dienste dienste);
 
     // While a fetch or an order runs: tells the user to wait and returns true.
-    bool weigere();
+    bool weigere() override;
 
     // Fetches the given accounts; does nothing while a fetch or an order runs.
-    void aktualisiere(const QList<BankAccount>& konten);
-    void erteile(const Zahlungsauftrag& auftrag);
-    void loescheBeiDerBank(const Zahlungsauftrag& auftrag);
-    void aendereBeiDerBank(const Zahlungsauftrag& auftrag);
+    void aktualisiere(const QList<BankAccount>& konten) override;
+    void erteile(const Zahlungsauftrag& auftrag) override;
+    void loescheBeiDerBank(const Zahlungsauftrag& auftrag) override;
+    void aendereBeiDerBank(const Zahlungsauftrag& auftrag) override;
     // The own fetchable accounts an order touches: the debited one, then a different credited one.
     QList<BankAccount> betroffeneKonten(const Zahlungsauftrag& auftrag, const BankAccount& belastet) const;
     // Stores the wizard's new accounts in their group and fetches them, or says that none is new.
-    void uebernehme(const BankEinrichtung& einrichtung);
+    void uebernehme(const BankEinrichtung& einrichtung) override;
 
     // An order marked as of unknown outcome that waits for the user's decision to send it again.
     const std::optional<Zahlungsauftrag>& nochmalSenden() const { return m_nochmalSenden; }

@@ -58,12 +58,11 @@ public:
         std::function<void(const BankAccount& konto)> bankAbrufen; // empty: fetching not offered
         std::function<void(const QString& id, const std::optional<QString>& wert)> oeffneFenster;
         std::function<void(const QString& text)> kopiere; // empty: the system clipboard
-        // The order windows' results: a new template, an order for the outbox, an order to send
-        // (empty: sending not offered).
+        // The order windows' results: a new template, an order for the outbox. Their way to the
+        // bank is wired where the order windows are made.
         std::function<void(const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag)>
             speichereVorlage;
         std::function<void(const Zahlungsauftrag& auftrag)> speichereAuftrag;
-        std::function<void(const Zahlungsauftrag& auftrag)> auftragAbsenden;
     };
 
     struct Hinweis

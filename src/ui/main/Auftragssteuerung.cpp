@@ -1,5 +1,6 @@
 #include "ui/main/Auftragssteuerung.h"
 
+#include "app/Bankaktionen.h"
 #include "model/Uuid.h"
 #include "store/AccountStore.h"
 #include "ui/account/Kontoseite.h"
@@ -70,8 +71,7 @@ Auftragsargumente Auftragssteuerung::auftragsargumente(const BankAccount& konto)
     const KontoseiteModell::Aktionen& aktionen = m_bereich.kontoseite()->modell().aktionen();
     a.alsVorlage = aktionen.speichereVorlage;
     a.speichern = aktionen.speichereAuftrag;
-    if (m_bereich.bankaktionen().erteile)
-        a.absenden = aktionen.auftragAbsenden;
+    verbindeMitBank(a, std::nullopt, false, nullptr);
     return a;
 }
 
@@ -107,35 +107,50 @@ Auftragsargumente Auftragssteuerung::auftragsargumente(
     } else {
         a.speichern = [this](const Zahlungsauftrag& z) { m_store.aktualisiere(z); };
     }
-    const Zahlungsauftrag::Art art = auftrag.artOderUeberweisung();
-    const bool sendbar = art == Zahlungsauftrag::Art::ueberweisung || art == Zahlungsauftrag::Art::umbuchung
-        || art == Zahlungsauftrag::Art::dauerauftrag;
-    if (sendbar && m_bereich.bankaktionen().erteile) {
+    verbindeMitBank(a, auftrag, ausVorlage, kopie);
+    a.close = std::move(beimSchliessen);
+    return a;
+}
+
+void Auftragssteuerung::verbindeMitBank(Auftragsargumente& a, const std::optional<Zahlungsauftrag>& gespeichert,
+    bool ausVorlage, std::shared_ptr<std::optional<Zahlungsauftrag>> kopie)
+{
+    // Without a bank the windows offer neither; the bank is looked up again at the click.
+    if (!m_zustand.bank())
+        return;
+    // A new order from the account page is sent whatever window it was opened in (the windows
+    // of orders that are only kept take the send away); a stored order only of the kinds the
+    // bank takes.
+    const Zahlungsauftrag::Art art
+        = gespeichert ? gespeichert->artOderUeberweisung() : Zahlungsauftrag::Art::ueberweisung;
+    const bool sendbar = !gespeichert || art == Zahlungsauftrag::Art::ueberweisung
+        || art == Zahlungsauftrag::Art::umbuchung || art == Zahlungsauftrag::Art::dauerauftrag;
+    if (sendbar) {
         a.absenden = [this, kopie, ausVorlage](const Zahlungsauftrag& z) {
-            if (!m_bereich.bankaktionen().erteile)
+            Bankaktionen* bank = m_zustand.bank();
+            if (!bank)
                 return;
             if (ausVorlage) {
                 // The windows save before they send; without that copy nothing goes out, so
                 // the template's own order never reaches the bank.
-                if (!*kopie)
+                if (!kopie || !*kopie)
                     return;
                 const Zahlungsauftrag gesendet = **kopie;
                 kopie->reset();
-                m_bereich.bankaktionen().erteile(gesendet);
+                bank->erteile(gesendet);
                 return;
             }
-            m_bereich.bankaktionen().erteile(z);
+            bank->erteile(z);
         };
     }
     // Only a stored standing order can be held at the bank; a template's order never is, so
     // its window never offers the change, and a call from it reaches no bank.
-    if (art == Zahlungsauftrag::Art::dauerauftrag && m_bereich.bankaktionen().aendereBeiDerBank)
+    if (gespeichert && art == Zahlungsauftrag::Art::dauerauftrag)
         a.aendern = [this, ausVorlage](const Zahlungsauftrag& z) {
-            if (!ausVorlage && m_bereich.bankaktionen().aendereBeiDerBank)
-                m_bereich.bankaktionen().aendereBeiDerBank(z);
+            Bankaktionen* bank = m_zustand.bank();
+            if (!ausVorlage && bank)
+                bank->aendereBeiDerBank(z);
         };
-    a.close = std::move(beimSchliessen);
-    return a;
 }
 
 QDialog* Auftragssteuerung::auftragsfenster(

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QDialog;
@@ -63,6 +64,13 @@ Q_SIGNALS:
     void felderGeaendert();
 
 private:
+    // The one way from an order window to the bank: fills the window's send (and, for a stored
+    // standing order, the change at the bank). `gespeichert`: the stored or template order the
+    // window shows, none for a new order from the account page. From a template (`ausVorlage`)
+    // what goes out is the copy the window saved last, held in `kopie`.
+    void verbindeMitBank(Auftragsargumente& a, const std::optional<Zahlungsauftrag>& gespeichert, bool ausVorlage,
+        std::shared_ptr<std::optional<Zahlungsauftrag>> kopie);
+
     AccountStore& m_store;
     Hauptbereich& m_bereich;
     Hauptzustand& m_zustand;

@@ -88,10 +88,10 @@ QSize ContentView::minimumSizeHint() const
     return s;
 }
 
-ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent)
+ContentView::ContentView(AccountStore& store, AbrufSteuerung& steuerung, UIState& ui, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_tan(tan)
+    , m_steuerung(steuerung)
     , m_ui(ui)
 {
     // The width floor comes from minimumSizeHint(), which also follows the split view.
@@ -113,15 +113,10 @@ ContentView::ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, 
 
     // The split view: the sidebar and the detail area of the open database.
     m_inhalt = new Hauptbereich(store, ui, Einstellungen::shared(), this);
-    m_inhalt->zustand().setzeAbruf([this](const QList<BankAccount>& konten) {
-        if (m_abruf)
-            m_abruf(konten);
-    });
     m_inhalt->zustand().setzeHinweis(
         [this](const QString& titel, const QString& text) { setzeBankHinweis(titel, text); });
     m_stapel->addWidget(m_inhalt);
 
-    m_steuerung = new AbrufSteuerung(store, tan, {}, this);
     bauePlatzDerKapsel();
     verbindeSteuerung();
 
@@ -334,8 +329,8 @@ void ContentView::hinweisGeschlossen(const QUuid& id, bool bestaetigt)
         m_nachAbruf = std::exchange(m_bankHinweis->nachAbruf, {});
         QTimer::singleShot(0, this, &ContentView::zeigeHinweis);
     }
-    if (bestaetigt && !konten.isEmpty() && m_abruf)
-        m_abruf(konten);
+    if (bestaetigt && !konten.isEmpty())
+        m_inhalt->zustand().aktualisiere(konten);
 }
 
 bool ContentView::eventFilter(QObject* objekt, QEvent* ereignis)
@@ -459,7 +454,7 @@ void ContentView::aktualisiereLeisten()
     if (fehler)
         m_speicherwarnung->setText(QStringLiteral("Die letzten Änderungen ließen sich nicht speichern: ") + *fehler);
     // The capsule shows the running bank action, else the job started from the menu.
-    const std::optional<QString>& abruf = m_steuerung->abrufHinweis();
+    const std::optional<QString>& abruf = m_steuerung.abrufHinweis();
     const bool sichtbar = abruf.has_value() || m_ui.hatMenuvorgang();
     // While it leaves, it keeps the last text it showed.
     if (sichtbar)
@@ -550,11 +545,7 @@ void ContentView::bauePlatzDerKapsel()
 
 void ContentView::verbindeSteuerung()
 {
-    AbrufSteuerung* s = m_steuerung;
-    m_abruf = [s](const QList<BankAccount>& konten) { s->aktualisiere(konten); };
-    m_erteile = [s](const Zahlungsauftrag& a) { s->erteile(a); };
-    m_loescheBeiDerBank = [s](const Zahlungsauftrag& a) { s->loescheBeiDerBank(a); };
-    m_aendereBeiDerBank = [s](const Zahlungsauftrag& a) { s->aendereBeiDerBank(a); };
+    AbrufSteuerung* s = &m_steuerung;
     connect(s, &AbrufSteuerung::abrufHinweisChanged, this, &ContentView::aktualisiereLeisten);
     connect(s, &AbrufSteuerung::kontoImAbrufChanged, this,
         [this, s] { m_inhalt->zustand().setzeKontoImAbruf(s->kontoImAbruf()); });
@@ -565,19 +556,11 @@ void ContentView::verbindeSteuerung()
         m_inhalt->zustand().aendere([&](Hauptzustand::Felder& f) { f.paypalZugangFuer = konto; });
     });
     connect(s, &AbrufSteuerung::nochmalSendenChanged, this, &ContentView::zeigeNochmalSenden);
-    Hauptbereich::Bankaktionen aktionen;
-    aktionen.tan = &m_tan;
-    aktionen.weigere = [s] { return s->weigere(); };
-    aktionen.uebernehme = [s](const BankEinrichtung& einrichtung) { s->uebernehme(einrichtung); };
-    aktionen.erteile = [this](const Zahlungsauftrag& a) { erteile(a); };
-    aktionen.loescheBeiDerBank = [this](const Zahlungsauftrag& a) { loescheBeiDerBank(a); };
-    aktionen.aendereBeiDerBank = [this](const Zahlungsauftrag& a) { aendereBeiDerBank(a); };
-    m_inhalt->setzeBankaktionen(std::move(aktionen));
 }
 
 void ContentView::zeigeNochmalSenden()
 {
-    const auto& auftrag = m_steuerung->nochmalSenden();
+    const auto& auftrag = m_steuerung.nochmalSenden();
     if (!auftrag) {
         if (m_nochmal) {
             m_nochmal->disconnect(this);
@@ -605,36 +588,12 @@ void ContentView::zeigeNochmalSenden()
     connect(frage, &QMessageBox::finished, this, [this, box, senden] {
         m_nochmal = nullptr;
         if (box && box->clickedButton() == senden)
-            m_steuerung->sendeTrotzdem();
+            m_steuerung.sendeTrotzdem();
         else
-            m_steuerung->sendeNicht();
+            m_steuerung.sendeNicht();
     });
     m_nochmal = frage;
     frage->open();
-}
-
-void ContentView::aktualisiere(const QList<BankAccount>& konten)
-{
-    if (m_abruf)
-        m_abruf(konten);
-}
-
-void ContentView::erteile(const Zahlungsauftrag& auftrag)
-{
-    if (m_erteile)
-        m_erteile(auftrag);
-}
-
-void ContentView::loescheBeiDerBank(const Zahlungsauftrag& auftrag)
-{
-    if (m_loescheBeiDerBank)
-        m_loescheBeiDerBank(auftrag);
-}
-
-void ContentView::aendereBeiDerBank(const Zahlungsauftrag& auftrag)
-{
-    if (m_aendereBeiDerBank)
-        m_aendereBeiDerBank(auftrag);
 }
 
 } // namespace pq

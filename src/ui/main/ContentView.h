@@ -28,7 +28,6 @@ class QEvent;
 namespace pq {
 
 class Hauptbereich;
-class TanCoordinator;
 class UIState;
 
 // The main window's content: one of three faces chosen by the store's phase (setup while no
@@ -56,12 +55,11 @@ public:
 
     static Gesicht gesichtFuer(AccountStore::Phase phase);
 
-    ContentView(AccountStore& store, TanCoordinator& tan, UIState& ui, QWidget* parent = nullptr);
+    // `steuerung`: the program's bank actions, whose progress, notices and questions this
+    // shows; it must outlive this.
+    ContentView(AccountStore& store, AbrufSteuerung& steuerung, UIState& ui, QWidget* parent = nullptr);
 
     QSize minimumSizeHint() const override;
-
-    // The bridge through which bank jobs started from this window ask for TANs and approvals.
-    TanCoordinator& tan() const { return m_tan; }
 
     Gesicht gesicht() const { return m_gesicht; }
     SetupView* setupView() const { return m_setup; }
@@ -80,26 +78,13 @@ public:
     QMessageBox* hinweisAlert() const { return m_alert; }
 
     // Accounts to fetch once the user closes the next notice with "OK" (left by an accepted
-    // transfer between own accounts, whose balances the bank has changed). Set while notices
-    // wait behind the one on show, they wait with the last of them. Kept over a lock.
+    // transfer between own accounts, whose balances the bank has changed); the split view's
+    // bank fetches them. Set while notices wait behind the one on show, they wait with the last
+    // of them. Kept over a lock.
     const QList<BankAccount>& nachAbruf() const { return m_nachAbruf; }
     void setzeNachAbruf(QList<BankAccount> konten);
-    // The main window's fetch of the given accounts; it starts its job and returns at once.
-    using Abruf = std::function<void(const QList<BankAccount>&)>;
-    void setzeAbruf(Abruf abruf) { m_abruf = std::move(abruf); }
-    // The orders at the bank: sending one, deleting and changing a standing order. Each starts
-    // its job and returns at once; the outcome comes as a notice.
-    using Auftragsaktion = std::function<void(const Zahlungsauftrag&)>;
-    void setzeErteile(Auftragsaktion aktion) { m_erteile = std::move(aktion); }
-    void setzeLoescheBeiDerBank(Auftragsaktion aktion) { m_loescheBeiDerBank = std::move(aktion); }
-    void setzeAendereBeiDerBank(Auftragsaktion aktion) { m_aendereBeiDerBank = std::move(aktion); }
-    void aktualisiere(const QList<BankAccount>& konten);
-    void erteile(const Zahlungsauftrag& auftrag);
-    void loescheBeiDerBank(const Zahlungsauftrag& auftrag);
-    void aendereBeiDerBank(const Zahlungsauftrag& auftrag);
 
-    // The bank actions behind the hooks above, and the capsule that shows their progress.
-    AbrufSteuerung& abrufSteuerung() const { return *m_steuerung; }
+    // The capsule that shows the progress of the bank actions.
     QWidget* fortschrittskapsel() const { return m_kapsel; }
     // True from the moment the capsule is asked to show until it is asked to leave; it moves
     // in from the top edge and fades, so it is on screen a moment longer than this says.
@@ -135,7 +120,7 @@ private:
     void zeigeNochmalSenden();
 
     AccountStore& m_store;
-    TanCoordinator& m_tan;
+    AbrufSteuerung& m_steuerung;
     UIState& m_ui;
     bool m_gestartet = false;
     Gesicht m_gesicht = Gesicht::entsperren;
@@ -158,11 +143,6 @@ private:
     // Whether the notice written last waits in `m_weitereHinweise` (its last one): the accounts
     // to fetch that follow it belong to it, not to the notice on show.
     bool m_letzterWartet = false;
-    Abruf m_abruf;
-    Auftragsaktion m_erteile;
-    Auftragsaktion m_loescheBeiDerBank;
-    Auftragsaktion m_aendereBeiDerBank;
-    AbrufSteuerung* m_steuerung;
     QPointer<QMessageBox> m_nochmal;
     QPointer<Meldungsquelle> m_meldungen;
     std::optional<Meldung> m_wichtigeMeldung;

@@ -2,6 +2,7 @@
 #include "ui/categories/KategorienUebersicht.h"
 #include "ui/categories/Kategorieumsaetze.h"
 
+#include "app/Bankaktionen.h"
 #include "model/Category.h"
 #include "model/Gleichstand.h"
 #include "platform/Systemdienste.h"
@@ -478,10 +479,6 @@ Kontoseite* Hauptbereich::baueKontoseite(QWidget* eltern)
     a.speichereVorlage = [this](const QString& name, const std::optional<QString>& ordnerID,
                              const Zahlungsauftrag& auftrag) { m_zustand.vorlageAblegen(name, ordnerID, auftrag); };
     a.speichereAuftrag = [this](const Zahlungsauftrag& auftrag) { m_store.legeInAusgangskorb(auftrag); };
-    a.auftragAbsenden = [this](const Zahlungsauftrag& auftrag) {
-        if (m_bankaktionen.erteile)
-            m_bankaktionen.erteile(auftrag);
-    };
     auto* seite = new Kontoseite(new KontoseiteModell(m_ui, m_einstellungen, std::move(a)), eltern);
     Kontoseite::Fabriken fabriken;
     // The editor stores into the account it was opened for, whatever is selected by then.
@@ -562,16 +559,16 @@ void Hauptbereich::zeigeAuftragsliste(Detailwahl::Seite seite)
             if (m_auftragsoeffner)
                 m_auftragsoeffner(z);
         };
-        // The bank actions are looked up at the time of the click: they are set after the page.
+        // The bank is looked up at the time of the click: it is given after the page.
         if (korb)
             a.absenden = [this](const Zahlungsauftrag& z) {
-                if (m_bankaktionen.erteile)
-                    m_bankaktionen.erteile(z);
+                if (Bankaktionen* bank = m_zustand.bank())
+                    bank->erteile(z);
             };
         else
             a.beiDerBankLoeschen = [this](const Zahlungsauftrag& z) {
-                if (m_bankaktionen.loescheBeiDerBank)
-                    m_bankaktionen.loescheBeiDerBank(z);
+                if (Bankaktionen* bank = m_zustand.bank())
+                    bank->loescheBeiDerBank(z);
             };
         auto* modell = korb
             ? new AuftragsListeModell(QStringLiteral("Ausgangskorb"), QStringLiteral("tray.and.arrow.up"),

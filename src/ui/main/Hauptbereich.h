@@ -45,20 +45,6 @@ class Hauptbereich : public QSplitter
     Q_OBJECT
 
 public:
-    // What the bank wizard needs of the main window's bank actions.
-    struct Bankaktionen
-    {
-        TanCoordinator* tan = nullptr;
-        // Tells the user to wait and returns true while a fetch or an order runs.
-        std::function<bool()> weigere;
-        // Stores the wizard's accounts and fetches the new ones.
-        std::function<void(const BankEinrichtung&)> uebernehme;
-        // Sends an order to the bank; deletes or changes a standing order held at the bank.
-        std::function<void(const Zahlungsauftrag&)> erteile;
-        std::function<void(const Zahlungsauftrag&)> loescheBeiDerBank;
-        std::function<void(const Zahlungsauftrag&)> aendereBeiDerBank;
-    };
-
     // The order window of a new order of this kind from the account page's account, as a child
     // of the given window; null opens nothing.
     using Kontoauftragsfabrik
@@ -88,11 +74,9 @@ public:
     // The open question or sheet of a field, or null.
     QDialog* dialog(const QString& name) const;
 
-    void setzeBankaktionen(Bankaktionen aktionen) { m_bankaktionen = std::move(aktionen); }
     // The accounts whose last fetch brought nothing new (AbrufSteuerung::ohneNeues), for the
     // account page's fetch line.
     void setzeOhneNeues(const QHash<QString, QDateTime>& ohneNeues);
-    const Bankaktionen& bankaktionen() const { return m_bankaktionen; }
     // The order windows the account page opens; none: it opens none.
     void setzeKontoauftraege(Kontoauftragsfabrik fabrik) { m_kontoauftraege = std::move(fabrik); }
     // Without it a template's row shows only its name.
@@ -161,7 +145,6 @@ private:
     UIState& m_ui;
     Einstellungen& m_einstellungen;
     Hauptzustand m_zustand;
-    Bankaktionen m_bankaktionen;
     std::function<void(const QString&)> m_fensteroeffner;
     std::function<void(const QString&, const std::optional<QString>&)> m_wertfensteroeffner;
     SidebarView* m_seitenleiste;

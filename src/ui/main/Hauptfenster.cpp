@@ -16,12 +16,12 @@
 namespace pq {
 
 Hauptfenster::Hauptfenster(
-    AccountStore& store, TanCoordinator& tan, UIState& ui, Fensterregister& fensterregister, QWidget* parent)
+    AccountStore& store, AbrufSteuerung& bank, UIState& ui, Fensterregister& fensterregister, QWidget* parent)
     : QMainWindow(parent)
     , m_store(store)
 {
     setWindowTitle(QStringLiteral("Pennyquill"));
-    m_inhalt = new ContentView(store, tan, ui, this);
+    m_inhalt = new ContentView(store, bank, ui, this);
     setCentralWidget(m_inhalt);
     m_inhalt->inhalt()->setzeFensteroeffner([&fensterregister](const QString& id) { fensterregister.oeffne(id); });
     // The toolbar's recipients button stays off while that window is not part of the program.

@@ -7,11 +7,11 @@
 
 namespace pq {
 
+class AbrufSteuerung;
 class AccountStore;
 class ContentView;
 class Fensterregister;
 class Menuleiste;
-class TanCoordinator;
 class UIState;
 
 // The main window: the content faces, the menu bar and the question before quitting while
@@ -21,7 +21,9 @@ class Hauptfenster : public QMainWindow
     Q_OBJECT
 
 public:
-    Hauptfenster(AccountStore& store, TanCoordinator& tan, UIState& ui, Fensterregister& fensterregister,
+    // `bank`: the program's bank actions, whose progress and notices the window shows; it must
+    // outlive this.
+    Hauptfenster(AccountStore& store, AbrufSteuerung& bank, UIState& ui, Fensterregister& fensterregister,
         QWidget* parent = nullptr);
 
     ContentView* inhalt() const { return m_inhalt; }

@@ -1,5 +1,6 @@
 #include "ui/main/Hauptzustand.h"
 
+#include "app/Bankaktionen.h"
 #include "platform/Anzahltext.h"
 #include "platform/Programmordner.h"
 #include "store/AccountStore.h"
@@ -225,8 +226,8 @@ void Hauptzustand::liesAuszuege()
 
 void Hauptzustand::aktualisiere(const QList<BankAccount>& konten)
 {
-    if (m_abruf)
-        m_abruf(konten);
+    if (m_bank)
+        m_bank->aktualisiere(konten);
 }
 
 void Hauptzustand::aendere(const std::function<void(Felder&)>& aenderung)

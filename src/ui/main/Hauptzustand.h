@@ -19,6 +19,7 @@
 namespace pq {
 
 class AccountStore;
+class Bankaktionen;
 
 // The page of the detail area for a selection.
 struct Detailwahl
@@ -119,10 +120,13 @@ public:
     void vorlageAblegen(const QString& name, const std::optional<QString>& ordnerID, const Zahlungsauftrag& auftrag);
     void fuehreAus(UIState::Kontobefehl befehl);
 
-    // The main window's fetch of the given accounts (filled by the bank actions), and its notice.
-    using Abruf = std::function<void(const QList<BankAccount>&)>;
-    void setzeAbruf(Abruf abruf) { m_abruf = std::move(abruf); }
+    // The bank the pages, the sidebar, the menus and the controllers act on; it must outlive
+    // this. Without one nothing reaches a bank.
+    void verwendeBank(Bankaktionen& bank) { m_bank = &bank; }
+    Bankaktionen* bank() const { return m_bank; }
+    // Fetches the given accounts through that bank.
     void aktualisiere(const QList<BankAccount>& konten);
+    // The main window's notice.
     using Hinweis = std::function<void(const QString& titel, const QString& text)>;
     void setzeHinweis(Hinweis hinweis) { m_hinweis = std::move(hinweis); }
     void melde(const QString& titel, const QString& text)
@@ -157,7 +161,7 @@ private:
     QList<Auszugsbestand> m_auszugsbestand;
     QString m_programmordner;
     Felder m_felder;
-    Abruf m_abruf;
+    Bankaktionen* m_bank = nullptr;
     Hinweis m_hinweis;
     Kontenblattoeffner m_oeffner;
 };

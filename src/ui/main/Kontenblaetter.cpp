@@ -1,6 +1,7 @@
 #include "ui/main/Kontenblaetter.h"
 
 #include "app/AppConfig.h"
+#include "app/Bankaktionen.h"
 #include "fints/dialog/FinTSDienst.h"
 #include "model/Suchtext.h"
 #include "platform/NachErfolg.h"
@@ -234,8 +235,8 @@ void Kontenblaetter::baueBlaetter()
         }),
         [this, f, schliessen](QWidget& eltern) -> QDialog* {
             // The wizard's dialogue asks through the one prompt, which a running action holds.
-            const Hauptbereich::Bankaktionen& bank = m_bereich.bankaktionen();
-            if (!m_fabriken.bankassistent || !bank.tan || (bank.weigere && bank.weigere()))
+            Bankaktionen* bank = m_zustand.bank();
+            if (!m_fabriken.bankassistent || !bank || bank->weigere())
                 return nullptr;
             // "Zugangsdaten bearbeiten …": the login the account is fetched with is renewed.
             std::optional<Bankzugang> bisher;
@@ -262,12 +263,12 @@ void Kontenblaetter::baueBlaetter()
                             QStringLiteral("Die Zugangsdaten für „")
                                 + einrichtung.zugang.institut.value_or(einrichtung.bank.name)
                                 + QStringLiteral("“ sind im Schlüsselbund hinterlegt."));
-                    } else if (selbst->m_bereich.bankaktionen().uebernehme) {
-                        selbst->m_bereich.bankaktionen().uebernehme(einrichtung);
+                    } else if (Bankaktionen* bank = selbst->m_zustand.bank()) {
+                        bank->uebernehme(einrichtung);
                     }
                 });
             };
-            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), *bank.tan, m_store.accounts(), bisher,
+            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), bank->tan(), m_store.accounts(), bisher,
                 fertig, schliessen([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();

@@ -99,17 +99,18 @@ Programm::Programm(Eingaben e, QObject* parent)
     // Before any window: the posting lists' rows reach screen readers only through it.
     ListenansichtZugang::installiere();
     registriereFenster();
-    m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_tan, m_ui, *m_fenster);
-    ContentView& inhalt = *m_hauptfenster->inhalt();
-    inhalt.inhalt()->setzeKontodrucker(m_auszugsdrucker.get());
-    if (e.meldungen)
-        inhalt.verwendeMeldungen(*e.meldungen);
-
     AbrufSteuerung::Dienste dienste;
     dienste.bank = e.bank ? e.bank : Bankdienst::echt(m_umgebung);
     dienste.schluesselbund = &m_schluesselbund;
     dienste.einstellungen = &m_einstellungen;
-    inhalt.abrufSteuerung().setzeDienste(std::move(dienste));
+    m_abruf = std::make_unique<AbrufSteuerung>(m_store, *m_tan, std::move(dienste));
+    m_hauptfenster = std::make_unique<Hauptfenster>(m_store, *m_abruf, m_ui, *m_fenster);
+    ContentView& inhalt = *m_hauptfenster->inhalt();
+    inhalt.inhalt()->setzeKontodrucker(m_auszugsdrucker.get());
+    if (e.meldungen)
+        inhalt.verwendeMeldungen(*e.meldungen);
+    // Every page, sheet and order window reaches the bank through this one.
+    inhalt.inhalt()->zustand().verwendeBank(e.bankaktionen ? *e.bankaktionen : *m_abruf);
 
     registriereBlaetter();
     registriereAustausch();
@@ -148,7 +149,8 @@ Programm::Programm(Eingaben e, QObject* parent)
 
 Programm::~Programm()
 {
-    // The main window's jobs and sheets go before the services they use.
+    // The main window's jobs and sheets go before the services they use, the bank actions
+    // among them.
     m_hauptfenster.reset();
 }
 

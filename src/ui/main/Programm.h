@@ -15,6 +15,7 @@ class Auszugsdrucker;
 class Auszugssteuerung;
 class Ausgabesteuerung;
 class AutoLock;
+class Bankaktionen;
 class Bankdienst;
 class Einstellungen;
 class Fensterregister;
@@ -60,6 +61,8 @@ public:
         Ruhesignale* ruhe = nullptr;
         // Null: the FinTS service over `umgebung`.
         std::shared_ptr<Bankdienst> bank;
+        // What the windows ask of the bank; null: the program's own fetch and orders over `bank`.
+        Bankaktionen* bankaktionen = nullptr;
         // The desktop's dialogs and file actions; null: the system's.
         Arbeitsplatz* arbeitsplatz = nullptr;
     };
@@ -69,6 +72,8 @@ public:
 
     Hauptfenster& hauptfenster() const { return *m_hauptfenster; }
     TanCoordinator& tan() const { return *m_tan; }
+    // The fetch and the orders at the bank; its progress and notices show in the main window.
+    AbrufSteuerung& abrufSteuerung() const { return *m_abruf; }
     UIState& ui() const { return m_ui; }
     Fensterregister& fenster() const { return *m_fenster; }
     AutoLock& autoLock() const { return *m_autoLock; }
@@ -100,6 +105,8 @@ private:
     Protokoll& m_protokoll;
     Meldungsquelle* m_meldungen;
     std::unique_ptr<TanCoordinator> m_tan;
+    // Made before the windows that reach the bank, and gone after them.
+    std::unique_ptr<AbrufSteuerung> m_abruf;
     std::unique_ptr<Fensterregister> m_fenster;
     std::unique_ptr<AutoLock> m_autoLock;
     std::unique_ptr<Auszugsdrucker> m_auszugsdrucker;

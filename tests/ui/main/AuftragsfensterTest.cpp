@@ -8,10 +8,12 @@
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
+#include "support/FalscheBankaktionen.h"
 #include "support/TestSupport.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/common/EmpfaengerFeld.h"
 #include "ui/common/IbanFeld.h"
+#include "ui/main/Auftragssteuerung.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Vorlagensteuerung.h"
@@ -21,8 +23,10 @@
 #include "ui/main/Programm.h"
 #include "ui/orders/AuftragsFusszeile.h"
 #include "ui/orders/AuftragsKopf.h"
+#include "ui/orders/AuftragsListe.h"
 #include "ui/orders/DauerauftragFenster.h"
 #include "ui/orders/FremdwaehrungFenster.h"
+#include "ui/orders/UeberweisungFenster.h"
 #include "ui/orders/UmbuchungFenster.h"
 #include "model/Vorlage.h"
 
@@ -34,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -57,14 +62,39 @@ BankAccount afKonto(const QString& nummer, const QString& name, const QString& i
 const BankAccount afGiro = afKonto(u"1"_s, u"Giro"_s, u"DE02120300000000202051"_s);
 const BankAccount afTagesgeld = afKonto(u"130"_s, u"Tagesgeld"_s, u"DE60120300000000000130"_s);
 
+// The rent transfer kept as a template, from the giro account.
+Vorlage afMiete()
+{
+    Vorlage v;
+    v.name = u"Miete"_s;
+    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
+    v.auftrag.kontoID = afGiro.id;
+    v.auftrag.empfaenger = u"Vermieterin"_s;
+    v.auftrag.iban = u"DE89370400440532013000"_s;
+    v.auftrag.betrag = d("750");
+    v.auftrag.zweck = u"Miete"_s;
+    return v;
+}
+
 class AuftragsfensterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         o.emplace();
-        programm.emplace(Programm::Eingaben {
-            .store = o->store(), .einstellungen = o->einstellungen, .schluesselbund = o->schluesselbund, .ui = &ui });
+        // The bank records what reaches it and whether the store held the order by then.
+        bank.beimErteilen = [this](const Zahlungsauftrag& a) {
+            const auto& gespeichert = o->store().auftraege();
+            schritte.append(std::any_of(gespeichert.begin(), gespeichert.end(),
+                                [&](const Zahlungsauftrag& g) { return g.id == a.id; })
+                    ? u"erteile nach speichern"_s
+                    : u"erteile"_s);
+        };
+        programm.emplace(Programm::Eingaben { .store = o->store(),
+            .einstellungen = o->einstellungen,
+            .schluesselbund = o->schluesselbund,
+            .ui = &ui,
+            .bankaktionen = &bank });
         programm->hauptfenster().resize(1100, 700);
         programm->zeige();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
@@ -75,17 +105,6 @@ protected:
         // A second account of the bank, added while the page shows the first, makes the
         // transfer between the two possible at once.
         warte(o->store().lege(afTagesgeld));
-        // The bank action records what reaches it and whether the store held the order by then.
-        Hauptbereich::Bankaktionen b = bereich().bankaktionen();
-        b.erteile = [this](const Zahlungsauftrag& a) {
-            const auto& gespeichert = o->store().auftraege();
-            schritte.append(std::any_of(gespeichert.begin(), gespeichert.end(),
-                                [&](const Zahlungsauftrag& g) { return g.id == a.id; })
-                    ? u"erteile nach speichern"_s
-                    : u"erteile"_s);
-            erteilt.append(a);
-        };
-        bereich().setzeBankaktionen(b);
     }
 
     void TearDown() override
@@ -115,6 +134,20 @@ protected:
         return f;
     }
 
+    // The window of the menu command with a payee, a German IBAN and an amount typed in.
+    template <class F>
+    F* mitEmpfaenger(Menubefehle::Befehl befehl, const QString& text, const QString& empfaenger, const QString& betrag)
+    {
+        menue(befehl, text);
+        F* f = offen<F>();
+        if (!f)
+            return nullptr;
+        QTest::keyClicks(f->empfaengerFeld()->feld(), empfaenger);
+        QTest::keyClicks(f->ibanFeld(), u"DE89370400440532013000"_s);
+        QTest::keyClicks(f->betragFeld(), betrag);
+        return f;
+    }
+
     bool zu()
     {
         return QTest::qWaitFor([&] { return seite().dialog(u"auftrag"_s) == nullptr; });
@@ -130,9 +163,10 @@ protected:
 
     UIState ui;
     std::optional<OffenerStore> o;
+    test::FalscheBankaktionen bank;
+    QList<Zahlungsauftrag>& erteilt = bank.erteilt;
     std::optional<Programm> programm;
     QStringList schritte;
-    QList<Zahlungsauftrag> erteilt;
 };
 
 } // namespace
@@ -205,12 +239,9 @@ TEST_F(AuftragsfensterTest, WeiterStoresThenSends)
     EXPECT_EQ(erteilt.front().zielkontoID, afTagesgeld.id);
     EXPECT_EQ(erteilt.front().betrag, d("250"));
 
-    menue(Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s);
-    auto* d = offen<DauerauftragFenster>();
+    auto* d = mitEmpfaenger<DauerauftragFenster>(
+        Menubefehle::Befehl::neuerDauerauftrag, u"Neuer Dauerauftrag …"_s, u"Hausverwaltung"_s, u"750"_s);
     ASSERT_TRUE(d);
-    QTest::keyClicks(d->empfaengerFeld()->feld(), u"Hausverwaltung"_s);
-    QTest::keyClicks(d->ibanFeld(), u"DE89370400440532013000"_s);
-    QTest::keyClicks(d->betragFeld(), u"750"_s);
     QPushButton* weiter = d->fusszeile()->rechterKnopf();
     EXPECT_EQ(weiter->text(), u"Weiter"_s);
     ASSERT_TRUE(weiter->isEnabled());
@@ -276,12 +307,7 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
 {
     Hauptfenster& haupt = programm->hauptfenster();
     haupt.resize(820, 560);
-    Vorlage v;
-    v.name = u"Miete"_s;
-    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
-    v.auftrag.kontoID = afGiro.id;
-    v.auftrag.empfaenger = u"Vermieterin"_s;
-    v.auftrag.iban = u"DE60120300000000000130"_s;
+    const Vorlage v = afMiete();
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
@@ -312,14 +338,7 @@ TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
 {
     if (HasFatalFailure())
         return;
-    Vorlage v;
-    v.name = u"Miete"_s;
-    v.auftrag.art = Zahlungsauftrag::Art::ueberweisung;
-    v.auftrag.kontoID = afGiro.id;
-    v.auftrag.empfaenger = u"Vermieterin"_s;
-    v.auftrag.iban = u"DE89370400440532013000"_s;
-    v.auftrag.betrag = d("750");
-    v.auftrag.zweck = u"Miete"_s;
+    const Vorlage v = afMiete();
     warte(o->store().lege(v));
     bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
     ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
@@ -342,4 +361,87 @@ TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
     EXPECT_TRUE(erteilt.isEmpty());
     EXPECT_TRUE(schritte.isEmpty());
     EXPECT_EQ(o->store().vorlagen(), QList<Vorlage> { v });
+}
+
+// Every way to the bank ends at the one bank the program was given: the account page's fetch
+// and its transfer window, the outbox's send, the window of a template (its send hands the bank
+// the copy it filed) and the window of a standing order held at the bank (its change).
+TEST_F(AuftragsfensterTest, JederWegZurBankEndetBeiDerselbenBank)
+{
+    if (HasFatalFailure())
+        return;
+    // The account page's fetch button.
+    auto* abrufen = seite().findChild<QToolButton*>(u"kopfAbrufen"_s);
+    ASSERT_TRUE(abrufen);
+    abrufen->click();
+    ASSERT_EQ(bank.abgerufen.size(), 1);
+    ASSERT_EQ(bank.abgerufen[0].size(), 1);
+    EXPECT_EQ(bank.abgerufen[0][0].id, afGiro.id);
+
+    // The account page's transfer window keeps the order, then sends it.
+    auto* u = mitEmpfaenger<UeberweisungFenster>(
+        Menubefehle::Befehl::neueUeberweisung, u"Neue Überweisung …"_s, u"Stadtwerke"_s, u"49,90"_s);
+    ASSERT_TRUE(u);
+    ASSERT_TRUE(u->fusszeile()->rechterKnopf()->isEnabled());
+    u->fusszeile()->rechterKnopf()->click();
+    ASSERT_TRUE(zu());
+    ASSERT_EQ(erteilt.size(), 1);
+    EXPECT_EQ(erteilt[0].empfaenger, u"Stadtwerke"_s);
+    EXPECT_EQ(erteilt[0].betrag, d("49.90"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o->store().ausgangskorb().size() == 1; }));
+
+    // The outbox's row sends the same order again.
+    bereich().zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::ausgangskorb));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bereich().auftragsliste() && bereich().detail()->currentWidget() == bereich().auftragsliste(); }));
+    QWidget* zeile = bereich().auftragsliste()->zeile(erteilt[0].id);
+    ASSERT_TRUE(zeile);
+    QTest::mouseClick(zeile->findChild<QToolButton*>(u"abschicken"_s), Qt::LeftButton);
+    ASSERT_EQ(erteilt.size(), 2);
+    EXPECT_EQ(erteilt[1].id, erteilt[0].id);
+
+    // The window of a template saves a copy before it sends, and the bank gets that copy.
+    const Vorlage v = afMiete();
+    warte(o->store().lege(v));
+    const Auftragsargumente ausVorlage = programm->auftragssteuerung().auftragsargumente(v.auftrag, true, {});
+    ASSERT_TRUE(ausVorlage.absenden);
+    ausVorlage.speichern(*ausVorlage.vorlage);
+    ausVorlage.absenden(*ausVorlage.vorlage);
+    ASSERT_EQ(erteilt.size(), 3);
+    EXPECT_NE(erteilt[2].id, v.auftrag.id);
+    EXPECT_EQ(erteilt[2].empfaenger, u"Vermieterin"_s);
+    EXPECT_TRUE(bank.geaendert.isEmpty());
+
+    // The window of a standing order held at the bank, opened from the planned orders, changes
+    // it there.
+    Zahlungsauftrag gehalten;
+    gehalten.kontoID = afGiro.id;
+    gehalten.art = Zahlungsauftrag::Art::dauerauftrag;
+    gehalten.empfaenger = u"Hausverwaltung"_s;
+    gehalten.iban = u"DE89370400440532013000"_s;
+    gehalten.betrag = d("800");
+    gehalten.rhythmus = Zahlungsauftrag::Rhythmus::monatlich;
+    gehalten.bankauftrag = u"ORDER-7"_s;
+    warte(o->store().legeInAusgangskorb(gehalten));
+    bereich().zustand().setzeSelection(SidebarItem::nur(SidebarItem::Art::geplant));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return bereich().auftragsliste() && bereich().detail()->currentWidget() == bereich().auftragsliste()
+            && bereich().auftragsliste()->zeile(gehalten.id);
+    }));
+    zeile = bereich().auftragsliste()->zeile(gehalten.id);
+    QTest::mouseDClick(zeile, Qt::LeftButton, {}, QPoint(zeile->width() / 2, zeile->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bereich().dialog(u"auftragBearbeiten"_s) != nullptr; }));
+    auto* dauerauftrag = qobject_cast<DauerauftragFenster*>(bereich().dialog(u"auftragBearbeiten"_s));
+    ASSERT_TRUE(dauerauftrag);
+    QLineEdit* betrag = dauerauftrag->betragFeld();
+    betrag->selectAll();
+    QTest::keyClicks(betrag, u"850"_s);
+    QPushButton* knopf = dauerauftrag->fusszeile()->rechterKnopf();
+    ASSERT_TRUE(knopf->isEnabled());
+    knopf->click();
+    ASSERT_EQ(bank.geaendert.size(), 1);
+    EXPECT_EQ(bank.geaendert[0].bankauftrag, std::optional<QString>(u"ORDER-7"_s));
+    EXPECT_EQ(bank.geaendert[0].betrag, d("850"));
+    EXPECT_EQ(erteilt.size(), 3);
+    EXPECT_TRUE(bank.geloescht.isEmpty());
 }

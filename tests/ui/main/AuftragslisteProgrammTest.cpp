@@ -6,6 +6,7 @@
 #include "app/UIState.h"
 #include "store/AccountStore.h"
 #include "store/OffenerStore.h"
+#include "support/FalscheBankaktionen.h"
 #include "support/TestSupport.h"
 #include "ui/main/ContentView.h"
 #include "ui/main/Auftragssteuerung.h"
@@ -56,16 +57,16 @@ protected:
     void SetUp() override
     {
         o.emplace();
-        programm.emplace(Programm::Eingaben {
-            .store = o->store(), .einstellungen = o->einstellungen, .schluesselbund = o->schluesselbund, .ui = &ui });
+        // What the program's pages and windows ask of the bank is recorded, and goes no further.
+        programm.emplace(Programm::Eingaben { .store = o->store(),
+            .einstellungen = o->einstellungen,
+            .schluesselbund = o->schluesselbund,
+            .ui = &ui,
+            .bankaktionen = &bank });
         programm->hauptfenster().resize(1100, 700);
         programm->zeige();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm->hauptfenster()));
         warte(o->store().lege(alpKonto()));
-        Hauptbereich::Bankaktionen b = bereich().bankaktionen();
-        b.erteile = [this](const Zahlungsauftrag& a) { erteilt.append(a.id); };
-        b.loescheBeiDerBank = [this](const Zahlungsauftrag& a) { beiDerBank.append(a.id); };
-        bereich().setzeBankaktionen(b);
     }
 
     void TearDown() override
@@ -88,8 +89,8 @@ protected:
 
     std::optional<OffenerStore> o;
     UIState ui;
+    test::FalscheBankaktionen bank;
     std::optional<Programm> programm;
-    QStringList erteilt, beiDerBank;
 };
 
 TEST_F(AuftragslisteProgrammTest, AusgangskorbListetSendetUndLoescht)
@@ -109,7 +110,7 @@ TEST_F(AuftragslisteProgrammTest, AusgangskorbListetSendetUndLoescht)
     EXPECT_TRUE(seite->zeile(lastschrift.id)->findChild<QWidget*>(u"wirdNichtAbgeschickt"_s));
 
     QTest::mouseClick(seite->zeile(ueberweisung.id)->findChild<QToolButton*>(u"abschicken"_s), Qt::LeftButton);
-    EXPECT_EQ(erteilt, QStringList { ueberweisung.id });
+    EXPECT_EQ(test::FalscheBankaktionen::ids(bank.erteilt), QStringList { ueberweisung.id });
 
     // The pencil opens the transfer window of the stored order.
     QTest::mouseClick(seite->zeile(ueberweisung.id)->findChild<QToolButton*>(u"bearbeiten"_s), Qt::LeftButton);
@@ -148,15 +149,15 @@ TEST_F(AuftragslisteProgrammTest, GehaltenerDauerauftragErstNachBestaetigungZurB
     QTest::mouseClick(zeile->findChild<QToolButton*>(u"loeschen"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seite->abfrage() != nullptr; }));
     EXPECT_EQ(seite->abfrage()->objectName(), u"bankAbfrage"_s);
-    EXPECT_TRUE(beiDerBank.isEmpty());
+    EXPECT_TRUE(bank.geloescht.isEmpty());
     seite->abfrage()->findChild<QPushButton*>(u"abbrechen"_s)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return seite->abfrage() == nullptr; }));
-    EXPECT_TRUE(beiDerBank.isEmpty());
+    EXPECT_TRUE(bank.geloescht.isEmpty());
 
     QTest::mouseClick(zeile->findChild<QToolButton*>(u"loeschen"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seite->abfrage() != nullptr; }));
     seite->abfrage()->findChild<QPushButton*>(u"bestaetigen"_s)->click();
-    EXPECT_EQ(beiDerBank, QStringList { gehalten.id });
+    EXPECT_EQ(test::FalscheBankaktionen::ids(bank.geloescht), QStringList { gehalten.id });
     // Nothing left the store: only the bank removes a held standing order.
     EXPECT_EQ(o->store().daueraufraege().size(), 1);
 }

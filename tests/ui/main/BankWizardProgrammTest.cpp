@@ -740,7 +740,7 @@ TEST_F(BankWizardProgrammTest, TakeOverSkipsStandInsAndRemembersTheLogin)
     const BankEinrichtung einrichtung { BankInfo { blz, bankname, ort, {}, {} }, zugang, u"Zweitbank"_s,
         { eintrag(platzhalter), eintrag(giro), ohneNummer, eintrag(spar) } };
     // No access is stored: the fetch that follows contacts no bank.
-    programm->hauptfenster().inhalt()->abrufSteuerung().uebernehme(einrichtung);
+    programm->abrufSteuerung().uebernehme(einrichtung);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return programm->hauptfenster().inhalt()->bankHinweis().has_value(); }, 10'000));
     const std::optional<AccountGroup> g = gruppe(u"Zweitbank"_s);

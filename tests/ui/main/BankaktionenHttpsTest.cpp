@@ -129,7 +129,9 @@ protected:
         z.institut = u"Testbank"_s;
         BankZugangSpeicher::sichere(z, bund);
 
-        haupt.emplace(store, tan, ui, fenster);
+        steuerung.emplace(store, tan, AbrufSteuerung::Dienste {});
+        haupt.emplace(store, *steuerung, ui, fenster);
+        haupt->inhalt()->inhalt()->zustand().verwendeBank(*steuerung);
         haupt->show();
         oeffne();
         if (HasFatalFailure())
@@ -140,7 +142,7 @@ protected:
         u.uhr = &uhr;
         u.schluesselbund = &bund;
         u.jetzt = [] { return QDateTime(QDate(2026, 11, 17), QTime(10, 0)); };
-        inhalt()->abrufSteuerung().setzeDienste({ Bankdienst::echt(u), nullptr, &bund, nullptr, {} });
+        steuerung->setzeDienste({ Bankdienst::echt(u), nullptr, &bund, nullptr, {} });
     }
 
     void TearDown() override
@@ -149,6 +151,7 @@ protected:
         // the server until it is through.
         EXPECT_TRUE(test::warteAufAbmeldungen());
         haupt.reset();
+        steuerung.reset();
     }
 
     ContentView* inhalt() { return haupt->inhalt(); }
@@ -195,8 +198,8 @@ protected:
     ContentView::BankHinweisText hinweis()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return inhalt()->bankHinweis().has_value(); }, 30'000));
-        EXPECT_FALSE(inhalt()->abrufSteuerung().beschaeftigt());
-        EXPECT_FALSE(inhalt()->abrufSteuerung().kontoImAbruf());
+        EXPECT_FALSE(steuerung->beschaeftigt());
+        EXPECT_FALSE(steuerung->kontoImAbruf());
         EXPECT_FALSE(tan.request()) << "the prompt is closed";
         EXPECT_FALSE(tan.hatAbbruch());
         return inhalt()->bankHinweis().value_or(ContentView::BankHinweisText {});
@@ -217,6 +220,7 @@ protected:
     UIState ui;
     Fensterregister fenster;
     TanCoordinator tan;
+    std::optional<AbrufSteuerung> steuerung;
     std::optional<Hauptfenster> haupt;
 };
 
@@ -246,7 +250,7 @@ TEST_F(BankaktionenHttpsTest, FetchingAllAccountsOfOneBankEndsWithTheirCounts)
     ASSERT_TRUE(alle);
     ASSERT_TRUE(alle->isEnabled());
     alle->trigger();
-    EXPECT_TRUE(inhalt()->abrufSteuerung().beschaeftigt());
+    EXPECT_TRUE(steuerung->beschaeftigt());
     EXPECT_TRUE(inhalt()->fortschrittskapsel()->isVisible());
     beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Umsätze abrufen"_s), pin);
     if (HasFatalFailure())
@@ -373,7 +377,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
             schritt(dialogEnde) });
     bedienMit(bank);
 
-    inhalt()->erteile(auftrag);
+    steuerung->erteile(auftrag);
     EXPECT_EQ(inhalt()->kapseltext()->text(), u"Verbinde mit der Bank …"_s);
     // Each question names the bank and what it is for.
     beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Überweisung senden"_s), pin);
@@ -407,7 +411,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
     ASSERT_TRUE(alert);
     QTest::mouseClick(alert->buttons().value(0), Qt::LeftButton);
     EXPECT_TRUE(inhalt()->nachAbruf().isEmpty());
-    EXPECT_TRUE(inhalt()->abrufSteuerung().beschaeftigt());
+    EXPECT_TRUE(steuerung->beschaeftigt());
     beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Umsätze abrufen"_s), pin);
     if (HasFatalFailure())
         return;
@@ -449,7 +453,7 @@ TEST_F(BankaktionenHttpsTest, ALockWhileTheTransferIsAtTheBankKeepsItsAcceptance
             schritt(u"HITAN:4:7:4+4++REF-1+Bitte TAN eingeben'"_s), tanNachricht, schritt(dialogEnde) });
     bedienMit(bank);
 
-    inhalt()->erteile(auftrag);
+    steuerung->erteile(auftrag);
     beantworte(TanRequest::pinEingeben(u"Testbank"_s).mitAnlass(u"Testbank – Überweisung senden"_s), pin);
     if (HasFatalFailure())
         return;
@@ -457,7 +461,7 @@ TEST_F(BankaktionenHttpsTest, ALockWhileTheTransferIsAtTheBankKeepsItsAcceptance
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.phase() == AccountStore::Phase::locked; }, 30'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !inhalt()->abrufSteuerung().beschaeftigt(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !steuerung->beschaeftigt(); }, 30'000));
     EXPECT_FALSE(inhalt()->bankHinweis()) << "nothing told while locked";
     const QString marke = AbrufSteuerung::unklarSchluessel(auftrag.id);
     EXPECT_TRUE(Einstellungen::shared().hatWert(marke));

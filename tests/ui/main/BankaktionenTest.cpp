@@ -4,6 +4,7 @@
 #include "platform/Abgebrochen.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "support/FalscheBankaktionen.h"
 #include "support/ModelTestHilfen.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/MeldungBand.h"
@@ -54,9 +55,16 @@ struct Fenster
     UIState ui;
     Fensterregister fenster;
     TanCoordinator tan;
-    Hauptfenster haupt { store, tan, ui, fenster };
+    // As the program composes them: the bank actions first, the window over them, and the split
+    // view acting through them.
+    AbrufSteuerung steuerung { store, tan, {} };
+    Hauptfenster haupt { store, steuerung, ui, fenster };
 
-    Fenster() { haupt.show(); }
+    Fenster()
+    {
+        haupt.inhalt()->inhalt()->zustand().verwendeBank(steuerung);
+        haupt.show();
+    }
     ContentView* inhalt() { return haupt.inhalt(); }
 };
 
@@ -260,13 +268,20 @@ TEST(BankaktionenTest, ImportantMessagesShowAsTheSheetOthersAsTheBannerEachInOne
 
 TEST(BankaktionenTest, NoticeShowsItsTitleAsTextHeadAndEveryDismissalEmptiesTheWaitingFetch)
 {
+    test::FalscheBankaktionen bank;
     Fenster f;
     ContentView* inhalt = f.inhalt();
     oeffne(f);
     if (testing::Test::HasFatalFailure())
         return;
+    // The notice's "OK" fetches through the split view's bank.
+    f.inhalt()->inhalt()->zustand().verwendeBank(bank);
     QList<int> abrufe;
-    inhalt->setzeAbruf([&abrufe](const QList<BankAccount>& konten) { abrufe.append(int(konten.size())); });
+    const auto zaehle = [&] {
+        abrufe.clear();
+        for (const QList<BankAccount>& konten : bank.abgerufen)
+            abrufe.append(int(konten.size()));
+    };
     BankAccount giro = BankAccount::neu(u"10020030"_s, u"1"_s, u"Giro"_s);
 
     struct Fall
@@ -282,7 +297,7 @@ TEST(BankaktionenTest, NoticeShowsItsTitleAsTextHeadAndEveryDismissalEmptiesTheW
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        abrufe.clear();
+        bank.abgerufen.clear();
         inhalt->setzeNachAbruf({ giro });
         inhalt->setzeBankHinweis(u"Die Bank hat den Auftrag angenommen"_s, u"49,90 € an Stadtwerke."_s);
         QMessageBox* alert = inhalt->hinweisAlert();
@@ -292,10 +307,12 @@ TEST(BankaktionenTest, NoticeShowsItsTitleAsTextHeadAndEveryDismissalEmptiesTheW
         fall.schliessen(alert);
         EXPECT_FALSE(inhalt->bankHinweis());
         EXPECT_TRUE(inhalt->nachAbruf().isEmpty());
+        zaehle();
         EXPECT_EQ(abrufe, fall.abrufe);
         // A later, unrelated notice closed with "OK" fetches nothing.
         inhalt->setzeBankHinweis(u"Anderes"_s, u"Etwas anderes."_s);
         QTest::mouseClick(inhalt->hinweisAlert()->buttons().value(0), Qt::LeftButton);
+        zaehle();
         EXPECT_EQ(abrufe, fall.abrufe);
     }
 }
@@ -308,7 +325,7 @@ TEST(BankaktionenTest, TheCapsuleShowsTheBankActionElseTheMenuJobAtTheTopCentre)
     if (testing::Test::HasFatalFailure())
         return;
     auto bank = std::make_shared<WartendeBank>();
-    inhalt->abrufSteuerung().setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
+    f.steuerung.setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
     EXPECT_FALSE(inhalt->fortschrittskapsel()->isVisible());
 
     // It comes in from above the top edge, clear, and settles in place, opaque.
@@ -340,7 +357,7 @@ TEST(BankaktionenTest, TheCapsuleShowsTheBankActionElseTheMenuJobAtTheTopCentre)
     Zahlungsauftrag auftrag;
     auftrag.kontoID = giro.id;
     auftrag.empfaenger = u"Stadtwerke"_s;
-    inhalt->erteile(auftrag);
+    f.steuerung.erteile(auftrag);
     EXPECT_EQ(inhalt->kapseltext()->text(), u"Verbinde mit der Bank …"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bank->wartet.load(); }, 30'000));
     f.tan.cancel();
@@ -387,8 +404,8 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
         ASSERT_TRUE(QTest::qWaitFor([&] { return abgelegt.isFinished(); }, 30'000));
         auto bank = std::make_shared<WartendeBank>();
         bank->unklar = true;
-        f.inhalt()->abrufSteuerung().setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
-        f.inhalt()->erteile(auftrag);
+        f.steuerung.setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
+        f.steuerung.erteile(auftrag);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.inhalt()->bankHinweis().has_value(); }, 30'000));
         EXPECT_EQ(f.inhalt()->bankHinweis()->titel, u"Ausgang unklar"_s);
         EXPECT_EQ(f.inhalt()->bankHinweis()->text,
@@ -403,8 +420,8 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
         return;
     EXPECT_EQ(f.store.ausgangskorb().size(), 1);
     auto bank = std::make_shared<WartendeBank>();
-    f.inhalt()->abrufSteuerung().setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
-    f.inhalt()->erteile(auftrag);
+    f.steuerung.setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
+    f.steuerung.erteile(auftrag);
     QMessageBox* frage = f.inhalt()->nochmalSendenFrage();
     ASSERT_TRUE(frage);
     EXPECT_EQ(frage->text(), u"Noch einmal senden?"_s);
@@ -413,15 +430,15 @@ TEST(BankaktionenTest, AnUnknownSendIsStillMarkedAfterTheMainWindowStartsAgain)
         "nachsehen – sonst wird er vielleicht doppelt ausgeführt."_s);
     QTest::mouseClick(frage->findChild<QPushButton*>(u"abbrechen"_s), Qt::LeftButton);
     EXPECT_EQ(bank->sendungen.load(), 0);
-    EXPECT_FALSE(f.inhalt()->abrufSteuerung().nochmalSenden());
+    EXPECT_FALSE(f.steuerung.nochmalSenden());
 
-    f.inhalt()->erteile(auftrag);
+    f.steuerung.erteile(auftrag);
     ASSERT_TRUE(f.inhalt()->nochmalSendenFrage());
     QTest::mouseClick(f.inhalt()->nochmalSendenFrage()->findChild<QPushButton*>(u"trotzdemSenden"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bank->wartet.load(); }, 30'000));
     EXPECT_EQ(bank->sendungen.load(), 1);
     f.tan.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.inhalt()->abrufSteuerung().beschaeftigt(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.steuerung.beschaeftigt(); }, 30'000));
 }
 
 TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheTakeOver)
@@ -504,15 +521,15 @@ TEST(BankaktionenTest, EditorSheetsComeFromFactoriesAndTheWizardClosesBeforeTheT
 
     // While a bank action runs, the wizard does not open.
     auto bank = std::make_shared<WartendeBank>();
-    inhalt->abrufSteuerung().setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
+    f.steuerung.setzeDienste({ bank, nullptr, nullptr, nullptr, {} });
     Zahlungsauftrag auftrag;
     auftrag.kontoID = giro.id;
-    inhalt->erteile(auftrag);
+    f.steuerung.erteile(auftrag);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bank->wartet.load(); }, 30'000));
     konten.aendere([](Kontenblaetter::Felder& x) { x.showingWizard = true; });
     EXPECT_FALSE(bereich->dialog(u"bankassistent"_s));
     EXPECT_FALSE(konten.felder().showingWizard);
     EXPECT_EQ(inhalt->bankHinweis()->titel, u"Bitte warten"_s);
     f.tan.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !inhalt->abrufSteuerung().beschaeftigt(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.steuerung.beschaeftigt(); }, 30'000));
 }

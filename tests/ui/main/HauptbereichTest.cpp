@@ -2,6 +2,7 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
 #include "store/PayPalZugang.h"
+#include "support/FalscheBankaktionen.h"
 #include "ui/account/Kontoseite.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/main/Hauptzustand.h"
@@ -72,6 +73,7 @@ struct Bereich
 {
     OffenerStore o;
     UIState ui;
+    test::FalscheBankaktionen bank;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
     Kontenblaetter& konten = *new Kontenblaetter(o.store(), bereich);
     QStringList abgerufen;
@@ -81,14 +83,15 @@ struct Bereich
     {
         bereich.zustand().setzeProgrammordner(o.tmp.filePath(u"programm"_s));
         konten.verwendeSchluesselbund(o.schluesselbund);
-        bereich.zustand().setzeAbruf([this](const QList<BankAccount>& konten) {
+        bereich.zustand().verwendeBank(bank);
+        bank.beimAbruf = [this](const QList<BankAccount>& konten) {
             QStringList namen;
             for (const BankAccount& k : konten)
                 namen.append(k.displayName);
             abgerufen.append(namen.join(u','));
             // The command is cleared before it runs.
             EXPECT_FALSE(ui.kontobefehl());
-        });
+        };
         bereich.zustand().setzeHinweis([this](const QString& titel, const QString&) { hinweise.append(titel); });
         bereich.resize(1000, 600);
         bereich.show();

@@ -1,14 +1,17 @@
 #include "ui/main/Hauptfenster.h"
+#include "app/AbrufSteuerung.h"
 #include "app/AutoLock.h"
 #include "app/TanCoordinator.h"
 #include "app/UIState.h"
 #include "platform/Einstellungen.h"
 #include "store/AccountStore.h"
+#include "support/FalscheBankaktionen.h"
 #include "support/TestSupport.h"
 #include "ui/common/AboutView.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/Uebersetzung.h"
 #include "ui/main/ContentView.h"
+#include "ui/main/Hauptbereich.h"
 #include "ui/main/Menuleiste.h"
 #include "ui/setup/SetupView.h"
 #include "ui/setup/UnlockView.h"
@@ -45,9 +48,14 @@ struct HauptfensterFenster
     UIState ui;
     Fensterregister fenster;
     TanCoordinator tan;
-    Hauptfenster haupt { store, tan, ui, fenster };
+    AbrufSteuerung steuerung { store, tan, {} };
+    Hauptfenster haupt { store, steuerung, ui, fenster };
 
-    HauptfensterFenster() { haupt.show(); }
+    HauptfensterFenster()
+    {
+        haupt.inhalt()->inhalt()->zustand().verwendeBank(steuerung);
+        haupt.show();
+    }
 };
 
 // The first start: a new database through the setup face, then the split view.
@@ -131,19 +139,22 @@ TEST(HauptfensterTest, FacesFollowThePhase)
 
 TEST(HauptfensterTest, NoticeAlertReplacesOlderNoticesAndOkFetchesTheWaitingAccountsOnce)
 {
+    test::FalscheBankaktionen bank;
     HauptfensterFenster f;
     ContentView* inhalt = f.haupt.inhalt();
     richteEin(inhalt);
     if (testing::Test::HasFatalFailure())
         return;
 
+    // The notice's "OK" fetches through the split view's bank.
+    inhalt->inhalt()->zustand().verwendeBank(bank);
     QList<QStringList> abrufe;
-    inhalt->setzeAbruf([&abrufe](const QList<BankAccount>& konten) {
+    bank.beimAbruf = [&abrufe](const QList<BankAccount>& konten) {
         QStringList ids;
         for (const BankAccount& konto : konten)
             ids.append(konto.id);
         abrufe.append(ids);
-    });
+    };
     const auto okKlicken = [&] {
         QMessageBox* alert = inhalt->hinweisAlert();
         ASSERT_TRUE(alert);

@@ -11,6 +11,7 @@
 #include "store/Kontoauszugsablage.h"
 #include "store/OffenerStore.h"
 #include "support/Befehlswege.h"
+#include "support/FalscheBankaktionen.h"
 #include "support/ModelTestHilfen.h"
 #include "support/Tooltiptext.h"
 #include "ui/account/DepotListe.h"
@@ -165,6 +166,8 @@ struct Klarprogramm
 {
     OffenerStore o;
     UIState ui;
+    // Sends and deletions at the bank reach no bank.
+    test::FalscheBankaktionen bank;
     Programm programm;
 
     explicit Klarprogramm(const Database& daten = klarDaten(), Protokoll* protokoll = nullptr)
@@ -173,15 +176,12 @@ struct Klarprogramm
               .einstellungen = o.einstellungen,
               .schluesselbund = o.schluesselbund,
               .ui = &ui,
-              .protokoll = protokoll })
+              .protokoll = protokoll,
+              .bankaktionen = &bank })
     {
         programm.hauptfenster().resize(1100, 700);
         programm.zeige();
         QApplication::processEvents();
-        Hauptbereich::Bankaktionen b = bereich().bankaktionen();
-        b.erteile = [](const Zahlungsauftrag&) {};
-        b.loescheBeiDerBank = [](const Zahlungsauftrag&) {};
-        bereich().setzeBankaktionen(b);
     }
     ~Klarprogramm()
     {

@@ -294,7 +294,7 @@ TEST(SperreProgramm, ALockClosesEveryWindowWithDataAndNothingOfThemActsUntilUnlo
     const int fragen = k.arbeitsplatz.speicherfragen;
     k.programm.ausgabesteuerung().zeigeSichern("geheim", Dateityp::csv());
     k.programm.ausgabesteuerung().exportVorbereiten({ k.giro.id }, Exportformat {});
-    AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+    AbrufSteuerung& steuerung = k.programm.abrufSteuerung();
     steuerung.aktualisiere({ k.giro });
     Zahlungsauftrag auftrag;
     auftrag.id = u"a1"_s;
@@ -423,15 +423,15 @@ TEST(SperreProgramm, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
         }
 
         if (f.operation == u"erteile"_s) {
-            k.inhalt().erteile(auftrag);
+            k.programm.abrufSteuerung().erteile(auftrag);
         } else if (f.operation == u"loesche"_s) {
-            k.inhalt().loescheBeiDerBank(auftrag);
+            k.programm.abrufSteuerung().loescheBeiDerBank(auftrag);
         } else {
             Zahlungsauftrag neu = auftrag;
             neu.empfaenger = u"Stadtwerke Nord"_s;
-            k.inhalt().aendereBeiDerBank(neu);
+            k.programm.abrufSteuerung().aendereBeiDerBank(neu);
         }
-        AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+        AbrufSteuerung& steuerung = k.programm.abrufSteuerung();
         if (f.wann == Wann::vorDemSpeichern) {
             ASSERT_TRUE(warteBis([&] { return k.o.store().phase() == AccountStore::Phase::locked; }, 30'000));
         } else {
@@ -501,7 +501,7 @@ TEST(SperreProgramm, WhatALockCutsShortIsToldAfterUnlocking)
     qputenv(MoneyMoneyHost::umgebungsvariable(), PQ_MONEYMONEY_ANTWORTEN "/aufnahme");
     {
         SpKomponiert k;
-        AbrufSteuerung& steuerung = k.inhalt().abrufSteuerung();
+        AbrufSteuerung& steuerung = k.programm.abrufSteuerung();
         steuerung.aktualisiere({ k.giro });
         ASSERT_TRUE(warteBis([&] { return k.bank->wartet.load(); }, 30'000));
 

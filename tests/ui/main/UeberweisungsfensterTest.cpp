@@ -429,7 +429,7 @@ TEST_F(UeberweisungsfensterTest, ADatedTransferIsSavedToTheOutboxAndNotSent)
     EXPECT_EQ(a.betrag, d("80"));
     QTest::qWait(200);
     EXPECT_TRUE(bank.anfragen().isEmpty());
-    EXPECT_FALSE(programm->hauptfenster().inhalt()->abrufSteuerung().beschaeftigt());
+    EXPECT_FALSE(programm->abrufSteuerung().beschaeftigt());
 }
 
 // "Als Vorlage speichern …" files a template in the chosen folder; the window stays open.

@@ -1,5 +1,6 @@
 #include "platform/Einstellungen.h"
 #include "store/OffenerStore.h"
+#include "support/FalscheBankaktionen.h"
 #include "ui/main/Auftragssteuerung.h"
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptzustand.h"
@@ -80,6 +81,7 @@ struct VbBereich
 {
     OffenerStore o;
     UIState ui;
+    test::FalscheBankaktionen bank;
     Hauptbereich bereich { o.store(), ui, o.einstellungen };
     Auftragssteuerung& auftraege = *new Auftragssteuerung(o.store(), bereich);
     Vorlagensteuerung& vorlagen = *new Vorlagensteuerung(o.store(), bereich,
@@ -87,17 +89,14 @@ struct VbBereich
             return auftraege.auftragsfenster(eltern, auftrag, ausVorlage, std::move(schliessen));
         });
     VbFenster fenster;
-    QList<Zahlungsauftrag> erteilt;
-    QList<Zahlungsauftrag> geaendert;
+    QList<Zahlungsauftrag>& erteilt = bank.erteilt;
+    QList<Zahlungsauftrag>& geaendert = bank.geaendert;
 
     explicit VbBereich(const std::optional<Database>& anfang = std::nullopt)
         : o(anfang)
     {
         bereich.zustand().setzeProgrammordner(o.tmp.filePath(u"programm"_s));
-        Hauptbereich::Bankaktionen b;
-        b.erteile = [this](const Zahlungsauftrag& a) { erteilt.append(a); };
-        b.aendereBeiDerBank = [this](const Zahlungsauftrag& a) { geaendert.append(a); };
-        bereich.setzeBankaktionen(b);
+        bereich.zustand().verwendeBank(bank);
         bereich.resize(1000, 650);
         bereich.show();
     }

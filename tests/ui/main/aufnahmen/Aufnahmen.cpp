@@ -5,6 +5,7 @@
 // into the folder given as the first argument. Run by tests/screenshots.sh under a virtual X
 // server; not a test.
 
+#include "app/AbrufSteuerung.h"
 #include "app/AutoLock.h"
 #include "app/Meldungsquelle.h"
 #include "app/TanCoordinator.h"
@@ -779,7 +780,9 @@ int main(int argc, char** argv)
             { Einstellungen::shared(), store, Protokoll::geteilt(), Arbeitsplatz::system(), &meldungsquelle });
     });
     TanCoordinator tan;
-    Hauptfenster haupt(store, tan, ui, fenster);
+    AbrufSteuerung steuerung(store, tan, {});
+    Hauptfenster haupt(store, steuerung, ui, fenster);
+    haupt.inhalt()->inhalt()->zustand().verwendeBank(steuerung);
     // The automatic lock as the program wires it, on a clock the pictures move on.
     qint64 jetzt = 0;
     AutoLock autoLock(Einstellungen::shared(), [&jetzt] { return jetzt; });
