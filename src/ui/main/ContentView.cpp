@@ -547,14 +547,8 @@ void ContentView::verbindeSteuerung()
 {
     AbrufSteuerung* s = &m_steuerung;
     connect(s, &AbrufSteuerung::abrufHinweisChanged, this, &ContentView::aktualisiereLeisten);
-    connect(s, &AbrufSteuerung::kontoImAbrufChanged, this,
-        [this, s] { m_inhalt->zustand().setzeKontoImAbruf(s->kontoImAbruf()); });
-    connect(s, &AbrufSteuerung::ohneNeuesChanged, this, [this, s] { m_inhalt->setzeOhneNeues(s->ohneNeues()); });
     connect(s, &AbrufSteuerung::hinweis, this, &ContentView::setzeBankHinweis);
     connect(s, &AbrufSteuerung::nachAbrufGesetzt, this, &ContentView::setzeNachAbruf);
-    connect(s, &AbrufSteuerung::paypalZugangGewuenscht, this, [this](const BankAccount& konto) {
-        m_inhalt->zustand().aendere([&](Hauptzustand::Felder& f) { f.paypalZugangFuer = konto; });
-    });
     connect(s, &AbrufSteuerung::nochmalSendenChanged, this, &ContentView::zeigeNochmalSenden);
 }
 

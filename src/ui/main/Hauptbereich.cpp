@@ -137,7 +137,6 @@ Hauptbereich::~Hauptbereich() = default;
 
 void Hauptbereich::schliesseBlaetter()
 {
-    m_zustand.aendere([](Hauptzustand::Felder& f) { f = {}; });
     // The sheets whose flags the menu sets (export, reports, take-over) as well.
     for (Blattsteuerung* blatt : std::as_const(m_blaetter))
         blatt->schliesse();

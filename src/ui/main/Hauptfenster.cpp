@@ -1,5 +1,6 @@
 #include "ui/main/Hauptfenster.h"
 
+#include "app/AbrufSteuerung.h"
 #include "store/AccountStore.h"
 #include "ui/common/Fensterregister.h"
 #include "ui/common/Klartext.h"
@@ -23,6 +24,12 @@ Hauptfenster::Hauptfenster(
     setWindowTitle(QStringLiteral("Pennyquill"));
     m_inhalt = new ContentView(store, bank, ui, this);
     setCentralWidget(m_inhalt);
+    // The split view shows which account a fetch works on and which brought nothing new.
+    Hauptbereich* bereich = m_inhalt->inhalt();
+    connect(&bank, &AbrufSteuerung::kontoImAbrufChanged, bereich,
+        [bereich, &bank] { bereich->zustand().setzeKontoImAbruf(bank.kontoImAbruf()); });
+    connect(&bank, &AbrufSteuerung::ohneNeuesChanged, bereich,
+        [bereich, &bank] { bereich->setzeOhneNeues(bank.ohneNeues()); });
     m_inhalt->inhalt()->setzeFensteroeffner([&fensterregister](const QString& id) { fensterregister.oeffne(id); });
     // The toolbar's recipients button stays off while that window is not part of the program.
     if (auto* empfaenger = m_inhalt->inhalt()->findChild<QAction*>(QStringLiteral("werkzeugEmpfaenger")))

@@ -230,12 +230,6 @@ void Hauptzustand::aktualisiere(const QList<BankAccount>& konten)
         m_bank->aktualisiere(konten);
 }
 
-void Hauptzustand::aendere(const std::function<void(Felder&)>& aenderung)
-{
-    aenderung(m_felder);
-    Q_EMIT felderGeaendert();
-}
-
 Kontoaktionen Hauptzustand::kontoaktionen()
 {
     Kontoaktionen a;

@@ -135,20 +135,10 @@ public:
             m_hinweis(titel, text);
     }
 
-    // The field the fetch and the account sheets share: the account whose PayPal access the sheet
-    // asks for. It notifies through `felderGeaendert`.
-    struct Felder
-    {
-        std::optional<BankAccount> paypalZugangFuer;
-    };
-    const Felder& felder() const { return m_felder; }
-    void aendere(const std::function<void(Felder&)>& aenderung);
-
 Q_SIGNALS:
     void selectionChanged();
     void kontoImAbrufChanged();
     void auszuegeChanged();
-    void felderGeaendert();
     // "Umsatz hinzufügen …": the account's page is asked to open its posting editor.
     void umsatzErfassenGewuenscht(const QString& kontoID);
 
@@ -160,7 +150,6 @@ private:
     std::optional<QString> m_kontoImAbruf;
     QList<Auszugsbestand> m_auszugsbestand;
     QString m_programmordner;
-    Felder m_felder;
     Bankaktionen* m_bank = nullptr;
     Hinweis m_hinweis;
     Kontenblattoeffner m_oeffner;

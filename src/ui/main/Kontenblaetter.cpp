@@ -53,7 +53,7 @@ void Kontenblaetter::gibOeffner()
     };
     o.zugangsdaten = [this](const BankAccount& k) {
         if (k.istPayPal())
-            m_zustand.aendere([&](Hauptzustand::Felder& f) { f.paypalZugangFuer = k; });
+            frageZugang(k);
         else if (k.istAbrufbar()) // an offline or closed account has no login
             aendere([&](Felder& f) { f.zugangErneuern = k; });
     };
@@ -65,6 +65,11 @@ void Kontenblaetter::gibOeffner()
         = [this](const AccountGroup& g) { aendere([&](Felder& f) { f.gruppeZumBearbeiten = g; }); };
     o.bearbeiten.onClearAccount = [this](const BankAccount& k) { aendere([&](Felder& f) { f.kontoZumLeeren = k; }); };
     m_zustand.setzeKontenblattoeffner(std::move(o));
+}
+
+void Kontenblaetter::frageZugang(const BankAccount& konto)
+{
+    aendere([&](Felder& f) { f.paypalZugangFuer = konto; });
 }
 
 void Kontenblaetter::leerenBestaetigt()
@@ -110,7 +115,7 @@ void Kontenblaetter::baueBlaetter()
     using F = Felder;
     auto leere = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { aendere(aenderung); }; };
     const Felder* f = &m_felder;
-    // Each sheet follows the fields here; the PayPal access below follows the shared one.
+    // Each sheet follows the fields here.
     auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
                      std::function<QDialog*(QWidget&)> fabrik) -> Blattsteuerung& {
         return m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
@@ -182,27 +187,24 @@ void Kontenblaetter::baueBlaetter()
                         if (fehler)
                             selbst->m_zustand.melde(QStringLiteral("Nicht angelegt"), *fehler);
                         else if (konto.istPayPal())
-                            selbst->m_zustand.aendere([&](Hauptzustand::Felder& x) { x.paypalZugangFuer = konto; });
+                            selbst->frageZugang(konto);
                     });
             };
             return m_fabriken.kontoAnlegen(eltern, gruppen, f->kontoAnlegen->kontoart, m_store.accounts(), anlegen,
                 schliessen([](F& x) { x.kontoAnlegen.reset(); }));
         });
-    // The PayPal access is asked for by the fetch too: its field is the split view's shared one.
-    const Hauptzustand::Felder* geteilt = &m_zustand.felder();
-    auto leereZugang = [this] { m_zustand.aendere([](Hauptzustand::Felder& x) { x.paypalZugangFuer.reset(); }); };
-    m_bereich
-        .baueBlatt(
-            QStringLiteral("paypalZugang"), [geteilt] { return geteilt->paypalZugangFuer.has_value(); }, leereZugang,
-            [this, geteilt, leereZugang](QWidget& eltern) -> QDialog* {
-                if (!m_fabriken.paypalZugang || !geteilt->paypalZugangFuer)
-                    return nullptr;
-                const BankAccount konto = *geteilt->paypalZugangFuer;
-                return m_fabriken.paypalZugang(
-                    eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
-                    [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); }, leereZugang);
-            })
-        .folgt(&m_zustand, &Hauptzustand::felderGeaendert);
+    // The PayPal access, asked for from the account menus and by a fetch that lacks it.
+    auto leereZugang = leere([](F& x) { x.paypalZugangFuer.reset(); });
+    blatt(
+        QStringLiteral("paypalZugang"), [f] { return f->paypalZugangFuer.has_value(); }, leereZugang,
+        [this, f, leereZugang](QWidget& eltern) -> QDialog* {
+            if (!m_fabriken.paypalZugang || !f->paypalZugangFuer)
+                return nullptr;
+            const BankAccount konto = *f->paypalZugangFuer;
+            return m_fabriken.paypalZugang(
+                eltern, konto.displayName, PayPalZugang::lies(konto.id, *m_schluesselbund),
+                [this, konto](const PayPal::Zugang& zugang) { sichereZugang(konto, zugang); }, leereZugang);
+        });
     blatt(
         QStringLiteral("gruppeBearbeiten"), [f] { return f->gruppeZumBearbeiten.has_value(); },
         leere([](F& x) { x.gruppeZumBearbeiten.reset(); }),
@@ -268,8 +270,8 @@ void Kontenblaetter::baueBlaetter()
                     }
                 });
             };
-            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), bank->tan(), m_store.accounts(), bisher,
-                fertig, schliessen([](F& x) {
+            return m_fabriken.bankassistent(eltern, AppConfig::fintsProductID(), bank->tan(), m_store.accounts(),
+                bisher, fertig, schliessen([](F& x) {
                     x.showingWizard = false;
                     x.zugangErneuern.reset();
                 }));

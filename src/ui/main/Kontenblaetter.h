@@ -83,6 +83,8 @@ public:
         bool showingWizard = false;
         // The bank account whose login the wizard renews.
         std::optional<BankAccount> zugangErneuern;
+        // The account whose PayPal access the sheet asks for (also asked by a fetch).
+        std::optional<BankAccount> paypalZugangFuer;
     };
 
     Kontenblaetter(AccountStore& store, Hauptbereich& bereich);
@@ -92,6 +94,8 @@ public:
     void setzeKontenfabriken(Kontenfabriken fabriken) { m_fabriken = std::move(fabriken); }
 
     const Felder& felder() const { return m_felder; }
+    // Opens the sheet that asks for the PayPal access of `konto`.
+    void frageZugang(const BankAccount& konto);
     void aendere(const std::function<void(Felder&)>& aenderung);
 
     // The questions' buttons; a group's name is trimmed of blanks and tabs at both ends and an

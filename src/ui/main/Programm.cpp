@@ -167,16 +167,15 @@ void Programm::registriereFenster()
     Fensterregister& f = *m_fenster;
     f.registriere(Fensterregister::ueber(), [](const std::optional<QString>&) { return new AboutView; });
     f.registriere(Fensterregister::handbuch(), [](const std::optional<QString>&) { return new HandbuchView; });
-    f.registriere(Fensterregister::protokoll(),
-        [this](const std::optional<QString>&) { return new ProtokollView(m_protokoll); });
-    f.registriere(Fensterregister::empfaenger(),
-        [this](const std::optional<QString>&) { return new EmpfaengerView(m_store); });
+    f.registriere(
+        Fensterregister::protokoll(), [this](const std::optional<QString>&) { return new ProtokollView(m_protokoll); });
+    f.registriere(
+        Fensterregister::empfaenger(), [this](const std::optional<QString>&) { return new EmpfaengerView(m_store); });
     // One balance-history window per account id.
     f.registriere(Fensterregister::diagramm(),
         [this](const std::optional<QString>& konto) { return new SaldoverlaufFenster(m_store, konto); });
     f.registriere(Fensterregister::einstellungen(), [this](const std::optional<QString>&) {
-        return new SettingsView(
-            { m_einstellungen, m_store, m_protokoll, m_arbeitsplatz, m_meldungen });
+        return new SettingsView({ m_einstellungen, m_store, m_protokoll, m_arbeitsplatz, m_meldungen });
     });
 }
 
@@ -185,6 +184,8 @@ void Programm::registriereBlaetter()
     Hauptbereich& bereich = *m_hauptfenster->inhalt()->inhalt();
     m_konten = new Kontenblaetter(m_store, bereich);
     m_konten->verwendeSchluesselbund(m_schluesselbund);
+    // A fetch of a PayPal account without its access asks for it in the account sheets' sheet.
+    connect(m_abruf.get(), &AbrufSteuerung::paypalZugangGewuenscht, m_konten, &Kontenblaetter::frageZugang);
     Kontenblaetter::Kontenfabriken konten;
     konten.paypalZugang = [](QWidget& eltern, const QString& kontoname, const std::optional<PayPal::Zugang>& vorhanden,
                               std::function<void(const PayPal::Zugang&)> sichern, std::function<void()> schliessen) {
@@ -250,8 +251,8 @@ void Programm::registriereBlaetter()
     Auftragssteuerung* auftraege = m_auftraege;
     // A template's page shows its order in the window of the order's kind.
     m_vorlagen = new Vorlagensteuerung(m_store, bereich,
-        [auftraege](QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage,
-            std::function<void()> beimSchliessen) {
+        [auftraege](
+            QWidget& eltern, const Zahlungsauftrag& auftrag, bool ausVorlage, std::function<void()> beimSchliessen) {
             return auftraege->auftragsfenster(eltern, auftrag, ausVorlage, std::move(beimSchliessen));
         });
     // The batch direct debit reads the creditor identifier and the bank's limits from the settings.
@@ -264,30 +265,30 @@ void Programm::registriereBlaetter()
                 std::move(schliessen) };
             return new SammellastschriftView(new SammellastschriftModell(std::move(e), m_einstellungen), &eltern);
         });
-    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::ueberweisung,
-        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+    m_auftraege->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::ueberweisung, [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UeberweisungFenster(std::move(argumente), &eltern);
         });
-    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::umbuchung,
-        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+    m_auftraege->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::umbuchung, [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new UmbuchungFenster(std::move(argumente), &eltern);
         });
     // The standing-order window reads the bank's rhythms and days from the program's settings.
-    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::dauerauftrag,
-        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+    m_auftraege->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::dauerauftrag, [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             return new DauerauftragFenster(new DauerauftragModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Direct debits are prepared and kept in the outbox, never sent; the window reads the
     // creditor identifier and the bank's lead times from the program's settings.
-    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::lastschrift,
-        [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+    m_auftraege->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::lastschrift, [this](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             argumente.absenden = {};
             argumente.aendern = {};
             return new LastschriftView(new LastschriftModell(std::move(argumente), m_einstellungen), &eltern);
         });
     // Foreign-currency orders are prepared and kept, never sent.
-    m_auftraege->setzeAuftragsfenster(Zahlungsauftrag::Art::fremdwaehrung,
-        [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
+    m_auftraege->setzeAuftragsfenster(
+        Zahlungsauftrag::Art::fremdwaehrung, [](QWidget& eltern, Auftragsargumente argumente) -> QDialog* {
             argumente.absenden = {};
             argumente.aendern = {};
             return new FremdwaehrungFenster(std::move(argumente), &eltern);
@@ -305,7 +306,8 @@ void Programm::registriereAustausch()
         = [](QWidget& eltern, const MoneyMoneyImport::Ergebnis& ergebnis, const QList<BankAccount>& konten,
               const QString& waehrung, const std::optional<Importvorschlag>& vorschlag,
               Importsteuerung::Uebernehmen uebernehmen, std::function<void()> schliessen) -> QDialog* {
-        return new ImportView(ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
+        return new ImportView(
+            ergebnis, konten, waehrung, vorschlag, std::move(uebernehmen), std::move(schliessen), &eltern);
     };
     einlesen.spaltenzuordnung = [](QWidget& eltern, const QStringList& kopf, const CSV::Zeilen& proben,
                                     std::function<void(const Spaltenzuordnung::Zuordnung&)> uebernehmen,

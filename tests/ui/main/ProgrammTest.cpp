@@ -156,7 +156,7 @@ TEST(Programm, PayPalAccessOpensItsSheetAndALockClosesIt)
     // Locking hides the data: the sheet goes with it and nothing asks for it again.
     k.o.store().lock();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !k.bereich().dialog(u"paypalZugang"_s); }, 10'000));
-    EXPECT_FALSE(k.bereich().zustand().felder().paypalZugangFuer);
+    EXPECT_FALSE(k.programm.kontenblaetter().felder().paypalZugangFuer);
     EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
 }
 
