@@ -67,8 +67,8 @@ struct Auszug
 } // namespace KontoDruck
 
 // Prints an account statement. The account page builds the statement and hands it over; the
-// printing side (print panel, preview, page layout) implements this, so the page needs no link
-// to it. Tests capture the statements instead.
+// printing side (print panel, preview, page layout) implements this, so the page never opens
+// the print panel itself. Tests capture the statements instead.
 class Kontodrucker
 {
 public:

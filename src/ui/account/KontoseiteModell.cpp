@@ -2,9 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "formats/bank/Auftragspruefung.h"
-#include "model/CSV.h"
 #include "model/Gleichstand.h"
-#include "model/IBAN.h"
 #include "model/Lokalisierung.h"
 #include "model/PostingGrouping.h"
 #include "model/Umbuchung.h"
@@ -14,6 +12,7 @@
 #include "platform/Uebernimm.h"
 #include "ui/account/UmsatzBearbeiten.h"
 #include "ui/common/Design.h"
+#include "ui/reports/Auszugsbau.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -706,58 +705,17 @@ void KontoseiteModell::umsatzbefehlPruefen()
 
 // Printing
 
-std::optional<QString> KontoseiteModell::kategorienname(const std::optional<QString>& id) const
-{
-    if (!id)
-        return std::nullopt;
-    for (const Category& k : m_kategorien) {
-        if (k.id == *id)
-            return k.name;
-    }
-    return std::nullopt;
-}
-
-KontoDruck::Zeile KontoseiteModell::druckzeile(const Posting& p) const
-{
-    KontoDruck::Zeile z;
-    z.datum = p.bookingDate;
-    z.valuta = p.valueDate;
-    z.empfaenger = p.counterpartyName;
-    z.zweck = p.purpose;
-    z.art = p.transactionText;
-    if (p.counterpartyIBAN && !p.counterpartyIBAN->isEmpty())
-        z.gegenkonto = IBAN::formatted(*p.counterpartyIBAN);
-    z.betrag = p.amount;
-    if (!p.currencyCode.isEmpty())
-        z.waehrung = p.currencyCode;
-    z.vorgemerkt = p.isPending;
-    z.kategorie = kategorienname(p.categoryID);
-    return z;
-}
-
-KontoDruck::Optionen KontoseiteModell::druckoptionen() const
-{
-    return druckoptionen(m_einstellungen);
-}
-
-KontoDruck::Optionen KontoseiteModell::druckoptionen(const Einstellungen& einstellungen)
-{
-    auto b = [&einstellungen](const char* key) { return einstellungen.wahrheitswert(QString::fromLatin1(key)); };
-    return KontoDruck::Optionen { b("druckKategorien"), b("druckZweckKurz"), b("druckSummen"), b("druckNeuesteZuerst"),
-        b("druckKontostand"), b("druckTagessaldo"), b("druckNachKonto") };
-}
-
 KontoDruck::Auszug KontoseiteModell::auszug(const std::optional<QSet<QString>>& nur) const
 {
-    KontoDruck::Auszug a;
     if (!m_konto)
-        return a;
+        return {};
     const BankAccount& k = *m_konto;
     auto genommen = [&](const Umsatzkennung& id) { return !nur || nur->contains(id.text()); };
     const QDateTime jetzt = m_uhr();
+    QList<KontoDruck::Zeile> zeilen;
     for (const Posting& p : m_umsatzfilter->vorgemerkt(m_filter, jetzt)) {
         if (genommen(p.id))
-            a.zeilen.append(druckzeile(p));
+            zeilen.append(Auszugsbau::kontozeile(p, m_kategorien));
     }
     for (const PostingDay& tag : m_umsatzfilter->tage(m_filter, k.balance, k.currencyCode, jetzt)) {
         std::optional<Decimal> saldo = tag.closingBalance;
@@ -765,46 +723,21 @@ KontoDruck::Auszug KontoseiteModell::auszug(const std::optional<QSet<QString>>& 
         // balance the account really had after it.
         for (const Posting& p : tag.postings) {
             if (genommen(p.id)) {
-                KontoDruck::Zeile z = druckzeile(p);
+                KontoDruck::Zeile z = Auszugsbau::kontozeile(p, m_kategorien);
                 z.saldo = saldo;
-                a.zeilen.append(z);
+                zeilen.append(z);
             }
             if (saldo && p.currencyCode == k.currencyCode)
                 saldo = *saldo - p.amount;
         }
     }
-    QString zeitraum = QStringLiteral("keine Umsätze im gewählten Filter");
-    if (!a.zeilen.isEmpty()) {
-        QDateTime frueh = a.zeilen.first().datum;
-        QDateTime spaet = frueh;
-        for (const auto& z : std::as_const(a.zeilen)) {
-            frueh = std::min(frueh, z.datum);
-            spaet = std::max(spaet, z.datum);
-        }
-        zeitraum = CSV::dateString(frueh, m_zone) + QStringLiteral(" bis ") + CSV::dateString(spaet, m_zone);
-    }
+    KontoDruck::Auszug a = Auszugsbau::auszug(std::move(zeilen), jetzt, m_zone, m_einstellungen);
+    Auszugsbau::kontokopf(a, k, m_verzeichnis);
     if (nur) {
         const qsizetype n = a.zeilen.size();
-        zeitraum = QString::number(n)
-            + (n == 1 ? QStringLiteral(" ausgewählter Umsatz, ") : QStringLiteral(" ausgewählte Umsätze, ")) + zeitraum;
+        a.zeitraum = QString::number(n)
+            + (n == 1 ? QStringLiteral(" ausgewählter Umsatz, ") : QStringLiteral(" ausgewählte Umsätze, ")) + a.zeitraum;
     }
-    a.kontoname = k.displayName;
-    const std::optional<BankInfo> bank = m_verzeichnis.bank(k.bankCode());
-    if (bank)
-        a.bank = bank->name + QStringLiteral(", ") + bank->city;
-    else
-        a.bank = k.productName;
-    a.iban = k.iban;
-    if (k.bic)
-        a.bic = k.bic;
-    else if (bank && !bank->bic.isEmpty())
-        a.bic = bank->bic;
-    a.inhaber = k.owner;
-    a.kontostand = k.balance;
-    a.waehrung = k.currencyCode;
-    a.zeitraum = zeitraum;
-    a.gedrucktAm = jetzt;
-    a.optionen = druckoptionen();
     return a;
 }
 

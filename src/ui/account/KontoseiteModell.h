@@ -206,9 +206,6 @@ public:
     // "Umsätze drucken …": the marked postings when some are, else all.
     void druckeAuswahl();
     KontoDruck::Auszug auszug(const std::optional<QSet<QString>>& nur) const;
-    KontoDruck::Optionen druckoptionen() const;
-    // The seven stored print options of the statements, as every page that prints one reads them.
-    static KontoDruck::Optionen druckoptionen(const Einstellungen& einstellungen);
 
     // What the posting list reads.
     Umsatzlistensignale& listensignale() override { return m_listensignale; }
@@ -247,8 +244,6 @@ private:
     void umsatzbefehlPruefen();
     void markiereNeue(const QSet<Umsatzkennung>& neu);
     void oeffneEditor(const std::optional<Posting>& umsatz);
-    std::optional<QString> kategorienname(const std::optional<QString>& id) const;
-    KontoDruck::Zeile druckzeile(const Posting& p) const;
 
     UIState& m_ui;
     Einstellungen& m_einstellungen;

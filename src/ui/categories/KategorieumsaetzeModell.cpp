@@ -1,13 +1,11 @@
 #include "ui/categories/KategorieumsaetzeModell.h"
 
-#include "model/CSV.h"
 #include "model/Kategorienbericht.h"
 #include "model/Lokalisierung.h"
 #include "model/Waehrungen.h"
-#include "platform/Einstellungen.h"
-#include "ui/account/KontoseiteModell.h"
 #include "ui/account/UmsatzFusszeile.h"
 #include "ui/common/Design.h"
+#include "ui/reports/Auszugsbau.h"
 
 #include <QColor>
 #include <algorithm>
@@ -218,45 +216,27 @@ QList<KategorieumsaetzeModell::Eintrag> KategorieumsaetzeModell::eintraege() con
 
 KontoDruck::Auszug KategorieumsaetzeModell::auszug() const
 {
-    KontoDruck::Auszug a;
     const QString seitenwaehrung = waehrung();
+    QList<KontoDruck::Zeile> zeilen;
     for (const Eintrag& e : eintraege()) {
-        const Posting& p = e.posting;
-        KontoDruck::Zeile z;
-        z.datum = p.bookingDate;
-        z.valuta = p.valueDate;
-        z.empfaenger = p.counterpartyName;
-        z.zweck = p.purpose;
-        z.art = p.transactionText;
+        KontoDruck::Zeile z = Auszugsbau::zeile(e.posting);
         z.gegenkonto = e.kontoname;
-        z.betrag = p.amount;
-        z.vorgemerkt = p.isPending;
         z.konto = e.kontoname;
         // Each row in its account's currency, so the statement's sums stay per currency.
         z.waehrung = e.waehrung;
-        a.zeilen.append(z);
+        zeilen.append(z);
     }
-    QString zeitraum = QStringLiteral("keine Umsätze im gewählten Filter");
-    if (!a.zeilen.isEmpty()) {
-        QDateTime frueh = a.zeilen.first().datum;
-        QDateTime spaet = frueh;
-        for (const KontoDruck::Zeile& z : std::as_const(a.zeilen)) {
-            frueh = std::min(frueh, z.datum);
-            spaet = std::max(spaet, z.datum);
-        }
-        zeitraum = CSV::dateString(frueh, m_zone) + QStringLiteral(" bis ") + CSV::dateString(spaet, m_zone);
-    }
-    a.kontoname = titel();
-    a.bank = QStringLiteral("Kategorie");
     // The balance line shows the page currency's total alone; the others are in the sums.
+    Decimal kontostand;
     for (const auto& [code, summe] : summen()) {
         if (code == seitenwaehrung)
-            a.kontostand = summe;
+            kontostand = summe;
     }
+    KontoDruck::Auszug a = Auszugsbau::auszug(std::move(zeilen), m_uhr(), m_zone, m_einstellungen);
+    a.kontoname = titel();
+    a.bank = QStringLiteral("Kategorie");
+    a.kontostand = kontostand;
     a.waehrung = seitenwaehrung;
-    a.zeitraum = zeitraum;
-    a.gedrucktAm = m_uhr();
-    a.optionen = KontoseiteModell::druckoptionen(m_einstellungen);
     return a;
 }
 

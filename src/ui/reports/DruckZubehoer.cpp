@@ -1,7 +1,6 @@
 #include "ui/reports/DruckZubehoer.h"
 
-#include "platform/Einstellungen.h"
-#include "reports/KontoDruck.h"
+#include "ui/reports/Auszugsbau.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,12 +119,7 @@ void DruckZubehoer::zeigeOptionen()
 
 void DruckZubehoer::uebernimm()
 {
-    const KontoDruck::Optionen& o = m_optionen;
-    const QStringList schluessel = KontoDruck::optionsschluessel();
-    const bool werte[] = { o.kategorien, o.summen, o.zweckKurz, o.neuesteZuerst, o.kontostand, o.tagessaldo,
-        o.nachKontoGruppieren };
-    for (qsizetype i = 0; i < schluessel.size(); ++i)
-        m_einstellungen.setzen(schluessel[i], werte[i]);
+    Auszugsbau::speichere(m_optionen, m_einstellungen);
     const auto texte = zusammenfassung();
     for (qsizetype i = 0; i < m_beschreibungen.size(); ++i)
         m_beschreibungen[i]->setText(texte[i].second);
