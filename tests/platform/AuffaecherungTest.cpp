@@ -1,5 +1,6 @@
 #include "platform/Auffaecherung.h"
 #include "platform/Abgebrochen.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -511,10 +512,9 @@ TEST(Auffaecherung, AStopReachesFanOutsMadeOnThePoolsThreads)
 TEST(Auffaecherung, AFanOutStillRunningAtQuitHoldsNothingUp)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child exits while the chunks still hold what they allocated, which a leak check at that
-    // moment reports; this test is about the exit itself.
-    const QByteArray asanVorher = qgetenv("ASAN_OPTIONS");
-    qputenv("ASAN_OPTIONS", asanVorher + (asanVorher.isEmpty() ? "" : ":") + "detect_leaks=0");
+    // The child exits while the chunks still hold what they allocated; this test is about the
+    // exit itself.
+    const test::OhneLeckpruefungImKind ohneLeckpruefung;
     EXPECT_EXIT(
         {
             // Never set and never destroyed: the chunks wait on it until the process ends.
@@ -537,10 +537,6 @@ TEST(Auffaecherung, AFanOutStillRunningAtQuitHoldsNothingUp)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    if (asanVorher.isEmpty())
-        qunsetenv("ASAN_OPTIONS");
-    else
-        qputenv("ASAN_OPTIONS", asanVorher);
 }
 
 } // namespace
