@@ -19,8 +19,9 @@ namespace {
 //
 // The pool is made once and never destroyed, on purpose: QThreadPool's destructor waits for
 // the tasks still running, and a fan-out still busy on a job's thread when main() returns
-// must not hold up quitting. Its idle threads just wait until the process ends; it is not
-// QThreadPool::globalInstance(), which QCoreApplication's destructor waits for.
+// must not hold up quitting. Its idle threads just wait until the process ends, and a leak
+// check finds it through this pointer. It is not QThreadPool::globalInstance(), which
+// QCoreApplication's destructor waits for.
 QThreadPool& prozessVorrat()
 {
     static QThreadPool* const vorrat = [] {
