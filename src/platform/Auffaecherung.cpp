@@ -3,73 +3,49 @@
 #include "platform/Abgebrochen.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 namespace pq {
 
 namespace {
 
-// Threads kept for fan-outs: an idle one takes the next job, and a job that finds none idle
-// starts another. They live as long as the process (never joined: a thread still busy when
-// main() returns must not hold up the exit), so the object is never destroyed either.
-class Faedenvorrat
+// The threads every fan-out of the process takes its helpers from: as many as there are cores
+// beside the one the caller works on, kept once started (starting and ending a thread costs
+// more than many a chunk), so nested fan-outs and fan-outs of jobs side by side share them
+// instead of each starting threads of its own.
+//
+// The pool is made once and never destroyed, on purpose: QThreadPool's destructor waits for
+// the tasks still running, and a fan-out still busy on a job's thread when main() returns
+// must not hold up quitting. Its idle threads just wait until the process ends, and a leak
+// check finds it through this pointer. It is not QThreadPool::globalInstance(), which
+// QCoreApplication's destructor waits for.
+QThreadPool& prozessVorrat()
 {
-public:
-    static Faedenvorrat& prozess()
-    {
-        static Faedenvorrat* vorrat = new Faedenvorrat;
-        return *vorrat;
-    }
-
-    // Hands the job to an idle thread, or to a new one; false when none could be started.
-    bool starte(std::function<void()> auftrag)
-    {
-        std::unique_lock sperre(m_sperre);
-        if (std::ssize(m_auftraege) >= m_wartend) {
-            try {
-                std::thread([this] { arbeite(); }).detach();
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        m_auftraege.push_back(std::move(auftrag));
-        sperre.unlock();
-        m_bedingung.notify_one();
-        return true;
-    }
-
-private:
-    void arbeite()
-    {
-        std::unique_lock sperre(m_sperre);
-        for (;;) {
-            ++m_wartend;
-            m_bedingung.wait(sperre, [this] { return !m_auftraege.empty(); });
-            --m_wartend;
-            std::function<void()> auftrag = std::move(m_auftraege.front());
-            m_auftraege.pop_front();
-            sperre.unlock();
-            auftrag();
-            auftrag = nullptr;
-            sperre.lock();
-        }
-    }
-
-    std::mutex m_sperre;
-    std::condition_variable m_bedingung;
-    std::deque<std::function<void()>> m_auftraege;
-    std::ptrdiff_t m_wartend = 0;
-};
+    static QThreadPool* const vorrat = [] {
+        auto* v = new QThreadPool;
+        v->setObjectName(QStringLiteral("Auffaecherung"));
+        v->setExpiryTimeout(-1);
+        v->setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1));
+        return v;
+    }();
+    return *vorrat;
+}
 
 } // namespace
 
 Auffaecherung::Auffaecherung(int helfer)
+    : Auffaecherung(helfer, prozessVorrat())
+{
+}
+
+Auffaecherung::Auffaecherung(int helfer, QThreadPool& vorrat)
     : m_helfer(std::max(helfer, 0))
     , m_stopp(Stoppbereich::aktuell())
+    , m_vorrat(vorrat)
+    , m_nummerBelegt(std::size_t(m_helfer) + 1, false)
 {
 }
 
@@ -77,7 +53,6 @@ Auffaecherung::~Auffaecherung()
 {
     std::unique_lock sperre(m_sperre);
     m_ende = true;
-    m_bedingung.notify_all();
     m_bedingung.wait(sperre, [this] { return m_dabei == 0; });
 }
 
@@ -87,32 +62,41 @@ int Auffaecherung::helferFuer(std::size_t stuecke)
     return static_cast<int>(std::min(faeden, std::max<std::size_t>(stuecke, 1)) - 1);
 }
 
+int Auffaecherung::vorratsFaeden()
+{
+    return prozessVorrat().maxThreadCount();
+}
+
 std::size_t Auffaecherung::gib(Stueck stueck)
 {
-    std::size_t nummer;
-    {
-        const std::lock_guard sperre(m_sperre);
-        nummer = m_eintraege.size();
-        m_eintraege.push_back(Eintrag { std::move(stueck), nullptr, false });
-        // A thread for each chunk, up to the helpers: the calling thread is often busy with
-        // work of its own until it waits.
-        // The job waits for this lock before it does anything, so the counts are right by then.
-        if (m_genommen < m_helfer) {
-            const int faden = m_genommen + 1;
-            const bool genommen = Faedenvorrat::prozess().starte([this, faden] {
-                arbeite(faden);
-                const std::lock_guard sperre(m_sperre);
-                --m_dabei;
-                // Under the lock: the destructor, waiting for this, cannot end before it is said.
-                m_bedingung.notify_all();
-            });
-            // Without a thread the chunks still run, on the threads there are.
-            m_genommen = genommen ? faden : m_helfer;
-            m_dabei += genommen ? 1 : 0;
-        }
-    }
-    m_bedingung.notify_one();
+    const std::lock_guard sperre(m_sperre);
+    const std::size_t nummer = m_eintraege.size();
+    m_eintraege.push_back(Eintrag { std::move(stueck), nullptr, false });
+    // A thread for each chunk, up to the helpers: the calling thread is often busy with work of
+    // its own until it waits.
+    nimmFaeden(0);
     return nummer;
+}
+
+void Auffaecherung::nimmFaeden(std::size_t selbst)
+{
+    // Chunks not begun beyond those the calling thread and the threads on their way take.
+    const auto ohneFaden
+        = [this, selbst] { return m_eintraege.size() - m_naechster > selbst + std::size_t(m_anlaufend); };
+    while (m_dabei < m_helfer && kannBeginnen() && ohneFaden()) {
+        // The lowest number free: a number is on one thread at a time.
+        const auto frei = std::find(m_nummerBelegt.begin() + 1, m_nummerBelegt.end(), false);
+        const int faden = int(frei - m_nummerBelegt.begin());
+        // Never start(): a queued task waits for a free thread, and when every thread runs a chunk
+        // that waits for this fan-out, none comes. Without a thread the chunks still run, on the
+        // calling thread at the latest. The task
+        // waits for this lock before it does anything, so the counts are right by then.
+        if (!m_vorrat.tryStart([this, faden] { arbeite(faden); }))
+            return;
+        *frei = true;
+        ++m_dabei;
+        ++m_anlaufend;
+    }
 }
 
 bool Auffaecherung::kannBeginnen() const
@@ -150,12 +134,16 @@ void Auffaecherung::fuehreAus(std::unique_lock<std::mutex>& sperre, int faden)
 void Auffaecherung::arbeite(int faden)
 {
     std::unique_lock sperre(m_sperre);
-    for (;;) {
-        m_bedingung.wait(sperre, [this] { return m_ende || kannBeginnen(); });
-        if (m_ende)
-            return;
+    --m_anlaufend;
+    // Only while there is a chunk to begin: waiting here for more would keep the thread from
+    // fan-outs that have work now.
+    while (kannBeginnen())
         fuehreAus(sperre, faden);
-    }
+    m_nummerBelegt[std::size_t(faden)] = false;
+    --m_dabei;
+    // Under the lock: the destructor, waiting for this, cannot end before it is said.
+    if (m_dabei == 0)
+        m_bedingung.notify_all();
 }
 
 void Auffaecherung::warteBis(std::size_t stueck)
@@ -169,10 +157,13 @@ void Auffaecherung::warteBis(std::size_t stueck)
         const std::size_t bis = std::min({ stueck, m_eintraege.size() - 1, m_fehler ? m_ersterFehler : stueck });
         if (m_fertigBis > bis)
             break;
-        if (kannBeginnen())
+        if (kannBeginnen()) {
+            // Threads given back since the chunks were given take the others beside this one.
+            nimmFaeden(1);
             fuehreAus(sperre, 0);
-        else
+        } else {
             m_bedingung.wait(sperre);
+        }
     }
     if (m_fehler && m_ersterFehler <= stueck)
         std::rethrow_exception(m_eintraege[m_ersterFehler].fehler);

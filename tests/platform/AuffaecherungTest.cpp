@@ -1,17 +1,23 @@
 #include "platform/Auffaecherung.h"
 #include "platform/Abgebrochen.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pq {
@@ -230,14 +236,23 @@ TEST(Auffaecherung, MoreChunksThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
     std::vector<int> laeufe(anzahl, 0);
     std::mutex sperre;
     std::set<std::pair<Qt::HANDLE, int>> faeden; // thread and the number it was given
+    std::atomic<bool> belegt[3] = { false, false, false }; // by number: a chunk runs under it
+    std::atomic<int> doppelt = 0; // chunks that found their number on another thread
     std::vector<std::size_t> genommen;
     {
         Auffaecherung faecher(2);
         for (std::size_t i = 0; i < anzahl; ++i) {
             faecher.gib([&, i](int faden) {
+                ASSERT_GE(faden, 0);
+                ASSERT_LE(faden, 2);
+                if (belegt[faden].exchange(true))
+                    ++doppelt;
                 ++laeufe[i];
-                const std::lock_guard s(sperre);
-                faeden.insert({ QThread::currentThreadId(), faden });
+                {
+                    const std::lock_guard s(sperre);
+                    faeden.insert({ QThread::currentThreadId(), faden });
+                }
+                belegt[faden] = false;
             });
         }
         for (std::size_t i = 0; i < anzahl; i += 7) {
@@ -249,19 +264,11 @@ TEST(Auffaecherung, MoreChunksThanThreadsAllRunOnceEachThreadWithItsOwnNumber)
         faecher.warte();
     }
     EXPECT_TRUE(std::all_of(laeufe.begin(), laeufe.end(), [](int n) { return n == 1; }));
-    std::set<Qt::HANDLE> handles;
-    std::set<int> nummern;
-    for (const auto& [handle, nummer] : faeden) {
-        handles.insert(handle);
-        nummern.insert(nummer);
-        EXPECT_GE(nummer, 0);
-        EXPECT_LE(nummer, 2);
-        if (nummer == 0) {
-            EXPECT_EQ(handle, QThread::currentThreadId());
-        }
-    }
-    // Each thread keeps its number: as many numbers as threads.
-    EXPECT_EQ(handles.size(), nummern.size());
+    // A number's scratch space is used by one thread at a time: the calling thread has 0, and
+    // a helper going back to the pool leaves its number to the next one.
+    EXPECT_EQ(doppelt.load(), 0);
+    for (const auto& [handle, nummer] : faeden)
+        EXPECT_EQ(nummer == 0, handle == QThread::currentThreadId()) << "number " << nummer;
 }
 
 // Leaving without waiting (an exception on the calling thread): chunks not begun are dropped,
@@ -284,40 +291,252 @@ TEST(Auffaecherung, GoingAwayWithChunksLeftJoinsEveryThread)
     EXPECT_LE(begonnen.load(), 1000);
 }
 
-// Fan-outs inside the chunks of another, every thread busy at once: each inner fan-out gets
-// threads of its own instead of waiting for threads that wait for it. All twenty chunks must
-// be running at the same moment before any may end; twice, so the second round runs on the
-// threads the first one left.
-TEST(Auffaecherung, FanOutsInsideChunksGetThreadsWhileAllAreBusy)
+// Threads wait here until all have come. False if they did not within a minute: a fault that
+// would otherwise leave the test hanging.
+class Schranke
 {
-    constexpr int aussen = 5; // the calling thread and four helpers
-    constexpr int innen = 4; // each outer chunk's thread and three helpers
-    for (int runde = 0; runde < 2; ++runde) {
-        SCOPED_TRACE("round " + std::to_string(runde));
-        std::mutex sperre;
-        std::condition_variable bedingung;
-        int da = 0;
-        int verpasst = 0; // chunks that gave up waiting for the others
-        const auto stueck = [&](int) {
-            std::unique_lock s(sperre);
-            if (++da == aussen * innen)
-                bedingung.notify_all();
-            if (!bedingung.wait_for(s, std::chrono::seconds(20), [&] { return da >= aussen * innen; }))
-                ++verpasst;
-        };
-        Auffaecherung faecher(aussen - 1);
+public:
+    explicit Schranke(int anzahl)
+        : m_anzahl(anzahl)
+    {
+    }
+
+    bool erreiche()
+    {
+        std::unique_lock s(m_sperre);
+        if (++m_da == m_anzahl)
+            m_bedingung.notify_all();
+        return m_bedingung.wait_for(s, std::chrono::minutes(1), [this] { return m_da >= m_anzahl; });
+    }
+
+private:
+    const int m_anzahl;
+    int m_da = 0;
+    std::mutex m_sperre;
+    std::condition_variable m_bedingung;
+};
+
+// A pool of two threads of its own, for cases that need to know when every thread is busy.
+struct KleinerVorrat : QThreadPool
+{
+    KleinerVorrat()
+    {
+        setMaxThreadCount(2);
+        setExpiryTimeout(-1);
+    }
+};
+
+// A fan-out on the given pool, or on the process's without one.
+void fuegeAus(std::optional<Auffaecherung>& faecher, int helfer, QThreadPool* vorrat)
+{
+    if (vorrat)
+        faecher.emplace(helfer, *vorrat);
+    else
+        faecher.emplace(helfer);
+}
+
+// Both threads of the pool run chunks of an outer fan-out (the calling thread runs the third),
+// and none ends before all three have run a fan-out of their own to its end. Every one of these
+// finds no free thread: it runs all its chunks on its own thread instead of waiting for one that
+// its parent, or a chunk waiting for it, holds.
+TEST(Auffaecherung, ANestedFanOutWhoseParentHoldsTheLastThreadRunsItsChunksItself)
+{
+    KleinerVorrat vorrat;
+    constexpr int aussen = 3;
+    constexpr int innen = 4;
+    Schranke alleDa(aussen);
+    Schranke alleFertig(aussen);
+    std::mutex sperre;
+    std::vector<Qt::HANDLE> aussenAuf(aussen);
+    std::vector<std::vector<std::pair<Qt::HANDLE, int>>> innenAuf(aussen); // thread and number
+    {
+        Auffaecherung faecher(aussen - 1, vorrat);
         for (int i = 0; i < aussen; ++i) {
-            faecher.gib([&](int) {
-                Auffaecherung drinnen(innen - 1);
-                for (int k = 0; k < innen; ++k)
-                    drinnen.gib(stueck);
+            faecher.gib([&, i](int) {
+                aussenAuf[std::size_t(i)] = QThread::currentThreadId();
+                ASSERT_TRUE(alleDa.erreiche()) << "the outer chunks did not all run at once";
+                Auffaecherung drinnen(innen - 1, vorrat);
+                for (int k = 0; k < innen; ++k) {
+                    drinnen.gib([&, i](int faden) {
+                        const std::lock_guard s(sperre);
+                        innenAuf[std::size_t(i)].push_back({ QThread::currentThreadId(), faden });
+                    });
+                }
                 drinnen.warte();
+                EXPECT_TRUE(alleFertig.erreiche()) << "a fan-out inside did not end";
             });
         }
         faecher.warte();
-        EXPECT_EQ(verpasst, 0);
-        EXPECT_EQ(da, aussen * innen);
     }
+    EXPECT_EQ(std::set<Qt::HANDLE>(aussenAuf.begin(), aussenAuf.end()).size(), std::size_t(aussen));
+    for (int i = 0; i < aussen; ++i) {
+        SCOPED_TRACE("outer chunk " + std::to_string(i));
+        ASSERT_EQ(innenAuf[std::size_t(i)].size(), std::size_t(innen));
+        for (const auto& [faden, nummer] : innenAuf[std::size_t(i)]) {
+            EXPECT_EQ(faden, aussenAuf[std::size_t(i)]);
+            EXPECT_EQ(nummer, 0);
+        }
+    }
+}
+
+// Fan-outs three deep, each asking for more helpers than the pool has: every chunk runs once,
+// and on no more threads than the pool's and the one that made the outermost fan-out.
+TEST(Auffaecherung, NestedFanOutsStayOnThePoolsThreads)
+{
+    KleinerVorrat klein;
+    struct Fall
+    {
+        const char* name;
+        QThreadPool* vorrat;
+        int faeden;
+    };
+    for (const Fall& f : { Fall { "a pool of two", &klein, 2 },
+             Fall { "the process's pool", nullptr, Auffaecherung::vorratsFaeden() } }) {
+        SCOPED_TRACE(f.name);
+        const int breite = f.faeden + 3;
+        std::mutex sperre;
+        std::set<Qt::HANDLE> faeden;
+        std::atomic<int> blaetter = 0;
+        std::function<void(int)> ebene = [&](int tiefe) {
+            {
+                const std::lock_guard s(sperre);
+                faeden.insert(QThread::currentThreadId());
+            }
+            if (tiefe == 3) {
+                ++blaetter;
+                return;
+            }
+            std::optional<Auffaecherung> faecher;
+            fuegeAus(faecher, 2 * breite, f.vorrat);
+            for (int i = 0; i < breite; ++i)
+                faecher->gib([&, tiefe](int) { ebene(tiefe + 1); });
+            faecher->warte();
+        };
+        ebene(0);
+        EXPECT_EQ(blaetter.load(), breite * breite * breite);
+        EXPECT_LE(faeden.size(), std::size_t(f.faeden) + 1);
+    }
+}
+
+// An error inside a nested fan-out reaches the outer one's caller, and the first in document
+// order wins there too (outer chunk first, then its inner chunk), on any pool.
+TEST(Auffaecherung, ErrorsOfNestedFanOutsComeInDocumentOrder)
+{
+    struct Fall
+    {
+        const char* name;
+        std::set<std::pair<int, int>> werfen; // outer and inner chunk
+        std::string erwartet;
+    };
+    const Fall faelle[] = {
+        { "none", {}, "" },
+        { "a later outer chunk's first inner chunk", { { 0, 3 }, { 2, 0 } }, "0/3" },
+        { "two in one inner fan-out", { { 1, 2 }, { 1, 1 } }, "1/1" },
+        { "the very last", { { 2, 3 } }, "2/3" },
+    };
+    KleinerVorrat klein;
+    for (QThreadPool* vorrat : { static_cast<QThreadPool*>(&klein), static_cast<QThreadPool*>(nullptr) }) {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (vorrat ? ", a pool of two" : ", the process's pool"));
+            std::atomic<int> gelaufen = 0;
+            std::string gefangen;
+            try {
+                std::optional<Auffaecherung> faecher;
+                fuegeAus(faecher, 2, vorrat);
+                for (int i = 0; i < 3; ++i) {
+                    faecher->gib([&, i](int) {
+                        std::optional<Auffaecherung> drinnen;
+                        fuegeAus(drinnen, 3, vorrat);
+                        for (int k = 0; k < 4; ++k) {
+                            drinnen->gib([&, i, k](int) {
+                                ++gelaufen;
+                                if (f.werfen.contains({ i, k }))
+                                    throw Stueckfehler { std::to_string(i) + "/" + std::to_string(k) };
+                            });
+                        }
+                        drinnen->warte();
+                    });
+                }
+                faecher->warte();
+            } catch (const Stueckfehler& e) {
+                gefangen = e.schritt;
+            }
+            EXPECT_EQ(gefangen, f.erwartet);
+            if (f.werfen.empty()) {
+                EXPECT_EQ(gelaufen.load(), 12);
+            }
+        }
+    }
+}
+
+// A job stopped while its fan-out's chunks run on the pool's threads: the fan-outs those chunks
+// make then begin none of their chunks, since the job's stop is in force on those threads too,
+// and the caller gets Abgebrochen.
+TEST(Auffaecherung, AStopReachesFanOutsMadeOnThePoolsThreads)
+{
+    KleinerVorrat vorrat;
+    std::stop_source quelle;
+    const Stoppbereich bereich(quelle.get_token());
+    constexpr int aussen = 3;
+    Schranke alleDa(aussen);
+    Schranke gestoppt(aussen);
+    std::atomic<int> innenGelaufen = 0;
+    std::atomic<int> abgebrochen = 0;
+    {
+        Auffaecherung faecher(aussen - 1, vorrat);
+        for (int i = 0; i < aussen; ++i) {
+            faecher.gib([&, i](int) {
+                ASSERT_TRUE(alleDa.erreiche());
+                if (i == 0)
+                    quelle.request_stop();
+                ASSERT_TRUE(gestoppt.erreiche());
+                Auffaecherung drinnen(3, vorrat);
+                for (int k = 0; k < 4; ++k)
+                    drinnen.gib([&](int) { ++innenGelaufen; });
+                try {
+                    drinnen.warte();
+                } catch (const Abgebrochen&) {
+                    ++abgebrochen;
+                    throw;
+                }
+            });
+        }
+        EXPECT_THROW(faecher.warte(), Abgebrochen);
+        // Gone only when the chunks still running after the first error are done too.
+    }
+    EXPECT_EQ(innenGelaufen.load(), 0);
+    EXPECT_EQ(abgebrochen.load(), aussen);
+}
+
+// Quitting while a fan-out's chunks still run, on the pool's threads too: nothing waits for them.
+TEST(Auffaecherung, AFanOutStillRunningAtQuitHoldsNothingUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits while the chunks still hold what they allocated; this test is about the
+    // exit itself.
+    const test::OhneLeckpruefungImKind ohneLeckpruefung;
+    EXPECT_EXIT(
+        {
+            // Never set and never destroyed: the chunks wait on it until the process ends.
+            static auto* const nie = new std::atomic<bool>(false);
+            static auto* const begonnen = new std::atomic<int>(0);
+            // A job's thread: one chunk runs on it, the other on a thread of the pool.
+            std::thread([] {
+                Auffaecherung faecher(1);
+                for (int i = 0; i < 2; ++i) {
+                    faecher.gib([](int) {
+                        ++*begonnen;
+                        begonnen->notify_all();
+                        nie->wait(false);
+                    });
+                }
+                faecher.warte();
+            }).detach();
+            for (int n = begonnen->load(); n < 2; n = begonnen->load())
+                begonnen->wait(n);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

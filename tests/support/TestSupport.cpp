@@ -129,4 +129,18 @@ bool warteBis(const std::function<bool()>& bedingung, int ms)
     return bedingung();
 }
 
+OhneLeckpruefungImKind::OhneLeckpruefungImKind()
+    : m_vorher(qgetenv("ASAN_OPTIONS"))
+{
+    qputenv("ASAN_OPTIONS", m_vorher + (m_vorher.isEmpty() ? "" : ":") + "detect_leaks=0");
+}
+
+OhneLeckpruefungImKind::~OhneLeckpruefungImKind()
+{
+    if (m_vorher.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", m_vorher);
+}
+
 } // namespace pq::test

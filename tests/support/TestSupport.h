@@ -54,6 +54,21 @@ QString mailstub(const QString& ordner, int status);
 // The arguments the stand-in in `ordner` was called with; empty before it ran.
 QStringList mailstubArgumente(const QString& ordner);
 
+// For a death test whose child exits while other threads still hold what they allocated, which
+// a leak check at that moment reports: while it lives, children started again from this
+// environment run without the leak check (AddressSanitizer's other checks stay on).
+class OhneLeckpruefungImKind
+{
+public:
+    OhneLeckpruefungImKind();
+    ~OhneLeckpruefungImKind();
+    OhneLeckpruefungImKind(const OhneLeckpruefungImKind&) = delete;
+    OhneLeckpruefungImKind& operator=(const OhneLeckpruefungImKind&) = delete;
+
+private:
+    QByteArray m_vorher;
+};
+
 } // namespace pq::test
 
 // Skips the test (or fails it under CI) when `reason` is not empty.

@@ -888,11 +888,9 @@ TEST_F(DienstTest, TransferToday)
 TEST_F(DienstTest, ALogoffStillRunningAtQuitTouchesNothingDestroyed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child exits while the logoff thread still holds what it allocated, which a leak check
-    // at that moment reports; this test is about touching destroyed objects, which AddressSanitizer
-    // still catches in the child (it starts again from this environment).
-    const QByteArray asanVorher = qgetenv("ASAN_OPTIONS");
-    qputenv("ASAN_OPTIONS", asanVorher + (asanVorher.isEmpty() ? "" : ":") + "detect_leaks=0");
+    // The child exits while the logoff thread still holds what it allocated; this test is about
+    // touching destroyed objects, which AddressSanitizer still catches in the child.
+    const test::OhneLeckpruefungImKind ohneLeckpruefung;
     EXPECT_EXIT(
         {
             static std::atomic<bool> losgelassen { false };
@@ -922,10 +920,6 @@ TEST_F(DienstTest, ALogoffStillRunningAtQuitTouchesNothingDestroyed)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    if (asanVorher.isEmpty())
-        qunsetenv("ASAN_OPTIONS");
-    else
-        qputenv("ASAN_OPTIONS", asanVorher);
 }
 
 // The order went out and no reply came: the outcome is unknown, never "failed".

@@ -1,6 +1,6 @@
 #pragma once
 
-// Included by Json.cpp only, after RapidJSON's headers.
+// Included by the JSON reader and writer (this folder) only, after RapidJSON's headers.
 //
 // RapidJSON 1.1.0's internal::Stack starts without memory and checks for room with
 // `stackTop_ + n > stackEnd_`, which on the first push adds to a null pointer: undefined
