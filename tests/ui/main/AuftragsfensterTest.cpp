@@ -125,6 +125,14 @@ protected:
         }));
     }
 
+    // Files the template and shows its page, on which its transfer window opens.
+    void zeigeVorlage(const Vorlage& v)
+    {
+        warte(o->store().lege(v));
+        bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    }
+
     template <class F> F* offen()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return qobject_cast<F*>(seite().dialog(u"auftrag"_s)) != nullptr; }, 5'000));
@@ -308,9 +316,7 @@ TEST_F(AuftragsfensterTest, VorlagenseiteZeigtDasGanzeFenster)
     Hauptfenster& haupt = programm->hauptfenster();
     haupt.resize(820, 560);
     const Vorlage v = afMiete();
-    warte(o->store().lege(v));
-    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(zeigeVorlage(v));
     auto* seite = qobject_cast<QScrollArea*>(programm->vorlagensteuerung().vorlagenseite());
     ASSERT_TRUE(seite);
     QDialog* fenster = programm->vorlagensteuerung().vorlagenfenster();
@@ -339,9 +345,7 @@ TEST_F(AuftragsfensterTest, DasFensterDerVorlagenseiteLegtEineKopieAb)
     if (HasFatalFailure())
         return;
     const Vorlage v = afMiete();
-    warte(o->store().lege(v));
-    bereich().zustand().setzeSelection(SidebarItem::vorlage(v.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return programm->vorlagensteuerung().vorlagenfenster() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(zeigeVorlage(v));
     auto* fenster = qobject_cast<Auftragsdialog*>(programm->vorlagensteuerung().vorlagenfenster());
     ASSERT_TRUE(fenster);
     QPushButton* knopf = fenster->findChild<AuftragsFusszeile*>()->rechterKnopf();
