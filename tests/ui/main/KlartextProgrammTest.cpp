@@ -326,8 +326,28 @@ TEST(KlartextProgramm, LoeschbestaetigungenNennenDenNamenAlsText)
 }
 
 namespace {
-QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte);
-bool klarZeigt(const QStringList& tipps, const QString& text);
+
+// Raises a tooltip at each point of `ziel` as the mouse would and gives what each shows.
+QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte)
+{
+    QStringList gezeigt;
+    for (const QPoint& punkt : punkte) {
+        QHelpEvent hilfe(QEvent::ToolTip, punkt, ziel->mapToGlobal(punkt));
+        QApplication::sendEvent(ziel, &hilfe);
+        if (QToolTip::isVisible())
+            gezeigt.append(test::tooltipGezeigt(QToolTip::text()));
+    }
+    QToolTip::hideText();
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    gezeigt.removeDuplicates();
+    return gezeigt;
+}
+
+bool klarZeigt(const QStringList& tipps, const QString& text)
+{
+    return std::any_of(tipps.cbegin(), tipps.cend(), [&](const QString& t) { return t.contains(text); });
+}
+
 } // namespace
 
 // The invoice area names a dropped file in its message; a file name is outside text.
@@ -384,22 +404,6 @@ const QString tippFehler = u"<a href=\"https://example.invalid/\">Bankfehler</a>
 const QString tippAuszug = u"<b>Auszug"_s; // a PDF, shown without its extension
 const QString tippOrdner = u"<b>Protokolle"_s;
 
-// Raises a tooltip at each point of `ziel` as the mouse would and gives what each shows.
-QStringList klarTipps(QWidget* ziel, const QList<QPoint>& punkte)
-{
-    QStringList gezeigt;
-    for (const QPoint& punkt : punkte) {
-        QHelpEvent hilfe(QEvent::ToolTip, punkt, ziel->mapToGlobal(punkt));
-        QApplication::sendEvent(ziel, &hilfe);
-        if (QToolTip::isVisible())
-            gezeigt.append(test::tooltipGezeigt(QToolTip::text()));
-    }
-    QToolTip::hideText();
-    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
-    gezeigt.removeDuplicates();
-    return gezeigt;
-}
-
 // Points across a row or card, every few pixels on three lines, for tooltips that depend on
 // the place (an error sign, a category name in a posting's second line).
 QList<QPoint> klarRaster(const QRect& r)
@@ -431,11 +435,6 @@ QStringList klarZeilentipps(
     };
     gehe({});
     return tipps;
-}
-
-bool klarZeigt(const QStringList& tipps, const QString& text)
-{
-    return std::any_of(tipps.cbegin(), tipps.cend(), [&](const QString& t) { return t.contains(text); });
 }
 
 // The program over names of every kind: a group with the markup-named account (a posting in a
