@@ -10,9 +10,9 @@
 
 namespace pq::test {
 
-// Records what the windows ask of the bank and reaches no bank. `beimAbruf` and `beimErteilen`
-// run on each fetch and each order sent, after it was recorded; `beschaeftigt` makes every
-// refusal hold.
+// Records what the windows ask of the bank and reaches no bank; it never refuses, and the bank
+// wizard's take-over goes nowhere. `beimAbruf` and `beimErteilen` run on each fetch and each order
+// sent, after it was recorded.
 class FalscheBankaktionen : public Bankaktionen
 {
 public:
@@ -20,13 +20,11 @@ public:
     QList<Zahlungsauftrag> erteilt;
     QList<Zahlungsauftrag> geloescht;
     QList<Zahlungsauftrag> geaendert;
-    QList<BankEinrichtung> uebernommen;
-    bool beschaeftigt = false;
     std::function<void(const QList<BankAccount>&)> beimAbruf;
     std::function<void(const Zahlungsauftrag&)> beimErteilen;
 
     TanCoordinator& tan() const override { return m_tan; }
-    bool weigere() override { return beschaeftigt; }
+    bool weigere() override { return false; }
     void aktualisiere(const QList<BankAccount>& konten) override
     {
         abgerufen.append(konten);
@@ -41,7 +39,7 @@ public:
     }
     void loescheBeiDerBank(const Zahlungsauftrag& auftrag) override { geloescht.append(auftrag); }
     void aendereBeiDerBank(const Zahlungsauftrag& auftrag) override { geaendert.append(auftrag); }
-    void uebernehme(const BankEinrichtung& einrichtung) override { uebernommen.append(einrichtung); }
+    void uebernehme(const BankEinrichtung&) override { }
 
     // The ids of the orders in one of the lists above, in their order.
     static QStringList ids(const QList<Zahlungsauftrag>& auftraege)
