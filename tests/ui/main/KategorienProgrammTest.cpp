@@ -14,6 +14,7 @@
 #include "ui/main/Hauptbereich.h"
 #include "ui/main/Hauptfenster.h"
 #include "ui/main/Hauptzustand.h"
+#include "ui/main/Kategoriensteuerung.h"
 #include "ui/main/Programm.h"
 
 #include <QAbstractButton>
@@ -135,6 +136,31 @@ TEST(KategorienProgramm, TheManagerWorksOnTheStore)
     v->fertigKnopf()->click();
     QTest::qWait(10);
     EXPECT_EQ(k.verwaltung(), nullptr);
+}
+
+// The toolbar's "Kategorien" button opens the manager as a sheet of the main window, and a lock
+// closes it: the field is cleared and nothing opens it again.
+TEST(KategorienProgramm, TheToolbarButtonOpensTheManagerAndALockClosesIt)
+{
+    KpKomponiert k;
+    QToolBar* leiste = k.bereich().werkzeuge();
+    ASSERT_NE(leiste, nullptr);
+    QAction* aktion = leiste->findChild<QAction*>(u"werkzeugKategorien"_s);
+    ASSERT_NE(aktion, nullptr);
+    QWidget* knopf = leiste->widgetForAction(aktion);
+    ASSERT_NE(knopf, nullptr);
+    ASSERT_TRUE(knopf->isVisible() && knopf->isEnabled());
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k.verwaltung() != nullptr; }));
+    KategorienVerwaltung* v = k.verwaltung();
+    EXPECT_EQ(v->parentWidget()->window(), &k.programm.hauptfenster());
+    EXPECT_TRUE(k.programm.kategoriensteuerung().felder().showingCategories);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(v));
+
+    k.o.store().lock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k.verwaltung() == nullptr; }, 10'000));
+    EXPECT_FALSE(k.programm.kategoriensteuerung().felder().showingCategories);
+    EXPECT_EQ(k.programm.hauptfenster().inhalt()->gesicht(), ContentView::Gesicht::entsperren);
 }
 
 TEST(KategorienProgramm, TheOverviewOpensACategorysPage)
