@@ -60,7 +60,7 @@ bool BankAccount::hasNewPostings() const
     return std::any_of(postings.cbegin(), postings.cend(), [this](const Posting& p) { return isNew(p); });
 }
 
-bool BankAccount::machePlatzFuerNeue(const QDateTime& ab)
+void BankAccount::machePlatzFuerNeue(const QDateTime& ab)
 {
     const QDateTime davor = ab.addSecs(-1);
     // The time added a posting gets: the same unless it lies at or after `ab`.
@@ -70,16 +70,13 @@ bool BankAccount::machePlatzFuerNeue(const QDateTime& ab)
         return std::optional<QDateTime>(isNew(p) ? ab : davor);
     };
     // The postings are only written when one moves: most accounts share their list unchanged.
-    const bool umsaetze = std::any_of(postings.cbegin(), postings.cend(),
-        [&](const Posting& p) { return p.addedAt && *p.addedAt >= ab && zeit(p) != p.addedAt; });
-    if (umsaetze) {
+    if (std::any_of(postings.cbegin(), postings.cend(),
+            [&](const Posting& p) { return p.addedAt && *p.addedAt >= ab && zeit(p) != p.addedAt; })) {
         for (Posting& p : postings)
             p.addedAt = zeit(p); // reads the `lastSeen` not yet moved
     }
-    const bool gesehen = lastSeen && *lastSeen >= ab;
-    if (gesehen)
+    if (lastSeen && *lastSeen >= ab)
         lastSeen = davor;
-    return umsaetze || gesehen;
 }
 
 QString BankAccount::farbname() const

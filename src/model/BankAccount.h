@@ -72,8 +72,8 @@ struct BankAccount
     // clock running ahead (another machine's, a restored system's) left in the account: a
     // `lastSeen` at or after `ab` becomes the second before it, and so does the time added of
     // a posting seen; a new posting's time added, at or after `ab`, becomes `ab`. Every posting
-    // stays new or seen as it was. Whole seconds in, whole seconds out; true when a time moved.
-    bool machePlatzFuerNeue(const QDateTime& ab);
+    // stays new or seen as it was. Whole seconds in, whole seconds out.
+    void machePlatzFuerNeue(const QDateTime& ab);
 
     // The colour name the account is shown in ("grau" when absent or unknown).
     QString farbname() const;

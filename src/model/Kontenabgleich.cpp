@@ -156,7 +156,7 @@ QList<Posting> vereineUmsaetze(
         // Never later than the merge: a time ahead would hide the new mark of what comes after.
         if (p.addedAt && *p.addedAt > jetzt)
             p.addedAt = jetzt;
-        (p.isPending ? vorgemerkt : gebucht).append(p);
+        (p.isPending ? vorgemerkt : gebucht).append(std::move(p));
     }
     vorgemerkt += bleibendeVorgemerkte(alt, frisch, umfang);
 

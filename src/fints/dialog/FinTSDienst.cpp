@@ -774,24 +774,21 @@ private:
         std::optional<BankAccount> geaendert;
         if (fortschreibung)
             geaendert = fortschreibung->konto;
-        if (antwort && antwort->folgeseitenfehler && !nurDieserAuftrag(antwort->folgeseitenfehler)) {
-            // The pages before the lost one are kept; the dialogue is gone, so nothing more is asked.
-            if (geaendert) {
-                geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
-                ergebnis.konto = geaendert;
-            }
-            ergebnis.abbruch
-                = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen()) : antwort->folgeseitenfehler;
-            return ergebnis;
-        }
-        if (fehler)
-            m_abruf.fehlgeschlagen.insert(konto.id, *fehler);
         const auto uebernimm = [&] {
             if (geaendert) {
                 geaendert->bankVorfaelle = bezug.erlaubteVorfaelle;
                 ergebnis.konto = geaendert;
             }
         };
+        if (antwort && antwort->folgeseitenfehler && !nurDieserAuftrag(antwort->folgeseitenfehler)) {
+            // The pages before the lost one are kept; the dialogue is gone, so nothing more is asked.
+            uebernimm();
+            ergebnis.abbruch
+                = m_stopp.stop_requested() ? std::make_exception_ptr(Abgebrochen()) : antwort->folgeseitenfehler;
+            return ergebnis;
+        }
+        if (fehler)
+            m_abruf.fehlgeschlagen.insert(konto.id, *fehler);
         try {
             // After pages left unfetched the last statement read is not the newest, so its
             // closing balance need not be today's: the bank is asked, and the statement's
