@@ -195,6 +195,21 @@ Zahlungsauftrag ueberweisung(const BankAccount& von, const char* betrag, const Q
     return a;
 }
 
+// Starts the order action a table case names: "erteile" sends the order, "loesche" deletes the
+// standing order at the bank, any other changes it there to the payee "Stadtwerke Nord".
+void starteAuftragsaktion(AbrufSteuerung& steuerung, const QString& operation, const Zahlungsauftrag& auftrag)
+{
+    if (operation == u"erteile"_s) {
+        steuerung.erteile(auftrag);
+    } else if (operation == u"loesche"_s) {
+        steuerung.loescheBeiDerBank(auftrag);
+    } else {
+        Zahlungsauftrag neu = auftrag;
+        neu.empfaenger = u"Stadtwerke Nord"_s;
+        steuerung.aendereBeiDerBank(neu);
+    }
+}
+
 FinTSDienst::Erteilt antwort(
     const QList<std::pair<const char*, const char*>>& codes, std::optional<QString> kennung = {})
 {
@@ -866,15 +881,7 @@ TEST(AbrufSteuerungTest, OrderOutcomesChangeTheStoreAndSayWhatHappened)
         }
         warte(u.o.store().aktualisiere(auftrag));
         u.bank->szenen[f.operation] = f.szene;
-        if (f.operation == u"erteile"_s) {
-            u.steuerung->erteile(auftrag);
-        } else if (f.operation == u"loesche"_s) {
-            u.steuerung->loescheBeiDerBank(auftrag);
-        } else {
-            Zahlungsauftrag neu = auftrag;
-            neu.empfaenger = u"Stadtwerke Nord"_s;
-            u.steuerung->aendereBeiDerBank(neu);
-        }
+        starteAuftragsaktion(*u.steuerung, f.operation, auftrag);
         EXPECT_EQ(u.steuerung->abrufHinweis(), u"Verbinde mit der Bank …"_s);
         ASSERT_TRUE(u.fertig());
         EXPECT_EQ(u.letzterHinweis().first, f.titel);
@@ -1150,15 +1157,7 @@ TEST(AbrufSteuerungTest, AnOrderOnItsWayAtALockIsRecordedAfterUnlocking)
             });
         }
 
-        if (f.operation == u"erteile"_s) {
-            u.steuerung->erteile(auftrag);
-        } else if (f.operation == u"loesche"_s) {
-            u.steuerung->loescheBeiDerBank(auftrag);
-        } else {
-            Zahlungsauftrag neu = auftrag;
-            neu.empfaenger = u"Stadtwerke Nord"_s;
-            u.steuerung->aendereBeiDerBank(neu);
-        }
+        starteAuftragsaktion(*u.steuerung, f.operation, auftrag);
 
         if (f.wann == Wann::vorDemSpeichern) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return u.o.store().phase() == AccountStore::Phase::locked; }, 30'000));

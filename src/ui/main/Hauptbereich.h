@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BankEinrichtung.h"
 #include "model/AccountGroup.h"
 #include "model/BankAccount.h"
+#include "ui/common/Blattsteuerung.h"
 #include "ui/main/Hauptzustand.h"
 #include "ui/orders/Auftragsargumente.h"
 
@@ -22,13 +22,11 @@ class QToolBar;
 namespace pq {
 
 class AuftragsListe;
-class Blattsteuerung;
 class Einstellungen;
 class KontenUebersichtView;
 class Kontodrucker;
 class Kontoseite;
 class SidebarView;
-class TanCoordinator;
 class KategorienUebersicht;
 class Kategorieumsaetze;
 
@@ -99,9 +97,9 @@ public:
     {
         m_wertfensteroeffner = std::move(oeffne);
     }
-    // Clears the shared sheet field and those of the account page and closes every sheet of the
-    // register (done when the database is locked, after `wirdGesperrt`, on which each controller
-    // clears its own fields).
+    // Clears the sheet fields of the account page and closes every sheet of the register (done
+    // when the database is locked, after `wirdGesperrt`, on which each controller clears its own
+    // fields).
     void schliesseBlaetter();
     // Lets every page go of the database's data: the account page and the overview empty, the
     // pages made on demand go (done when the database is locked, after the sheets closed).
@@ -120,6 +118,15 @@ public:
     // with the others.
     Blattsteuerung& baueBlatt(const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
         std::function<QDialog*(QWidget&)> fabrik);
+    // `baueBlatt` for a controller whose sheets all follow one change signal of its fields: each
+    // sheet the returned builder makes follows `signal` of `quelle`.
+    template <class Quelle, class Signal> auto blattbauer(const Quelle* quelle, Signal signal)
+    {
+        return [this, quelle, signal](const QString& name, std::function<bool()> gesetzt,
+                   std::function<void()> leeren, Blattsteuerung::Fabrik fabrik) {
+            baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik)).folgt(quelle, signal);
+        };
+    }
 
 Q_SIGNALS:
     // The database is being locked; the sheets close right after.

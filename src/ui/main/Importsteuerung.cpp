@@ -215,11 +215,7 @@ void Importsteuerung::baueBlaetter()
 {
     using F = Felder;
     const Felder* f = &m_felder;
-    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
-                     std::function<QDialog*(QWidget&)> fabrik) {
-        m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
-            .folgt(this, &Importsteuerung::felderGeaendert);
-    };
+    const auto blatt = m_bereich.blattbauer(this, &Importsteuerung::felderGeaendert);
     blatt(
         QStringLiteral("importVorschau"), [f] { return f->importErgebnis.has_value(); },
         [this] {

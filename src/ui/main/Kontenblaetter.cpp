@@ -116,11 +116,7 @@ void Kontenblaetter::baueBlaetter()
     auto leere = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { aendere(aenderung); }; };
     const Felder* f = &m_felder;
     // Each sheet follows the fields here.
-    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
-                     std::function<QDialog*(QWidget&)> fabrik) -> Blattsteuerung& {
-        return m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
-            .folgt(this, &Kontenblaetter::felderGeaendert);
-    };
+    const auto blatt = m_bereich.blattbauer(this, &Kontenblaetter::felderGeaendert);
 
     blatt(
         QStringLiteral("umsaetzeLoeschen"), [f] { return f->kontoZumLeeren.has_value(); },

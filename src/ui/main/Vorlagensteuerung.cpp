@@ -224,11 +224,7 @@ void Vorlagensteuerung::baueBlaetter()
     using F = Felder;
     auto leere = [this](std::function<void(F&)> aenderung) { return [this, aenderung] { aendere(aenderung); }; };
     const Felder* f = &m_felder;
-    auto blatt = [this](const QString& name, std::function<bool()> gesetzt, std::function<void()> leeren,
-                     std::function<QDialog*(QWidget&)> fabrik) {
-        m_bereich.baueBlatt(name, std::move(gesetzt), std::move(leeren), std::move(fabrik))
-            .folgt(this, &Vorlagensteuerung::felderGeaendert);
-    };
+    const auto blatt = m_bereich.blattbauer(this, &Vorlagensteuerung::felderGeaendert);
 
     // The batch direct debit of a folder's templates: its orders go into the outbox one by one.
     blatt(

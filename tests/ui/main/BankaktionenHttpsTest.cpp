@@ -62,6 +62,18 @@ BankAccount konto(const Konto& k)
     return a;
 }
 
+// A transfer of 49,90 € from `von` to Stadtwerke, with that purpose.
+Zahlungsauftrag ueberweisungAnStadtwerke(const BankAccount& von, const QString& zweck = {})
+{
+    Zahlungsauftrag auftrag;
+    auftrag.kontoID = von.id;
+    auftrag.empfaenger = u"Stadtwerke"_s;
+    auftrag.iban = u"DE89370400440532013000"_s;
+    auftrag.betrag = test::d("49.90");
+    auftrag.zweck = zweck;
+    return auftrag;
+}
+
 QString upd(int nummer, const Konto& k, const QString& erlaubt)
 {
     return u"HIUPD:"_s + QString::number(nummer) + u":6:3+"_s + k.nummer + u"::280:"_s + blz + u'+' + k.iban
@@ -354,12 +366,7 @@ TEST_F(BankaktionenHttpsTest, AnAcceptedTransferLeavesTheOutboxAndOkFetchesTheDe
 {
     const BankAccount giro = konto(giroDaten);
     warte(store.lege(giro));
-    Zahlungsauftrag auftrag;
-    auftrag.kontoID = giro.id;
-    auftrag.empfaenger = u"Stadtwerke"_s;
-    auftrag.iban = u"DE89370400440532013000"_s;
-    auftrag.betrag = test::d("49.90");
-    auftrag.zweck = u"Abschlag Dezember"_s;
+    const Zahlungsauftrag auftrag = ueberweisungAnStadtwerke(giro, u"Abschlag Dezember"_s);
     warte(store.legeInAusgangskorb(auftrag));
     if (HasFatalFailure())
         return;
@@ -435,11 +442,7 @@ TEST_F(BankaktionenHttpsTest, ALockWhileTheTransferIsAtTheBankKeepsItsAcceptance
 {
     const BankAccount giro = konto(giroDaten);
     warte(store.lege(giro));
-    Zahlungsauftrag auftrag;
-    auftrag.kontoID = giro.id;
-    auftrag.empfaenger = u"Stadtwerke"_s;
-    auftrag.iban = u"DE89370400440532013000"_s;
-    auftrag.betrag = test::d("49.90");
+    const Zahlungsauftrag auftrag = ueberweisungAnStadtwerke(giro);
     warte(store.legeInAusgangskorb(auftrag));
     if (HasFatalFailure())
         return;

@@ -185,6 +185,15 @@ struct SpKomponiert
         QApplication::processEvents();
         QApplication::processEvents();
     }
+    // Locks with `probe` holding the stored account's postings as well: once nothing else holds
+    // them, it is the only holder (`isDetached`).
+    void sperreMitProbe(QList<Posting>& probe)
+    {
+        probe = o.store().accounts().value(0).postings;
+        ASSERT_EQ(probe.size(), 2);
+        giro.postings.clear(); // the list the store was given may be the same
+        sperre();
+    }
     void entsperre()
     {
         warte(o.store().unlockWithPassword(storePasswort));
@@ -571,11 +580,8 @@ TEST(SperreProgramm, ALockLetsEveryPageGoOfTheData)
         return t.join(u'|');
     };
     ASSERT_TRUE(texte().contains(u"1.234,56"_s)) << texte().toStdString();
-    QList<Posting> probe = k.o.store().accounts().value(0).postings;
-    ASSERT_EQ(probe.size(), 2);
-    k.giro.postings.clear(); // the list the store was given may be the same
-
-    k.sperre();
+    QList<Posting> probe;
+    k.sperreMitProbe(probe);
     if (testing::Test::HasFatalFailure())
         return;
     // The last other holder lets go on a worker thread.
@@ -699,11 +705,8 @@ TEST(SperreProgramm, TheStatementArchiveLetsGoOfItsAccountsOnALock)
     ASSERT_TRUE(warteBis([&] { return seite->liste().rowCount() == 1; }));
     EXPECT_EQ(seite->titel()->text(), u"Giro"_s);
     seite->waehle(seite->liste().alle().first().datei.id());
-    QList<Posting> probe = k.o.store().accounts().value(0).postings;
-    ASSERT_EQ(probe.size(), 2);
-    k.giro.postings.clear(); // the list the store was given may be the same
-
-    k.sperre();
+    QList<Posting> probe;
+    k.sperreMitProbe(probe);
     if (testing::Test::HasFatalFailure())
         return;
     EXPECT_EQ(seite->liste().rowCount(), 0);

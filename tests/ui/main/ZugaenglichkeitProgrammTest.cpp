@@ -68,6 +68,27 @@ Posting zugangsUmsatz(const QString& id, const QDateTime& wann, const char* betr
     return p;
 }
 
+// Lays a hand-kept account into the store, one posting of now ("oben", the top row) over a
+// hundred of yesterday, and selects it: its page once that shows the posting list, else null.
+Kontoseite* zeigeKasse(Programm& programm, OffenerStore& o)
+{
+    BankAccount kasse = BankAccount::neu(u"100"_s, u"Kasse"_s, u"Kasse"_s);
+    kasse.offline = true;
+    const QDateTime gestern = QDateTime::currentDateTimeUtc().addDays(-1);
+    kasse.postings.append(
+        zugangsUmsatz(u"oben"_s, QDateTime::currentDateTimeUtc(), "-12.34", u"Bäckerei Korn"_s, u"Brötchen"_s));
+    for (int i = 0; i < 100; ++i)
+        kasse.postings.append(
+            zugangsUmsatz(u"u%1"_s.arg(i), gestern, "1", u"Zahler %1"_s.arg(i), u"Zweck %1"_s.arg(i)));
+    warte(o.store().lege(QList<BankAccount> { kasse }, u"Bar"_s));
+    Hauptbereich& bereich = *programm.hauptfenster().inhalt()->inhalt();
+    bereich.zustand().setzeSelection(SidebarItem::account(kasse.id));
+    Kontoseite& seite = *bereich.kontoseite();
+    const bool gezeigt
+        = QTest::qWaitFor([&] { return seite.isVisible() && seite.liste() && seite.liste()->isVisible(); });
+    return gezeigt ? &seite : nullptr;
+}
+
 } // namespace
 
 // A hand-kept account with a hundred postings over two days: the list is a list of one item
@@ -83,19 +104,9 @@ TEST(ZugaenglichkeitProgramm, PostingRowsReachScreenReaders)
     programm.zeige();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm.hauptfenster()));
 
-    BankAccount kasse = BankAccount::neu(u"100"_s, u"Kasse"_s, u"Kasse"_s);
-    kasse.offline = true;
-    const QDateTime gestern = QDateTime::currentDateTimeUtc().addDays(-1);
-    kasse.postings.append(
-        zugangsUmsatz(u"oben"_s, QDateTime::currentDateTimeUtc(), "-12.34", u"Bäckerei Korn"_s, u"Brötchen"_s));
-    for (int i = 0; i < 100; ++i)
-        kasse.postings.append(
-            zugangsUmsatz(u"u%1"_s.arg(i), gestern, "1", u"Zahler %1"_s.arg(i), u"Zweck %1"_s.arg(i)));
-    warte(o.store().lege(QList<BankAccount> { kasse }, u"Bar"_s));
-    Hauptbereich& bereich = *programm.hauptfenster().inhalt()->inhalt();
-    bereich.zustand().setzeSelection(SidebarItem::account(kasse.id));
-    Kontoseite& seite = *bereich.kontoseite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seite.isVisible() && seite.liste() && seite.liste()->isVisible(); }));
+    Kontoseite* kontoseite = zeigeKasse(programm, o);
+    ASSERT_TRUE(kontoseite);
+    Kontoseite& seite = *kontoseite;
     Umsatzliste& liste = *seite.liste();
 
     QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(&liste);
@@ -247,19 +258,9 @@ TEST(ZugaenglichkeitUnterAtspi, ArrowKeysMoveTheCurrentPostingAndMarksAreAnnounc
     programm.zeige();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&programm.hauptfenster()));
 
-    BankAccount kasse = BankAccount::neu(u"100"_s, u"Kasse"_s, u"Kasse"_s);
-    kasse.offline = true;
-    const QDateTime gestern = QDateTime::currentDateTimeUtc().addDays(-1);
-    kasse.postings.append(
-        zugangsUmsatz(u"oben"_s, QDateTime::currentDateTimeUtc(), "-12.34", u"Bäckerei Korn"_s, u"Brötchen"_s));
-    for (int i = 0; i < 100; ++i)
-        kasse.postings.append(
-            zugangsUmsatz(u"u%1"_s.arg(i), gestern, "1", u"Zahler %1"_s.arg(i), u"Zweck %1"_s.arg(i)));
-    warte(o.store().lege(QList<BankAccount> { kasse }, u"Bar"_s));
-    Hauptbereich& bereich = *programm.hauptfenster().inhalt()->inhalt();
-    bereich.zustand().setzeSelection(SidebarItem::account(kasse.id));
-    Kontoseite& seite = *bereich.kontoseite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seite.isVisible() && seite.liste() && seite.liste()->isVisible(); }));
+    Kontoseite* kontoseite = zeigeKasse(programm, o);
+    ASSERT_TRUE(kontoseite);
+    Kontoseite& seite = *kontoseite;
     Umsatzliste& liste = *seite.liste();
 
     Ereignisspion spion;

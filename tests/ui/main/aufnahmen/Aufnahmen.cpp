@@ -77,6 +77,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace pq;
@@ -628,6 +629,23 @@ bool bankaktionen(Hauptfenster& haupt, UIState& ui, const QDir& ziel)
     return ok;
 }
 
+// Runs `aufnahme` in the application's font ("klein") and in one a quarter larger ("gross"), with
+// the size's name and factor, and puts the font back; true when every run was.
+bool inBeidenSchriftgroessen(const std::function<bool(const QString& groesse, double faktor)>& aufnahme)
+{
+    bool ok = true;
+    const QFont normal = QApplication::font();
+    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
+             { QStringLiteral("gross"), 1.25 } }) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * faktor);
+        QApplication::setFont(f);
+        ok &= aufnahme(groesse, faktor);
+    }
+    QApplication::setFont(normal);
+    return ok;
+}
+
 // The import preview for a new and for an existing account, the column mapping and the export
 // sheet, each at its own size in the normal font ("klein") and in a font a quarter larger ("gross").
 bool austauschblaetter(const QDir& ziel)
@@ -684,13 +702,8 @@ bool austauschblaetter(const QDir& ziel)
                 return new ExportView({ wurzel, giro.id, {}, mt, {}, {}, [] {}, [] {} });
             } },
     };
-    bool ok = true;
-    const QFont normal = QApplication::font();
-    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
-             { QStringLiteral("gross"), 1.25 } }) {
-        QFont f = normal;
-        f.setPointSizeF(normal.pointSizeF() * faktor);
-        QApplication::setFont(f);
+    return inBeidenSchriftgroessen([&](const QString& groesse, double) {
+        bool ok = true;
         for (const auto& [name, bau] : blaetter) {
             std::unique_ptr<QDialog> blatt(bau());
             blatt->show();
@@ -698,9 +711,8 @@ bool austauschblaetter(const QDir& ziel)
             QTest::qWait(50);
             ok &= speichere(blatt.get(), ziel, QStringLiteral("austausch-") + name + u'-' + groesse);
         }
-    }
-    QApplication::setFont(normal);
-    return ok;
+        return ok;
+    });
 }
 
 // The save dialog of exports and reports at the size it opens with and at a large size in a font
@@ -714,13 +726,7 @@ bool sicherndialog(const QDir& ziel)
         if (datei.open(QIODevice::WriteOnly))
             datei.write("Datum;Betrag\n");
     }
-    bool ok = true;
-    const QFont normal = QApplication::font();
-    for (const auto& [groesse, faktor] : QList<std::pair<QString, double>> { { QStringLiteral("klein"), 1.0 },
-             { QStringLiteral("gross"), 1.25 } }) {
-        QFont f = normal;
-        f.setPointSizeF(normal.pointSizeF() * faktor);
-        QApplication::setFont(f);
+    return inBeidenSchriftgroessen([&](const QString& groesse, double faktor) {
         QWidget fenster;
         fenster.resize(900, 600);
         fenster.show();
@@ -732,7 +738,7 @@ bool sicherndialog(const QDir& ziel)
         dialog->setDirectory(ordner.path());
         if (faktor > 1.0)
             dialog->resize(1200, 800);
-        ok &= speichere(dialog, ziel, QStringLiteral("sichern-") + groesse);
+        bool ok = speichere(dialog, ziel, QStringLiteral("sichern-") + groesse);
         // Typed over the proposed name, then "Speichern".
         auto* feld = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!feld)
@@ -748,9 +754,8 @@ bool sicherndialog(const QDir& ziel)
         ok &= speichere(frage, ziel, QStringLiteral("sichern-ersetzen-") + groesse);
         frage->reject();
         dialog->reject();
-    }
-    QApplication::setFont(normal);
-    return ok;
+        return ok;
+    });
 }
 
 } // namespace
