@@ -13,8 +13,7 @@ class Fliesstext;
 // The parts the import, column-mapping and export sheets share.
 namespace ImportBlatt {
 
-// The sheet's title in a larger semibold font (objectName "blattTitel"); with a symbol name, the
-// symbol before it.
+// The sheet's title in a larger semibold font (objectName "blattTitel").
 QLabel* titel(const QString& text, QWidget* eltern);
 // A note in the smaller font and the secondary colour that wraps onto as many lines as it needs.
 Fliesstext* hinweis(const QString& text, QWidget* eltern);

@@ -83,11 +83,8 @@ QLabel* text(const QString& inhalt, QWidget* eltern, qreal faktor = 1.0, bool se
 {
     auto* l = new QLabel(inhalt, eltern);
     l->setTextFormat(Qt::PlainText);
-    if (faktor != 1.0) {
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() * faktor);
-        l->setFont(f);
-    }
+    if (faktor != 1.0)
+        l->setFont(Design::skaliert(l->font(), faktor));
     if (sekundaer) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, p.color(QPalette::PlaceholderText));

@@ -1,5 +1,6 @@
 #include "ui/orders/Auftragszeilen.h"
 
+#include "formats/bank/Auftragspruefung.h"
 #include "ui/common/AuftragsFeld.h"
 #include "ui/common/BankHinweis.h"
 #include "ui/common/Design.h"
@@ -15,9 +16,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace pq::Auftragszeilen {
 
@@ -75,66 +79,6 @@ QLineEdit* betragfeld(QWidget* parent)
     return feld;
 }
 
-QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest, int abstand)
-{
-    QHBoxLayout* reihe = nullptr;
-    QWidget* zeile = Auftragszeilen::reihe(reihe, abstand);
-    feld = betragfeld(zeile);
-    auto* euro = new QLabel(QStringLiteral("€"), zeile);
-    euro->setObjectName(QStringLiteral("euro"));
-    Design::alsSekundaertext(*euro);
-    reihe->addWidget(feld);
-    reihe->addWidget(euro);
-    if (rest)
-        *rest = reihe;
-    else
-        reihe->addStretch(1);
-    return zeile;
-}
-
-QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter)
-{
-    QHBoxLayout* reihe = nullptr;
-    QWidget* zeile = Auftragszeilen::reihe(reihe);
-    feld = new QLineEdit(zeile);
-    feld->setObjectName(QStringLiteral("bic"));
-    feld->setAccessibleName(QStringLiteral("BIC"));
-    feld->setPlaceholderText(platzhalter);
-    feld->setFont(Design::festschrift());
-    feld->setFixedWidth(150);
-    hinweis = new BankHinweis({}, zeile);
-    reihe->addWidget(feld);
-    reihe->addWidget(hinweis, 1);
-    return zeile;
-}
-
-QWidget* zweck(QPlainTextEdit*& feld, int hoehe)
-{
-    auto* karte = new Karte(Design::Radius::control, std::nullopt);
-    auto* rand = new QVBoxLayout(karte);
-    rand->setContentsMargins(4, 4, 4, 4);
-    feld = new QPlainTextEdit(karte);
-    feld->setObjectName(QStringLiteral("zweck"));
-    feld->setAccessibleName(QStringLiteral("Verwendungszweck"));
-    feld->setFrameShape(QFrame::NoFrame);
-    feld->setTabChangesFocus(true);
-    feld->setFixedHeight(hoehe);
-    rand->addWidget(feld);
-    return karte;
-}
-
-QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehlerZeile)
-{
-    auto* spalte = new QWidget;
-    auto* zeilen = new QVBoxLayout(spalte);
-    zeilen->setContentsMargins(0, 0, 0, 0);
-    zeilen->setSpacing(4);
-    zeilen->addWidget(zweck(feld, hoehe));
-    zaehlerZeile = zaehler(spalte);
-    zeilen->addWidget(zaehlerZeile);
-    return spalte;
-}
-
 QComboBox* tanWahl(QWidget* parent)
 {
     auto* wahl = new QComboBox(parent);
@@ -145,18 +89,25 @@ QComboBox* tanWahl(QWidget* parent)
     return wahl;
 }
 
-Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
+Karte* zeilenkarte(QWidget* parent, const QString& name, const QString& titel, QHBoxLayout*& reihe)
 {
     auto* karte = new Karte(Design::Radius::card, Design::cardFill, parent);
-    karte->setObjectName(QStringLiteral("tanZeile"));
-    auto* reihe = new QHBoxLayout(karte);
+    karte->setObjectName(name);
+    reihe = new QHBoxLayout(karte);
     reihe->setContentsMargins(16, 10, 16, 10);
     reihe->setSpacing(12);
-    auto* titel = new QLabel(QStringLiteral("Bestätigen mit"), karte);
-    titel->setFixedWidth(130);
-    titel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Design::alsSekundaertext(*titel);
-    reihe->addWidget(titel);
+    auto* beschriftung = new QLabel(titel, karte);
+    beschriftung->setFixedWidth(130);
+    beschriftung->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Design::alsSekundaertext(*beschriftung);
+    reihe->addWidget(beschriftung);
+    return karte;
+}
+
+Karte* tanKarte(QComboBox*& wahl, QWidget* parent)
+{
+    QHBoxLayout* reihe = nullptr;
+    Karte* karte = zeilenkarte(parent, QStringLiteral("tanZeile"), QStringLiteral("Bestätigen mit"), reihe);
     wahl = tanWahl(karte);
     reihe->addWidget(wahl);
     reihe->addStretch(1);
@@ -169,6 +120,10 @@ void zeigeTan(QComboBox& wahl, const QString& verfahren)
     wahl.setCurrentIndex(wahl.findText(verfahren));
 }
 
+namespace {
+
+// The live count of the characters the bank gets ("Verwendungszweck: 45 von 140 Zeichen"):
+// one line in the secondary style, in the warning colour while a text is too long.
 QLabel* zaehler(QWidget* parent)
 {
     auto* zeile = new QLabel(parent);
@@ -180,6 +135,7 @@ QLabel* zaehler(QWidget* parent)
     return zeile;
 }
 
+using Zaehlerteil = std::pair<QString, Auftragspruefung::Laenge>;
 void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile)
 {
     QStringList texte;
@@ -199,6 +155,74 @@ void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile)
     else
         Design::alsSekundaertext(zeile);
 }
+
+// A row (`abstand` points spacing): the amount field and "€" in the secondary style, then a
+// stretch. `rest` (may be null) receives the row to add more.
+QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest, int abstand)
+{
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = Auftragszeilen::reihe(reihe, abstand);
+    feld = betragfeld(zeile);
+    auto* euro = new QLabel(QStringLiteral("€"), zeile);
+    euro->setObjectName(QStringLiteral("euro"));
+    Design::alsSekundaertext(*euro);
+    reihe->addWidget(feld);
+    reihe->addWidget(euro);
+    if (rest)
+        *rest = reihe;
+    else
+        reihe->addStretch(1);
+    return zeile;
+}
+
+// A row with 10 points spacing: the BIC field in the fixed font, 150 wide, with `platzhalter`,
+// then the IBAN line.
+QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter)
+{
+    QHBoxLayout* reihe = nullptr;
+    QWidget* zeile = Auftragszeilen::reihe(reihe);
+    feld = new QLineEdit(zeile);
+    feld->setObjectName(QStringLiteral("bic"));
+    feld->setAccessibleName(QStringLiteral("BIC"));
+    feld->setPlaceholderText(platzhalter);
+    feld->setFont(Design::festschrift());
+    feld->setFixedWidth(150);
+    hinweis = new BankHinweis({}, zeile);
+    reihe->addWidget(feld);
+    reihe->addWidget(hinweis, 1);
+    return zeile;
+}
+
+// The multi-line purpose editor of `hoehe` points on a card of the control radius without fill.
+QWidget* zweck(QPlainTextEdit*& feld, int hoehe)
+{
+    auto* karte = new Karte(Design::Radius::control, std::nullopt);
+    auto* rand = new QVBoxLayout(karte);
+    rand->setContentsMargins(4, 4, 4, 4);
+    feld = new QPlainTextEdit(karte);
+    feld->setObjectName(QStringLiteral("zweck"));
+    feld->setAccessibleName(QStringLiteral("Verwendungszweck"));
+    feld->setFrameShape(QFrame::NoFrame);
+    feld->setTabChangesFocus(true);
+    feld->setFixedHeight(hoehe);
+    rand->addWidget(feld);
+    return karte;
+}
+
+// The same with the live count under the card, 4 points apart.
+QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehlerZeile)
+{
+    auto* spalte = new QWidget;
+    auto* zeilen = new QVBoxLayout(spalte);
+    zeilen->setContentsMargins(0, 0, 0, 0);
+    zeilen->setSpacing(4);
+    zeilen->addWidget(zweck(feld, hoehe));
+    zaehlerZeile = zaehler(spalte);
+    zeilen->addWidget(zaehlerZeile);
+    return spalte;
+}
+
+} // namespace
 
 void empfaengerzeile(
     Zahlungsfelder& felder, Auftragsmodell& modell, QWidget* karte, QVBoxLayout* spalte, const QString& titel)

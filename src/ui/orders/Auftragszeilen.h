@@ -1,12 +1,8 @@
 #pragma once
 
-#include "formats/bank/Auftragspruefung.h"
-
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <utility>
 
 class QAction;
 class QComboBox;
@@ -26,9 +22,9 @@ class EmpfaengerFeld;
 class IbanFeld;
 class Karte;
 
-// Rows the order windows share beyond the labelled field: the amount with its currency sign,
-// the BIC beside the IBAN line, the purpose editor on its card and the TAN-method card. Each
-// builder returns the row's widget and hands out its inputs; the window connects them.
+// Parts the order windows share beyond the labelled field: the form column and its cards, the
+// amount field, the TAN-method card, and the rows of the payment block, which bind their inputs
+// to the form themselves.
 namespace Auftragszeilen {
 
 // Shows `text` in `feld` without announcing an edit; an equal text leaves the cursor alone.
@@ -48,33 +44,18 @@ QWidget* reihe(QHBoxLayout*& reihe, int abstand = 10);
 
 // The amount field: "0,00", 140 wide, right-aligned.
 QLineEdit* betragfeld(QWidget* parent);
-// A row (`abstand` points spacing): the amount field ("0,00", 140 wide, right-aligned) and "€"
-// in the secondary style, then a stretch. `rest` (may be null) receives the row to add more.
-QWidget* betrag(QLineEdit*& feld, QHBoxLayout** rest = nullptr, int abstand = 10);
-
-// A row with 10 points spacing: the BIC field in the fixed font, 150 wide, with `platzhalter`,
-// then the IBAN line, then a stretch.
-QWidget* bic(QLineEdit*& feld, BankHinweis*& hinweis, const QString& platzhalter = QStringLiteral("freiwillig"));
-
-// The multi-line purpose editor of `hoehe` points on a card of the control radius without fill.
-QWidget* zweck(QPlainTextEdit*& feld, int hoehe);
-// The same with the live count (`zaehler`) under the card, 4 points apart.
-QWidget* zweck(QPlainTextEdit*& feld, int hoehe, QLabel*& zaehler);
 
 // The picker of the TAN method, 140 points wide.
 QComboBox* tanWahl(QWidget* parent);
-// The card of the TAN method: "Bestätigen mit" 130 wide and right-aligned, the picker of 140
-// points, a stretch; 12 points spacing, 16/10 margins, card radius and the default fill.
+// A one-row card of the card radius and the default fill named `name`: `titel` 130 wide,
+// right-aligned in the secondary style, then what the window adds to `reihe`; 12 points
+// spacing, 16/10 margins.
+Karte* zeilenkarte(QWidget* parent, const QString& name, const QString& titel, QHBoxLayout*& reihe);
+// The card of the TAN method: "Bestätigen mit", the picker of 140 points, a stretch.
 Karte* tanKarte(QComboBox*& wahl, QWidget* parent);
 
 // Shows the method; one that is neither of the two stays selected as nothing.
 void zeigeTan(QComboBox& wahl, const QString& verfahren);
-
-// The live count of the characters the bank gets ("Verwendungszweck: 45 von 140 Zeichen"):
-// one line in the secondary style, in the warning colour while a text is too long.
-QLabel* zaehler(QWidget* parent);
-using Zaehlerteil = std::pair<QString, Auftragspruefung::Laenge>;
-void zeigeZaehler(QLabel& zeile, const QList<Zaehlerteil>& teile);
 
 // The inputs of the payment block a window shows, each bound to the form's field of that name;
 // null where the window has none. The row builders below fill them, `zeige` shows the form.

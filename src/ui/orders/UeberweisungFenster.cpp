@@ -126,16 +126,9 @@ QWidget* UeberweisungFenster::baueEmpfaengerKarte()
 QWidget* UeberweisungFenster::baueAusfuehrung()
 {
     UeberweisungModell* m = m_modell;
-    auto* karte = new Karte(Design::Radius::card, Design::cardFill, this);
-    karte->setObjectName(QStringLiteral("ausfuehrung"));
-    auto* reihe = new QHBoxLayout(karte);
-    reihe->setContentsMargins(16, 10, 16, 10);
-    reihe->setSpacing(12);
-    auto* titel = new QLabel(QStringLiteral("Ausführung"), karte);
-    titel->setFixedWidth(130);
-    titel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Design::alsSekundaertext(*titel);
-    reihe->addWidget(titel);
+    QHBoxLayout* reihe = nullptr;
+    Karte* karte
+        = Auftragszeilen::zeilenkarte(this, QStringLiteral("ausfuehrung"), QStringLiteral("Ausführung"), reihe);
     m_sofort = new QRadioButton(QStringLiteral("Sofort"), karte);
     m_sofort->setObjectName(QStringLiteral("sofort"));
     m_termin = new QRadioButton(QStringLiteral("Termin"), karte);

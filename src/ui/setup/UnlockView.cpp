@@ -52,9 +52,7 @@ UnlockView::UnlockView(UnlockModell* modell, QWidget* parent)
     m_symbol->setObjectName(QStringLiteral("symbol"));
     spalte->addWidget(m_symbol, 0, Qt::AlignHCenter);
     auto* name = new QLabel(QStringLiteral("Pennyquill"), saeule);
-    QFont schrift = Design::skaliert(name->font(), 1.6);
-    schrift.setWeight(QFont::DemiBold);
-    name->setFont(schrift);
+    Design::alsTitel(*name, 1.6);
     spalte->addWidget(name, 0, Qt::AlignHCenter);
 
     m_fortschritt = new QLabel(QStringLiteral("Datenbank wird geöffnet …"), saeule);

@@ -5,22 +5,33 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file another program left at `pfad`.
+bool legeDateiAn(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile datei(pfad);
+    return datei.open(QIODevice::WriteOnly) && datei.write(inhalt) == inhalt.size();
+}
+
+} // namespace
 
 TEST(Sichern, ProposedNames)
 {
@@ -119,9 +130,7 @@ TEST(Sichern, TheDialogAsksBeforeReplacingANameTypedWithoutItsExtension)
     QTemporaryDir ordner;
     const QString name = u"<b>umsaetze"_s;
     QFile alt(ordner.filePath(name + u".csv"_s));
-    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
-    alt.write("alt");
-    alt.close();
+    ASSERT_TRUE(legeDateiAn(alt.fileName(), "alt"));
     QWidget fenster;
     fenster.show();
     std::optional<std::optional<QString>> antwort;
@@ -200,9 +209,7 @@ TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
 {
     QTemporaryDir ordner;
     QFile alt(ordner.filePath(u"bericht.v2.csv"_s));
-    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
-    alt.write("alt");
-    alt.close();
+    ASSERT_TRUE(legeDateiAn(alt.fileName(), "alt"));
     FalscherArbeitsplatz arbeitsplatz;
     arbeitsplatz.speicherort = ordner.filePath(u"bericht.v2"_s);
     SystemSichern sichern(arbeitsplatz);
@@ -241,10 +248,8 @@ TEST(Sichern, AFileGainingItsExtensionAfterTheDialogIsNotReplacedUnasked)
 TEST(Sichern, TheDialogListsSizesAndDatesInGerman)
 {
     QTemporaryDir ordner;
-    QFile datei(ordner.filePath(u"umsaetze.csv"_s));
-    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
-    datei.write("dreizehn Byte");
-    datei.close();
+    const QString datei = ordner.filePath(u"umsaetze.csv"_s);
+    ASSERT_TRUE(legeDateiAn(datei, "dreizehn Byte"));
     const QDateTime geaendert = QFileInfo(datei).lastModified();
     QWidget fenster;
     fenster.show();
@@ -268,6 +273,7 @@ TEST(Sichern, TheDialogListsSizesAndDatesInGerman)
         },
         10'000));
     EXPECT_EQ(zeile.siblingAtColumn(1).data().toString(), u"13 Bytes"_s);
-    EXPECT_EQ(zeile.siblingAtColumn(3).data().toString(), QLocale(QLocale::German).toString(geaendert, QLocale::ShortFormat));
+    EXPECT_EQ(
+        zeile.siblingAtColumn(3).data().toString(), QLocale(QLocale::German).toString(geaendert, QLocale::ShortFormat));
     dialog->reject();
 }

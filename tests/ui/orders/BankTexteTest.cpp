@@ -66,6 +66,16 @@ std::unique_ptr<UeberweisungModell> btUeberweisung(BtMitschrift& p, Auftragsargu
     return m;
 }
 
+// The outbox's actions: only a send is noted, by the order's id.
+AuftragsListeModell::Aktionen btListenaktionen(QStringList& gesendet)
+{
+    AuftragsListeModell::Aktionen aktionen;
+    aktionen.loeschen = [](const QSet<QString>&) {};
+    aktionen.bearbeiten = [](const Zahlungsauftrag&) {};
+    aktionen.absenden = [&gesendet](const Zahlungsauftrag& z) { gesendet.append(z.id); };
+    return aktionen;
+}
+
 // The document the writer makes of an order, as the bank would get it.
 QString btDokument(const Zahlungsauftrag& a)
 {
@@ -359,10 +369,7 @@ TEST(BankTexte, WhatTheBankWouldRefuseIsNamedInTheWindow)
 TEST(BankTexte, ADatedTransferWaitsForItsDayAndThenAsks)
 {
     QStringList gesendet;
-    AuftragsListeModell::Aktionen aktionen;
-    aktionen.loeschen = [](const QSet<QString>&) {};
-    aktionen.bearbeiten = [](const Zahlungsauftrag&) {};
-    aktionen.absenden = [&](const Zahlungsauftrag& z) { gesendet.append(z.id); };
+    const AuftragsListeModell::Aktionen aktionen = btListenaktionen(gesendet);
     AuftragsListeModell m(u"Ausgangskorb"_s, u"tray"_s, u"Leer."_s, aktionen);
     m.setzeHeute([] { return QDate(2026, 11, 17); });
     const auto auftrag = [](const QString& id, std::optional<QDate> tag) {
@@ -414,10 +421,7 @@ TEST(BankTexte, ADatedTransferWaitsForItsDayAndThenAsks)
 TEST(BankTexte, TheOutboxRowOfADatedTransfer)
 {
     QStringList gesendet;
-    AuftragsListeModell::Aktionen aktionen;
-    aktionen.loeschen = [](const QSet<QString>&) {};
-    aktionen.bearbeiten = [](const Zahlungsauftrag&) {};
-    aktionen.absenden = [&](const Zahlungsauftrag& z) { gesendet.append(z.id); };
+    const AuftragsListeModell::Aktionen aktionen = btListenaktionen(gesendet);
     auto* m = new AuftragsListeModell(u"Ausgangskorb"_s, u"tray"_s, u"Leer."_s, aktionen);
     m->setzeHeute([] { return QDate(2026, 11, 17); });
     QList<Zahlungsauftrag> liste;
@@ -459,10 +463,7 @@ TEST(BankTexte, TheOutboxRowOfADatedTransfer)
 TEST(BankTexte, TheOutboxRowFollowsTheDayWhileThePageStaysOpen)
 {
     QStringList gesendet;
-    AuftragsListeModell::Aktionen aktionen;
-    aktionen.loeschen = [](const QSet<QString>&) {};
-    aktionen.bearbeiten = [](const Zahlungsauftrag&) {};
-    aktionen.absenden = [&](const Zahlungsauftrag& z) { gesendet.append(z.id); };
+    const AuftragsListeModell::Aktionen aktionen = btListenaktionen(gesendet);
     auto* m = new AuftragsListeModell(u"Ausgangskorb"_s, u"tray"_s, u"Leer."_s, aktionen);
     QDate heute(2026, 11, 17);
     m->setzeHeute([&heute] { return heute; });

@@ -15,6 +15,20 @@ using namespace pq;
 using namespace pq::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A transfer window over one account that keeps nothing.
+Auftragsargumente xvArgumente()
+{
+    Auftragsargumente a;
+    a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s) };
+    a.speichern = [](const Zahlungsauftrag&) {};
+    a.close = [] {};
+    return a;
+}
+
+} // namespace
+
 // Another program (xclip) copies a PDF to the X clipboard: the paste button names it within a
 // second, and pasting reads it. Runs on a real X server (its own ctest test under xvfb-run);
 // skipped on the offscreen platform.
@@ -29,11 +43,7 @@ TEST(RechnungsablageUnterXvfb, APdfCopiedByAnotherProgramIsOfferedAndRead)
         { { { u"Muster GmbH | Musterweg 5 | 12345 Musterstadt"_s, u"Rechnungsnummer: X-11"_s, u"Gesamtbetrag 49,90 €"_s,
             u"IBAN DE89 3704 0044 0532 0130 00"_s } } }));
 
-    Auftragsargumente a;
-    a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s) };
-    a.speichern = [](const Zahlungsauftrag&) {};
-    a.close = [] {};
-    UeberweisungFenster fenster(a);
+    UeberweisungFenster fenster(xvArgumente());
     fenster.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
     QPushButton* knopf = fenster.ablagefeld()->einfuegenSchaltflaeche();
@@ -66,8 +76,8 @@ TEST(RechnungsablageUnterXvfb, TextCopiedByAnotherProgramIsFetchedOnceForButtonA
         GTEST_SKIP() << "needs an X server: the test rechnungsablage_unter_xvfb runs it";
     PQ_REQUIRE_PROGRAM(u"/usr/bin/xclip"_s);
     // An e-mail with the payment data at its start and a long quoted history after it.
-    QByteArray mail = QStringList { u"Sehr geehrte Kundin,"_s, u"Rechnungsnummer: M-4711"_s,
-        u"Gesamtbetrag 123,45 €"_s, u"Bitte überweisen Sie an DE89 3704 0044 0532 0130 00."_s, QString() }
+    QByteArray mail = QStringList { u"Sehr geehrte Kundin,"_s, u"Rechnungsnummer: M-4711"_s, u"Gesamtbetrag 123,45 €"_s,
+        u"Bitte überweisen Sie an DE89 3704 0044 0532 0130 00."_s, QString() }
                           .join(u'\n')
                           .toUtf8();
     while (mail.size() < 512 * 1024)
@@ -76,22 +86,17 @@ TEST(RechnungsablageUnterXvfb, TextCopiedByAnotherProgramIsFetchedOnceForButtonA
     // xclip reads the text from its input and serves `abrufe` fetches of it in the background.
     const auto kopiere = [](const QByteArray& text, int abrufe) {
         const Prozessergebnis e = ausfuehren(u"/usr/bin/xclip"_s,
-            { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"UTF8_STRING"_s, u"-l"_s, QString::number(abrufe) }, text,
-            20);
+            { u"-selection"_s, u"clipboard"_s, u"-t"_s, u"UTF8_STRING"_s, u"-l"_s, QString::number(abrufe) }, text, 20);
         return e.exitCode == 0;
     };
     // Another program's fetch, as a third party.
     const auto holeSelbst = [] {
-        return ausfuehren(u"/usr/bin/xclip"_s, { u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"UTF8_STRING"_s },
-            {}, 20)
+        return ausfuehren(
+            u"/usr/bin/xclip"_s, { u"-o"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, u"UTF8_STRING"_s }, {}, 20)
             .stdOut;
     };
 
-    Auftragsargumente a;
-    a.konten = { BankAccount::neu(u"12030000"_s, u"1"_s, u"Giro"_s) };
-    a.speichern = [](const Zahlungsauftrag&) {};
-    a.close = [] {};
-    UeberweisungFenster fenster(a);
+    UeberweisungFenster fenster(xvArgumente());
     fenster.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenster));
     QPushButton* knopf = fenster.ablagefeld()->einfuegenSchaltflaeche();
