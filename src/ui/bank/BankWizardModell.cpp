@@ -14,6 +14,7 @@
 #include "platform/UserError.h"
 
 #include <algorithm>
+#include <new>
 #include <stop_token>
 #include <utility>
 
@@ -283,6 +284,9 @@ QString BankWizardModell::fehlertext(std::exception_ptr fehler)
         std::rethrow_exception(fehler);
     } catch (const UserError& e) {
         return e.text();
+    } catch (const std::bad_alloc&) {
+        // The library's own words ("std::bad_alloc") mean nothing to the user.
+        return UserError::textVon(fehler);
     } catch (const std::exception& e) {
         return QStringLiteral("Unerwarteter Fehler: ") + QString::fromLocal8Bit(e.what());
     } catch (...) {

@@ -10,9 +10,7 @@
 #include <QHash>
 #include <QSplitter>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class QDialog;
 class QLabel;

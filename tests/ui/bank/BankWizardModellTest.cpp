@@ -51,13 +51,15 @@ protected:
         }
     }
 
-    // A wizard over `bank` (none: the bank may not be reached).
+    // A wizard over `bank` (none: the bank may not be reached, or `versand` stands in for it).
     std::unique_ptr<BankWizardModell> wizard(SkriptBank* bank, QList<BankAccount> vorhandene = {},
-        std::optional<Bankzugang> bisher = std::nullopt)
+        std::optional<Bankzugang> bisher = std::nullopt, FinTSSitzung::Versand versand = {})
     {
         FinTSDienst::Umgebung u;
         if (bank)
             u.versand = bank->versand();
+        else if (versand)
+            u.versand = std::move(versand);
         else
             u.versand = [](const FinTS::Nachricht&, const QString&, std::stop_token) -> FinTSTransport::Sendeergebnis {
                 throw FinTSTransport::Fehler::verbindungGescheitert(u"Verbindung abgelehnt"_s);
@@ -449,6 +451,20 @@ TEST_F(BankWizardModellTest, FailuresShowTheirTextAndAllowAnotherTry)
     warteBisFrei(*w);
     EXPECT_EQ(w->step(), Step::credentials);
     EXPECT_EQ(w->errorMessage(), FinTSTransport::Fehler::verbindungGescheitert(u"Verbindung abgelehnt"_s).text());
+    EXPECT_EQ(w->pin(), pin);
+}
+
+TEST_F(BankWizardModellTest, RunningOutOfMemoryIsToldInGerman)
+{
+    auto w = wizard(nullptr, {}, std::nullopt,
+        [](const FinTS::Nachricht&, const QString&, std::stop_token) -> FinTSTransport::Sendeergebnis {
+            throw std::bad_alloc();
+        });
+    bisZurAnmeldung(*w);
+    w->weiter();
+    warteBisFrei(*w);
+    EXPECT_EQ(w->step(), Step::credentials);
+    EXPECT_EQ(w->errorMessage(), u"Zu wenig Arbeitsspeicher."_s);
     EXPECT_EQ(w->pin(), pin);
 }
 
